@@ -1,0 +1,62 @@
+// pelmora-driver: the whole game on a deterministic clock without a window, one command per line
+// on standard input, one JSON answer per line on standard output.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+#include "app/driver/driver_session.h"
+
+namespace {
+
+// The store file of a run without --store: created here, removed at exit with its journal files.
+struct TemporaryStore {
+  std::filesystem::path path;
+  ~TemporaryStore() {
+    if (path.empty()) return;
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      std::filesystem::remove(path.string() + suffix, ec);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = ParseDriverOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "pelmora-driver: %s\n", error.c_str());
+    return 2;
+  }
+  TemporaryStore temporary;
+  if (options->store.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pelmora-driver-XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+      std::perror("pelmora-driver: temporary store");
+      return 1;
+    }
+    close(fd);
+    std::filesystem::remove(pattern);  // SQLite creates the file itself
+    temporary.path = pattern;
+    options->store = pattern;
+  }
+
+  try {
+    DriverSession session(std::move(*options));
+    std::string line;
+    while (!session.quitRequested() && std::getline(std::cin, line)) {
+      std::cout << session.Handle(line).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << '\n'
+                << std::flush;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pelmora-driver: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

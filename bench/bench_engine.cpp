@@ -1,0 +1,27 @@
+#include "bench/bench_engine.h"
+
+#include <unistd.h>
+
+#include "app/game.h"
+#include "platform/headless_engine.h"
+
+BenchEngine::BenchEngine() {
+  ResetGameState();
+  dir_ = std::filesystem::temp_directory_path() / ("pelmora-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir_);
+  HeadlessOptions options;
+  options.assets = PELMORA_ASSETS_DIR;
+  options.storeFile = dir_ / "store.db";
+  auto log = std::make_unique<engine::Log>();
+  log->SetEcho(false);
+  engine_ = std::make_unique<engine::Engine>(HeadlessEngineSetup(options, clock_, std::move(log)));
+}
+
+BenchEngine::~BenchEngine() {
+  engine_.reset();
+  ResetGameState();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void BenchEngine::Frame(double ms) { RunHeadlessFrame(*engine_, *clock_, ms); }

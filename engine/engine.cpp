@@ -1,0 +1,91 @@
+#include "engine/engine.h"
+
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+namespace {
+Engine* gInstance = nullptr;
+}
+
+Engine::Engine(EngineSetup setup)
+    : log_(setup.log ? std::move(setup.log) : std::make_unique<Log>()),
+      clock_(std::move(setup.clock)),
+      store_(std::move(setup.store)),
+      assets_(std::move(setup.assets)),
+      random_(setup.seed),
+      info_(std::move(setup.info)) {
+  if (gInstance) throw std::logic_error("only one engine runs at a time");
+  if (!clock_ || !store_ || !assets_) throw std::invalid_argument("an engine needs a clock, a store and assets");
+  gInstance = this;
+  objects_.push_back(std::make_unique<GameObject>("main"));
+}
+
+Engine::~Engine() {
+  // Components may reach the engine while they are destroyed.
+  objects_.clear();
+  gInstance = nullptr;
+}
+
+Engine& Engine::Inst() {
+  assert(gInstance && "no engine is running");
+  return *gInstance;
+}
+
+bool Engine::Exists() { return gInstance != nullptr; }
+
+GameObject& Engine::CreateObject(std::string name) {
+  objects_.push_back(std::make_unique<GameObject>(std::move(name)));
+  return *objects_.back();
+}
+
+GameObject* Engine::FindObject(std::string_view name) {
+  for (auto& o : objects_)
+    if (o->name() == name) return o.get();
+  return nullptr;
+}
+
+void Engine::PostMessage(std::string object, std::string method, std::string arg) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back({std::move(object), std::move(method), std::move(arg)});
+}
+
+void Engine::DeliverMessages() {
+  {
+    std::lock_guard lock(postedMutex_);
+    if (posted_.empty()) return;
+    delivering_.swap(posted_);
+  }
+  for (const Posted& p : delivering_)
+    if (GameObject* target = FindObject(p.object)) target->SendMessage(p.method, p.arg);
+  delivering_.clear();
+}
+
+void Engine::Frame(double dtSeconds) {
+  const int64_t dtUs = dtSeconds > 0 ? std::llround(dtSeconds * 1e6) : 0;
+  realUs_ += dtUs;
+  if (paused_) return;  // a paused app runs no frames
+  deltaUs_ = dtUs;
+  timeUs_ += dtUs;
+  unscaledUs_ += dtUs;
+  ++frameCount_;
+  DeliverMessages();
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->Update();
+}
+
+void Engine::SetFocus(bool hasFocus) {
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->NotifyFocus(hasFocus);
+}
+
+void Engine::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->NotifyPause(paused);
+}
+
+void Engine::Quit() {
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->NotifyQuit();
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/clock.h"
+#include "engine/game_object.h"
+#include "engine/kv_store.h"
+#include "engine/log.h"
+#include "engine/random.h"
+
+namespace engine {
+
+// What the device says about itself.
+struct SystemInfo {
+  std::string language = "English";  // a language key: "English", "German", "ChineseSimplified", ...
+  std::string appVersion = "1.0.0";
+  std::string productName = "Pelmora";
+  std::string deviceModel = "desktop";
+  std::string deviceName = "desktop";
+  std::string operatingSystem = "Linux";
+  std::string graphicsDevice = "software";
+  int screenRefreshRate = 60;
+};
+
+enum class Orientation { Portrait, LandscapeLeft };
+
+// What a host hands the engine when it starts it: the log (made first, so that the store can report
+// into it), the clock, the store, the resources, the seed and the device description. The engine
+// owns them for its lifetime; a missing log is created.
+struct EngineSetup {
+  std::unique_ptr<Log> log;
+  std::unique_ptr<WallClock> clock;
+  std::unique_ptr<KeyValueStore> store;
+  std::unique_ptr<Assets> assets;
+  uint32_t seed = 1;
+  SystemInfo info;
+};
+
+// The game-engine layer: time, the wall clock, the random generator, the persistent store,
+// resources, the log and the scene's game objects. A host (desktop or headless) owns one engine
+// and drives it frame by frame; game code reaches it through Engine::Inst().
+class Engine {
+ public:
+  explicit Engine(EngineSetup setup);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine. Exactly one exists while the game runs.
+  static Engine& Inst();
+  static bool Exists();
+
+  // Game time in seconds (advances only in running frames), the same without time scale, real
+  // time since start (advances while paused too), and the duration of the current frame.
+  // Time is kept in whole microseconds so that sums of frames stay exact.
+  double time() const { return static_cast<double>(timeUs_) / 1e6; }
+  double timeMs() const { return static_cast<double>(timeUs_) / 1e3; }
+  double unscaledTime() const { return static_cast<double>(unscaledUs_) / 1e6; }
+  double realtimeSinceStartup() const { return static_cast<double>(realUs_) / 1e6; }
+  double deltaTime() const { return static_cast<double>(deltaUs_) / 1e6; }
+  int64_t frameCount() const { return frameCount_; }
+
+  WallClock& clock() { return *clock_; }
+  Random& random() { return random_; }
+  KeyValueStore& store() { return *store_; }
+  Assets& assets() { return *assets_; }
+  Log& log() { return *log_; }
+  const SystemInfo& info() const { return info_; }
+
+  // The scene. The main object "main" exists from construction.
+  GameObject& mainObject() { return *objects_.front(); }
+  GameObject& CreateObject(std::string name);
+  GameObject* FindObject(std::string_view name);
+
+  // A named message for a scene object, delivered on the main thread at the start of the next
+  // frame (or at the next DeliverMessages). Safe to call from any thread.
+  void PostMessage(std::string object, std::string method, std::string arg);
+  void DeliverMessages();
+
+  // Requests the game makes of the device; the host reads them.
+  int targetFrameRate = -1;
+  bool multiTouchEnabled = true;
+  bool neverSleep = false;
+  Orientation orientation = Orientation::Portrait;
+
+  // The screen in pixels, as the host reports it.
+  int screenWidth = 720;
+  int screenHeight = 1280;
+
+  // Driven by the host.
+  void Frame(double dtSeconds);
+  void SetFocus(bool hasFocus);
+  void SetPaused(bool paused);
+  void Quit();
+  bool paused() const { return paused_; }
+
+ private:
+  struct Posted {
+    std::string object, method, arg;
+  };
+
+  std::unique_ptr<Log> log_;
+  std::unique_ptr<WallClock> clock_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<Assets> assets_;
+  Random random_;
+  SystemInfo info_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::mutex postedMutex_;
+  std::vector<Posted> posted_;
+  std::vector<Posted> delivering_;
+  int64_t timeUs_ = 0, unscaledUs_ = 0, realUs_ = 0, deltaUs_ = 0;
+  int64_t frameCount_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace engine

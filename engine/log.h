@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogType { Error, Assert, Warning, Log, Exception };
+
+std::string_view LogTypeName(LogType type);  // "error", "assert", "warning", "log", "exception"
+
+// The engine log. Every line goes to the listeners in subscription order, and to standard error
+// while echo is on.
+class Log {
+ public:
+  using Listener = std::function<void(LogType type, std::string_view message, std::string_view stackTrace)>;
+
+  void Error(std::string_view message) { Write(LogType::Error, message); }
+  void Warning(std::string_view message) { Write(LogType::Warning, message); }
+  void Info(std::string_view message) { Write(LogType::Log, message); }
+  void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+
+  // Returns an id for Unsubscribe.
+  int Subscribe(Listener listener);
+  void Unsubscribe(int id);
+
+  void SetEcho(bool echo) { echo_ = echo; }
+
+ private:
+  struct Entry {
+    int id;
+    Listener listener;
+  };
+  std::vector<Entry> listeners_;
+  int nextId_ = 1;
+  bool echo_ = true;
+};
+
+}  // namespace engine

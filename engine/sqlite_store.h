@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/kv_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Log;
+
+// The persistent store as an SQLite database file: one table of integers, one of strings.
+// A file that is not a readable database is moved aside (renamed, never deleted) with an error
+// line in the log, and a fresh store starts in its place.
+class SqliteStore final : public KeyValueStore {
+ public:
+  // Opens or creates the store file (and its folder). `log` receives the error line of a moved-aside
+  // file; it may be null.
+  SqliteStore(const std::filesystem::path& file, Log* log);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  std::optional<int> GetInt(std::string_view key) override;
+  std::optional<std::string> GetString(std::string_view key) override;
+  void SetInt(std::string_view key, int value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void BeginBatch() override;
+  void CommitBatch() override;
+
+  // Where a damaged file was moved at open; empty when the file was sound.
+  const std::filesystem::path& movedAside() const { return movedAside_; }
+
+ private:
+  bool Open(const std::filesystem::path& file);
+  void Close();
+  void Exec(const char* sql);
+  void Fail(const char* what);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* getInt_ = nullptr;
+  sqlite3_stmt* getStr_ = nullptr;
+  sqlite3_stmt* setInt_ = nullptr;
+  sqlite3_stmt* setStr_ = nullptr;
+  bool inBatch_ = false;
+  Log* log_;
+  std::filesystem::path movedAside_;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "frame/config_tables.h"
+
+#include <memory>
+
+const std::vector<RecordField<Sound>>& Sound::Fields() {
+  static const std::vector<RecordField<Sound>> fields = {
+      Field("ID", &Sound::ID), Field("Name", &Sound::Name), Field("URL", &Sound::URL)};
+  return fields;
+}
+
+const std::vector<RecordField<Task>>& Task::Fields() {
+  static const std::vector<RecordField<Task>> fields = {
+      Field("ID", &Task::ID),           Field("Name", &Task::Name),          Field("Desc", &Task::Desc),
+      Field("bType", &Task::bType),     Field("StarNum", &Task::StarNum),    Field("IsDaily", &Task::IsDaily),
+      Field("Reward", &Task::Reward),   Field("IntParams", &Task::IntParams), Field("StrParams", &Task::StrParams),
+      Field("UICoexist", &Task::UICoexist), Field("lv", &Task::lv),         Field("achievement", &Task::achievement)};
+  return fields;
+}
+
+const std::vector<RecordField<Theme>>& Theme::Fields() {
+  static const std::vector<RecordField<Theme>> fields = {Field("ID", &Theme::ID), Field("Index", &Theme::Index),
+                                                          Field("Coin", &Theme::Coin), Field("Video", &Theme::Video)};
+  return fields;
+}
+
+namespace {
+
+template <class T>
+std::unique_ptr<T>& Slot() {
+  static std::unique_ptr<T> slot;
+  return slot;
+}
+
+template <class T>
+T& Lazy() {
+  auto& slot = Slot<T>();
+  if (!slot) slot = std::make_unique<T>();
+  return *slot;
+}
+
+}  // namespace
+
+SoundTable& SoundTable::Instance() { return Lazy<SoundTable>(); }
+TaskTable& TaskTable::Instance() { return Lazy<TaskTable>(); }
+ThemeTable& ThemeTable::Instance() { return Lazy<ThemeTable>(); }
+
+const Sound* SoundTable::FindByName(std::string_view name) {
+  const auto* rows = GetAll();
+  if (!rows) return nullptr;
+  for (const Sound& s : *rows)
+    if (s.Name == name) return &s;
+  return nullptr;
+}
+
+void ResetConfigTables() {
+  Slot<SoundTable>().reset();
+  Slot<TaskTable>().reset();
+  Slot<ThemeTable>().reset();
+}

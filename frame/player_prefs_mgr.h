@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/game_object.h"
+
+struct PrefInt {
+  std::string Key_;
+  int Value_ = 0;
+  bool dirty = false;  // listed in the dirty list
+};
+
+struct PrefStr {
+  std::string Key_;
+  std::string Value_;
+  bool dirty = false;
+};
+
+// The cached front end of the engine's persistent store. Reads after the first come from memory;
+// writes go to memory at once and reach the store in one batch at most about once per second.
+// Besides the one-second flush, the component flushes when the app is paused, loses focus or
+// quits, so a phone that kills a paused app loses nothing.
+class PlayerPrefsMgr final : public engine::Component {
+ public:
+  static constexpr float SaveInterval = 1.0f;
+
+  ~PlayerPrefsMgr() override;
+
+  // The fallback of the first read is cached like a stored value: later reads return it until
+  // the key is set, whatever default they pass.
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetInt(std::string_view key, int value, bool saveNow = false);
+  // Empty text when the key is absent. The reference stays valid for the run.
+  static const std::string& GetString(std::string_view key);
+  static void SetString(std::string_view key, std::string_view value, bool saveNow = false);
+
+  // Writes every changed value to the persistent store now, in one transaction.
+  static void Flush();
+
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationQuit() override;
+
+ private:
+  struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  template <class Entry>
+  using Cache = std::unordered_map<std::string, Entry, StringHash, std::equal_to<>>;
+
+  static Cache<PrefInt> IntCache_;
+  static Cache<PrefStr> StrCache_;
+  static std::vector<PrefInt*> DirtyInts_;
+  static std::vector<PrefStr*> DirtyStrs_;
+  static float SaveCountdown_;
+};

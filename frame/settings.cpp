@@ -1,0 +1,63 @@
+#include "frame/settings.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+
+namespace {
+
+std::unique_ptr<Settings>& Current() {
+  static std::unique_ptr<Settings> current;
+  return current;
+}
+
+}  // namespace
+
+Settings Settings::Parse(const std::string& text, std::string* error) {
+  Settings s;
+  try {
+    const nlohmann::json j = nlohmann::json::parse(text);
+    auto str = [&](const char* key, std::string& out) {
+      if (j.contains(key)) out = j.at(key).get<std::string>();
+    };
+    str("data_marker", s.dataMarker);
+    str("support_email", s.supportEmail);
+    str("privacy_url", s.privacyUrl);
+    str("launch_log_url", s.launchLogUrl);
+    str("error_log_url", s.errorLogUrl);
+    str("store_page_host", s.storePageHost);
+    str("analytics_app_key", s.analyticsAppKey);
+    str("analytics_channel", s.analyticsChannel);
+    str("more_game_host", s.moreGameHost);
+    str("install_report_url", s.installReportUrl);
+    str("video_channel", s.videoChannel);
+    str("ads_publisher_id", s.adsPublisherId);
+    str("ads_mediation_app_key", s.adsMediationAppKey);
+    str("leaderboard_id", s.leaderboardId);
+    if (j.contains("ad_unit_ids")) s.adUnitIds = j.at("ad_unit_ids").get<std::map<std::string, std::vector<std::string>>>();
+    if (j.contains("achievement_ids")) s.achievementIds = j.at("achievement_ids").get<std::map<std::string, std::string>>();
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return Settings{};
+  }
+  return s;
+}
+
+const Settings& Settings::Get() {
+  auto& current = Current();
+  if (current) return *current;
+  current = std::make_unique<Settings>();
+  auto& log = engine::Engine::Inst().log();
+  auto text = engine::Engine::Inst().assets().LoadText("settings");
+  if (!text) {
+    log.Error("设置文件缺失：settings");
+    return *current;
+  }
+  std::string error;
+  *current = Parse(*text, &error);
+  if (!error.empty()) log.Error("设置文件有问题：" + error);
+  return *current;
+}
+
+void Settings::Reset() { Current().reset(); }

@@ -1,0 +1,119 @@
+// End to end: the driver as a separate process, commands in, one JSON line out for each.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/sqlite_store.h"
+#include "test_support.h"
+
+namespace {
+
+using nlohmann::json;
+
+class DriverTest : public ::testing::Test {
+ protected:
+  // Runs the driver with `options` on `commands` (one per line) and returns its answers.
+  std::vector<json> Run(const std::string& options, const std::string& commands) {
+    dir.Write("in.txt", commands);
+    const std::string cmd = std::string(PELMORA_DRIVER) + " " + options + " < " + (dir.path() / "in.txt").string() +
+                            " > " + (dir.path() / "out.txt").string() + " 2> " + (dir.path() / "err.txt").string();
+    exitCode = std::system(cmd.c_str());
+    std::ifstream out(dir.path() / "out.txt");
+    std::vector<json> answers;
+    std::string line;
+    while (std::getline(out, line)) {
+      rawOut += line + "\n";
+      answers.push_back(json::parse(line));
+    }
+    return answers;
+  }
+  std::string store() const { return "--store " + (dir.path() / "store.db").string(); }
+
+  TempDir dir;
+  int exitCode = -1;
+  std::string rawOut;
+};
+
+TEST_F(DriverTest, AnswersEveryCommandWithOneLineAndRefusesBadOnes) {
+  const auto a = Run("", "frames 2\nfrobnicate\nframes x\nframes 1 -5\nsend\nsend NoSuchMsg\nsend Pause 1 \"a\"\n"
+                         "store get k\nstore set k int nope\nwait\nclock sideways\nlifecycle nap\n\"frames\"\n"
+                         "send TextTip \"unterminated\nframes 1\n");
+  ASSERT_EQ(a.size(), 15u);
+  EXPECT_EQ(a[0], (json{{"ok", true}, {"time_ms", 32}}));
+  for (size_t i = 1; i < 14; ++i) {
+    EXPECT_EQ(a[i]["ok"], false) << i;
+    EXPECT_TRUE(a[i]["error"].is_string()) << i;
+  }
+  EXPECT_EQ(a[14]["time_ms"], 48);  // refused commands changed nothing
+  EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(DriverTest, SendReportsTheResultViewsOrNull) {
+  const auto a = Run("", "send GetTableStatus\nsend ShowScoreTip 3\nsend UmengLog \"lvl\" \"第 \\\"1\\\" 关\"\nplayed\n");
+  EXPECT_EQ(a[0]["result"], (json{{"int", 1}, {"bool", true}, {"str", "True"}}));
+  EXPECT_TRUE(a[1]["result"].is_null());
+  EXPECT_EQ(a[3]["events"], (json::array({json::array({"lvl", "第 \"1\" 关"})})));
+}
+
+TEST_F(DriverTest, RelaunchLosesWhatWasNotFlushedAndPauseFlushes) {
+  const auto a = Run(store(),
+                     "store set flushed int 1\nframes 70\n"
+                     "store set unflushed int 2\nrelaunch\n"
+                     "store get flushed int\nstore get unflushed int -1\n"
+                     "store set paused str \"kept\"\nlifecycle pause\nrelaunch\nstore get paused str\n");
+  EXPECT_EQ(a[4]["value"], 1);
+  EXPECT_EQ(a[5]["value"], -1);
+  EXPECT_EQ(a[9]["value"], "kept");
+}
+
+TEST_F(DriverTest, PrefsGoIntoTheStoreBeforeWakeAndOnlyOnce) {
+  const auto a = Run(store() + " --pref lv=int:12 --pref lge=str:German",
+                     "store get lv int\nstore get lge str\nstore set lv int 13\nframes 70\nrelaunch\nstore get lv int\n");
+  EXPECT_EQ(a[0]["value"], 12);
+  EXPECT_EQ(a[1]["value"], "German");
+  EXPECT_EQ(a[5]["value"], 13);
+}
+
+TEST_F(DriverTest, TheScreenReachesTheAppParameters) {
+  const auto a = Run("--screen 1600x720x80", "frames 1\napp\n");
+  const json& app = a[1];
+  EXPECT_EQ(app["default_w"], 720);
+  EXPECT_EQ(app["default_h"], 1600);
+  EXPECT_EQ(app["default_top"], 80);
+  EXPECT_EQ(app["screen_h"], 1520);
+  EXPECT_EQ(app["offxy"], json::array({360, 840}));  // the inset plus half the usable height
+}
+
+TEST_F(DriverTest, SameOptionsAndCommandsGiveTheSameBytes) {
+  const std::string commands = "frames 10\nsend UmengLog \"a\" \"b\"\nwait 2.5\nplayed\napp\nrelaunch\nplayed\n";
+  Run("--seed 7 --now 2026-05-05T08:00:00", commands);
+  const std::string first = rawOut;
+  rawOut.clear();
+  Run("--seed 7 --now 2026-05-05T08:00:00", commands);
+  EXPECT_EQ(first, rawOut);
+}
+
+TEST_F(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
+  dir.Write("store.db", "garbage, not a database");
+  const auto a = Run(store(), "store get lv int 1\nplayed\n");
+  EXPECT_EQ(a[0]["value"], 1);
+  bool reported = false;
+  for (const json& line : a[1]["logs"]) reported |= line[0] == "error" && line[1].get<std::string>().find("damaged") != std::string::npos;
+  EXPECT_TRUE(reported);
+  int aside = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+    aside += f.path().filename().string().find("store.db.damaged-") == 0;
+  EXPECT_EQ(aside, 1);
+}
+
+TEST_F(DriverTest, BadOptionsStopTheDriverWithAMessage) {
+  for (const char* bad : {"--now yesterday", "--screen 10", "--pref nonsense", "--seed -1", "--bogus 1", "--lang"}) {
+    Run(bad, "frames 1\n");
+    EXPECT_NE(exitCode, 0) << bad;
+  }
+}
+
+}  // namespace

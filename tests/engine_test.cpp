@@ -1,0 +1,116 @@
+// The engine layer: seeded random ranges, resources with an overlay, named messages, frames.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets.h"
+#include "engine/random.h"
+#include "services/analytics_sdk.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(RandomTest, IntegerRangesAreHalfOpenAndSeedsReplay) {
+  engine::Random a(42), b(42);
+  bool sawLow = false, sawHigh = false;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = a.Range(1, 7);
+    ASSERT_GE(v, 1);
+    ASSERT_LT(v, 7);
+    sawLow |= v == 1;
+    sawHigh |= v == 6;
+    EXPECT_EQ(v, b.Range(1, 7));
+  }
+  EXPECT_TRUE(sawLow && sawHigh);
+  EXPECT_EQ(a.Range(5, 5), 5);
+  EXPECT_EQ(a.Range(INT32_MIN, INT32_MAX) < INT32_MAX, true);
+  for (int i = 0; i < 1000; ++i) {
+    const float f = a.Range(0.5f, 1.5f);
+    ASSERT_GE(f, 0.5f);
+    ASSERT_LE(f, 1.5f);
+  }
+  engine::Random c(43);
+  engine::Random d(42);
+  EXPECT_NE(c.Range(0, 1 << 30), d.Range(0, 1 << 30));
+}
+
+TEST(AssetsTest, TheOverlayReplacesAssetsOfTheSamePath) {
+  TempDir root, overlay;
+  root.Write("cfg/dadad_levels/12.txt", "base 12");
+  root.Write("cfg/dadad_levels/13.txt", "base 13");
+  overlay.Write("cfg/dadad_levels/12", "overlay 12");
+  engine::Assets assets(root.path(), overlay.path());
+  EXPECT_EQ(assets.LoadText("cfg/dadad_levels/12"), "overlay 12");
+  EXPECT_EQ(assets.LoadText("cfg/dadad_levels/13"), "base 13");
+  EXPECT_FALSE(assets.LoadText("cfg/dadad_levels/14"));
+}
+
+TEST(AssetsTest, PathsThatLeaveTheAssetsAreRefused) {
+  TempDir root;
+  root.Write("secret.txt", "outside");
+  root.Write("assets/ok.txt", "inside");
+  engine::Assets assets(root.path() / "assets");
+  EXPECT_EQ(assets.LoadText("ok"), "inside");
+  for (const char* bad : {"../secret", "/etc/passwd", "a//b", "./ok", "a\\b", ""})
+    EXPECT_FALSE(assets.LoadText(bad)) << bad;
+}
+
+class EngineFrameTest : public EngineTest {
+ protected:
+  void SetUp() override { StartEngine(); }
+};
+
+TEST_F(EngineFrameTest, NamedMessagesArriveAtTheStartOfTheNextFrame) {
+  struct Listener : engine::Component {
+    std::vector<std::string> got;
+    void OnMessage(std::string_view method, std::string_view arg) override {
+      got.push_back(std::string(method) + ":" + std::string(arg));
+    }
+  };
+  auto* l = eng().mainObject().AddComponent<Listener>();
+  eng().PostMessage("main", "GetFitHeight", "720|1280|80");
+  eng().PostMessage("nobody", "Lost", "");
+  EXPECT_TRUE(l->got.empty());
+  Frame();
+  EXPECT_EQ(l->got, (std::vector<std::string>{"GetFitHeight:720|1280|80"}));
+}
+
+TEST_F(EngineFrameTest, APausedAppRunsNoFramesButRealTimeGoesOn) {
+  struct Counter : engine::Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  auto* c = eng().mainObject().AddComponent<Counter>();
+  Frame(16);
+  eng().SetPaused(true);
+  Frame(1000);
+  eng().SetPaused(false);
+  Frame(16);
+  EXPECT_EQ(c->updates, 2);
+  EXPECT_DOUBLE_EQ(eng().timeMs(), 32);
+  EXPECT_DOUBLE_EQ(eng().realtimeSinceStartup(), 1.032);
+}
+
+TEST_F(EngineFrameTest, GameTimeStaysExactOverManyFrames) {
+  for (int i = 0; i < 100000; ++i) Frame(16);
+  EXPECT_EQ(eng().timeMs(), 1600000.0);
+}
+
+TEST_F(EngineFrameTest, TheDesktopAnalyticsFileGetsOneJsonLineAnEvent) {
+  const auto file = dir.path() / "data" / "analytics.jsonl";
+  {
+    JsonLinesAnalytics sdk(file);
+    sdk.Event("OpenAd", "插页过期了，播放开屏");
+    sdk.LevelStart("12");
+  }
+  std::ifstream in(file);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(nlohmann::json::parse(first)["label"], "插页过期了，播放开屏");
+  EXPECT_EQ(nlohmann::json::parse(second)["event"], "level_start");
+  EXPECT_EQ(nlohmann::json::parse(second)["utc_ms"], 1767268800000);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The current language and text lookup by Chinese key.
+#include <gtest/gtest.h>
+
+#include "frame/lang_mgr.h"
+#include "frame/lang_text.h"
+#include "frame/msg_bus.h"
+#include "frame/player_prefs_mgr.h"
+#include "test_support.h"
+
+namespace {
+
+class LangTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    WriteAsset("cfg/locales/en.txt", "得分{0}=Score {0}\n开始=Start\n");
+    WriteAsset("cfg/locales/de.txt", "得分{0}=Punkte {0}\n开始=Los\n");
+    WriteAsset("cfg/locales/ja.txt", "開始=\n");
+  }
+  void Start(std::string device) {
+    StartEngine(1767268800000, 0, std::move(device));
+    eng().mainObject().AddComponent<PlayerPrefsMgr>();
+  }
+};
+
+TEST_F(LangTest, TheDeviceLanguageIsUsedWithoutBeingStored) {
+  Start("German");
+  EXPECT_EQ(LangMgr::CurLge(), "German");
+  EXPECT_EQ(LangText::Localize("开始"), "Los");
+  PlayerPrefsMgr::Flush();
+  EXPECT_FALSE(eng().store().GetString("lge"));
+}
+
+TEST_F(LangTest, AnUnlistedDeviceLanguageFallsBackToEnglish) {
+  Start("Klingon");
+  EXPECT_EQ(LangMgr::CurLge(), "English");
+  EXPECT_EQ(LangMgr::CurLgeName(), "English");
+}
+
+TEST_F(LangTest, AStoredChoiceWinsAndAnUnknownOneCountsAsNone) {
+  WriteAsset("unused", "");
+  Start("German");
+  PlayerPrefsMgr::SetString("lge", "Japanese");
+  EXPECT_EQ(LangMgr::CurLge(), "Japanese");
+  EXPECT_EQ(LangMgr::CurLgeIndex(), 6);
+  LangMgr::Reset();
+  PlayerPrefsMgr::SetString("lge", "Elvish");
+  EXPECT_EQ(LangMgr::CurLge(), "German");
+}
+
+TEST_F(LangTest, SetLanguageStoresLoadsTheNewFileAndTellsTheWindows) {
+  Start("English");
+  MsgBus bus;
+  int told = 0;
+  class Windows : public MsgHandlerBase {
+   public:
+    explicit Windows(int& told) {
+      Listen(MsgID::ChangeLge, [&told](IMsg*) {
+        ++told;
+        return MsgRstInt::One();
+      });
+    }
+  } windows(told);
+  EXPECT_EQ(LangText::Localize("开始"), "Start");
+  LangMgr::SetLanguage("German");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(LangText::Localize("开始"), "Los");
+  PlayerPrefsMgr::Flush();
+  EXPECT_EQ(eng().store().GetString("lge"), "German");
+}
+
+TEST_F(LangTest, AMissingKeyIsLoggedAndShowsTheKey) {
+  Start("English");
+  EXPECT_EQ(LangText::Get("没有"), nullptr);
+  EXPECT_TRUE(Logged("没查到：没有"));
+  EXPECT_EQ(LangText::Localize("没有"), "没有");
+  EXPECT_EQ(LangText::Localize(""), "");
+}
+
+TEST_F(LangTest, AMissingFileLeavesEveryKeyUntranslated) {
+  Start("French");
+  EXPECT_EQ(LangText::Localize("开始"), "开始");
+  EXPECT_TRUE(Logged("cfg/locales/fr"));
+}
+
+TEST_F(LangTest, AnEmptyTextShowsTheKey) {
+  Start("Japanese");
+  ASSERT_NE(LangText::Get("開始"), nullptr);
+  EXPECT_EQ(LangText::Localize("開始"), "開始");
+}
+
+TEST_F(LangTest, FormatFillsNumberedPlaceholders) {
+  Start("English");
+  EXPECT_EQ(LangText::Format("得分{0}", 1200), "Score 1200");
+  EXPECT_EQ(LangText::FormatPlaceholders("{1}-{0}-{2}-{x}", std::vector<std::string>{"a", "b"}.data(), 2),
+            "b-a-{2}-{x}");
+}
+
+TEST(LocaleFileTest, ParsesKeysTrimmedAndTextsAsTheyStand) {
+  const auto entries = LangText::ParseFile("a=b=c\r\n a =x \nno equals here\na=second\n=empty key\n");
+  EXPECT_EQ(entries.at("a"), "b");
+  EXPECT_EQ(entries.count("no equals here"), 0u);
+  EXPECT_EQ(entries.at(""), "empty key");
+  const auto spaced = LangText::ParseFile(" a =x \n");
+  EXPECT_EQ(spaced.at("a"), "x ");
+}
+
+}  // namespace

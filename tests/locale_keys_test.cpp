@@ -1,0 +1,77 @@
+// Every text the game shows is a key with a line in each of the thirteen locale files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <set>
+
+#include "engine/assets.h"
+#include "frame/lang_mgr.h"
+#include "frame/lang_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The keys that code passes to the lookups as literals.
+std::set<std::string> KeysInSource() {
+  static const std::regex lookup(R"re((?:LangText::(?:Get|Localize|Format)|SetMText|MTextFormat)\(\s*"([^"]+)")re");
+  std::set<std::string> keys;
+  for (const char* folder : {"frame", "ui", "board", "level", "economy", "services", "meta", "app"}) {
+    const fs::path root = fs::path(PELMORA_SOURCE_DIR) / folder;
+    if (!fs::exists(root)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+      const std::string text = *engine::ReadFile(entry.path());
+      for (std::sregex_iterator m(text.begin(), text.end(), lookup), end; m != end; ++m) keys.insert((*m)[1]);
+    }
+  }
+  return keys;
+}
+
+// The keys the shipped data shows: task descriptions and achievement names.
+std::set<std::string> KeysInData() {
+  std::set<std::string> keys;
+  const std::string text = *engine::ReadFile(fs::path(PELMORA_ASSETS_DIR) / "cfg" / "Task.tsv");
+  std::istringstream lines(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    if (++n <= 2 || line.empty()) continue;
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string c; std::getline(row, c, '\t');) cells.push_back(c);
+    if (cells.size() > 2 && !cells[2].empty()) keys.insert(cells[2]);
+    if (cells.size() > 11 && !cells[11].empty()) keys.insert(cells[11]);
+  }
+  return keys;
+}
+
+TEST(LocaleKeysTest, EveryKeyTheGameUsesIsInEveryLocaleFile) {
+  std::set<std::string> keys = KeysInSource();
+  for (const std::string& k : KeysInData()) keys.insert(k);
+  ASSERT_FALSE(keys.empty());
+  for (const auto& lang : LangMgr::Languages()) {
+    const fs::path file = fs::path(PELMORA_ASSETS_DIR) / "cfg" / "locales" / (std::string(lang.file) + ".txt");
+    auto text = engine::ReadFile(file);
+    ASSERT_TRUE(text) << file;
+    const auto entries = LangText::ParseFile(*text);
+    for (const std::string& key : keys) {
+      auto it = entries.find(key);
+      EXPECT_TRUE(it != entries.end() && !it->second.empty()) << lang.file << " lacks " << key;
+    }
+  }
+}
+
+TEST(LocaleKeysTest, EveryLocaleFileHasTheSameKeysAsTheChineseOne) {
+  const fs::path dir = fs::path(PELMORA_ASSETS_DIR) / "cfg" / "locales";
+  const auto chinese = LangText::ParseFile(*engine::ReadFile(dir / "zh-CHS.txt"));
+  for (const auto& lang : LangMgr::Languages()) {
+    const auto entries = LangText::ParseFile(*engine::ReadFile(dir / (std::string(lang.file) + ".txt")));
+    for (const auto& [key, text] : chinese) EXPECT_TRUE(entries.count(key)) << lang.file << " lacks " << key;
+    for (const auto& [key, text] : entries) EXPECT_TRUE(chinese.count(key)) << lang.file << " has extra " << key;
+  }
+}
+
+}  // namespace
