@@ -1,6 +1,5 @@
 #include "app/game.h"
 
-#include <algorithm>
 #include <string>
 
 #include "frame/app_param.h"
@@ -15,16 +14,35 @@
 #include "frame/table_status_mgr.h"
 #include "frame/utils_mgr.h"
 #include "services/analytics_mgr.h"
+#include "services/sdk_utils.h"
+#include "toolkit/transition.h"
+#include "toolkit/tween.h"
+#include "toolkit/ui_package.h"
+#include "toolkit/ui_services.h"
+#include "ui/auto_open_mgr.h"
+#include "ui/sound_mgr.h"
+#include "ui/splash.h"
+#include "ui/stop_wnd.h"
+#include "ui/text_tip_mgr.h"
+#include "ui/wnd_mgr.h"
 
 ManagerTable GameManagerTable() {
   ManagerTable table;
   table.core = {
       MakeMgr<MsgBus>(),
       MakeMgr<TableStatusMgr>(),
+      MakeMgr<WndMgr>(),
+      MakeMgr<SplashMgr>(),
       MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
       MakeMgr<UtilsMgr>(),
+      MakeMgr<SoundMgr>(),
+      MakeMgr<VibratorMgr>(),
+      MakeMgr<MainWndMgr>(),
+      MakeMgr<StopMgr>(),
+      MakeMgr<TextTipMgr>(),
+      MakeMgr<AutoOpenMgr>(),
   };
   return table;
 }
@@ -37,22 +55,33 @@ void ResetGameState() {
   Settings::Reset();
   AppParam::Reset();
   GameCoreMgr::IsPlaying = false;
+  AutoOpenMgr::LaunchCount_ = 0;
+  toolkit::UiPackage::RemoveAll();
+  toolkit::TweenManager::Reset();
+  toolkit::ResetTransitions();
+  toolkit::UiServices::Reset();
 }
 
-Game::Game(GameSetup setup) : analytics_(std::move(setup.analytics)) {
+Game::Game(GameSetup setup)
+    : analytics_(std::move(setup.analytics)),
+      plugin_(std::move(setup.plugin)),
+      text_(std::move(setup.text)),
+      images_(std::move(setup.images)) {
   ResetGameState();
   AnalyticsSdk::Install(analytics_.get());
   engine_ = std::make_unique<engine::Engine>(std::move(setup.engine));
-  // The orientation is locked to portrait, so the engine's screen is the portrait one.
-  engine_->screenWidth = std::min(setup.screenWidth, setup.screenHeight);
-  engine_->screenHeight = std::max(setup.screenWidth, setup.screenHeight);
+  engine_->screenWidth = setup.screenWidth;
+  engine_->screenHeight = setup.screenHeight;
+  toolkit::UiServices& ui = toolkit::UiServices::Get();
+  ui.text = text_.get();
+  ui.images = images_.get();
+  ui.logError = [](std::string_view line) { engine::Engine::Inst().log().Error(line); };
+  ui.localize = [](std::string_view key) { return LangText::Localize(key); };
+  ui.language = LangMgr::CurLge();
   AppParam::PrivacyURL_ = Settings::Get().privacyUrl;
-  engine_->mainObject().AddComponent<MainScript>(GameManagerTable());
-  // The platform measures the screen and answers with a named message to the main object,
-  // delivered in the first frame.
-  engine_->PostMessage("main", "GameMain",
-                       std::to_string(setup.screenWidth) + "," + std::to_string(setup.screenHeight) + "," +
-                           std::to_string(setup.screenTop));
+  engine::GameObject& main = engine_->mainObject();
+  main.AddComponent<MainScript>(GameManagerTable());
+  if (plugin_) main.AddComponent<SDKUtils>(*plugin_);
 }
 
 Game::~Game() {

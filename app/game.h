@@ -5,27 +5,32 @@
 #include "engine/engine.h"
 #include "frame/mgr_root.h"
 #include "services/analytics_sdk.h"
+#include "services/native_plugin.h"
+#include "toolkit/canvas.h"
+#include "toolkit/text_engine.h"
 
-// What a host gives the game: the engine's parts, the outside services and the screen that the
-// platform reports once the game is awake.
+// What a host gives the game: the engine's parts and the outside services. The screen goes in
+// the engine's screen size (set by the host).
 struct GameSetup {
   engine::EngineSetup engine;
   std::unique_ptr<AnalyticsSdk> analytics;
+  std::unique_ptr<NativePlugin> plugin;
+  std::unique_ptr<toolkit::TextEngine> text;
+  std::unique_ptr<toolkit::ImageDecoder> images;
   int screenWidth = 720;
   int screenHeight = 1280;
-  int screenTop = 0;  // the top inset (notch) in pixels
 };
 
 // The managers of the game in creation order.
 ManagerTable GameManagerTable();
 
 // Clears the state that lives in statics beside the scene's objects (pools, loaded tables, the
-// current language, settings, screen parameters): the end of a run, or the start of a test.
+// current language, settings, screen parameters, UI packages): the end of a run, or the start of a
+// test.
 void ResetGameState();
 
 // One run of the game: the engine with the main object awake. Destroying it is the process being
-// killed: whatever the game had not written to the store is lost, and every piece of state that
-// lives beside the objects is cleared for the next run.
+// killed: whatever the game had not written to the store is lost.
 class Game {
  public:
   explicit Game(GameSetup setup);
@@ -37,5 +42,8 @@ class Game {
 
  private:
   std::unique_ptr<AnalyticsSdk> analytics_;
+  std::unique_ptr<NativePlugin> plugin_;
+  std::unique_ptr<toolkit::TextEngine> text_;
+  std::unique_ptr<toolkit::ImageDecoder> images_;
   std::unique_ptr<engine::Engine> engine_;
 };

@@ -14,6 +14,7 @@ Engine::Engine(EngineSetup setup)
       clock_(std::move(setup.clock)),
       store_(std::move(setup.store)),
       assets_(std::move(setup.assets)),
+      audio_(setup.audio ? std::move(setup.audio) : MakeSilentAudio()),
       random_(setup.seed),
       info_(std::move(setup.info)) {
   if (gInstance) throw std::logic_error("only one engine runs at a time");
@@ -70,8 +71,10 @@ void Engine::Frame(double dtSeconds) {
   timeUs_ += dtUs;
   unscaledUs_ += dtUs;
   ++frameCount_;
+  input_.BeginFrame();
   DeliverMessages();
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->Update();
+  input_.EndFrame();
 }
 
 void Engine::SetFocus(bool hasFocus) {

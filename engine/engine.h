@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -37,6 +39,7 @@ struct EngineSetup {
   std::unique_ptr<WallClock> clock;
   std::unique_ptr<KeyValueStore> store;
   std::unique_ptr<Assets> assets;
+  std::unique_ptr<AudioDevice> audio;  // silent when missing
   uint32_t seed = 1;
   SystemInfo info;
 };
@@ -70,6 +73,8 @@ class Engine {
   KeyValueStore& store() { return *store_; }
   Assets& assets() { return *assets_; }
   Log& log() { return *log_; }
+  Input& input() { return input_; }
+  AudioDevice& audio() { return *audio_; }
   const SystemInfo& info() const { return info_; }
 
   // The scene. The main object "main" exists from construction.
@@ -108,7 +113,9 @@ class Engine {
   std::unique_ptr<WallClock> clock_;
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<Assets> assets_;
+  std::unique_ptr<AudioDevice> audio_;
   Random random_;
+  Input input_;
   SystemInfo info_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::mutex postedMutex_;

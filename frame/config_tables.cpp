@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/engine.h"
+
 const std::vector<RecordField<Sound>>& Sound::Fields() {
   static const std::vector<RecordField<Sound>> fields = {
       Field("ID", &Sound::ID), Field("Name", &Sound::Name), Field("URL", &Sound::URL)};
@@ -50,6 +52,19 @@ const Sound* SoundTable::FindByName(std::string_view name) {
   for (const Sound& s : *rows)
     if (s.Name == name) return &s;
   return nullptr;
+}
+
+engine::AudioClipPtr SoundTable::GetClip(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  const Sound* row = FindByName(name);
+  engine::AudioClipPtr clip;
+  if (row) {
+    engine::Engine& e = engine::Engine::Inst();
+    if (auto file = e.assets().Resolve(row->URL, {".wav", ".ogg"})) clip = e.audio().LoadClip(*file, row->Name);
+    if (!clip) e.log().Error("声音文件缺失：" + row->URL);
+  }
+  clips_.emplace(std::string(name), clip);
+  return clip;
 }
 
 void ResetConfigTables() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "frame/config_table.h"
 
 // A sound: code asks for it by Name; URL is the resource path of its audio clip.
@@ -51,6 +53,12 @@ class SoundTable final : public ConfigTable<Sound> {
   const std::vector<Sound>* GetAll() { return LoadRows(); }
   // The first row called `name`, or null.
   const Sound* FindByName(std::string_view name);
+  // The audio clip of the first row called `name`; null when no row has the name or its file is
+  // missing or not audio. Clips are loaded once and kept.
+  engine::AudioClipPtr GetClip(std::string_view name);
+
+ private:
+  std::map<std::string, engine::AudioClipPtr, std::less<>> clips_;
 };
 
 class TaskTable final : public ConfigTable<Task> {

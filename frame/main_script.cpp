@@ -7,6 +7,9 @@
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/time_mgr.h"
+#include "toolkit/ui_root.h"
+
+#include <algorithm>
 
 MainScript* MainScript::iinst = nullptr;
 engine::Orientation MainScript::CurrentOrient_ = engine::Orientation::Portrait;
@@ -28,7 +31,11 @@ void MainScript::Awake() {
   e.multiTouchEnabled = false;
   e.neverSleep = true;
   e.orientation = engine::Orientation::Portrait;
-  AppParam::SetContentScale(e.screenWidth, e.screenHeight);
+  AppParam::SetContentScale(std::min(e.screenWidth, e.screenHeight), std::max(e.screenWidth, e.screenHeight));
+  // The UI toolkit's stage: the root scaled from the 720 x 1280 design size to the screen.
+  toolkit::Stage* stage = e.CreateObject("Stage").AddComponent<toolkit::Stage>();
+  stage->root().SetContentScale(AppParam::ContentScaleFactor_, std::min(e.screenWidth, e.screenHeight),
+                                std::max(e.screenWidth, e.screenHeight));
   Root_.Init(gameObject(), std::move(table_));
 }
 

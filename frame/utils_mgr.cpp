@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "toolkit/ui_package.h"
 
 uint32_t UtilsMgr::SeedFromLocalMs(int64_t localMs) {
   constexpr int64_t kMsFromYearOneTo1970 = 62135596800000;
@@ -11,6 +12,7 @@ uint32_t UtilsMgr::SeedFromLocalMs(int64_t localMs) {
 }
 
 void UtilsMgr::InitMgr() {
+  toolkit::UiPackage::AddPackage("UI/UtilsPkg");  // shared widgets: the occluder, the tip, flying icons
   engine::Engine& e = engine::Engine::Inst();
   e.random().InitState(SeedFromLocalMs(e.clock().LocalNowMs()));
 }

@@ -3,6 +3,14 @@
 #include <cmath>
 
 #include "engine/sqlite_store.h"
+#include "platform/headless_services.h"
+#include "platform/offscreen.h"
+#include "platform/sdl_image_decoder.h"
+#include "platform/sdl_text_engine.h"
+#include "toolkit/ui_button.h"
+#include "toolkit/ui_list.h"
+#include "toolkit/ui_root.h"
+#include "ui/wnd_mgr.h"
 #include "frame/app_param.h"
 #include "frame/msg_bus.h"
 #include "frame/player_prefs_mgr.h"
@@ -161,12 +169,21 @@ void DriverSession::Launch() {
   h.language = options_.language;
   GameSetup setup;
   setup.engine = HeadlessEngineSetup(h, clock_, std::move(log));
+  auto audio = std::make_unique<RecordingAudio>();
+  audio_ = audio.get();
+  setup.engine.audio = std::move(audio);
+  auto plugin = std::make_unique<HeadlessPlugin>(options_.screenW, options_.screenH, options_.screenTop);
+  plugin_ = plugin.get();
+  setup.plugin = std::move(plugin);
+  setup.text = std::make_unique<SdlTextEngine>(SdlTextEngine::DefaultFontFiles(), [](std::string_view line) {
+    if (engine::Engine::Exists()) engine::Engine::Inst().log().Error(line);
+  });
+  setup.images = std::make_unique<SdlImageDecoder>();
   setup.analytics = std::make_unique<RecordingAnalytics>([this](std::string_view name, std::string_view label) {
     events_.push_back(Json::array({std::string(name), std::string(label)}));
   });
   setup.screenWidth = options_.screenW;
   setup.screenHeight = options_.screenH;
-  setup.screenTop = options_.screenTop;
   game_ = std::make_unique<Game>(std::move(setup));
 }
 
@@ -194,6 +211,12 @@ Json DriverSession::Run(const std::vector<Token>& t) {
   if (cmd == "store") return CmdStore(t);
   if (cmd == "app") return CmdApp(t);
   if (cmd == "played") return CmdPlayed(t);
+  if (cmd == "windows") return CmdWindows(t);
+  if (cmd == "ui") return CmdUi(t);
+  if (cmd == "tap") return CmdTap(t);
+  if (cmd == "down" || cmd == "move" || cmd == "up") return CmdTouch(t);
+  if (cmd == "key") return CmdKey(t);
+  if (cmd == "screenshot") return CmdScreenshot(t);
   if (cmd == "quit") {
     if (t.size() != 1) return Refused("quit takes no argument");
     quit_ = true;
@@ -369,9 +392,210 @@ Json DriverSession::CmdPlayed(const std::vector<Token>& t) {
   if (t.size() != 1) return Refused("played takes no argument");
   Json j;
   j["ok"] = true;
+  Json sounds = Json::array();
+  for (std::string& name : audio_->TakeSounds()) sounds.push_back(std::move(name));
+  j["sounds"] = std::move(sounds);
+  auto [clip, volume] = audio_->Music();
+  j["music"] = Json{{"clip", clip}, {"volume", Number(volume)}};
+  Json vibrations = Json::array();
+  for (auto [ms, amplitude] : plugin_->TakeVibrations()) vibrations.push_back(Json::array({ms, amplitude}));
+  j["vibrations"] = std::move(vibrations);
   j["events"] = std::move(events_);
   j["logs"] = std::move(logs_);
   events_ = Json::array();
   logs_ = Json::array();
   return j;
+}
+
+namespace {
+
+Json Node(toolkit::UiObject& o, int depth) {
+  Json n;
+  n["name"] = o.name;
+  n["type"] = std::string(o.typeName());
+  n["visible"] = o.visible();
+  n["shown"] = o.shown();
+  n["touchable"] = o.touchable();
+  n["grayed"] = o.grayed();
+  const toolkit::Rect r = o.GlobalRect();
+  n["x"] = Number(std::round(r.x * 100) / 100);
+  n["y"] = Number(std::round(r.y * 100) / 100);
+  n["w"] = Number(std::round(r.w * 100) / 100);
+  n["h"] = Number(std::round(r.h * 100) / 100);
+  const std::string_view type = o.typeName();
+  if (type == "text" || type == "label" || type == "button") n["text"] = o.text();
+  if (type == "loader" || type == "image" || type == "label" || type == "button") n["icon"] = o.icon();
+  if (auto* b = dynamic_cast<toolkit::UiButton*>(&o)) n["selected"] = b->selected();
+  if (auto* p = dynamic_cast<toolkit::UiProgressBar*>(&o)) {
+    n["value"] = Number(p->value());
+    n["max"] = Number(p->max());
+  }
+  if (auto* c = dynamic_cast<toolkit::UiComponent*>(&o)) {
+    if (!c->controllers().empty()) {
+      Json controllers = Json::object();
+      for (const auto& ctl : c->controllers()) controllers[ctl->name()] = std::string(ctl->selectedPage());
+      n["controllers"] = controllers;
+    }
+    Json children = Json::array();
+    if (depth != 0)
+      for (const auto& child : c->children()) children.push_back(Node(*child, depth - 1));
+    n["children"] = children;
+  }
+  return n;
+}
+
+}  // namespace
+
+toolkit::UiObject* DriverSession::Resolve(const std::string& path, std::string& error) {
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  if (!root) {
+    error = "no UI";
+    return nullptr;
+  }
+  if (path.empty() || path[0] != '/') {
+    error = "a path starts with /";
+    return nullptr;
+  }
+  toolkit::UiObject* current = root;
+  size_t i = 1;
+  bool first = true;
+  while (i < path.size()) {
+    bool anyDepth = false;
+    if (path[i] == '/') {
+      anyDepth = true;
+      ++i;
+    }
+    size_t end = path.find('/', i);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(i, end - i);
+    i = end + 1;
+    if (part.empty()) {
+      if (i >= path.size() && !anyDepth) break;
+      error = "empty name in the path";
+      return nullptr;
+    }
+    if (first && !anyDepth) {
+      // The first name is a window of the window manager's open list, by its window name.
+      first = false;
+      toolkit::UiObject* found = nullptr;
+      if (WndMgr::Inst)
+        for (WndBase* w : WndMgr::Inst->Wnds())
+          if (w->WndName_() == part && w->GetView()) found = w->GetView();
+      if (!found) found = root->GetChild(part);  // objects under the root outside every window
+      if (!found) {
+        error = "no window " + part;
+        return nullptr;
+      }
+      current = found;
+      continue;
+    }
+    first = false;
+    auto* com = dynamic_cast<toolkit::UiComponent*>(current);
+    if (!com) {
+      error = part + ": " + current->name + " has no children";
+      return nullptr;
+    }
+    if (part.size() > 2 && part.front() == '[' && part.back() == ']') {
+      auto k = ParseInt(std::string_view(part).substr(1, part.size() - 2));
+      auto* list = dynamic_cast<toolkit::UiList*>(com);
+      toolkit::UiObject* item = nullptr;
+      if (k && *k >= 0 && *k <= INT32_MAX) item = list ? list->GetItem(static_cast<int>(*k)) : com->GetChildAt(static_cast<int>(*k));
+      if (!item) {
+        error = "no item " + part + " in " + current->name;
+        return nullptr;
+      }
+      current = item;
+      continue;
+    }
+    toolkit::UiObject* next = anyDepth ? com->FindDescendant(part) : com->GetChild(part);
+    if (!next) {
+      error = "no " + part + " in " + current->name;
+      return nullptr;
+    }
+    current = next;
+  }
+  return current;
+}
+
+Json DriverSession::CmdWindows(const std::vector<Token>& t) {
+  if (t.size() != 1) return Refused("windows takes no argument");
+  Json list = Json::array();
+  if (WndMgr::Inst)
+    for (WndBase* w : WndMgr::Inst->Wnds())
+      list.push_back(Json{{"name", w->WndName_()}, {"visible", w->GetView() && w->GetView()->visible()}});
+  Json j;
+  j["ok"] = true;
+  j["windows"] = list;
+  return j;
+}
+
+Json DriverSession::CmdUi(const std::vector<Token>& t) {
+  if (t.size() < 2 || t.size() > 3) return Refused("ui PATH [DEPTH]");
+  int depth = -1;
+  if (t.size() == 3) {
+    auto d = ParseInt(t[2].text);
+    if (!d || *d < 0 || *d > 1000) return Refused("ui: DEPTH must be a whole number");
+    depth = static_cast<int>(*d);
+  }
+  std::string error;
+  toolkit::UiObject* o = Resolve(t[1].text, error);
+  if (!o) return Refused(error);
+  Json j;
+  j["ok"] = true;
+  j["node"] = Node(*o, depth);
+  return j;
+}
+
+void DriverSession::Touch(int phase, float x, float y) {
+  const float scale = toolkit::UiRoot::Inst() ? toolkit::UiRoot::Inst()->contentScale() : 1.0f;
+  game_->engine().input().Touch(static_cast<engine::TouchPhase>(phase), 0, x * scale, y * scale);
+}
+
+Json DriverSession::CmdTap(const std::vector<Token>& t) {
+  if (t.size() != 2) return Refused("tap PATH");
+  std::string error;
+  toolkit::UiObject* o = Resolve(t[1].text, error);
+  if (!o) return Refused(error);
+  const toolkit::Rect r = o->GlobalRect();
+  const toolkit::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+  toolkit::UiObject* hit = o->shown() ? toolkit::UiRoot::Inst()->ObjectAt(centre) : nullptr;
+  bool reaches = false;
+  for (toolkit::UiObject* h = hit; h; h = h->parent())
+    if (h == o) reaches = true;
+  if (!reaches) return Refused("not touchable");
+  Touch(static_cast<int>(engine::TouchPhase::Began), centre.x, centre.y);
+  Frames(1, 16);
+  Touch(static_cast<int>(engine::TouchPhase::Ended), centre.x, centre.y);
+  return Json{{"ok", true}};
+}
+
+Json DriverSession::CmdTouch(const std::vector<Token>& t) {
+  if (t.size() != 3) return Refused(t[0].text + " X Y");
+  auto x = ParseNumber(t[1].text), y = ParseNumber(t[2].text);
+  if (!x || !y || std::fabs(*x) > 1e6 || std::fabs(*y) > 1e6) return Refused(t[0].text + ": X and Y must be numbers");
+  const engine::TouchPhase phase = t[0].text == "down" ? engine::TouchPhase::Began
+                                   : t[0].text == "move" ? engine::TouchPhase::Moved
+                                                         : engine::TouchPhase::Ended;
+  Touch(static_cast<int>(phase), static_cast<float>(*x), static_cast<float>(*y));
+  Frames(1, 16);
+  return Json{{"ok", true}};
+}
+
+Json DriverSession::CmdKey(const std::vector<Token>& t) {
+  if (t.size() != 2 || t[1].text != "back") return Refused("key back");
+  game_->engine().input().PressKey(engine::Key::Back);
+  Frames(1, 16);
+  return Json{{"ok", true}};
+}
+
+Json DriverSession::CmdScreenshot(const std::vector<Token>& t) {
+  if (t.size() != 2 || t[1].text.empty()) return Refused("screenshot FILE.png");
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  if (!root) return Refused("no UI");
+  engine::Engine& e = game_->engine();
+  Offscreen shot(std::min(e.screenWidth, e.screenHeight), std::max(e.screenWidth, e.screenHeight));
+  shot.Render(*root, root->contentScale());
+  std::string error;
+  if (!shot.SavePng(t[1].text, error)) return Refused("screenshot: " + error);
+  return Json{{"ok", true}};
 }

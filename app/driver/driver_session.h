@@ -13,6 +13,12 @@
 #include "app/game.h"
 #include "engine/clock.h"
 
+class RecordingAudio;
+class HeadlessPlugin;
+namespace toolkit {
+class UiObject;
+}
+
 struct DriverPref {
   std::string key;
   bool isInt = true;
@@ -60,6 +66,16 @@ class DriverSession {
   Json CmdStore(const std::vector<Token>& args);
   Json CmdApp(const std::vector<Token>& args);
   Json CmdPlayed(const std::vector<Token>& args);
+  Json CmdWindows(const std::vector<Token>& args);
+  Json CmdUi(const std::vector<Token>& args);
+  Json CmdTap(const std::vector<Token>& args);
+  Json CmdTouch(const std::vector<Token>& args);
+  Json CmdKey(const std::vector<Token>& args);
+  Json CmdScreenshot(const std::vector<Token>& args);
+
+  // The object a path names ("/", "/Window/child/[3]//name"), or null with `error` set.
+  toolkit::UiObject* Resolve(const std::string& path, std::string& error);
+  void Touch(int phase, float x, float y);
 
   Json TimeAnswer();
 
@@ -67,6 +83,8 @@ class DriverSession {
   int64_t utcMs_;  // the wall clock carried across relaunches
   std::unique_ptr<Game> game_;
   engine::ManualClock* clock_ = nullptr;
+  RecordingAudio* audio_ = nullptr;    // owned by the game's engine
+  HeadlessPlugin* plugin_ = nullptr;   // owned by the game
   Json logs_ = Json::array();
   Json events_ = Json::array();
   bool quit_ = false;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/ui_root.h"
+
+// Draws the UI into a surface without any display and writes it as PNG: the driver's screenshots
+// and the tests that look at pixels.
+class Offscreen {
+ public:
+  Offscreen(int width, int height);
+  ~Offscreen();
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
+
+  // Clears to the background and draws the root at `pixelScale`.
+  void Render(toolkit::UiRoot& root, float pixelScale);
+  bool SavePng(const std::string& file, std::string& error);
+  toolkit::Color Pixel(int x, int y) const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  struct Impl;
+  Impl* impl_;
+  int width_, height_;
+};

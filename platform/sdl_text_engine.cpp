@@ -1,0 +1,981 @@
+#include "platform/sdl_text_engine.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
+#include <utility>
+
+using toolkit::AlignH;
+using toolkit::Bitmap;
+using toolkit::BitmapPtr;
+using toolkit::Color;
+using toolkit::TextRequest;
+using toolkit::TextSize;
+
+namespace {
+
+// Measure lays text out at 4 pixels per design unit: widths and heights then come out in exact
+// quarters of a unit, and hinting distorts them less than at one pixel per unit.
+constexpr float kMeasureScale = 4;
+constexpr std::size_t kLayoutCacheSize = 64;
+// A bitmap side beyond this is a bad request (a runaway size or scale), not text to draw.
+constexpr int kMaxBitmapSide = 8192;
+// Glyph coverage doesn't depend on the size: one small font per face answers it.
+constexpr int kProbePointSize = 16;
+// Sizes are opened in eighths of a pixel: FreeType scales a point size by dpi / 72, so a point
+// size of 8 * pixels at 9 dpi gives fractional pixel sizes through SDL_ttf's integer sizes.
+constexpr int kSizeSteps = 8;
+constexpr unsigned kSizeDpi = 72 / kSizeSteps;
+constexpr int kMaxPixelSize = 2048;
+
+// ---- UTF-8 ---------------------------------------------------------------------------------
+
+// Decodes UTF-8; a malformed sequence becomes U+FFFD and decoding goes on at the next byte.
+void DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = p[i];
+    int len = 0;
+    char32_t cp = 0;
+    if (b < 0x80) {
+      out.push_back(b);
+      ++i;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      len = 2, cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      len = 3, cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      len = 4, cp = b & 0x07;
+    }
+    bool ok = len > 0 && i + len <= n;
+    for (int k = 1; ok && k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    static constexpr char32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+    } else {
+      out.push_back(cp);
+      i += len;
+    }
+  }
+}
+
+void AppendUtf8(std::string& s, char32_t c) {
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// ---- Character classes ---------------------------------------------------------------------
+
+bool In(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+
+// Marks and joiners that belong to the character before them: never split from it.
+bool IsAttached(char32_t c) {
+  return In(c, 0x0300, 0x036F) || In(c, 0x0483, 0x0489) || In(c, 0x0591, 0x05BD) || c == 0x05BF ||
+         In(c, 0x05C1, 0x05C2) || In(c, 0x05C4, 0x05C5) || c == 0x05C7 || In(c, 0x0610, 0x061A) ||
+         In(c, 0x064B, 0x065F) || c == 0x0670 || In(c, 0x06D6, 0x06DC) || In(c, 0x06DF, 0x06E4) ||
+         In(c, 0x06E7, 0x06E8) || In(c, 0x06EA, 0x06ED) || In(c, 0x08D3, 0x08E1) ||
+         In(c, 0x08E3, 0x08FF) || In(c, 0x1AB0, 0x1AFF) || In(c, 0x1DC0, 0x1DFF) ||
+         In(c, 0x200C, 0x200D) || In(c, 0x20D0, 0x20FF) || In(c, 0x302A, 0x302F) ||
+         In(c, 0x3099, 0x309A) || In(c, 0xFE00, 0xFE0F) || In(c, 0xFE20, 0xFE2F) ||
+         In(c, 0xE0100, 0xE01EF);
+}
+
+// Characters that draw nothing: no font needs a glyph for them.
+bool IsInvisibleFormat(char32_t c) {
+  return In(c, 0x200B, 0x200F) || In(c, 0x202A, 0x202E) || In(c, 0x2060, 0x206F) || c == 0xFEFF ||
+         In(c, 0xFE00, 0xFE0F) || In(c, 0xE0100, 0xE01EF);
+}
+
+// Spaces where a line may wrap; they are dropped at the end of a wrapped line.
+bool IsBreakSpace(char32_t c) {
+  return c == 0x20 || c == 0x1680 || In(c, 0x2000, 0x2006) || In(c, 0x2008, 0x200B) || c == 0x205F;
+}
+
+bool IsRightToLeft(char32_t c) {
+  return In(c, 0x0590, 0x08FF) || In(c, 0xFB1D, 0xFDFF) || In(c, 0xFE70, 0xFEFE) ||
+         In(c, 0x10800, 0x10FFF) || In(c, 0x1E800, 0x1EFFF);
+}
+
+bool IsDigit(char32_t c) {
+  return In(c, '0', '9') || In(c, 0x0660, 0x0669) || In(c, 0x06F0, 0x06F9) || In(c, 0xFF10, 0xFF19);
+}
+
+bool IsNeutral(char32_t c) {
+  if (c < 0x80) return !(In(c, '0', '9') || In(c, 'A', 'Z') || In(c, 'a', 'z'));
+  if (In(c, 0x80, 0xBF)) return c != 0xAA && c != 0xB5 && c != 0xBA;
+  return c == 0xD7 || c == 0xF7 || c == 0x060C || c == 0x061B || c == 0x061F || c == 0x066A ||
+         In(c, 0x066B, 0x066C) || c == 0x06D4 || In(c, 0x2000, 0x2BFF) || In(c, 0x2E00, 0x2E7F) ||
+         In(c, 0x3000, 0x3003) || In(c, 0x3008, 0x3020) || c == 0x3030 || In(c, 0xFD3E, 0xFD3F) ||
+         In(c, 0xFE10, 0xFE19) || In(c, 0xFE30, 0xFE6F) || In(c, 0xFF01, 0xFF0F) ||
+         In(c, 0xFF1A, 0xFF20) || In(c, 0xFF3B, 0xFF40) || In(c, 0xFF5B, 0xFF65) || c == 0xFFFD;
+}
+
+// Chinese, Japanese and Korean: text without spaces between words, breakable between characters.
+bool IsCjk(char32_t c) {
+  return In(c, 0x1100, 0x11FF) || In(c, 0x2E80, 0x2FFF) || In(c, 0x3000, 0x303F) ||
+         In(c, 0x3040, 0x33FF) || In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) ||
+         In(c, 0xA960, 0xA97F) || In(c, 0xAC00, 0xD7FF) || In(c, 0xF900, 0xFAFF) ||
+         In(c, 0xFE30, 0xFE4F) || In(c, 0xFF00, 0xFFEF) || In(c, 0x20000, 0x3FFFF);
+}
+
+// Closing punctuation, small kana and the like, which must not begin a line.
+bool NoLineStart(char32_t c) {
+  static constexpr std::u32string_view kChars =
+      U"、。，．：；！？）」』】〕〉》〙〗｝］’”〟ー…‥・々〻ゝゞヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+      U"゛゜ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ｡｣､･ｰ)]}!?,.:;%";
+  return kChars.find(c) != std::u32string_view::npos;
+}
+
+// Opening brackets and quotes, which must not end a line.
+bool NoLineEnd(char32_t c) {
+  static constexpr std::u32string_view kChars = U"（「『【〔〈《〘〖｛［‘“〝｢([{";
+  return kChars.find(c) != std::u32string_view::npos;
+}
+
+// The OpenType script tag that HarfBuzz shapes a stretch with, from its first letter.
+const char* ScriptTag(char32_t c) {
+  if (In(c, 0x0600, 0x08FF) || In(c, 0xFB50, 0xFDFF) || In(c, 0xFE70, 0xFEFE)) return "Arab";
+  if (In(c, 0x0590, 0x05FF) || In(c, 0xFB1D, 0xFB4F)) return "Hebr";
+  if (In(c, 0x0400, 0x052F) || In(c, 0x1C80, 0x1C8F) || In(c, 0x2DE0, 0x2DFF) || In(c, 0xA640, 0xA69F))
+    return "Cyrl";
+  if (In(c, 0x0370, 0x03FF) || In(c, 0x1F00, 0x1FFF)) return "Grek";
+  if (In(c, 0x1100, 0x11FF) || In(c, 0x3130, 0x318F) || In(c, 0xA960, 0xA97F) || In(c, 0xAC00, 0xD7FF))
+    return "Hang";
+  if (In(c, 0x3040, 0x309F)) return "Hira";
+  if (In(c, 0x30A0, 0x30FF) || In(c, 0x31F0, 0x31FF) || In(c, 0xFF66, 0xFF9F)) return "Kana";
+  if (In(c, 0x2E80, 0x2FDF) || In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xF900, 0xFAFF) ||
+      In(c, 0x20000, 0x3FFFF))
+    return "Hani";
+  if (In(c, 'A', 'Z') || In(c, 'a', 'z') || In(c, 0xC0, 0x24F) || In(c, 0x1E00, 0x1EFF)) return "Latn";
+  return nullptr;
+}
+
+// Bidirectional classes, simplified to what game text needs.
+enum class Bidi : uint8_t { L, R, EN, N, Attached };
+
+Bidi BidiOf(char32_t c) {
+  if (IsAttached(c)) return Bidi::Attached;
+  if (IsDigit(c)) return Bidi::EN;
+  if (IsNeutral(c) || IsBreakSpace(c) || IsInvisibleFormat(c)) return Bidi::N;
+  if (IsRightToLeft(c)) return Bidi::R;
+  return Bidi::L;
+}
+
+// Which face of a CJK collection a language reads in.
+enum CjkKind { kJapanese, kKorean, kSimplified, kTraditional, kCjkKinds };
+
+CjkKind CjkKindOf(std::string_view language) {
+  if (language == "Japanese") return kJapanese;
+  if (language == "Korean") return kKorean;
+  if (language == "ChineseTraditional") return kTraditional;
+  return kSimplified;
+}
+
+// ---- Layout --------------------------------------------------------------------------------
+
+struct Cell {
+  char32_t cp;
+  int run;
+  int entry = 0;  // the chain font that draws it
+  Bidi bidi = Bidi::N;
+  uint8_t level = 0;
+};
+
+struct Paragraph {
+  std::vector<Cell> cells;
+  int run = 0;  // the run in force where it starts: the size of an empty line
+  bool rtl = false;
+};
+
+// A stretch of one line in one run, one font and one direction.
+struct Piece {
+  int run;
+  int entry;
+  uint8_t level;
+  std::vector<char32_t> cps;  // logical order
+  std::string utf8;           // what SDL_ttf shapes (visual order when shaping is unavailable)
+  const char* script;
+  bool rtl() const { return level & 1; }
+};
+
+struct Line {
+  std::vector<Piece> pieces;  // visual order, left to right
+  std::string text;           // logical order
+  int run = 0;
+  float top = 0, ascent = 0, height = 0, width = 0;  // design units
+};
+
+struct Layout {
+  std::vector<Line> lines;
+  float width = 0, height = 0;  // design units, without the outline margin
+};
+
+struct FontKey {
+  int file;
+  long face;
+  int size8;
+  int outline;
+  bool synthBold;
+  auto operator<=>(const FontKey&) const = default;
+};
+
+// A piece's box at some scale, in pixels: SDL_ttf's surface for it, and where its baseline sits.
+struct PieceBox {
+  int width = 0, height = 0;
+  int ascent = 0;   // the font's ascent: the baseline's row in the surface, past `over`
+  int over = 0;     // rows the glyphs rise above the ascent (SDL_ttf grows the surface upwards)
+  int lineSkip = 0;
+  int maxTop = 0;     // highest glyph top above the baseline
+  int firstLeft = 0;  // left bearing of the leftmost glyph
+};
+
+void FreeSurface(SDL_Surface* s) { SDL_FreeSurface(s); }
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&FreeSurface)>;
+
+// Draws the coverage of an SDL_ttf blended surface in `color` over `dst` ("over" compositing of
+// unpremultiplied colours, in integers so that the result is the same everywhere).
+void Composite(Bitmap& dst, SDL_Surface* src, int x0, int y0, Color color) {
+  SurfacePtr converted(nullptr, &FreeSurface);
+  if (src->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    converted.reset(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) return;
+    src = converted.get();
+  }
+  if (SDL_LockSurface(src) != 0) return;
+  auto& px = dst.pixels();
+  const int w = dst.width(), h = dst.height();
+  for (int sy = 0; sy < src->h; ++sy) {
+    const int y = y0 + sy;
+    if (y < 0 || y >= h) continue;
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + sy * src->pitch);
+    for (int sx = 0; sx < src->w; ++sx) {
+      const int x = x0 + sx;
+      if (x < 0 || x >= w) continue;
+      const uint32_t coverage = row[sx] >> 24;
+      if (coverage == 0) continue;
+      const uint32_t sa = (coverage * color.a + 127) / 255;
+      if (sa == 0) continue;
+      uint8_t* d = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+      const uint32_t da = d[3];
+      const uint32_t keep = da * (255 - sa);        // destination weight, in 255ths
+      const uint32_t total = sa * 255 + keep;       // resulting alpha, in 255ths
+      const uint8_t sc[3] = {color.r, color.g, color.b};
+      for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((sc[k] * sa * 255 + d[k] * keep + total / 2) / total);
+      d[3] = static_cast<uint8_t>((total + 127) / 255);
+    }
+  }
+  SDL_UnlockSurface(src);
+}
+
+std::mutex gTtfMutex;
+int gTtfUsers = 0;
+
+}  // namespace
+
+// ---- The engine ----------------------------------------------------------------------------
+
+struct SdlTextEngine::Impl {
+  struct File {
+    std::string path;
+    bool ok = false;
+    long faces = 1;
+    bool familiesRead = false;
+    std::vector<std::string> families;
+    std::array<long, kCjkKinds> faceByKind{-1, -1, -1, -1};
+  };
+  struct Entry {
+    int regular;
+    int bold;  // -1: emboldened regular
+  };
+  struct FontRef {
+    int file;
+    long face;
+    bool synthBold;
+  };
+  using FontList = std::list<std::pair<FontKey, TTF_Font*>>;
+  using LayoutList = std::list<std::pair<std::string, std::shared_ptr<const Layout>>>;
+
+  Log log;
+  bool ttfReady = false;
+  std::vector<File> files;
+  std::vector<Entry> chain;
+  std::map<std::pair<int, long>, TTF_Font*> probes;
+  FontList fonts;  // most recently used first
+  std::map<FontKey, FontList::iterator> fontIndex;
+  LayoutList layouts;
+  std::map<std::string, LayoutList::iterator> layoutIndex;
+  int shaping = -1;  // unknown until asked
+
+  void Say(const std::string& line) {
+    if (log) log(line);
+  }
+
+  // Opens a file once to see that it is a font; reports it otherwise.
+  int AddFile(const std::string& path) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (files[i].path == path) return files[i].ok ? static_cast<int>(i) : -1;
+    File f;
+    f.path = path;
+    if (ttfReady) {
+      TTF_Font* font = TTF_OpenFontIndex(path.c_str(), kProbePointSize, 0);
+      if (font) {
+        f.ok = true;
+        f.faces = std::max(1L, TTF_FontFaces(font));
+        probes[{static_cast<int>(files.size()), 0}] = font;
+      } else {
+        Say("SdlTextEngine: cannot open font file '" + path + "': " + TTF_GetError());
+      }
+    }
+    files.push_back(std::move(f));
+    return files.back().ok ? static_cast<int>(files.size() - 1) : -1;
+  }
+
+  // The face of a collection that suits `kind`, found by its family name ("Noto Sans CJK JP").
+  long FaceFor(int file, CjkKind kind) {
+    File& f = files[file];
+    if (f.faces <= 1) return 0;
+    if (f.faceByKind[kind] >= 0) return f.faceByKind[kind];
+    if (!f.familiesRead) {
+      f.familiesRead = true;
+      for (long i = 0; i < f.faces; ++i) {
+        TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), kProbePointSize, i);
+        const char* family = font ? TTF_FontFaceFamilyName(font) : nullptr;
+        f.families.push_back(family ? family : "");
+        if (font) TTF_CloseFont(font);
+      }
+    }
+    static constexpr const char* kSuffix[kCjkKinds] = {" JP", " KR", " SC", " TC"};
+    const std::string_view suffix = kSuffix[kind];
+    long face = 0;
+    for (long i = 0; i < static_cast<long>(f.families.size()); ++i) {
+      const std::string& name = f.families[i];
+      if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+          name.find("Mono") == std::string::npos) {
+        face = i;
+        break;
+      }
+    }
+    f.faceByKind[kind] = face;
+    return face;
+  }
+
+  FontRef Resolve(int entry, bool bold, CjkKind kind) {
+    const Entry& e = chain[entry];
+    const int file = bold && e.bold >= 0 ? e.bold : e.regular;
+    return {file, FaceFor(file, kind), bold && e.bold < 0};
+  }
+
+  TTF_Font* Probe(int file, long face) {
+    auto it = probes.find({file, face});
+    if (it != probes.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(files[file].path.c_str(), kProbePointSize, face);
+    probes[{file, face}] = font;  // a face that fails to open provides nothing
+    return font;
+  }
+
+  bool Provides(int entry, bool bold, CjkKind kind, char32_t cp) {
+    const FontRef ref = Resolve(entry, bold, kind);
+    TTF_Font* font = Probe(ref.file, ref.face);
+    return font && TTF_GlyphIsProvided32(font, cp) != 0;
+  }
+
+  // The sized font, from the cache or freshly opened; the least recently used one is closed to
+  // keep at most kMaxOpenFonts open. The pointer is good until the next call.
+  TTF_Font* Sized(const FontRef& ref, float pixelSize, int outline) {
+    const int size8 = static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, float(kMaxPixelSize)) * kSizeSteps));
+    const FontKey key{ref.file, ref.face, size8, outline, ref.synthBold};
+    auto it = fontIndex.find(key);
+    if (it != fontIndex.end()) {
+      fonts.splice(fonts.begin(), fonts, it->second);
+      return it->second->second;
+    }
+    TTF_Font* font = TTF_OpenFontIndexDPI(files[ref.file].path.c_str(), size8, ref.face, kSizeDpi, kSizeDpi);
+    if (font) {
+      // Light hinting fits glyphs to the pixel grid vertically only, so advances (HarfBuzz's,
+      // unhinted) grow in proportion to the size and Measure agrees with Render at any scale.
+      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+      if (ref.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+      if (outline > 0) TTF_SetFontOutline(font, outline);
+    }
+    fonts.emplace_front(key, font);
+    fontIndex[key] = fonts.begin();
+    while (fonts.size() > kMaxOpenFonts) {
+      if (fonts.back().second) TTF_CloseFont(fonts.back().second);
+      fontIndex.erase(fonts.back().first);
+      fonts.pop_back();
+    }
+    return font;
+  }
+
+  // ---- Pieces at a scale ----
+
+  struct Context {
+    const TextRequest& request;
+    CjkKind kind;
+  };
+
+  static void Orient(TTF_Font* font, const Piece& piece) {
+    TTF_SetFontDirection(font, piece.rtl() ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, piece.script ? piece.script : "Zyyy");
+  }
+
+  TTF_Font* PieceFont(const Context& ctx, const Piece& piece, float scale, int outline) {
+    return Sized(Resolve(piece.entry, ctx.request.bold, ctx.kind), ctx.request.runs[piece.run].size * scale, outline);
+  }
+
+  int PieceWidth(const Context& ctx, const Piece& piece, float scale) {
+    TTF_Font* font = PieceFont(ctx, piece, scale, 0);
+    if (!font) return 0;
+    Orient(font, piece);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, piece.utf8.c_str(), &w, &h) != 0) return 0;
+    return w;
+  }
+
+  PieceBox Box(const Context& ctx, const Piece& piece, float scale) {
+    PieceBox box;
+    TTF_Font* font = PieceFont(ctx, piece, scale, 0);
+    if (!font) return box;
+    Orient(font, piece);
+    if (TTF_SizeUTF8(font, piece.utf8.c_str(), &box.width, &box.height) != 0) return {};
+    box.ascent = TTF_FontAscent(font);
+    box.lineSkip = TTF_FontLineSkip(font);
+    // SDL_ttf moves the baseline down when a glyph rises above the ascent (stacked Vietnamese
+    // marks); the glyphs' own tops tell by how much.
+    box.maxTop = INT_MIN;
+    for (char32_t cp : piece.cps) {
+      int minx, maxx, miny, maxy, advance;
+      if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) box.maxTop = std::max(box.maxTop, maxy);
+    }
+    if (box.maxTop == INT_MIN) box.maxTop = 0;
+    box.over = std::max(0, box.maxTop - box.ascent);
+    const char32_t leftmost = piece.rtl() ? piece.cps.back() : piece.cps.front();
+    int minx, maxx, miny, maxy, advance;
+    if (TTF_GlyphMetrics32(font, leftmost, &minx, &maxx, &miny, &maxy, &advance) == 0) box.firstLeft = minx;
+    return box;
+  }
+
+  // ---- Building a layout ----
+
+  std::vector<Paragraph> Paragraphs(const TextRequest& request, CjkKind kind) {
+    std::vector<Paragraph> pars(1);
+    bool first = true;
+    std::vector<char32_t> cps;
+    for (std::size_t r = 0; r < request.runs.size(); ++r) {
+      const auto& run = request.runs[r];
+      if (!(run.size > 0) || !std::isfinite(run.size)) continue;  // a run without a size shows nothing
+      if (first) pars.back().run = static_cast<int>(r), first = false;
+      cps.clear();
+      DecodeUtf8(run.text, cps);
+      for (char32_t cp : cps) {
+        if (cp == '\n') {
+          pars.emplace_back().run = static_cast<int>(r);
+          continue;
+        }
+        if (cp == '\t') cp = ' ';
+        if (cp < 0x20 || In(cp, 0x7F, 0x9F)) continue;
+        pars.back().cells.push_back({cp, static_cast<int>(r)});
+      }
+    }
+    if (first) return {};
+    for (Paragraph& p : pars) {
+      AssignFonts(p, request.bold, kind);
+      AssignLevels(p);
+    }
+    return pars;
+  }
+
+  // The first font of the chain with the glyph. Marks, spaces, punctuation and digits stay in
+  // the font of the character before them when it has them, so that a stretch of Arabic or CJK
+  // is not cut up by the spaces and commas of the Latin font ahead in the chain.
+  void AssignFonts(Paragraph& p, bool bold, CjkKind kind) {
+    int prev = -1;
+    for (Cell& c : p.cells) {
+      const Bidi b = BidiOf(c.cp);
+      c.bidi = b;
+      int entry = -1;
+      if (prev >= 0 && b != Bidi::L && b != Bidi::R && Provides(prev, bold, kind, c.cp)) entry = prev;
+      for (int e = 0; entry < 0 && e < static_cast<int>(chain.size()); ++e)
+        if (Provides(e, bold, kind, c.cp)) entry = e;
+      // No font has it: the font before (or the first) draws its missing-glyph box.
+      if (entry < 0) entry = prev >= 0 ? prev : 0;
+      c.entry = entry;
+      prev = entry;
+    }
+  }
+
+  // Embedding levels after the rules of the Unicode bidirectional algorithm that plain text
+  // needs: the paragraph is right to left when most of its letters are; Arabic letters go right
+  // to left; Latin letters and digits left to right; a neutral takes the direction of the
+  // letters on both sides when they agree, else the paragraph's.
+  static void AssignLevels(Paragraph& p) {
+    int rtl = 0, ltr = 0;
+    for (const Cell& c : p.cells) {
+      if (c.bidi == Bidi::R) ++rtl;
+      else if (c.bidi == Bidi::L) ++ltr;
+    }
+    p.rtl = rtl > ltr;
+    const Bidi base = p.rtl ? Bidi::R : Bidi::L;
+    const std::size_t n = p.cells.size();
+    std::vector<Bidi> t(n);
+    Bidi prevStrong = base, prevType = base;
+    for (std::size_t i = 0; i < n; ++i) {
+      Bidi b = p.cells[i].bidi;
+      if (b == Bidi::Attached) b = prevType;                          // a mark is what it's on
+      if (b == Bidi::EN && prevStrong == Bidi::L) b = Bidi::L;        // digits after Latin are Latin
+      if (b == Bidi::L || b == Bidi::R) prevStrong = b;
+      t[i] = b;
+      prevType = b;
+    }
+    auto strongForNeutrals = [](Bidi b) { return b == Bidi::EN ? Bidi::R : b; };
+    for (std::size_t i = 0; i < n;) {
+      if (t[i] != Bidi::N) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < n && t[j] == Bidi::N) ++j;
+      const Bidi before = i > 0 ? strongForNeutrals(t[i - 1]) : base;
+      const Bidi after = j < n ? strongForNeutrals(t[j]) : base;
+      const Bidi resolved = before == after ? before : base;
+      for (std::size_t k = i; k < j; ++k) t[k] = resolved;
+      i = j;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      uint8_t level;
+      if (!p.rtl) level = t[i] == Bidi::R ? 1 : t[i] == Bidi::EN ? 2 : 0;
+      else level = t[i] == Bidi::R ? 1 : 2;
+      p.cells[i].level = level;
+    }
+  }
+
+  // The pieces of cells [b, e) of a paragraph, in logical order; spaces ending the line take the
+  // paragraph's direction.
+  std::vector<Piece> LogicalPieces(const Paragraph& p, std::size_t b, std::size_t e) {
+    std::size_t trailing = e;
+    while (trailing > b && (IsBreakSpace(p.cells[trailing - 1].cp) || IsInvisibleFormat(p.cells[trailing - 1].cp)))
+      --trailing;
+    const uint8_t baseLevel = p.rtl ? 1 : 0;
+    std::vector<Piece> pieces;
+    for (std::size_t i = b; i < e; ++i) {
+      const Cell& c = p.cells[i];
+      const uint8_t level = i >= trailing ? baseLevel : c.level;
+      if (pieces.empty() || pieces.back().run != c.run || pieces.back().entry != c.entry || pieces.back().level != level)
+        pieces.push_back({c.run, c.entry, level, {}, {}, nullptr});
+      Piece& piece = pieces.back();
+      piece.cps.push_back(c.cp);
+      if (!piece.script) piece.script = ScriptTag(c.cp);
+    }
+    for (Piece& piece : pieces) {
+      if (piece.rtl() && shaping == 0) {
+        // No shaper to order the glyphs: put the characters in visual order ourselves, each
+        // with its marks after it.
+        std::vector<char32_t> visual;
+        for (std::size_t i = piece.cps.size(); i > 0;) {
+          std::size_t start = i - 1;
+          while (start > 0 && IsAttached(piece.cps[start])) --start;
+          visual.insert(visual.end(), piece.cps.begin() + start, piece.cps.begin() + i);
+          i = start;
+        }
+        for (char32_t cp : visual) AppendUtf8(piece.utf8, cp);
+      } else {
+        for (char32_t cp : piece.cps) AppendUtf8(piece.utf8, cp);
+      }
+    }
+    return pieces;
+  }
+
+  // Reverses runs of pieces from the highest level down to the lowest odd one.
+  static void VisualOrder(std::vector<Piece>& pieces) {
+    uint8_t highest = 0, lowestOdd = UINT8_MAX;
+    for (const Piece& p : pieces) {
+      highest = std::max(highest, p.level);
+      if (p.level & 1) lowestOdd = std::min(lowestOdd, p.level);
+    }
+    if (lowestOdd == UINT8_MAX) lowestOdd = highest + 1;
+    for (int level = highest; level >= lowestOdd; --level) {
+      for (std::size_t i = 0; i < pieces.size();) {
+        if (pieces[i].level < level) {
+          ++i;
+          continue;
+        }
+        std::size_t j = i;
+        while (j < pieces.size() && pieces[j].level >= level) ++j;
+        std::reverse(pieces.begin() + i, pieces.begin() + j);
+        i = j;
+      }
+    }
+  }
+
+  int WidthPx(const Context& ctx, const Paragraph& p, std::size_t b, std::size_t e) {
+    int w = 0;
+    for (const Piece& piece : LogicalPieces(p, b, e)) w += PieceWidth(ctx, piece, kMeasureScale);
+    return w;
+  }
+
+  static bool CanBreakBefore(const Paragraph& p, std::size_t i) {
+    const char32_t a = p.cells[i - 1].cp, b = p.cells[i].cp;
+    if (IsAttached(b)) return false;
+    if (IsBreakSpace(a)) return !IsBreakSpace(b);
+    if (IsBreakSpace(b)) return false;
+    return (IsCjk(a) || IsCjk(b)) && !NoLineStart(b) && !NoLineEnd(a);
+  }
+
+  // Greedy wrapping: each line takes as many words (or CJK characters) as fit; a word wider than
+  // the line on its own is cut between characters. Returns [begin, end) cell ranges, with the
+  // spaces at the wrap points left out.
+  std::vector<std::pair<std::size_t, std::size_t>> Wrap(const Context& ctx, const Paragraph& p, float maxPx) {
+    const std::size_t n = p.cells.size();
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    if (maxPx <= 0) {
+      lines.emplace_back(0, n);
+      return lines;
+    }
+    std::vector<std::size_t> breaks;
+    for (std::size_t i = 1; i < n; ++i)
+      if (CanBreakBefore(p, i)) breaks.push_back(i);
+    breaks.push_back(n);
+    auto trimmed = [&](std::size_t b, std::size_t e) {
+      while (e > b && IsBreakSpace(p.cells[e - 1].cp)) --e;
+      return e;
+    };
+    std::size_t start = 0;
+    auto next = breaks.begin();
+    if (n == 0) lines.emplace_back(0, 0);
+    while (start < n) {
+      while (*next <= start) ++next;
+      std::size_t fitBreak = 0, fitEnd = 0;
+      bool fits = false;
+      for (auto it = next; it != breaks.end(); ++it) {
+        const std::size_t e = trimmed(start, *it);
+        if (e > start && WidthPx(ctx, p, start, e) > maxPx) break;
+        fits = true;
+        fitBreak = *it, fitEnd = e;
+      }
+      if (!fits) {
+        // Cut the word: the longest run of whole characters (with their marks) that fits, and at
+        // least one character so that the text always moves on.
+        std::vector<std::size_t> ends;
+        for (std::size_t k = start + 1; k <= *next; ++k)
+          if (k == n || !IsAttached(p.cells[k].cp)) ends.push_back(k);
+        std::size_t lo = 0, hi = ends.size() - 1;  // ends[lo] is taken even when it doesn't fit
+        while (lo < hi) {
+          const std::size_t mid = lo + (hi - lo + 1) / 2;
+          if (WidthPx(ctx, p, start, ends[mid]) <= maxPx) lo = mid;
+          else hi = mid - 1;
+        }
+        fitBreak = fitEnd = ends[lo];
+      }
+      lines.emplace_back(start, fitEnd);
+      start = fitBreak;
+    }
+    return lines;
+  }
+
+  // Line height, baseline and width of a line at Measure's scale.
+  void MeasureLine(const Context& ctx, Line& line) {
+    int width = 0, ascent = 0, descent = 0, skip = 0;
+    for (const Piece& piece : line.pieces) {
+      const PieceBox box = Box(ctx, piece, kMeasureScale);
+      width += box.width;
+      ascent = std::max(ascent, box.ascent + box.over);
+      descent = std::max(descent, box.height - box.ascent - box.over);
+      skip = std::max(skip, box.lineSkip);
+    }
+    if (line.pieces.empty()) {
+      // An empty line is as tall as the first font's line at its run's size.
+      const FontRef ref = Resolve(0, ctx.request.bold, ctx.kind);
+      if (TTF_Font* font = Sized(ref, ctx.request.runs[line.run].size * kMeasureScale, 0)) {
+        skip = TTF_FontLineSkip(font);
+        ascent = TTF_FontAscent(font);
+      }
+    }
+    line.width = width / kMeasureScale;
+    line.ascent = ascent / kMeasureScale;
+    line.height = std::max(skip, ascent + descent) / kMeasureScale;
+  }
+
+  std::shared_ptr<const Layout> BuildLayout(const TextRequest& request) {
+    auto layout = std::make_shared<Layout>();
+    if (chain.empty()) return layout;
+    const Context ctx{request, CjkKindOf(request.language)};
+    float avail = 0;
+    if (request.maxWidth > 0 && std::isfinite(request.maxWidth)) {
+      const float margin = request.outline > 0 && std::isfinite(request.outline) ? 2 * request.outline : 0;
+      avail = std::max(request.maxWidth - margin, 1 / kMeasureScale) * kMeasureScale;
+    }
+    bool anything = false;
+    for (const Paragraph& p : Paragraphs(request, ctx.kind)) {
+      anything = anything || !p.cells.empty();
+      for (auto [b, e] : Wrap(ctx, p, avail)) {
+        Line line;
+        line.run = p.run;
+        line.pieces = LogicalPieces(p, b, e);
+        for (std::size_t i = b; i < e; ++i) AppendUtf8(line.text, p.cells[i].cp);
+        if (!line.pieces.empty()) line.run = line.pieces.front().run;
+        VisualOrder(line.pieces);
+        MeasureLine(ctx, line);
+        layout->lines.push_back(std::move(line));
+      }
+    }
+    if (!anything) {
+      layout->lines.clear();
+      return layout;
+    }
+    const float spacing = std::isfinite(request.lineSpacing) ? request.lineSpacing : 0;
+    float y = 0;
+    for (std::size_t i = 0; i < layout->lines.size(); ++i) {
+      Line& line = layout->lines[i];
+      if (i > 0) y += spacing;
+      line.top = y;
+      y += line.height;
+      layout->width = std::max(layout->width, line.width);
+    }
+    layout->height = std::max(0.0f, y);
+    return layout;
+  }
+
+  static std::string LayoutKey(const TextRequest& r) {
+    std::string key;
+    auto addFloat = [&key](float f) { key.append(reinterpret_cast<const char*>(&f), sizeof f); };
+    for (const auto& run : r.runs) {
+      addFloat(run.size);
+      key += std::to_string(run.text.size());
+      key += ':';
+      key += run.text;
+    }
+    key += '|';
+    addFloat(r.maxWidth);
+    addFloat(r.lineSpacing);
+    addFloat(r.maxWidth > 0 ? r.outline : 0);  // the outline narrows the wrapping width
+    key += r.bold ? 'B' : 'r';
+    key += r.language;
+    return key;
+  }
+
+  std::shared_ptr<const Layout> GetLayout(const TextRequest& request) {
+    std::string key = LayoutKey(request);
+    auto it = layoutIndex.find(key);
+    if (it != layoutIndex.end()) {
+      layouts.splice(layouts.begin(), layouts, it->second);
+      return it->second->second;
+    }
+    auto layout = BuildLayout(request);
+    layouts.emplace_front(key, layout);
+    layoutIndex[std::move(key)] = layouts.begin();
+    if (layouts.size() > kLayoutCacheSize) {
+      layoutIndex.erase(layouts.back().first);
+      layouts.pop_back();
+    }
+    return layout;
+  }
+
+  static TextSize SizeOf(const Layout& layout, const TextRequest& request) {
+    if (layout.lines.empty() || layout.width <= 0 || layout.height <= 0) return {};
+    const float margin = request.outline > 0 && std::isfinite(request.outline) ? request.outline : 0;
+    return {layout.width + 2 * margin, layout.height + 2 * margin};
+  }
+
+  // ---- Drawing ----
+
+  BitmapPtr Draw(const TextRequest& request, float scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) return nullptr;
+    const auto layout = GetLayout(request);
+    const TextSize size = SizeOf(*layout, request);
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    const float w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
+    if (w > kMaxBitmapSide || h > kMaxBitmapSide) {
+      Say("SdlTextEngine: text too large to draw (" + std::to_string(static_cast<long long>(w)) + "x" +
+          std::to_string(static_cast<long long>(h)) + " pixels)");
+      return nullptr;
+    }
+    auto bitmap = std::make_shared<Bitmap>(static_cast<int>(w), static_cast<int>(h));
+    const Context ctx{request, CjkKindOf(request.language)};
+    const float margin = request.outline > 0 && std::isfinite(request.outline) ? request.outline : 0;
+    const int outlinePx = margin > 0 ? std::max(1, static_cast<int>(std::lround(margin * scale))) : 0;
+    const int marginPx = static_cast<int>(std::lround(margin * scale));
+    const int inner = bitmap->width() - 2 * marginPx;
+
+    struct Layer {
+      SurfacePtr surface;
+      int x, y;
+      Color color;
+    };
+    std::vector<Layer> outlines, fills;
+    for (const Line& line : layout->lines) {
+      std::vector<PieceBox> boxes;
+      int lineWidth = 0;
+      for (const Piece& piece : line.pieces) {
+        boxes.push_back(Box(ctx, piece, scale));
+        lineWidth += boxes.back().width;
+      }
+      int x = marginPx;
+      if (request.align == AlignH::Center) x += static_cast<int>(std::floor((inner - lineWidth) / 2.0));
+      else if (request.align == AlignH::Right) x += inner - lineWidth;
+      const int baseline = static_cast<int>(std::lround((margin + line.top + line.ascent) * scale));
+      for (std::size_t i = 0; i < line.pieces.size(); ++i) {
+        const Piece& piece = line.pieces[i];
+        const PieceBox& box = boxes[i];
+        const Color color = request.runs[piece.run].color;
+        const SDL_Color opaque{color.r, color.g, color.b, 255};
+        if (TTF_Font* font = PieceFont(ctx, piece, scale, 0)) {
+          Orient(font, piece);
+          SurfacePtr s(TTF_RenderUTF8_Blended(font, piece.utf8.c_str(), opaque), &FreeSurface);
+          if (s) fills.push_back({std::move(s), x, baseline - box.ascent - box.over, color});
+        }
+        if (outlinePx > 0) {
+          if (TTF_Font* font = PieceFont(ctx, piece, scale, outlinePx)) {
+            Orient(font, piece);
+            const Color oc = request.outlineColor;
+            SurfacePtr s(TTF_RenderUTF8_Blended(font, piece.utf8.c_str(), SDL_Color{oc.r, oc.g, oc.b, 255}),
+                         &FreeSurface);
+            // SDL_ttf starts the outlined pen `outline` pixels in, and further when the stroked
+            // glyphs reach past the surface's top or left: the same pen and baseline as the fill.
+            const int penShift = std::max(0, outlinePx - box.firstLeft) + outlinePx - std::max(0, -box.firstLeft);
+            const int overO = std::max(0, box.maxTop + outlinePx - box.ascent) + outlinePx;
+            if (s) outlines.push_back({std::move(s), x - penShift, baseline - box.ascent - overO, oc});
+          }
+        }
+        x += box.width;
+      }
+    }
+    // Every outline goes under every fill, so that one glyph's outline never covers its neighbour.
+    for (const Layer& l : outlines) Composite(*bitmap, l.surface.get(), l.x, l.y, l.color);
+    for (const Layer& l : fills) Composite(*bitmap, l.surface.get(), l.x, l.y, l.color);
+    return bitmap;
+  }
+
+  bool CheckShaping() {
+    // An Arabic word joined must come out narrower than its letters on their own.
+    const std::u32string word = U"سلام";
+    int entry = -1;
+    for (int e = 0; e < static_cast<int>(chain.size()) && entry < 0; ++e) {
+      bool all = true;
+      for (char32_t c : word) all = all && Provides(e, false, kSimplified, c);
+      if (all) entry = e;
+    }
+    if (entry < 0) return false;
+    TTF_Font* font = Sized(Resolve(entry, false, kSimplified), 40, 0);
+    if (!font) return false;
+    if (TTF_SetFontDirection(font, TTF_DIRECTION_RTL) != 0 || TTF_SetFontScriptName(font, "Arab") != 0) return false;
+    auto width = [font](const std::u32string& s) {
+      std::string u;
+      for (char32_t c : s) AppendUtf8(u, c);
+      int w = 0, h = 0;
+      TTF_SizeUTF8(font, u.c_str(), &w, &h);
+      return w;
+    };
+    int isolated = 0;
+    for (char32_t c : word) isolated += width(std::u32string(1, c));
+    return width(word) * 10 < isolated * 9;
+  }
+};
+
+std::vector<SdlFontFile> SdlTextEngine::DefaultFontFiles() {
+  const std::string noto = "/usr/share/fonts/truetype/noto/";
+  const std::string cjk = "/usr/share/fonts/opentype/noto/";
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+  return {
+      {noto + "NotoSans-Regular.ttf", noto + "NotoSans-Bold.ttf"},
+      {noto + "NotoSansArabic-Regular.ttf", noto + "NotoSansArabic-Bold.ttf"},
+      {cjk + "NotoSansCJK-Regular.ttc", cjk + "NotoSansCJK-Bold.ttc"},
+      {dejavu + "DejaVuSans.ttf", dejavu + "DejaVuSans-Bold.ttf"},
+  };
+}
+
+SdlTextEngine::SdlTextEngine(std::vector<SdlFontFile> fonts, Log log) : impl_(std::make_unique<Impl>()) {
+  impl_->log = std::move(log);
+  {
+    std::lock_guard lock(gTtfMutex);
+    if (gTtfUsers > 0 || TTF_Init() == 0) {
+      ++gTtfUsers;
+      impl_->ttfReady = true;
+    } else {
+      impl_->Say(std::string("SdlTextEngine: SDL_ttf failed to start: ") + TTF_GetError());
+    }
+  }
+  for (const SdlFontFile& f : fonts) {
+    const int regular = impl_->AddFile(f.regular);
+    const int bold = f.bold.empty() ? -1 : impl_->AddFile(f.bold);
+    if (regular >= 0) impl_->chain.push_back({regular, bold});
+  }
+  if (impl_->ttfReady && impl_->chain.empty()) impl_->Say("SdlTextEngine: no usable font: text will not be drawn");
+  if (impl_->ttfReady) impl_->shaping = impl_->CheckShaping() ? 1 : 0;
+}
+
+SdlTextEngine::~SdlTextEngine() {
+  for (auto& [key, font] : impl_->fonts)
+    if (font) TTF_CloseFont(font);
+  for (auto& [key, font] : impl_->probes)
+    if (font) TTF_CloseFont(font);
+  impl_->fonts.clear();
+  impl_->probes.clear();
+  if (impl_->ttfReady) {
+    std::lock_guard lock(gTtfMutex);
+    if (--gTtfUsers == 0) TTF_Quit();
+  }
+}
+
+TextSize SdlTextEngine::Measure(const TextRequest& request) {
+  return Impl::SizeOf(*impl_->GetLayout(request), request);
+}
+
+BitmapPtr SdlTextEngine::Render(const TextRequest& request, float pixelScale) {
+  return impl_->Draw(request, pixelScale);
+}
+
+int SdlTextEngine::CountMissingGlyphs(std::string_view utf8, std::string_view language, bool bold) {
+  std::vector<char32_t> cps;
+  DecodeUtf8(utf8, cps);
+  const CjkKind kind = CjkKindOf(language);
+  int missing = 0;
+  for (char32_t cp : cps) {
+    if (cp < 0x20 || In(cp, 0x7F, 0x9F) || IsInvisibleFormat(cp) || In(cp, 0x200C, 0x200D)) continue;
+    bool found = false;
+    for (int e = 0; !found && e < static_cast<int>(impl_->chain.size()); ++e)
+      found = impl_->Provides(e, bold, kind, cp);
+    if (!found) ++missing;
+  }
+  return missing;
+}
+
+std::vector<std::string> SdlTextEngine::LineTexts(const TextRequest& request) {
+  std::vector<std::string> out;
+  for (const Line& line : impl_->GetLayout(request)->lines) out.push_back(line.text);
+  return out;
+}
+
+bool SdlTextEngine::ShapesArabic() { return impl_->shaping == 1; }
+
+std::size_t SdlTextEngine::OpenFontCount() const { return impl_->fonts.size(); }

@@ -1,0 +1,215 @@
+#include "toolkit/ui_component.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+#include "toolkit/transition.h"
+
+namespace toolkit {
+
+UiComponentPtr UiComponent::Create() { return std::make_shared<UiComponent>(); }
+
+UiComponent::~UiComponent() {
+  for (auto& t : transitions_) t->Stop(false, false);
+  for (auto& c : children_) c->parent_ = nullptr;
+}
+
+UiObject* UiComponent::AddChild(UiObjectPtr child) { return AddChildAt(std::move(child), numChildren()); }
+
+UiObject* UiComponent::AddChildAt(UiObjectPtr child, int index) {
+  UiObject* raw = child.get();
+  if (raw->parent_ == this) {
+    SetChildIndex(raw, index);
+    return raw;
+  }
+  if (raw->parent_) raw->parent_->RemoveChild(raw);
+  raw->parent_ = this;
+  index = std::clamp(index, 0, numChildren());
+  children_.insert(children_.begin() + index, std::move(child));
+  return raw;
+}
+
+void UiComponent::RemoveChild(UiObject* child, bool dispose) {
+  auto it = std::find_if(children_.begin(), children_.end(), [child](const UiObjectPtr& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  UiObjectPtr keep = *it;  // the child may be the last owner of itself
+  child->parent_ = nullptr;
+  children_.erase(it);
+  if (dispose) child->Dispose();
+}
+
+void UiComponent::RemoveChildren(bool dispose) {
+  while (!children_.empty()) RemoveChild(children_.back().get(), dispose);
+}
+
+void UiComponent::SetChildIndex(UiObject* child, int index) {
+  const int from = GetChildIndex(child);
+  if (from < 0) return;
+  UiObjectPtr keep = children_[static_cast<size_t>(from)];
+  children_.erase(children_.begin() + from);
+  index = std::clamp(index, 0, numChildren());
+  children_.insert(children_.begin() + index, std::move(keep));
+}
+
+int UiComponent::GetChildIndex(const UiObject* child) const {
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == child) return static_cast<int>(i);
+  return -1;
+}
+
+UiObject* UiComponent::GetChildAt(int index) const {
+  return index >= 0 && index < numChildren() ? children_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+UiObject* UiComponent::GetChild(std::string_view n) const {
+  for (const auto& c : children_)
+    if (c->name == n) return c.get();
+  return nullptr;
+}
+
+UiObject* UiComponent::RequireChild(std::string_view n) const {
+  UiObject* child = GetChild(n);
+  if (!child) throw std::logic_error("component " + name + " has no child " + std::string(n));
+  return child;
+}
+
+UiObject* UiComponent::FindDescendant(std::string_view n) const {
+  // Depth first; a shown match wins over a hidden one found earlier.
+  UiObject* hidden = nullptr;
+  std::function<UiObject*(const UiComponent*)> walk = [&](const UiComponent* c) -> UiObject* {
+    for (const auto& child : c->children_) {
+      if (child->name == n) {
+        if (child->shown()) return child.get();
+        if (!hidden) hidden = child.get();
+      }
+      if (auto* sub = dynamic_cast<const UiComponent*>(child.get()))
+        if (UiObject* found = walk(sub)) return found;
+    }
+    return nullptr;
+  };
+  if (UiObject* found = walk(this)) return found;
+  return hidden;
+}
+
+Controller* UiComponent::GetController(std::string_view n) const {
+  for (const auto& c : controllers_)
+    if (c->name() == n) return c.get();
+  return nullptr;
+}
+
+Controller* UiComponent::AddController(std::unique_ptr<Controller> c) {
+  c->owner_ = this;
+  controllers_.push_back(std::move(c));
+  return controllers_.back().get();
+}
+
+Transition* UiComponent::GetTransition(std::string_view n) const {
+  for (const auto& t : transitions_)
+    if (t->name() == n) return t.get();
+  return nullptr;
+}
+
+Transition* UiComponent::AddTransition(std::unique_ptr<Transition> t) {
+  t->owner_ = this;
+  transitions_.push_back(std::move(t));
+  return transitions_.back().get();
+}
+
+void UiComponent::SetGrayed(bool g) { grayed_ = g; }
+
+void UiComponent::Dispose() {
+  if (isDisposed()) return;
+  for (auto& t : transitions_) t->Stop(false, false);
+  // Children go first, from the top down.
+  while (!children_.empty()) {
+    UiObjectPtr child = children_.back();
+    children_.pop_back();
+    child->parent_ = nullptr;
+    child->Dispose();
+  }
+  UiObject::Dispose();
+}
+
+UiObject* UiComponent::HitTest(Vec2 p) {
+  const bool inside = p.x >= 0 && p.y >= 0 && p.x < w_ && p.y < h_;
+  if (clip && !inside) return nullptr;
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    UiObject* c = it->get();
+    if (!c->visible() || !c->touchable()) continue;
+    const Vec2 local = c->LocalMatrix().Inverse().Apply(p);
+    if (UiObject* hit = c->HitTest(local)) return hit;
+  }
+  return opaque ? UiObject::HitTest(p) : nullptr;
+}
+
+void UiComponent::DrawChildren(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
+  if (clip) {
+    const Vec2 a = world.Apply({0, 0}), b = world.Apply({w_, h_});
+    ctx.canvas.PushClip({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+  }
+  for (size_t i = 0; i < children_.size(); ++i) {
+    const UiObject* c = children_[i].get();
+    if (!c->visible() || c->alpha() <= 0) continue;
+    c->Draw(ctx, world * c->LocalMatrix(), alpha * c->alpha(), grayed || c->grayed());
+  }
+  if (clip) ctx.canvas.PopClip();
+}
+
+void UiComponent::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
+  DrawChildren(ctx, world, alpha, grayed);
+}
+
+void UiComponent::Advance(float dt) {
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->Advance(dt);
+}
+
+void UiComponent::OnSizeChanged(float dw, float dh) {
+  for (auto& c : children_) {
+    float nx = c->x(), ny = c->y(), nw = c->width(), nh = c->height();
+    switch (c->relationX) {
+      case RelationX::Left: break;
+      case RelationX::Center: nx += dw / 2; break;
+      case RelationX::Right: nx += dw; break;
+      case RelationX::Width: nw += dw; break;
+    }
+    switch (c->relationY) {
+      case RelationY::Top: break;
+      case RelationY::Middle: ny += dh / 2; break;
+      case RelationY::Bottom: ny += dh; break;
+      case RelationY::Height: nh += dh; break;
+    }
+    c->SetXY(nx, ny);
+    if (nw != c->width() || nh != c->height()) c->SetSize(nw, nh);
+  }
+}
+
+void Controller::SetSelectedIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(pages_.size())) return;
+  const bool changed = index != selected_;
+  selected_ = index;
+  if (owner_)
+    for (const auto& c : owner_->children()) c->ApplyGears(*this);
+  if (changed && !onChanged.empty()) {
+    EventContext ctx;
+    ctx.type = EventType::Changed;
+    ctx.sender = owner_;
+    ctx.initiator = owner_;
+    onChanged.Call(ctx);
+  }
+}
+
+std::string_view Controller::selectedPage() const {
+  return selected_ >= 0 && selected_ < static_cast<int>(pages_.size()) ? std::string_view(pages_[static_cast<size_t>(selected_)]) : std::string_view{};
+}
+
+int Controller::PageIndex(std::string_view page) const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i] == page) return static_cast<int>(i);
+  return -1;
+}
+
+void Controller::SetSelectedPage(std::string_view page) { SetSelectedIndex(PageIndex(page)); }
+
+}  // namespace toolkit

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "toolkit/ui_object.h"
+
+namespace toolkit {
+
+// Something an engine hosts inside a graph (a particle effect): advanced every frame and drawn in
+// the graph's place.
+class GraphContent {
+ public:
+  virtual ~GraphContent() = default;
+  virtual void Advance(float dt) = 0;
+  virtual void Draw(DrawContext& ctx, const Matrix& world, float alpha) = 0;
+};
+
+enum class Shape { None, Rect, Ellipse };
+
+// A drawn shape: a rectangle (with rounded corners) or an ellipse, filled with a colour or a
+// vertical gradient, with an optional outline. It may host an engine object.
+class UiGraph : public UiObject {
+ public:
+  static std::shared_ptr<UiGraph> Create();
+  std::string_view typeName() const override { return "graph"; }
+
+  Shape shape = Shape::Rect;
+  Color fillTop{255, 255, 255, 255};
+  Color fillBottom{255, 255, 255, 255};
+  float radius = 0;
+  float lineWidth = 0;
+  Color lineColor{0, 0, 0, 255};
+
+  std::optional<Color> color() const override { return fillTop; }
+  void SetColor(Color c) override { fillTop = fillBottom = c; }
+  void SetContent(std::shared_ptr<GraphContent> content) { content_ = std::move(content); }
+  GraphContent* content() const { return content_.get(); }
+
+  void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override;
+  void Advance(float dt) override;
+
+ private:
+  std::shared_ptr<GraphContent> content_;
+};
+
+// The outline of a rounded rectangle or an ellipse as a polygon, in local design units.
+void ShapeOutline(Shape shape, Rect r, float radius, std::vector<Vec2>& out);
+
+}  // namespace toolkit

@@ -1,0 +1,51 @@
+#include "toolkit/ui_image.h"
+
+#include <cmath>
+
+namespace toolkit {
+
+std::shared_ptr<UiImage> UiImage::Create(ImageItemPtr item) {
+  auto image = std::make_shared<UiImage>();
+  image->SetItem(std::move(item));
+  return image;
+}
+
+void UiImage::SetItem(ImageItemPtr item) {
+  item_ = std::move(item);
+  if (item_ && w_ == 0 && h_ == 0) SetSize(item_->width(), item_->height());
+}
+
+std::string UiImage::icon() const { return item_ ? "ui://" + item_->package() + "/" + item_->name() : ""; }
+
+void UiImage::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
+  if (!item_ || w_ <= 0 || h_ <= 0) return;
+  DrawImageItem(ctx, world, *item_, {0, 0, w_, h_}, WithAlpha(color_, alpha), grayed || grayed_);
+}
+
+void DrawImageItem(DrawContext& ctx, const Matrix& world, ImageItem& item, Rect r, Color color, bool grayed) {
+  const float sx = world.ScaleX(), sy = world.ScaleY();
+  if (!item.scale9()) {
+    const Bitmap* bm = item.Get(static_cast<int>(std::ceil(r.w * sx)), static_cast<int>(std::ceil(r.h * sy)), grayed);
+    if (bm->width() == 0) return;
+    DrawQuad(ctx, world, r, bm, {0, 0, 1, 1}, color);
+    return;
+  }
+  // Nine slices: the bitmap is decoded at the image's own size in pixels; corners keep their size.
+  const Bitmap* bm = item.Get(static_cast<int>(std::ceil(item.width() * sx)), static_cast<int>(std::ceil(item.height() * sy)), grayed);
+  if (bm->width() == 0) return;
+  const auto& g = *item.scale9();  // left, top, right, bottom in design units
+  const float left = std::min(g[0], r.w / 2), right = std::min(g[2], r.w / 2);
+  const float top = std::min(g[1], r.h / 2), bottom = std::min(g[3], r.h / 2);
+  const float xs[4] = {r.x, r.x + left, r.x + r.w - right, r.x + r.w};
+  const float ys[4] = {r.y, r.y + top, r.y + r.h - bottom, r.y + r.h};
+  const float us[4] = {0, g[0] / item.width(), 1 - g[2] / item.width(), 1};
+  const float vs[4] = {0, g[1] / item.height(), 1 - g[3] / item.height(), 1};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+      if (cell.w <= 0 || cell.h <= 0) continue;
+      DrawQuad(ctx, world, cell, bm, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, color);
+    }
+}
+
+}  // namespace toolkit

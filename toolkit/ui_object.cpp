@@ -1,0 +1,157 @@
+#include "toolkit/ui_object.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "toolkit/ui_component.h"
+
+namespace toolkit {
+
+UiObject::UiObject() = default;
+
+UiObject::~UiObject() { TweenManager::Kill(this); }
+
+void UiObject::SetXY(float x, float y) {
+  x_ = x;
+  y_ = y;
+}
+
+void UiObject::SetSize(float w, float h) {
+  const float dw = w - w_, dh = h - h_;
+  if (dw == 0 && dh == 0) return;
+  w_ = w;
+  h_ = h;
+  OnSizeChanged(dw, dh);
+}
+
+void UiObject::OnSizeChanged(float, float) {}
+
+UiComponent* UiObject::root() const {
+  const UiObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return const_cast<UiComponent*>(dynamic_cast<const UiComponent*>(o));
+}
+
+void UiObject::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  TweenManager::Kill(this);
+  RemoveFromParent();
+}
+
+void UiObject::RemoveFromParent() {
+  if (parent_) parent_->RemoveChild(this);
+}
+
+bool UiObject::shown() const {
+  for (const UiObject* o = this; o; o = o->parent_)
+    if (!o->visible_) return false;
+  return true;
+}
+
+bool UiObject::onStage() const { return !disposed_ && shown(); }
+
+Matrix UiObject::LocalMatrix() const {
+  const float px = pivot_.x * w_, py = pivot_.y * h_;
+  Matrix m = pivotAsAnchor_ ? Matrix::Translate(x_, y_) : Matrix::Translate(x_ + px, y_ + py);
+  if (rotation_ != 0) m = m * Matrix::Rotate(rotation_);
+  if (scaleX_ != 1 || scaleY_ != 1) m = m * Matrix::Scale(scaleX_, scaleY_);
+  return m * Matrix::Translate(-px, -py);
+}
+
+Matrix UiObject::GlobalMatrix() const {
+  Matrix m = LocalMatrix();
+  for (const UiObject* o = parent_; o && o->parent_; o = o->parent_) m = o->LocalMatrix() * m;
+  return m;
+}
+
+Rect UiObject::GlobalRect() const {
+  const Matrix m = GlobalMatrix();
+  const Vec2 corners[4] = {m.Apply({0, 0}), m.Apply({w_, 0}), m.Apply({0, h_}), m.Apply({w_, h_})};
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const Vec2& c : corners) {
+    minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Tweener& UiObject::TweenMove(Vec2 to, float duration) {
+  return TweenManager::To(xy(), to, duration).SetTarget(this).OnUpdate([this](const Tweener& t) { SetXY(t.vec2()); });
+}
+
+Tweener& UiObject::TweenScale(Vec2 to, float duration) {
+  return TweenManager::To(scale(), to, duration).SetTarget(this).OnUpdate([this](const Tweener& t) {
+    SetScale(t.value(0), t.value(1));
+  });
+}
+
+Tweener& UiObject::TweenRotate(float to, float duration) {
+  return TweenManager::To(rotation_, to, duration).SetTarget(this).OnUpdate([this](const Tweener& t) {
+    SetRotation(t.value());
+  });
+}
+
+Tweener& UiObject::TweenFade(float to, float duration) {
+  return TweenManager::To(alpha_, to, duration).SetTarget(this).OnUpdate([this](const Tweener& t) {
+    SetAlpha(t.value());
+  });
+}
+
+void UiObject::ApplyGears(const Controller& controller) {
+  const size_t page = static_cast<size_t>(controller.selectedIndex());
+  for (const Gear& g : gears) {
+    if (g.controller != controller.name()) continue;
+    if (page < g.visible.size() && g.visible[page]) SetVisible(*g.visible[page]);
+    if (page < g.xy.size() && g.xy[page]) SetXY(*g.xy[page]);
+    if (page < g.color.size() && g.color[page]) SetColor(*g.color[page]);
+    if (page < g.text.size() && g.text[page]) SetText(*g.text[page]);
+    if (page < g.icon.size() && g.icon[page]) SetIcon(*g.icon[page]);
+  }
+}
+
+UiObject* UiObject::HitTest(Vec2 p) {
+  return p.x >= 0 && p.y >= 0 && p.x < w_ && p.y < h_ ? this : nullptr;
+}
+
+void UiObject::Draw(DrawContext&, const Matrix&, float, bool) const {}
+
+void UiObject::Advance(float) {}
+
+void DrawQuad(DrawContext& ctx, const Matrix& world, Rect r, const Bitmap* bitmap, Rect uv, Color color) {
+  ctx.vertices.clear();
+  ctx.indices.clear();
+  const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+  const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}, {uv.x, uv.y + uv.h}};
+  for (int i = 0; i < 4; ++i) ctx.vertices.push_back({world.Apply(corners[i]), color, uvs[i]});
+  for (int i : {0, 1, 2, 0, 2, 3}) ctx.indices.push_back(i);
+  ctx.canvas.DrawTriangles(bitmap, ctx.vertices.data(), 4, ctx.indices.data(), 6);
+}
+
+std::optional<Color> ParseColor(std::string_view text) {
+  if (text.size() != 7 && text.size() != 9) return std::nullopt;
+  if (text[0] != '#') return std::nullopt;
+  auto hex = [&](size_t i, uint8_t& out) {
+    unsigned v = 0;
+    auto [p, ec] = std::from_chars(text.data() + i, text.data() + i + 2, v, 16);
+    out = static_cast<uint8_t>(v);
+    return ec == std::errc() && p == text.data() + i + 2;
+  };
+  Color c;
+  if (!hex(1, c.r) || !hex(3, c.g) || !hex(5, c.b)) return std::nullopt;
+  if (text.size() == 9 && !hex(7, c.a)) return std::nullopt;
+  return c;
+}
+
+Color WithAlpha(Color c, float alpha) {
+  const float a = static_cast<float>(c.a) * std::clamp(alpha, 0.0f, 1.0f);
+  c.a = static_cast<uint8_t>(a + 0.5f);
+  return c;
+}
+
+Color Gray(Color c) {
+  const uint8_t l = static_cast<uint8_t>((c.r * 77 + c.g * 150 + c.b * 29) >> 8);
+  return {l, l, l, c.a};
+}
+
+}  // namespace toolkit

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/ui_object.h"
+#include "toolkit/ui_services.h"
+
+namespace toolkit {
+
+// A UI package: components and images read from "UI/<name>" (see docs/ui-packages.md). Packages
+// are added by resource path and stay until removed; components are created by package and name.
+class UiPackage {
+ public:
+  // Adds the package at `resourcePath` ("UI/Dadad"); adding it again is harmless. Null, with an
+  // error line naming it, when the package cannot be read.
+  static UiPackage* AddPackage(std::string_view resourcePath);
+  // Removes a package by resource path or name.
+  static void RemovePackage(std::string_view resourcePathOrName);
+  static UiPackage* GetByName(std::string_view name);
+  static void RemoveAll();
+
+  // A new object of component `component`; null (with an error line) when the package or the
+  // component does not exist.
+  static UiObjectPtr CreateObject(std::string_view package, std::string_view component);
+  // "ui://Package/Component".
+  static UiObjectPtr CreateObjectFromURL(std::string_view url);
+  // "ui://Package/item" (or a bare item of no package: null).
+  static ImageItemPtr GetImageByURL(std::string_view url);
+  static bool SplitURL(std::string_view url, std::string& package, std::string& item);
+
+  const std::string& name() const { return name_; }
+  ImageItemPtr GetImage(std::string_view item) const;
+  bool HasComponent(std::string_view component) const { return components_.count(std::string(component)) > 0; }
+
+ private:
+  UiObjectPtr Build(std::string_view component, int depth);
+  UiObjectPtr BuildChild(const nlohmann::json& child, int depth);
+  void ApplyComponent(UiObject& object, const nlohmann::json& def, int depth);
+  void Error(const std::string& message) const;
+
+  std::string name_;
+  std::string resourcePath_;
+  std::map<std::string, ImageItemPtr, std::less<>> images_;
+  std::map<std::string, nlohmann::json, std::less<>> components_;
+  nlohmann::json sharedTransitions_;
+};
+
+// Puts the localised text of every object that has a localisation key into it again (after the
+// language changed).
+void RelocalizeTree(UiObject& root);
+
+}  // namespace toolkit

@@ -1,0 +1,146 @@
+#include "toolkit/ui_root.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "toolkit/transition.h"
+#include "toolkit/ui_services.h"
+
+namespace toolkit {
+namespace {
+UiRoot* gRoot = nullptr;
+constexpr float kClickSlop = 20;  // design units a press may move and still click
+}  // namespace
+
+UiRoot* UiRoot::Inst() { return gRoot; }
+
+UiRoot::UiRoot() {
+  name = "GRoot";
+  gRoot = this;
+}
+
+UiRoot::~UiRoot() {
+  if (gRoot == this) gRoot = nullptr;
+}
+
+void UiRoot::SetContentScale(float scale, int screenWidth, int screenHeight) {
+  contentScale_ = scale > 0 ? scale : 1;
+  SetSize(static_cast<float>(screenWidth) / contentScale_, static_cast<float>(screenHeight) / contentScale_);
+}
+
+UiObject* UiRoot::ObjectAt(Vec2 p) { return HitTest(p); }
+
+void UiRoot::Bubble(EventType type, UiObject* from, Vec2 p, int id, UiObject* initiator) {
+  std::vector<std::shared_ptr<UiObject>> chain;  // kept alive while listeners run
+  std::vector<UiObject*> raw;
+  for (UiObject* o = from; o; o = o->parent())
+    if (o->HasListener(type)) {
+      chain.push_back(o->shared_from_this());
+      raw.push_back(o);
+    }
+  EventContext ctx;
+  ctx.type = type;
+  ctx.initiator = initiator ? initiator : from;
+  ctx.pos = p;
+  ctx.touchId = id;
+  ctx.chain = &raw;
+  for (auto& o : chain) {
+    ctx.sender = o.get();
+    o->on(type).Call(ctx);
+    if (ctx.stopped) break;
+  }
+}
+
+void UiRoot::TouchBegin(Vec2 p, int id) {
+  UiObject* hit = HitTest(p);
+  if (!hit) hit = this;
+  captured_ = hit->shared_from_this();
+  downPos_ = p;
+  clickCancelled_ = false;
+  dragging_ = false;
+  dragged_.reset();
+  for (UiObject* o = hit; o; o = o->parent())
+    if (o->draggable) {
+      dragged_ = o->shared_from_this();
+      dragStartXY_ = o->xy();
+      break;
+    }
+  Bubble(EventType::TouchBegin, hit, p, id);
+}
+
+void UiRoot::TouchMove(Vec2 p, int id) {
+  auto target = captured_.lock();
+  if (!target) return;
+  if (std::hypot(p.x - downPos_.x, p.y - downPos_.y) > kClickSlop) clickCancelled_ = true;
+  Bubble(EventType::TouchMove, target.get(), p, id);
+  if (auto dragged = dragged_.lock(); dragged && !dragged->isDisposed()) {
+    if (!dragging_ && clickCancelled_) {
+      dragging_ = true;
+      Bubble(EventType::DragStart, dragged.get(), p, id);
+    }
+    if (dragging_) {
+      // Move by the touch's travel, measured in the parent's coordinates.
+      const UiObject* parent = dragged->parent();
+      const Vec2 a = parent ? parent->GlobalToLocal(downPos_) : downPos_;
+      const Vec2 b = parent ? parent->GlobalToLocal(p) : p;
+      dragged->SetXY(dragStartXY_.x + b.x - a.x, dragStartXY_.y + b.y - a.y);
+      Bubble(EventType::DragMove, dragged.get(), p, id);
+    }
+  }
+}
+
+void UiRoot::TouchEnd(Vec2 p, int id) {
+  auto target = captured_.lock();
+  captured_.reset();
+  if (!target) return;
+  Bubble(EventType::TouchEnd, target.get(), p, id);
+  if (auto dragged = dragged_.lock(); dragged && dragging_) Bubble(EventType::DragEnd, dragged.get(), p, id);
+  dragged_.reset();
+  dragging_ = false;
+  if (clickCancelled_ || target->isDisposed()) return;
+  // A click when the touch ends over the object it began on (or one of its children).
+  UiObject* up = HitTest(p);
+  if (!up) up = this;
+  for (UiObject* o = up; o; o = o->parent())
+    if (o == target.get()) {
+      Bubble(EventType::Click, target.get(), p, id);
+      return;
+    }
+}
+
+void UiRoot::Update(float dt) {
+  TweenManager::Update(dt);
+  AdvanceTransitions(dt);
+  Advance(dt);
+}
+
+void UiRoot::Render(Canvas& canvas, float pixelScale, Vec2 offset) {
+  DrawContext ctx{canvas, pixelScale, UiServices::Get().text, {}, {}};
+  const Matrix world = Matrix::Translate(offset.x, offset.y) * Matrix::Scale(pixelScale, pixelScale);
+  DrawChildren(ctx, world, 1, false);
+}
+
+void Stage::Awake() {
+  root_ = std::make_shared<UiRoot>();
+  engine::Engine& e = engine::Engine::Inst();
+  e.input().SetTouchListener([this](const engine::TouchEvent& t) {
+    const Vec2 p{t.x / root_->contentScale(), t.y / root_->contentScale()};
+    switch (t.phase) {
+      case engine::TouchPhase::Began: root_->TouchBegin(p, t.id); break;
+      case engine::TouchPhase::Moved: root_->TouchMove(p, t.id); break;
+      case engine::TouchPhase::Ended: root_->TouchEnd(p, t.id); break;
+    }
+  });
+}
+
+void Stage::Update() { root_->Update(static_cast<float>(engine::Engine::Inst().deltaTime())); }
+
+Stage::~Stage() {
+  if (engine::Engine::Exists()) engine::Engine::Inst().input().SetTouchListener(nullptr);
+  if (root_) root_->Dispose();
+  root_.reset();
+  TweenManager::Reset();
+  ResetTransitions();
+}
+
+}  // namespace toolkit

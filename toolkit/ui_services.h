@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <array>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "toolkit/canvas.h"
+#include "toolkit/text_engine.h"
+
+namespace toolkit {
+
+// What the toolkit needs from the platform: text layout and image decoding, the language texts are
+// shaped for, and where errors go. Set by the host before the UI is used.
+struct UiServices {
+  TextEngine* text = nullptr;
+  ImageDecoder* images = nullptr;
+  std::string language = "English";
+  std::function<void(std::string_view)> logError;
+  std::function<std::string(std::string_view)> localize;
+
+  static UiServices& Get();
+  static void Reset();
+};
+
+// An image of a package: its file, its design size and its nine-slice grid. Bitmaps are decoded on
+// demand at the pixel size they are drawn at and kept for reuse.
+class ImageItem {
+ public:
+  ImageItem(std::string package, std::string name, std::filesystem::path file, float width, float height,
+            std::optional<std::array<float, 4>> scale9);
+
+  const std::string& package() const { return package_; }
+  const std::string& name() const { return name_; }
+  float width() const { return width_; }
+  float height() const { return height_; }
+  const std::optional<std::array<float, 4>>& scale9() const { return scale9_; }
+  // The bitmap at (about) this pixel size; an empty bitmap when the file cannot be read.
+  const Bitmap* Get(int pixelWidth, int pixelHeight, bool gray);
+
+ private:
+  std::string package_, name_;
+  std::filesystem::path file_;
+  float width_, height_;
+  std::optional<std::array<float, 4>> scale9_;
+  std::map<std::pair<int, int>, BitmapPtr> cache_;
+  std::map<std::pair<int, int>, BitmapPtr> grayCache_;
+  bool failed_ = false;
+};
+
+using ImageItemPtr = std::shared_ptr<ImageItem>;
+
+// A grey copy of a bitmap (for grayed objects).
+BitmapPtr GrayCopy(const Bitmap& source);
+
+}  // namespace toolkit
+
+namespace toolkit {
+// The localised text of a key (set by the game); without it the key itself is shown.
+std::string Localize(std::string_view key);
+}  // namespace toolkit

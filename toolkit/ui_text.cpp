@@ -1,0 +1,173 @@
+#include "toolkit/ui_text.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "toolkit/ui_services.h"
+
+namespace toolkit {
+
+std::vector<TextRun> ParseMarkup(std::string_view text, float size, Color color) {
+  std::vector<TextRun> runs;
+  std::vector<float> sizes{size};
+  std::vector<Color> colors{color};
+  std::string current;
+  auto flush = [&] {
+    if (current.empty()) return;
+    runs.push_back({std::move(current), sizes.back(), colors.back()});
+    current.clear();
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '[') {
+      const size_t close = text.find(']', i);
+      if (close != std::string_view::npos) {
+        const std::string_view tag = text.substr(i + 1, close - i - 1);
+        if (tag.rfind("color=", 0) == 0) {
+          if (auto c = ParseColor(tag.substr(6))) {
+            flush();
+            colors.push_back(*c);
+            i = close + 1;
+            continue;
+          }
+        } else if (tag.rfind("size=", 0) == 0) {
+          float v = 0;
+          const std::string_view num = tag.substr(5);
+          auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
+          if (ec == std::errc() && p == num.data() + num.size() && v > 0) {
+            flush();
+            sizes.push_back(v);
+            i = close + 1;
+            continue;
+          }
+        } else if (tag == "/color" && colors.size() > 1) {
+          flush();
+          colors.pop_back();
+          i = close + 1;
+          continue;
+        } else if (tag == "/size" && sizes.size() > 1) {
+          flush();
+          sizes.pop_back();
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    current.push_back(text[i]);
+    ++i;
+  }
+  flush();
+  return runs;
+}
+
+std::shared_ptr<UiText> UiText::Create() { return std::make_shared<UiText>(); }
+
+void UiText::Changed() {
+  rendered_.reset();
+  measuredValid_ = false;
+  if (autoSize_ != AutoSize::None) {
+    const TextSize s = textSize();
+    if (autoSize_ == AutoSize::Both) UiObject::SetSize(s.width, s.height);
+    else UiObject::SetSize(w_, s.height);
+  }
+}
+
+void UiText::SetText(std::string_view text) {
+  if (text == text_) return;
+  text_ = std::string(text);
+  Changed();
+}
+
+void UiText::SetColor(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  rendered_.reset();
+}
+
+void UiText::SetFontSize(float size) {
+  fontSize_ = size;
+  Changed();
+}
+
+void UiText::SetBold(bool bold) {
+  bold_ = bold;
+  Changed();
+}
+
+void UiText::SetAlign(AlignH h, AlignV v) {
+  alignH_ = h;
+  alignV_ = v;
+  rendered_.reset();
+}
+
+void UiText::SetAutoSize(AutoSize a) {
+  autoSize_ = a;
+  Changed();
+}
+
+void UiText::SetWrap(bool wrap) {
+  wrap_ = wrap;
+  Changed();
+}
+
+void UiText::SetOutline(float width, Color color) {
+  outline_ = width;
+  outlineColor_ = color;
+  Changed();
+}
+
+void UiText::SetSize(float w, float h) {
+  const bool widthChanged = w != w_;
+  UiObject::SetSize(w, h);
+  if (widthChanged && wrap_) {
+    rendered_.reset();
+    measuredValid_ = false;
+    if (autoSize_ == AutoSize::Height) UiObject::SetSize(w_, textSize().height);
+  }
+}
+
+TextRequest UiText::Request() const {
+  TextRequest r;
+  r.runs = ParseMarkup(text_, fontSize_, color_);
+  r.maxWidth = wrap_ ? w_ : 0;
+  r.align = alignH_;
+  r.bold = bold_;
+  r.outline = outline_;
+  r.outlineColor = outlineColor_;
+  r.language = UiServices::Get().language;
+  return r;
+}
+
+TextSize UiText::textSize() {
+  UiServices& s = UiServices::Get();
+  if (measuredValid_ && measuredLanguage_ == s.language) return measured_;
+  measured_ = s.text && !text_.empty() ? s.text->Measure(Request()) : TextSize{};
+  measuredLanguage_ = s.language;
+  measuredValid_ = true;
+  return measured_;
+}
+
+void UiText::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
+  if (text_.empty() || !ctx.text) return;
+  // `world` maps design units to pixels: its scale is the pixel scale the text is drawn at.
+  const float pixelScale = std::max(0.01f, std::max(world.ScaleX(), world.ScaleY()));
+  const std::string& lang = UiServices::Get().language;
+  if (!rendered_ || renderedScale_ != pixelScale || renderedLanguage_ != lang) {
+    rendered_ = ctx.text->Render(Request(), pixelScale);
+    renderedScale_ = pixelScale;
+    renderedLanguage_ = lang;
+  }
+  if (!rendered_ || rendered_->width() == 0) return;
+  const float tw = static_cast<float>(rendered_->width()) / pixelScale;
+  const float th = static_cast<float>(rendered_->height()) / pixelScale;
+  float x = 0, y = 0;
+  if (alignH_ == AlignH::Center) x = (w_ - tw) / 2;
+  else if (alignH_ == AlignH::Right) x = w_ - tw;
+  if (alignV_ == AlignV::Middle) y = (h_ - th) / 2;
+  else if (alignV_ == AlignV::Bottom) y = h_ - th;
+  Color tint = WithAlpha({255, 255, 255, 255}, alpha);
+  if (grayed || grayed_) tint = WithAlpha({170, 170, 170, 255}, alpha);
+  DrawQuad(ctx, world, {x, y, tw, th}, rendered_.get(), {0, 0, 1, 1}, tint);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "toolkit/text_engine.h"
+#include "toolkit/ui_object.h"
+
+namespace toolkit {
+
+enum class AutoSize { None, Both, Height };
+
+// Splits text with the markup "[color=#RRGGBB]...[/color]" and "[size=N]...[/size]" into runs of
+// one size and colour. Unknown or broken tags stay in the text as they are.
+std::vector<TextRun> ParseMarkup(std::string_view text, float size, Color color);
+
+// A text field. With AutoSize::Both the field takes the size of its text; with Height it keeps its
+// width, wraps, and takes the text's height.
+class UiText : public UiObject {
+ public:
+  static std::shared_ptr<UiText> Create();
+  std::string_view typeName() const override { return "text"; }
+
+  std::string text() const override { return text_; }
+  void SetText(std::string_view text) override;
+  std::optional<Color> color() const override { return color_; }
+  void SetColor(Color c) override;
+
+  void SetFontSize(float size);
+  float fontSize() const { return fontSize_; }
+  void SetBold(bool bold);
+  void SetAlign(AlignH h, AlignV v);
+  void SetAutoSize(AutoSize a);
+  void SetWrap(bool wrap);
+  void SetOutline(float width, Color color);
+  void SetSize(float w, float h) override;
+
+  // The text's own size (design units) as laid out now.
+  TextSize textSize();
+
+  void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override;
+
+ private:
+  void Changed();
+  TextRequest Request() const;
+
+  std::string text_;
+  float fontSize_ = 24;
+  Color color_{255, 255, 255, 255};
+  bool bold_ = false;
+  AlignH alignH_ = AlignH::Left;
+  AlignV alignV_ = AlignV::Top;
+  AutoSize autoSize_ = AutoSize::Both;
+  bool wrap_ = false;
+  float outline_ = 0;
+  Color outlineColor_{0, 0, 0, 255};
+
+  // The rendered text, kept until the text, its look, the language or the pixel scale change.
+  mutable BitmapPtr rendered_;
+  mutable float renderedScale_ = 0;
+  mutable std::string renderedLanguage_;
+  TextSize measured_;
+  std::string measuredLanguage_;
+  bool measuredValid_ = false;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,29 @@
+#include "ui/auto_open_mgr.h"
+
+#include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
+#include "frame/task_type.h"
+
+int AutoOpenMgr::LaunchCount_ = 0;
+
+void AutoOpenMgr::InitMgr() {
+  Listen(MsgID::AutoOpenWnd, [](IMsg*) {
+    const int n = PlayerPrefsMgr::GetInt("AutoFirst", 0);
+    LaunchCount_ = n;
+    PlayerPrefsMgr::SetInt("AutoFirst", n + 1);
+    MsgSender::SendNil(MsgID::CanReview);
+    return MsgRstInt::One();
+  });
+  if (PlayerPrefsMgr::GetInt("FirstLoad", 0) == 0) {
+    PlayerPrefsMgr::SetInt("FirstLoad", 1);
+    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::UnLock, 2, true);
+  }
+}
+
+bool AutoOpenMgr::CanAutoOpen() { return LaunchCount_ > 2; }
+
+void MainWndMgr::InitMgr() {
+  // Nothing in the game opens the main-window object that shows the task badge, so TaskRed has
+  // nothing to change; the exit window joins with the pause and exit windows.
+  Listen(MsgID::TaskRed, [](IMsg*) { return MsgRstInt::One(); });
+}

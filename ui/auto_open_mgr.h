@@ -1,0 +1,19 @@
+#pragma once
+
+#include "frame/mgr.h"
+#include "frame/msg_handler.h"
+
+// Counts launches ("AutoFirst") and sends the first-load task step once ("FirstLoad").
+class AutoOpenMgr final : public MsgHandlerBase, public IMgr {
+ public:
+  void InitMgr() override;
+  // More than two launches before this one. (The coin manager's daily test joins with it.)
+  static bool CanAutoOpen();
+  static int LaunchCount_;
+};
+
+// The task badge and the exit window.
+class MainWndMgr final : public MsgHandlerBase, public IMgr {
+ public:
+  void InitMgr() override;
+};

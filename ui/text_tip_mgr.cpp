@@ -1,0 +1,37 @@
+#include "ui/text_tip_mgr.h"
+
+#include "toolkit/ui_component.h"
+#include "toolkit/ui_package.h"
+#include "toolkit/ui_root.h"
+#include "ui/mtext.h"
+
+TextTipMgr::~TextTipMgr() {
+  if (TipLabel_) TipLabel_->Dispose();
+}
+
+void TextTipMgr::InitMgr() {
+  Listen(MsgID::TextTip, &TextTipMgr::OnTip);
+  TipLabel_ = toolkit::UiPackage::CreateObject("UtilsPkg", "TipText");
+  if (!TipLabel_) throw std::logic_error("the package UtilsPkg has no TipText");
+  auto* com = dynamic_cast<toolkit::UiComponent*>(TipLabel_.get());
+  TipTrans_ = com ? com->GetTransition("tran") : nullptr;
+  TipLabel_->SetPivot(0.5f, 0.5f, true);
+  TipLabel_->SetVisible(false);
+  if (toolkit::UiRoot* root = toolkit::UiRoot::Inst()) root->AddChild(TipLabel_);
+  GameCoreMgr::InitMgr();
+}
+
+IMsgResult* TextTipMgr::OnTip(IMsg* msg) {
+  if (auto* one = dynamic_cast<MsgString*>(msg)) {
+    SetMText(TipLabel_.get(), one->Str_);
+  } else if (auto* two = dynamic_cast<MsgString2*>(msg)) {
+    MTextFormat(TipLabel_.get(), two->Str1_, two->Str2_);
+  }
+  TipLabel_->SetVisible(true);
+  if (TipTrans_) TipTrans_->Play();
+  if (toolkit::UiRoot* root = toolkit::UiRoot::Inst()) {
+    TipLabel_->SetXY(root->width() / 2, root->height() / 2);
+    root->SetChildIndex(TipLabel_.get(), root->numChildren() - 1);  // above the windows
+  }
+  return nullptr;
+}

@@ -1,0 +1,241 @@
+#include "ui/wnd_base.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "frame/app_param.h"
+#include "frame/msg_sender.h"
+#include "toolkit/ui_package.h"
+#include "toolkit/ui_root.h"
+#include "ui/mtext.h"
+#include "ui/wnd_mgr.h"
+
+using namespace toolkit;
+
+void WndTransitions::PlayIn() {
+  if (!hasIn) return;
+  int present = 0;
+  for (Transition* t : InTrans_) present += t != nullptr;
+  // The index is drawn over the present entries but used as a position in the array.
+  TransIndex_ = engine::Engine::Inst().random().Range(0, present);
+  if (Transition* t = InTrans_[static_cast<size_t>(TransIndex_)]) t->Play();
+}
+
+void WndTransitions::PlayOut(std::function<void()> done) {
+  Transition* t = hasOut ? OutTrans_[static_cast<size_t>(TransIndex_)] : nullptr;
+  if (t) t->Play(std::move(done));
+  else if (done) done();
+}
+
+WndBase::~WndBase() = default;
+
+void WndBase::ClearBindings() {
+  CoinBtn_ = nullptr;
+  CoinIcon_ = nullptr;
+  HeartBtn_ = nullptr;
+  HeartCountText_ = nullptr;
+  HeartTrans_ = nullptr;
+  UnlimitImg_ = nullptr;
+  HeartIcon_ = nullptr;
+  BottomPanel_ = nullptr;
+  TitleText_ = nullptr;
+  CloseBtn_ = nullptr;
+  Occluder_.reset();
+}
+
+void WndBase::Open() {
+  if (!IsOpen()) {
+    Trans_ = WndTransitions{};
+    ClearBindings();
+    CloseDelay_ = false;
+    UiPackage::AddPackage("UI/" + PkgName_());
+    View_ = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(PkgName_(), WndName_()));
+    if (!View_) throw std::logic_error("window " + WndName_() + " of package " + PkgName_() + " has no view");
+    WndMgr::Inst->Add(this);
+    // Full screen below the top inset, placed by its centre.
+    View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()), static_cast<float>(AppParam::GUIBaseHeight()));
+    View_->SetPivot(0.5f, 0.5f, true);
+    View_->SetXY(AppParam::offxy);
+    InitCoinBtn();
+    InitBtmPanel();
+    InitInTrans();
+    InitOutTrans();
+    OnOpen();
+  }
+  Trans_.PlayIn();
+  Show();
+}
+
+void WndBase::Show() {
+  View_->SetVisible(true);
+  if (UiComponent* parent = View_->parent()) parent->SetChildIndex(View_.get(), parent->numChildren() - 1);
+  View_->SetXY(AppParam::offxy);
+  OnShow();
+}
+
+bool WndBase::OnOpen() {
+  ChangeLge();
+  RefreshTheme(false);
+  return true;
+}
+
+void WndBase::InitInTrans() {
+  Trans_.InTrans_ = {View_->GetTransition("up_in"), View_->GetTransition("left_in")};
+  Trans_.hasIn = true;
+}
+
+void WndBase::InitOutTrans() {
+  Trans_.OutTrans_ = {View_->GetTransition("down_out"), View_->GetTransition("right_out")};
+  Trans_.hasOut = true;
+}
+
+void WndBase::Close() {
+  if (!IsOpen()) return;
+  BlockInput();
+  Trans_.PlayOut([this] { OnClose(); });
+}
+
+bool WndBase::OnClose() {
+  if (IsOpen()) {
+    WndMgr::Inst->Remove(this);
+    View_.reset();
+    BottomPanel_ = nullptr;
+  }
+  return true;
+}
+
+void WndBase::Hide() {
+  if (!IsOpen()) return;
+  EnsureOccluder();
+  Trans_.PlayOut([this] { OnHide(); });
+}
+
+bool WndBase::OnHide() {
+  if (IsOpen()) View_->SetVisible(false);
+  if (auto occluder = Occluder_.lock()) occluder->Dispose();
+  Occluder_.reset();
+  return true;
+}
+
+void WndBase::EnsureOccluder() {
+  if (auto occluder = Occluder_.lock(); occluder && !occluder->isDisposed()) return;
+  UiObjectPtr occluder = UiPackage::CreateObject("UtilsPkg", "_Occlude");
+  if (!occluder) throw std::logic_error("the package UtilsPkg has no _Occlude");
+  occluder->SetSize(10000, 10000);
+  View_->AddChild(occluder);
+  Occluder_ = occluder;
+}
+
+void WndBase::BlockInput() {
+  EnsureOccluder();
+  Occluder_.lock()->SetTouchable(true);
+}
+
+void WndBase::UnblockInput() {
+  EnsureOccluder();
+  Occluder_.lock()->SetTouchable(false);
+}
+
+bool WndBase::IsInteractive() {
+  EnsureOccluder();
+  return !Occluder_.lock()->touchable();
+}
+
+void WndBase::InitBtmPanel() {
+  if (auto* panel = View_->GetChildAs<UiComponent>("_BtmPanel")) BottomPanel_ = panel;
+  if (BottomPanel_) TitleText_ = BottomPanel_->GetChild("title");
+  InitCloseBtn();
+  RefreshTheme(true);
+}
+
+void WndBase::InitCloseBtn() {
+  if (!BottomPanel_) return;
+  if (auto* close = BottomPanel_->GetChildAs<UiButton>("_CloseBtn")) {
+    CloseBtn_ = close;
+    CloseBtn_->onClick().Add([this](EventContext& e) { OnCloseBtn(e); });
+  }
+}
+
+void WndBase::OnCloseBtn(EventContext&) {
+  if (CloseDelay_) return;
+  EnsureOccluder();
+  CloseDelay_ = true;
+  TweenManager::DelayedCall(0.2f).SetTarget(View_.get()).OnComplete([this] {
+    Close();
+    CloseDelay_ = false;
+  });
+}
+
+void WndBase::SetTitle(std::string_view key, bool) {
+  if (TitleText_) SetMText(TitleText_, key);
+}
+
+void WndBase::InitCoinBtn() {
+  if (auto* coin = View_->GetChildAs<UiButton>("_CoinBtn")) {
+    CoinBtn_ = coin;
+    BindCoinBtn();
+  }
+  if (UiObject* setting = View_->GetChild("_Setting"))
+    setting->onClick().Add([](EventContext&) { MsgSender::SendNil(MsgID::OpenSettingWnd); });
+  if (auto* heart = View_->GetChildAs<UiButton>("_HeartBtn")) {
+    HeartBtn_ = heart;
+    SetHeart();
+  }
+}
+
+void WndBase::BindCoinBtn() {
+  CoinBtn_->onClick().Add([this](EventContext&) { OnCoinBtn(); });
+  // Before the coin manager exists nobody answers: the button shows 0.
+  IMsgResult* coins = MsgSender::SendNil(MsgID::GetCoin);
+  CoinBtn_->SetText(coins ? coins->ToStr() : "0");
+  CoinIcon_ = CoinBtn_->RequireChild("icon");
+  CoinIconPos_ = CoinIcon_->LocalToGlobal({1, 1});
+}
+
+void WndBase::OnCoinBtn() { MsgSender::SendNil(MsgID::OpenShop); }
+
+void WndBase::SetHeart() {
+  HeartBtn_->onClick().Add([](EventContext&) { MsgSender::SendNil(MsgID::OpenDadadHeart); });
+  HeartIcon_ = HeartBtn_->RequireChild("icon");
+  HeartTrans_ = HeartBtn_->GetTransition("tran");
+  if (!HeartTrans_) throw std::logic_error("the lives button has no transition tran");
+  HeartCountText_ = HeartBtn_->RequireChild("title2");
+  UnlimitImg_ = HeartBtn_->RequireChild("_Unlimit");
+  RefreshHeart(1);
+}
+
+void WndBase::RefreshCoin(int coins) {
+  if (!CoinBtn_) return;
+  CoinBtn_->SetText(std::to_string(coins));
+  UiObject* icon = CoinIcon_;
+  icon->TweenScale({1.8f, 1.8f}, 0.1f).SetEase(Ease::Linear).OnComplete([icon] {
+    icon->TweenScale({1, 1}, 0.1f).SetEase(Ease::Linear);
+  });
+}
+
+void WndBase::RefreshHeart(int mode) {
+  if (!HeartBtn_) return;
+  // Before the lives manager exists nobody answers: full lives, nothing to wait for.
+  IMsgResult* heart = MsgSender::SendNil(MsgID::GetHeart);
+  const int count = heart ? heart->ToInt() : 5;
+  IMsgResult* wait = MsgSender::SendNil(MsgID::GetHeartTime);
+  const int seconds = wait ? wait->ToInt() : 0;
+  UnlimitImg_->SetVisible(false);
+  if (count > 5) {
+    HeartBtn_->SetText("");
+    HeartCountText_->SetText("");
+    UnlimitImg_->SetVisible(true);
+    return;
+  }
+  HeartCountText_->SetText(std::to_string(count));
+  if (count == 5) {
+    HeartBtn_->SetText("5/5");
+  } else {
+    const int s = seconds > 0 ? seconds : 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+    HeartBtn_->SetText(buf);
+  }
+  if (mode == 2) HeartTrans_->Play();
+}

@@ -1,0 +1,87 @@
+#include "ui/wnd_mgr.h"
+
+#include <algorithm>
+
+#include "frame/lang_mgr.h"
+#include "frame/msg_sender.h"
+#include "toolkit/ui_package.h"
+#include "toolkit/ui_root.h"
+#include "toolkit/ui_services.h"
+
+using namespace toolkit;
+
+WndMgr* WndMgr::Inst = nullptr;
+
+WndMgr::~WndMgr() {
+  if (Inst == this) Inst = nullptr;
+  if (Layer_) Layer_->Dispose();
+}
+
+void WndMgr::InitMgr() {
+  Inst = this;
+  Layer_ = UiComponent::Create();
+  Layer_->name = "WndLayer";
+  // The layer covers the screen so that a touch anywhere counts as activity.
+  Layer_->opaque = true;
+  Layer_->relationX = RelationX::Width;
+  Layer_->relationY = RelationY::Height;
+  for (EventType type : {EventType::TouchBegin, EventType::TouchMove, EventType::TouchEnd})
+    Layer_->on(type).Add([this](EventContext&) { ResetIdle(); });
+  Layer_->onClick().Add([](EventContext& e) {
+    // Clicks on anything inside a window reach the layer after that thing's own listener.
+    if (e.chain && e.chain->size() > 1) MsgSender::PlayClipSound("通用-点击（界面）");
+  });
+  if (UiRoot* root = UiRoot::Inst()) {
+    Layer_->SetSize(root->width(), root->height());
+    root->AddChild(Layer_);
+  }
+  Listen(MsgID::RefashCoin, [this](IMsg* m) {
+    const int coins = MsgAs<MsgInt>(m).Value_;
+    for (size_t i = 0; i < Wnds_.size(); ++i) Wnds_[i]->RefreshCoin(coins);
+    return MsgRstInt::One();
+  });
+  Listen(MsgID::ChangeLge, [this](IMsg*) {
+    // Texts laid out from here on are shaped for the new language; the packages' own texts
+    // follow it, then every window sets its texts again.
+    UiServices::Get().language = LangMgr::CurLge();
+    RelocalizeTree(*Layer_);
+    for (size_t i = 0; i < Wnds_.size(); ++i) Wnds_[i]->ChangeLge();
+    return MsgRstInt::One();
+  });
+  Listen(MsgID::RefashHeart, [this](IMsg* m) {
+    const int mode = MsgAs<MsgInt>(m).Value_;
+    for (size_t i = 0; i < Wnds_.size(); ++i) Wnds_[i]->RefreshHeart(mode);
+    return MsgRstInt::One();
+  });
+}
+
+void WndMgr::Add(WndBase* wnd) {
+  Layer_->AddChild(wnd->GetView()->shared_from_this());
+  Wnds_.push_back(wnd);
+}
+
+void WndMgr::Remove(WndBase* wnd) {
+  if (UiComponent* view = wnd->GetView()) view->Dispose();
+  Wnds_.erase(std::remove(Wnds_.begin(), Wnds_.end(), wnd), Wnds_.end());
+}
+
+void WndMgr::ResetIdle() {
+  IdleMs_ = 0;
+  IdleNotified_ = false;  // no idle hint is ever shown, so there is nothing to take down
+}
+
+void WndMgr::OnUpdate(int tick) {
+  // A window that closes during the walk shortens the list: its length is read at every step.
+  for (size_t i = 0; i < Wnds_.size(); ++i) Wnds_[i]->OnUpdate(tick);
+  AdsPosMs_ += tick;
+  if (AdsPosMs_ > 100) {
+    AdsPosMs_ = 0;
+    if (WndBase* top = TopWnd()) MsgSender::SendInt(MsgID::AdsPos, top->GetAdsPos());
+  }
+  IdleMs_ += tick;
+  if (IdleMs_ >= 30001) {
+    IdleMs_ -= 2200;
+    MsgSender::SendNil(MsgID::NoClicksForLongTime);
+    IdleNotified_ = true;
+  }
+}
