@@ -1,23 +1,23 @@
-// The desktop game.
+// The desktop game: a real window, real sound, the store in the user's data folder.
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "app/game.h"
 #include "platform/desktop_engine.h"
+#include "platform/desktop_services.h"
+#include "platform/desktop_window.h"
+#include "platform/sdl_image_decoder.h"
+#include "platform/sdl_text_engine.h"
 
 namespace {
 
-std::atomic<bool> gQuit{false};
+std::atomic<bool> gStop{false};
 
-void OnSignal(int) { gQuit = true; }
+void OnSignal(int) { gStop = true; }
 
-void Usage() {
-  std::fprintf(stderr, "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR]\n");
-}
+void Usage() { std::fprintf(stderr, "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR]\n"); }
 
 }  // namespace
 
@@ -38,19 +38,22 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
+  const DesktopWindowOptions screen;
   GameSetup setup;
   setup.engine = DesktopEngineSetup(options);
+  auto audio = std::make_unique<SdlMixerAudio>();
+  if (audio->ok()) setup.engine.audio = std::move(audio);
+  else std::fprintf(stderr, "[warning] no sound device: the game runs silent\n");
   setup.analytics = std::make_unique<JsonLinesAnalytics>(options.dataDir / "analytics.jsonl");
+  setup.plugin = std::make_unique<DesktopPlugin>(screen.screenWidth, screen.screenHeight);
+  setup.text = std::make_unique<SdlTextEngine>(SdlTextEngine::DefaultFontFiles(), [](std::string_view line) {
+    std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(line.size()), line.data());
+  });
+  setup.images = std::make_unique<SdlImageDecoder>();
+  setup.screenWidth = screen.screenWidth;
+  setup.screenHeight = screen.screenHeight;
   Game game(std::move(setup));
-
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  while (!gQuit) {
-    const auto now = Clock::now();
-    game.engine().Frame(std::chrono::duration<double>(now - last).count());
-    last = now;
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
-  }
-  game.engine().Quit();
-  return 0;
+  const int code = RunDesktopWindow(game.engine(), screen, [] { return gStop.load(); });
+  game.engine().Quit();  // a normal end: everything reaches the store
+  return code;
 }

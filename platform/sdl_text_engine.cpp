@@ -670,24 +670,38 @@ struct SdlTextEngine::Impl {
       while (e > b && IsBreakSpace(p.cells[e - 1].cp)) --e;
       return e;
     };
-    std::size_t start = 0;
-    auto next = breaks.begin();
+    std::size_t start = 0, next = 0;  // `next`: the first break after `start`
     if (n == 0) lines.emplace_back(0, 0);
     while (start < n) {
-      while (*next <= start) ++next;
+      while (breaks[next] <= start) ++next;
+      auto fitsUpTo = [&](std::size_t k) {
+        const std::size_t e = trimmed(start, breaks[k]);
+        return e == start || WidthPx(ctx, p, start, e) <= maxPx;
+      };
       std::size_t fitBreak = 0, fitEnd = 0;
-      bool fits = false;
-      for (auto it = next; it != breaks.end(); ++it) {
-        const std::size_t e = trimmed(start, *it);
-        if (e > start && WidthPx(ctx, p, start, e) > maxPx) break;
-        fits = true;
-        fitBreak = *it, fitEnd = e;
-      }
-      if (!fits) {
+      if (fitsUpTo(next)) {
+        // The last break that fits: widths grow with the line's end, so gallop ahead, then
+        // bisect; a long paragraph is measured a few times a line instead of once a word.
+        std::size_t good = next, bad = breaks.size();
+        for (std::size_t step = 1; good + step < bad; step *= 2) {
+          if (fitsUpTo(good + step)) {
+            good += step;
+          } else {
+            bad = good + step;
+            break;
+          }
+        }
+        while (bad - good > 1) {
+          const std::size_t mid = good + (bad - good) / 2;
+          (fitsUpTo(mid) ? good : bad) = mid;
+        }
+        fitBreak = breaks[good];
+        fitEnd = trimmed(start, fitBreak);
+      } else {
         // Cut the word: the longest run of whole characters (with their marks) that fits, and at
         // least one character so that the text always moves on.
         std::vector<std::size_t> ends;
-        for (std::size_t k = start + 1; k <= *next; ++k)
+        for (std::size_t k = start + 1; k <= breaks[next]; ++k)
           if (k == n || !IsAttached(p.cells[k].cp)) ends.push_back(k);
         std::size_t lo = 0, hi = ends.size() - 1;  // ends[lo] is taken even when it doesn't fit
         while (lo < hi) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -416,7 +415,6 @@ TEST(SdlTextEngine, RenderingIsDeterministicWhileTheFontCacheStaysBounded) {
 TEST(SdlTextEngine, AnUnusableFontFileIsReportedAndTheNextOneUsed) {
   const std::filesystem::path junk = std::filesystem::temp_directory_path() / "pelmora_not_a_font.ttf";
   std::ofstream(junk) << "this is not a font";
-  const SdlTextEngine::Log noLog;
   SdlTextEngine reference({{NotoSans(), ""}});
   for (const std::string& bad : {std::string("/nonexistent/pelmora/Missing.ttf"), junk.string()}) {
     SCOPED_TRACE(bad);

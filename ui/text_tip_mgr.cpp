@@ -27,11 +27,12 @@ IMsgResult* TextTipMgr::OnTip(IMsg* msg) {
   } else if (auto* two = dynamic_cast<MsgString2*>(msg)) {
     MTextFormat(TipLabel_.get(), two->Str1_, two->Str2_);
   }
-  TipLabel_->SetVisible(true);
-  if (TipTrans_) TipTrans_->Play();
+  // Centred on the root and above the windows; the tip's animation moves it from there.
   if (toolkit::UiRoot* root = toolkit::UiRoot::Inst()) {
     TipLabel_->SetXY(root->width() / 2, root->height() / 2);
-    root->SetChildIndex(TipLabel_.get(), root->numChildren() - 1);  // above the windows
+    root->SetChildIndex(TipLabel_.get(), root->numChildren() - 1);
   }
+  TipLabel_->SetVisible(true);
+  if (TipTrans_) TipTrans_->Play();
   return nullptr;
 }

@@ -1,0 +1,150 @@
+#include "platform/desktop_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "engine/engine.h"
+#include "platform/sdl_canvas.h"
+#include "toolkit/ui_root.h"
+
+namespace {
+
+struct Letterbox {
+  float scale = 1;  // window pixels per screen pixel
+  float x = 0, y = 0;
+};
+
+Letterbox Fit(int outW, int outH, int screenW, int screenH) {
+  Letterbox box;
+  box.scale = std::min(static_cast<float>(outW) / static_cast<float>(screenW), static_cast<float>(outH) / static_cast<float>(screenH));
+  box.x = (static_cast<float>(outW) - screenW * box.scale) / 2;
+  box.y = (static_cast<float>(outH) - screenH * box.scale) / 2;
+  return box;
+}
+
+}  // namespace
+
+int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options, std::function<bool()> stop) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as finger events, not twice
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  // A portrait window that fits the display.
+  SDL_Rect usable{0, 0, 800, 1000};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int winH = std::max(480, usable.h * 9 / 10);
+  int winW = winH * options.screenWidth / options.screenHeight;
+  if (winW > usable.w) {
+    winW = usable.w * 9 / 10;
+    winH = winW * options.screenHeight / options.screenWidth;
+  }
+  SDL_Window* window = SDL_CreateWindow("Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::fprintf(stderr, "pelmora: no renderer: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window);
+    return 1;
+  }
+  auto canvas = std::make_unique<SdlCanvas>(renderer);
+
+  // Window coordinates (in window points) to the game's screen pixels.
+  auto toScreen = [&](float wx, float wy) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const Letterbox box = Fit(w, h, options.screenWidth, options.screenHeight);
+    return std::pair<float, float>{(wx - box.x) / box.scale, (wy - box.y) / box.scale};
+  };
+
+  bool running = true;
+  bool mouseDown = false;
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (running && !(stop && stop())) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
+          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetPaused(true);
+          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetPaused(false);
+          break;
+        case SDL_APP_WILLENTERBACKGROUND: engine.SetPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: engine.SetPaused(false); break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (ev.button.button == SDL_BUTTON_LEFT) {
+            mouseDown = true;
+            auto [x, y] = toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            engine.input().Touch(engine::TouchPhase::Began, 0, x, y);
+          }
+          break;
+        case SDL_MOUSEMOTION:
+          if (mouseDown) {
+            auto [x, y] = toScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+            engine.input().Touch(engine::TouchPhase::Moved, 0, x, y);
+          }
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
+            mouseDown = false;
+            auto [x, y] = toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            engine.input().Touch(engine::TouchPhase::Ended, 0, x, y);
+          }
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          // Finger positions are fractions of the window.
+          int w = 0, h = 0;
+          SDL_GetWindowSize(window, &w, &h);
+          auto [x, y] = toScreen(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h));
+          const auto phase = ev.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
+                             : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
+                                                       : engine::TouchPhase::Moved;
+          engine.input().Touch(phase, 1 + static_cast<int>(ev.tfinger.fingerId & 0xFFFF), x, y);
+          break;
+        }
+        case SDL_KEYDOWN:
+          if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) engine.input().PressKey(engine::Key::Back);
+          break;
+        default: break;
+      }
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last = now;
+    engine.Frame(dt);
+
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const Letterbox box = Fit(outW, outH, options.screenWidth, options.screenHeight);
+    SDL_SetRenderDrawColor(renderer, 16, 10, 32, 255);
+    SDL_RenderClear(renderer);
+    if (toolkit::UiRoot* root = toolkit::UiRoot::Inst()) {
+      const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(options.screenWidth * box.scale),
+                          static_cast<int>(options.screenHeight * box.scale)};
+      SDL_RenderSetClipRect(renderer, &area);
+      root->Render(*canvas, box.scale * root->contentScale(), {box.x, box.y});
+      SDL_RenderSetClipRect(renderer, nullptr);
+    }
+    canvas->EndFrame();
+    SDL_RenderPresent(renderer);
+    if (engine.paused()) SDL_Delay(50);
+  }
+  canvas.reset();
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return 0;
+}
