@@ -335,7 +335,7 @@ struct SdlTextEngine::Impl {
   std::map<FontKey, FontList::iterator> fontIndex;
   LayoutList layouts;
   std::map<std::string, LayoutList::iterator> layoutIndex;
-  int shaping = -1;  // unknown until asked
+  int shaping = -1;  // whether HarfBuzz joins Arabic here: checked at start, -1 without SDL_ttf
 
   void Say(const std::string& line) {
     if (log) log(line);

@@ -455,31 +455,30 @@ TEST(SdlTextEngine, EmptyOrUnusableRequestsGiveNoSizeAndNoBitmap) {
     const char* name;
     TextRequest request;
     float scale;
+    bool nothingToMeasure;
   };
-  TextRequest noRuns;
   TextRequest emptyRuns;
   emptyRuns.runs = {{"", 24, kWhite}, {"", 30, kRed}};
-  TextRequest onlyBreaks = Text("\n\n");
-  TextRequest zeroSize = Text("Hidden", 0);
-  TextRequest nanSize = Text("Hidden", std::nanf(""));
   const Case cases[] = {
-      {"no runs", noRuns, 1},           {"empty runs", emptyRuns, 1},
-      {"only line breaks", onlyBreaks, 1}, {"size zero", zeroSize, 1},
-      {"size not a number", nanSize, 1},   {"zero scale", Text("Text"), 0},
-      {"negative scale", Text("Text"), -2}, {"scale not a number", Text("Text"), std::nanf("")},
-      {"absurdly large", Text("Huge text", 5000), 4},
+      {"no runs", TextRequest{}, 1, true},
+      {"empty runs", emptyRuns, 1, true},
+      {"only line breaks", Text("\n\n"), 1, true},
+      {"size zero", Text("Hidden", 0), 1, true},
+      {"size not a number", Text("Hidden", std::nanf("")), 1, true},
+      {"zero scale", Text("Text"), 0, false},
+      {"negative scale", Text("Text"), -2, false},
+      {"scale not a number", Text("Text"), std::nanf(""), false},
+      {"absurdly large", Text("Huge text", 5000), 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.scale > 0 && c.request.runs.size() != 1u) {
-      const auto size = Engine().Measure(c.request);
+    const auto size = Engine().Measure(c.request);
+    if (c.nothingToMeasure) {
       EXPECT_EQ(size.width, 0);
       EXPECT_EQ(size.height, 0);
     }
     EXPECT_FALSE(Engine().Render(c.request, c.scale));
   }
-  EXPECT_EQ(Engine().Measure(zeroSize).width, 0);
-  EXPECT_EQ(Engine().Measure(nanSize).width, 0);
 }
 
 TEST(SdlTextEngine, MalformedUtf8IsDrawnWithoutCrashing) {

@@ -9,7 +9,7 @@
 namespace toolkit {
 namespace {
 constexpr float kDragThreshold = 12;  // design units a press moves before it scrolls
-constexpr int kExtraRows = 1;         // rows alive beyond the visible ones on each side
+constexpr int kExtraRows = 0;         // rows alive beyond the ones (partly) in view
 }  // namespace
 
 std::shared_ptr<UiList> UiList::Create() { return std::make_shared<UiList>(); }
@@ -47,14 +47,21 @@ UiList::UiList() {
   });
   onClick().Add([this](EventContext& e) {
     if (onClickItem.empty()) return;
-    for (UiObject* o = e.initiator; o; o = o->parent())
-      if (o->parent() == this) {
-        EventContext item = e;
-        item.sender = this;
-        item.initiator = o;
-        onClickItem.Call(item);
-        return;
-      }
+    // The item the click started in, or the item under the point (items need not catch touches).
+    UiObject* hit = nullptr;
+    for (UiObject* o = e.initiator; o && !hit; o = o->parent())
+      if (o->parent() == this) hit = o;
+    if (!hit) {
+      const Vec2 local = GlobalToLocal(e.pos);
+      for (const auto& c : children_)
+        if (local.x >= c->x() && local.y >= c->y() && local.x < c->x() + c->width() && local.y < c->y() + c->height())
+          hit = c.get();
+    }
+    if (!hit) return;
+    EventContext item = e;
+    item.sender = this;
+    item.initiator = hit;
+    onClickItem.Call(item);
   });
 }
 

@@ -9,6 +9,8 @@ void SplashMgr::InitMgr() {
   Listen(MsgID::OpenSplash, [this](IMsg*) {
     if (!SplashWnd_) SplashWnd_ = std::make_unique<SplashWnd>();
     SplashWnd_->Open();
+    // Without its window the splash cannot wait for its animation: start-up goes on at once.
+    if (!SplashWnd_->IsOpen()) SplashWnd_->StartGame();
     return MsgRstInt::Zero();
   });
 }
@@ -27,6 +29,12 @@ void SplashWnd::OnUpdate(int) {
   if (started_ || !ShowDone_) return;
   IMsgResult* ready = MsgSender::SendNil(MsgID::GetTableStatus);
   if (!ready || !ready->ToBool()) return;
+  StartGame();
+  Close();
+}
+
+void SplashWnd::StartGame() {
+  if (started_) return;
   started_ = true;
   MsgSender::SendNil(MsgID::InitMgrCtrl);
   MsgSender::SendNil(MsgID::AutoOpenWnd);
@@ -37,7 +45,6 @@ void SplashWnd::OnUpdate(int) {
     MsgSender::SendNil(MsgID::OpenDadadWnd);
     PlayerPrefsMgr::SetInt("_ONCE_LOAD", 1);
   }
-  Close();
 }
 
 bool SplashWnd::OnClose() {

@@ -15,6 +15,8 @@ class SplashWnd final : public WndBase {
   bool OnShow() override;
   void OnUpdate(int tick) override;
   bool OnClose() override;
+  // Builds the second manager stage, counts the launch and opens the first screen (once a run).
+  void StartGame();
 
   bool ShowDone_ = false;
 

@@ -51,7 +51,11 @@ void WndBase::Open() {
     CloseDelay_ = false;
     UiPackage::AddPackage("UI/" + PkgName_());
     View_ = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(PkgName_(), WndName_()));
-    if (!View_) throw std::logic_error("window " + WndName_() + " of package " + PkgName_() + " has no view");
+    if (!View_) {
+      // The package already logged what is missing; the window stays closed.
+      engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_());
+      return;
+    }
     WndMgr::Inst->Add(this);
     // Full screen below the top inset, placed by its centre.
     View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()), static_cast<float>(AppParam::GUIBaseHeight()));

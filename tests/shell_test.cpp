@@ -1,0 +1,206 @@
+// The shell of the game, end to end through the driver in this process: start-up, the splash, the
+// stop window, the text tip, sound, vibration and the window manager.
+#include <gtest/gtest.h>
+
+#include "app/driver/driver_session.h"
+#include "frame/msg_bus.h"
+#include "test_support.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void Start(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--store", (dir.path() / "store.db").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::string error;
+    auto options = ParseDriverOptions(args, error);
+    ASSERT_TRUE(options) << error;
+    session = std::make_unique<DriverSession>(std::move(*options));
+  }
+  Json Do(const std::string& line) {
+    Json answer = session->Handle(line);
+    EXPECT_TRUE(answer.value("ok", false)) << line << " -> " << answer.dump();
+    return answer;
+  }
+  // Runs the splash to its end: the start-up is complete.
+  void PastSplash() {
+    Do("frames 1");
+    Do("wait 2.5");
+  }
+  static bool HasEvent(const Json& played, const std::string& name, const std::string& label) {
+    for (const Json& e : played["events"])
+      if (e[0] == name && e[1] == label) return true;
+    return false;
+  }
+  static int Count(const Json& list, const std::string& value) {
+    int n = 0;
+    for (const Json& v : list) n += v == value;
+    return n;
+  }
+
+  TempDir dir;
+  std::unique_ptr<DriverSession> session;
+};
+
+TEST_F(ShellTest, TheSplashCompletesStartUpAndCountsTheLaunch) {
+  Start();
+  Do("frames 1");
+  EXPECT_EQ(Do("windows")["windows"], Json::parse(R"([{"name":"SplashWnd","visible":true}])"));
+  Do("wait 2.5");
+  EXPECT_EQ(Do("windows")["windows"], Json::array());
+  EXPECT_EQ(Do("store get _ONCE_LOAD int")["value"], 1);
+  EXPECT_EQ(Do("store get AutoFirst int")["value"], 1);
+  EXPECT_EQ(Do("store get FirstLoad int")["value"], 1);
+  const Json played = Do("played");
+  EXPECT_EQ(played["music"], Json::parse(R"({"clip":"通用-背景音乐","volume":1})"));
+  for (const Json& line : played["logs"]) EXPECT_NE(line[0], "error") << line.dump();
+  Do("frames 70");
+  Do("relaunch");
+  PastSplash();
+  EXPECT_EQ(Do("store get AutoFirst int")["value"], 2);
+}
+
+TEST_F(ShellTest, TheStopWindowReportsHowLongItWasOpen) {
+  Start();
+  PastSplash();
+  Do("send OpenStopWnd");
+  Do("send OpenStopWnd");  // a second opening builds no second view
+  EXPECT_EQ(Do("windows")["windows"].size(), 1u);
+  Do("wait 95.6");
+  Do("played");
+  Do("tap /StopWnd/_CloseBtn");
+  Do("wait 1");
+  const Json played = Do("played");
+  EXPECT_TRUE(HasEvent(played, "OpenStopTime", "离线时间:95")) << played.dump();
+  EXPECT_EQ(Count(played["sounds"], "通用-点击（界面）"), 1);
+  EXPECT_EQ(Do("windows")["windows"], Json::array());
+}
+
+TEST_F(ShellTest, TheBottomCloseButtonClosesOnceAndBlocksInputMeanwhile) {
+  Start();
+  PastSplash();
+  Do("send OpenStopWnd");
+  Do("wait 1");
+  Do("tap /StopWnd/_BtmPanel/_CloseBtn");
+  // The occluder now catches touches: a second click reaches nothing.
+  EXPECT_EQ(session->Handle("tap /StopWnd/_BtmPanel/_CloseBtn")["error"], "not touchable");
+  EXPECT_EQ(session->Handle("tap /StopWnd/_Setting")["error"], "not touchable");
+  Do("wait 1");
+  int reports = 0;
+  const Json played = Do("played");
+  for (const Json& e : played["events"]) reports += e[0] == "OpenStopTime";
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(Do("windows")["windows"], Json::array());
+}
+
+TEST_F(ShellTest, TheTopBarShowsCoinsAndLivesBeforeTheirManagersExist) {
+  Start();
+  PastSplash();
+  Do("send OpenStopWnd");
+  Do("wait 1");
+  EXPECT_EQ(Do("ui /StopWnd/_CoinBtn 0")["node"]["text"], "0");
+  EXPECT_EQ(Do("ui /StopWnd/_HeartBtn 0")["node"]["text"], "5/5");
+  EXPECT_EQ(Do("ui /StopWnd/_HeartBtn/title2")["node"]["text"], "5");
+  EXPECT_EQ(Do("ui /StopWnd/_HeartBtn/_Unlimit")["node"]["visible"], false);
+  EXPECT_EQ(Do("ui /StopWnd/_BtmPanel/title")["node"]["text"], "Continue");
+}
+
+TEST_F(ShellTest, ATextTipShowsItsTranslationCentred) {
+  Start({"--lang", "German"});
+  PastSplash();
+  Do("send TextTip \"广告没有准备好,请保证网络通畅\"");
+  const Json tip = Do("ui /TipText 1")["node"];
+  EXPECT_TRUE(tip["shown"].get<bool>());
+  EXPECT_NEAR(tip["x"].get<double>() + tip["w"].get<double>() / 2, 360, 1);
+  EXPECT_NEAR(tip["y"].get<double>() + tip["h"].get<double>() / 2, 640, 40);
+  std::string text;
+  for (const Json& c : tip["children"])
+    if (c["name"] == "title") text = c["text"];
+  EXPECT_NE(text.find("Werbung"), std::string::npos) << text;
+}
+
+TEST_F(ShellTest, SoundSwitchesSilenceAndPersist) {
+  Start();
+  PastSplash();
+  Do("played");
+  Do("send SwitchSoundStatus 0");
+  Do("send PlayClipSound \"通用-金币\"");
+  Do("send SwitchSoundStatus 1");
+  Do("send PlayClipSound \"通用-金币\"");
+  Do("send PlayClipSound \"no such sound\"");
+  Do("send SwitchBgSoundStatus 0");
+  Json played = Do("played");
+  EXPECT_EQ(played["sounds"], Json::array({"通用-金币"}));
+  EXPECT_EQ(played["music"]["volume"], 0);
+  EXPECT_EQ(Do("send GetBgSoundStatus")["result"]["int"], 0);
+  Do("frames 70");
+  Do("relaunch");
+  PastSplash();
+  EXPECT_EQ(Do("send GetBgSoundStatus")["result"]["int"], 0);
+  EXPECT_EQ(Do("played")["music"]["volume"], 0);
+}
+
+TEST_F(ShellTest, VibrationFollowsItsSwitch) {
+  Start();
+  PastSplash();
+  Do("send SetVibrator 15 170");
+  EXPECT_EQ(Do("played")["vibrations"], Json::parse("[[15,170]]"));
+  Do("send OpenVibrator 2");  // only 1 switches it on
+  EXPECT_EQ(Do("send VibratorStatus")["result"]["int"], 0);
+  EXPECT_EQ(Do("send SetVibrator 15 170")["result"]["int"], 1);
+  EXPECT_EQ(Do("played")["vibrations"], Json::array());
+  EXPECT_EQ(Do("store get OpenVibrator int")["value"], 2);
+}
+
+// Watches messages nobody in the shell answers yet.
+class Watcher : public MsgHandlerBase {
+ public:
+  Watcher() {
+    Listen(MsgID::AdsPos, [this](IMsg* m) -> IMsgResult* {
+      adsPos.push_back(MsgAs<MsgInt>(m).Value_);
+      return nullptr;
+    });
+    Listen(MsgID::NoClicksForLongTime, [this](IMsg*) -> IMsgResult* {
+      ++idle;
+      return nullptr;
+    });
+  }
+  std::vector<int> adsPos;
+  int idle = 0;
+};
+
+TEST_F(ShellTest, TheWindowManagerReportsBannersAndIdleTime) {
+  Start();
+  PastSplash();
+  Watcher watcher;
+  Do("wait 1");
+  EXPECT_TRUE(watcher.adsPos.empty());  // no window, no placement
+  Do("send OpenStopWnd");
+  Do("wait 0.5");
+  ASSERT_FALSE(watcher.adsPos.empty());
+  EXPECT_EQ(watcher.adsPos.back(), 6);
+  const int before = watcher.idle;
+  Do("wait 27");  // about 31 s since the last touch now
+  EXPECT_EQ(watcher.idle - before, 1);
+  Do("wait 2.3");
+  EXPECT_EQ(watcher.idle - before, 2);
+  Do("down 10 1000");
+  Do("up 10 1000");
+  Do("wait 20");
+  EXPECT_EQ(watcher.idle - before, 2);
+}
+
+TEST_F(ShellTest, ABrokenSplashPackageStillStartsTheGame) {
+  dir.Write("overlay/UI/SplashWnd/package.json", "{ not json");
+  Start({"--overlay", (dir.path() / "overlay").string()});
+  Do("frames 2");
+  EXPECT_EQ(Do("windows")["windows"], Json::array());
+  EXPECT_EQ(Do("store get _ONCE_LOAD int")["value"], 1);
+  bool named = false;
+  const Json played = Do("played");
+  for (const Json& line : played["logs"]) named |= line[1].get<std::string>().find("UI/SplashWnd") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+}  // namespace

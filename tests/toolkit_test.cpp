@@ -1,0 +1,313 @@
+// The UI toolkit: events, controllers, transitions, tweens, lists and packages.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "toolkit/ui_button.h"
+#include "toolkit/ui_list.h"
+#include "toolkit/ui_package.h"
+#include "toolkit/ui_root.h"
+#include "toolkit/ui_services.h"
+#include "toolkit/ui_text.h"
+
+namespace {
+
+using namespace toolkit;
+
+// Text is 10 units wide a character and one line of `size` high.
+class FixedTextEngine final : public TextEngine {
+ public:
+  TextSize Measure(const TextRequest& r) override {
+    TextSize s;
+    for (const TextRun& run : r.runs) {
+      s.width += 10.0f * static_cast<float>(run.text.size());
+      s.height = std::max(s.height, run.size);
+    }
+    return s;
+  }
+  BitmapPtr Render(const TextRequest&, float) override { return nullptr; }
+};
+
+class ToolkitTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    StartEngine();
+    UiServices::Get().text = &text;
+    UiServices::Get().logError = [this](std::string_view line) { errors.emplace_back(line); };
+    stage = eng().CreateObject("Stage").AddComponent<Stage>();
+    stage->root().SetContentScale(1, 720, 1280);
+  }
+  UiRoot& root() { return stage->root(); }
+  std::shared_ptr<UiButton> Button(float x, float y, float w, float h) {
+    auto b = UiButton::Create();
+    b->SetXY(x, y);
+    b->SetSize(w, h);
+    return b;
+  }
+  void Tap(Vec2 p) {
+    root().TouchBegin(p, 0);
+    root().TouchEnd(p, 0);
+  }
+
+  FixedTextEngine text;
+  Stage* stage = nullptr;
+  std::vector<std::string> errors;
+};
+
+TEST_F(ToolkitTest, ClicksBubbleToEveryListenerWithTheirChain) {
+  auto layer = UiComponent::Create();
+  layer->SetSize(720, 1280);
+  layer->opaque = true;
+  root().AddChild(layer);
+  auto button = Button(100, 100, 200, 80);
+  layer->AddChild(button);
+  std::vector<size_t> chains;
+  int buttonClicks = 0;
+  button->onClick().Add([&](EventContext&) { ++buttonClicks; });
+  layer->onClick().Add([&](EventContext& e) { chains.push_back(e.chain->size()); });
+  Tap({150, 120});  // on the button: button and layer listen
+  Tap({600, 900});  // on the bare layer
+  EXPECT_EQ(buttonClicks, 1);
+  EXPECT_EQ(chains, (std::vector<size_t>{2, 1}));
+}
+
+TEST_F(ToolkitTest, APressThatLeavesItsObjectOrIsStoppedDoesNotClickFurther) {
+  auto a = Button(0, 0, 100, 100), b = Button(200, 0, 100, 100);
+  root().AddChild(a);
+  root().AddChild(b);
+  int clicks = 0;
+  a->onClick().Add([&](EventContext&) { ++clicks; });
+  root().TouchBegin({50, 50}, 0);
+  root().TouchMove({250, 50}, 0);
+  root().TouchEnd({250, 50}, 0);
+  EXPECT_EQ(clicks, 0);
+  // Stopping propagation keeps the event from the parent.
+  auto parent = UiComponent::Create();
+  parent->SetSize(720, 1280);
+  root().AddChild(parent);
+  auto inner = Button(0, 300, 100, 100);
+  parent->AddChild(inner);
+  int parentClicks = 0;
+  inner->onClick().Add([](EventContext& e) { e.StopPropagation(); });
+  parent->onClick().Add([&](EventContext&) { ++parentClicks; });
+  Tap({50, 350});
+  EXPECT_EQ(parentClicks, 0);
+}
+
+TEST_F(ToolkitTest, HitTestingSkipsHiddenAndUntouchableAndRespectsTheTopmost) {
+  auto below = Button(0, 0, 300, 300);
+  auto cover = UiComponent::Create();
+  cover->SetSize(720, 1280);
+  cover->opaque = true;
+  root().AddChild(below);
+  root().AddChild(cover);
+  EXPECT_EQ(root().ObjectAt({10, 10}), cover.get());
+  cover->SetTouchable(false);
+  EXPECT_EQ(root().ObjectAt({10, 10}), below.get());
+  below->SetVisible(false);
+  EXPECT_EQ(root().ObjectAt({10, 10}), nullptr);
+}
+
+TEST_F(ToolkitTest, ScaledAndRotatedObjectsHitWhereTheyAreDrawn) {
+  auto b = Button(100, 100, 100, 50);
+  b->SetPivot(0.5f, 0.5f);
+  b->SetScale(2, 2);
+  root().AddChild(b);
+  EXPECT_EQ(root().ObjectAt({60, 80}), b.get());  // inside the doubled box, outside the original
+  b->SetScale(1, 1);
+  b->SetRotation(90);
+  EXPECT_EQ(root().ObjectAt({150, 160}), b.get());  // the box turned upright around its centre
+  EXPECT_EQ(root().ObjectAt({105, 125}), nullptr);
+}
+
+TEST_F(ToolkitTest, CheckAndRadioButtonsKeepTheirSelection) {
+  auto check = Button(0, 0, 100, 100);
+  check->mode = ButtonMode::Check;
+  root().AddChild(check);
+  Tap({50, 50});
+  EXPECT_TRUE(check->selected());
+  Tap({50, 50});
+  EXPECT_FALSE(check->selected());
+  auto group = UiComponent::Create();
+  group->SetSize(720, 200);
+  group->SetXY(0, 500);
+  root().AddChild(group);
+  auto r1 = Button(0, 0, 100, 100), r2 = Button(200, 0, 100, 100);
+  r1->mode = r2->mode = ButtonMode::Radio;
+  group->AddChild(r1);
+  group->AddChild(r2);
+  Tap({50, 550});
+  Tap({250, 550});
+  EXPECT_FALSE(r1->selected());
+  EXPECT_TRUE(r2->selected());
+}
+
+TEST_F(ToolkitTest, ControllerPagesApplyGearsAndTellListeners) {
+  auto com = UiComponent::Create();
+  auto child = UiText::Create();
+  child->name = "t";
+  Gear g;
+  g.controller = "_Status";
+  g.visible = {true, false};
+  g.text = {std::string("off"), std::string("on")};
+  g.xy = {Vec2{0, 0}, Vec2{10, 20}};
+  child->gears.push_back(g);
+  com->AddChild(child);
+  Controller* c = com->AddController(std::make_unique<Controller>("_Status", std::vector<std::string>{"a", "b"}));
+  int changes = 0;
+  c->onChanged.Add([&](EventContext&) { ++changes; });
+  c->SetSelectedPage("b");
+  EXPECT_FALSE(child->visible());
+  EXPECT_EQ(child->text(), "on");
+  EXPECT_EQ(child->xy(), (Vec2{10, 20}));
+  c->SetSelectedIndex(1);  // same page: no change to report
+  c->SetSelectedIndex(7);  // out of range: ignored
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(c->selectedPage(), "b");
+}
+
+TEST_F(ToolkitTest, TransitionsAnimateRelativeLoopAndComplete) {
+  auto com = UiComponent::Create();
+  auto dot = UiComponent::Create();
+  dot->name = "dot";
+  dot->SetXY(100, 100);
+  com->AddChild(dot);
+  root().AddChild(com);
+  TransitionItem slide;
+  slide.target = "dot";
+  slide.prop = TransitionProp::XY;
+  slide.relative = true;
+  slide.duration = 1;
+  slide.from = std::array<float, 4>{0, -100, 0, 0};
+  slide.to = {0, 0, 0, 0};
+  slide.ease = Ease::Linear;
+  Transition* t = com->AddTransition(std::make_unique<Transition>("in", std::vector<TransitionItem>{slide}));
+  int done = 0;
+  t->Play([&] { ++done; });
+  EXPECT_FLOAT_EQ(dot->y(), 0);  // the first value applies at once
+  root().Update(0.5f);
+  EXPECT_FLOAT_EQ(dot->y(), 50);
+  root().Update(0.6f);
+  EXPECT_FLOAT_EQ(dot->y(), 100);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(t->playing());
+  t->Play([&] { ++done; }, -1);
+  for (int i = 0; i < 5; ++i) root().Update(0.5f);
+  EXPECT_TRUE(t->playing());
+  t->Stop(true, false);
+  EXPECT_FLOAT_EQ(dot->y(), 100);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(ToolkitTest, TweensEaseCompleteAndDieWithTheirObject) {
+  auto a = UiComponent::Create();
+  root().AddChild(a);
+  bool completed = false;
+  a->TweenMove({100, 0}, 1).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+  root().Update(0.25f);
+  EXPECT_FLOAT_EQ(a->x(), 25);
+  root().Update(1);
+  EXPECT_TRUE(completed);
+  auto b = UiComponent::Create();
+  root().AddChild(b);
+  b->TweenFade(0, 1);
+  b->Dispose();
+  EXPECT_FALSE(TweenManager::IsTweening(b.get()));
+  root().Update(1);  // nothing left touches the disposed object
+  int calls = 0;
+  TweenManager::DelayedCall(0.3f).OnComplete([&] { ++calls; });
+  root().Update(0.2f);
+  EXPECT_EQ(calls, 0);
+  root().Update(0.2f);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ToolkitTest, MarkupSplitsColourAndSizeRuns) {
+  const Color white{255, 255, 255, 255}, red{255, 0, 0, 255};
+  struct Case {
+    const char* text;
+    std::vector<TextRun> runs;
+  };
+  const Case cases[] = {
+      {"plain", {{"plain", 24, white}}},
+      {"a[color=#FF0000]b[/color]c", {{"a", 24, white}, {"b", 24, red}, {"c", 24, white}}},
+      {"[size=40]big[/size]", {{"big", 40, white}}},
+      {"[color=#FF0000][size=30]x[/size]y[/color]", {{"x", 30, red}, {"y", 24, red}}},
+      {"[color=nope]x", {{"[color=nope]x", 24, white}}},
+      {"[/color]stray", {{"[/color]stray", 24, white}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseMarkup(c.text, 24, white), c.runs) << c.text;
+}
+
+class ListTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    WriteAsset("UI/Demo/package.json", R"({"name": "Demo"})");
+    WriteAsset("UI/Demo/Row.json", R"({"kind": "label", "size": [700, 100],
+      "children": [{"type": "text", "name": "title", "w": 600, "h": 40}]})");
+    ASSERT_NE(UiPackage::AddPackage("UI/Demo"), nullptr);
+    list = UiList::Create();
+    list->defaultItem = "ui://Demo/Row";
+    list->SetSize(700, 1000);
+    list->gap = 0;
+    list->itemRenderer = [this](int i, UiObject* item) {
+      item->SetText(std::to_string(i));
+      ++rendered;
+    };
+    root().AddChild(list);
+  }
+  std::shared_ptr<UiList> list;
+  int rendered = 0;
+};
+
+TEST_F(ListTest, AVirtualListOfThousandsKeepsOnlyTheVisibleRowsAlive) {
+  list->SetVirtual();
+  list->SetNumItems(5000);
+  EXPECT_EQ(list->numItems(), 5000);
+  EXPECT_LE(list->aliveCount(), 11);  // ten rows in view, eleven when two are cut at the edges
+  UiObject* item = list->GetItem(4321);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "4321");
+  const Rect r = item->GlobalRect();
+  EXPECT_GE(r.y, 0);
+  EXPECT_LE(r.y + r.h, 1000.01f);
+  EXPECT_LE(list->aliveCount(), 11);
+  EXPECT_FLOAT_EQ(list->maxScroll(), 5000 * 100 - 1000);
+}
+
+TEST_F(ListTest, ScrollingRecyclesRowsThroughThePool) {
+  list->SetVirtual();
+  list->SetNumItems(200);
+  const int firstRenders = rendered;
+  for (int i = 0; i < 100; ++i) list->SetScrollPos(list->scrollPos() + 37);
+  EXPECT_GT(rendered, firstRenders);
+  EXPECT_LE(list->aliveCount(), 11);
+  EXPECT_EQ(list->IndexOf(list->GetItem(list->numItems() - 1)), 199);
+}
+
+TEST_F(ListTest, APlainListMakesEveryItemAndClicksReportTheItem) {
+  list->SetNumItems(3);
+  ASSERT_EQ(list->numChildren(), 3);
+  EXPECT_EQ(list->GetChildAt(2)->y(), 200);
+  int clicked = -1;
+  list->onClickItem.Add([&](EventContext& e) { clicked = list->IndexOf(e.initiator); });
+  Tap({50, 150});
+  EXPECT_EQ(clicked, 1);
+  list->SetNumItems(1);
+  EXPECT_EQ(list->numChildren(), 1);
+}
+
+TEST_F(ListTest, PackagesReportWhatIsMissing) {
+  EXPECT_EQ(UiPackage::AddPackage("UI/Nowhere"), nullptr);
+  EXPECT_EQ(UiPackage::CreateObject("Demo", "NoSuchComponent"), nullptr);
+  EXPECT_EQ(UiPackage::CreateObject("NotLoaded", "Row"), nullptr);
+  const std::vector<std::string> expected = {"UI包不存在：UI/Nowhere", "UI组件不存在：Demo/NoSuchComponent",
+                                             "UI包没有加载：NotLoaded"};
+  for (const std::string& e : expected)
+    EXPECT_NE(std::find(errors.begin(), errors.end(), e), errors.end()) << e;
+  auto row = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Demo", "Row"));
+  ASSERT_TRUE(row);
+  EXPECT_THROW(row->RequireChild("icon"), std::logic_error);
+}
+
+}  // namespace
