@@ -15,6 +15,7 @@
 #include "frame/utils_mgr.h"
 #include "services/analytics_mgr.h"
 #include "services/sdk_utils.h"
+#include "toolkit/text_cache.h"
 #include "toolkit/transition.h"
 #include "toolkit/tween.h"
 #include "toolkit/ui_package.h"
@@ -60,6 +61,7 @@ void ResetGameState() {
   toolkit::TweenManager::Reset();
   toolkit::ResetTransitions();
   toolkit::UiServices::Reset();
+  toolkit::TextCache::Clear();
 }
 
 Game::Game(GameSetup setup)

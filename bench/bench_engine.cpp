@@ -5,12 +5,12 @@
 #include "app/game.h"
 #include "platform/headless_engine.h"
 
-BenchEngine::BenchEngine() {
+BenchEngine::BenchEngine(std::filesystem::path assets) {
   ResetGameState();
   dir_ = std::filesystem::temp_directory_path() / ("pelmora-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir_);
   HeadlessOptions options;
-  options.assets = PELMORA_ASSETS_DIR;
+  options.assets = std::move(assets);
   options.storeFile = dir_ / "store.db";
   auto log = std::make_unique<engine::Log>();
   log->SetEcho(false);

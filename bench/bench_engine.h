@@ -8,7 +8,7 @@
 // A headless engine on a temporary store for one benchmark; assets from the build.
 class BenchEngine {
  public:
-  BenchEngine();
+  explicit BenchEngine(std::filesystem::path assets = PELMORA_ASSETS_DIR);
   ~BenchEngine();
   engine::Engine& eng() { return *engine_; }
   void Frame(double ms);

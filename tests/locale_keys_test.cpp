@@ -9,6 +9,7 @@
 #include "engine/assets.h"
 #include "frame/lang_mgr.h"
 #include "frame/lang_text.h"
+#include "platform/sdl_text_engine.h"
 
 namespace {
 
@@ -30,9 +31,16 @@ std::set<std::string> KeysInSource() {
   return keys;
 }
 
-// The keys the shipped data shows: task descriptions and achievement names.
+// The keys the shipped data shows: task descriptions, achievement names, and the localised texts
+// and titles of the UI packages.
 std::set<std::string> KeysInData() {
   std::set<std::string> keys;
+  static const std::regex packageKey(R"re("m(?:text|title)"\s*:\s*"([^"]+)")re");
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(PELMORA_ASSETS_DIR) / "UI")) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string json = *engine::ReadFile(entry.path());
+    for (std::sregex_iterator m(json.begin(), json.end(), packageKey), end; m != end; ++m) keys.insert((*m)[1]);
+  }
   const std::string text = *engine::ReadFile(fs::path(PELMORA_ASSETS_DIR) / "cfg" / "Task.tsv");
   std::istringstream lines(text);
   std::string line;
@@ -61,6 +69,17 @@ TEST(LocaleKeysTest, EveryKeyTheGameUsesIsInEveryLocaleFile) {
       auto it = entries.find(key);
       EXPECT_TRUE(it != entries.end() && !it->second.empty()) << lang.file << " lacks " << key;
     }
+  }
+}
+
+// Every translation draws with the fonts of the game, without a missing-glyph box.
+TEST(LocaleKeysTest, EveryTranslationHasItsGlyphs) {
+  SdlTextEngine engine(SdlTextEngine::DefaultFontFiles());
+  const fs::path dir = fs::path(PELMORA_ASSETS_DIR) / "cfg" / "locales";
+  for (const auto& lang : LangMgr::Languages()) {
+    const auto entries = LangText::ParseFile(*engine::ReadFile(dir / (std::string(lang.file) + ".txt")));
+    for (const auto& [key, text] : entries)
+      EXPECT_EQ(engine.CountMissingGlyphs(text, lang.key, false), 0) << lang.file << ": " << text;
   }
 }
 

@@ -115,9 +115,11 @@ void UiRoot::Update(float dt) {
 }
 
 void UiRoot::Render(Canvas& canvas, float pixelScale, Vec2 offset) {
-  DrawContext ctx{canvas, pixelScale, UiServices::Get().text, {}, {}};
+  DrawContext ctx{canvas, pixelScale, UiServices::Get().text, std::move(vertices_), std::move(indices_)};
   const Matrix world = Matrix::Translate(offset.x, offset.y) * Matrix::Scale(pixelScale, pixelScale);
   DrawChildren(ctx, world, 1, false);
+  vertices_ = std::move(ctx.vertices);
+  indices_ = std::move(ctx.indices);
 }
 
 void Stage::Awake() {

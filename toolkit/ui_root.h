@@ -45,6 +45,8 @@ class UiRoot : public UiComponent {
   Vec2 downPos_, dragStartXY_;
   bool clickCancelled_ = false;
   bool dragging_ = false;
+  std::vector<Vertex> vertices_;  // drawing scratch, kept from frame to frame
+  std::vector<int> indices_;
 };
 
 // The UI's engine component: owns the root, feeds it the engine's touches and advances it every

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "toolkit/text_cache.h"
 #include "toolkit/ui_services.h"
 
 namespace toolkit {
@@ -126,22 +127,22 @@ void UiText::SetSize(float w, float h) {
   }
 }
 
-TextRequest UiText::Request() const {
-  TextRequest r;
-  r.runs = ParseMarkup(text_, fontSize_, color_);
-  r.maxWidth = wrap_ ? w_ : 0;
-  r.align = alignH_;
-  r.bold = bold_;
-  r.outline = outline_;
-  r.outlineColor = outlineColor_;
-  r.language = UiServices::Get().language;
-  return r;
+TextCache::Style UiText::Style() const {
+  TextCache::Style st;
+  st.size = fontSize_;
+  st.color = color_;
+  st.bold = bold_;
+  st.align = alignH_;
+  st.maxWidth = wrap_ ? w_ : 0;
+  st.outline = outline_;
+  st.outlineColor = outlineColor_;
+  return st;
 }
 
 TextSize UiText::textSize() {
   UiServices& s = UiServices::Get();
   if (measuredValid_ && measuredLanguage_ == s.language) return measured_;
-  measured_ = s.text && !text_.empty() ? s.text->Measure(Request()) : TextSize{};
+  measured_ = s.text && !text_.empty() ? TextCache::Measure(*s.text, text_, Style(), s.language) : TextSize{};
   measuredLanguage_ = s.language;
   measuredValid_ = true;
   return measured_;
@@ -153,7 +154,7 @@ void UiText::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool graye
   const float pixelScale = std::max(0.01f, std::max(world.ScaleX(), world.ScaleY()));
   const std::string& lang = UiServices::Get().language;
   if (!rendered_ || renderedScale_ != pixelScale || renderedLanguage_ != lang) {
-    rendered_ = ctx.text->Render(Request(), pixelScale);
+    rendered_ = TextCache::Render(*ctx.text, text_, Style(), lang, pixelScale);
     renderedScale_ = pixelScale;
     renderedLanguage_ = lang;
   }

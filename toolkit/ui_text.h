@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/text_cache.h"
 #include "toolkit/text_engine.h"
 #include "toolkit/ui_object.h"
 
@@ -39,7 +40,7 @@ class UiText : public UiObject {
 
  private:
   void Changed();
-  TextRequest Request() const;
+  TextCache::Style Style() const;
 
   std::string text_;
   float fontSize_ = 24;
