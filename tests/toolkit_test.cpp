@@ -8,6 +8,9 @@
 #include "toolkit/ui_root.h"
 #include "toolkit/ui_services.h"
 #include "toolkit/ui_text.h"
+#include "toolkit/particle_content.h"
+#include "ui/block_effect.h"
+#include "engine/particles.h"
 
 namespace {
 
@@ -297,6 +300,28 @@ TEST_F(ListTest, APlainListMakesEveryItemAndClicksReportTheItem) {
   EXPECT_EQ(list->numChildren(), 1);
 }
 
+// Decodes nothing: every file is unreadable.
+class BrokenDecoder final : public ImageDecoder {
+ public:
+  BitmapPtr Decode(const char*, int, int, std::string* error) override {
+    *error = "bad file";
+    return nullptr;
+  }
+  bool NaturalSize(const char*, int&, int&) override { return false; }
+};
+
+TEST_F(ListTest, AnUnreadableImageIsLoggedOnceAndDrawsNothing) {
+  BrokenDecoder decoder;
+  UiServices::Get().images = &decoder;
+  ImageItem item("Demo", "pic", "UI/Demo/images/pic.svg", 50, 50, std::nullopt);
+  EXPECT_EQ(item.Get(50, 50, false)->width(), 0);
+  EXPECT_EQ(item.Get(100, 100, true)->width(), 0);
+  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                          [](const std::string& e) { return e.find("图片无法读取：UI/Demo/images/pic.svg") == 0; }),
+            1);
+  UiServices::Get().images = nullptr;
+}
+
 TEST_F(ListTest, PackagesReportWhatIsMissing) {
   EXPECT_EQ(UiPackage::AddPackage("UI/Nowhere"), nullptr);
   EXPECT_EQ(UiPackage::CreateObject("Demo", "NoSuchComponent"), nullptr);
@@ -308,6 +333,54 @@ TEST_F(ListTest, PackagesReportWhatIsMissing) {
   auto row = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Demo", "Row"));
   ASSERT_TRUE(row);
   EXPECT_THROW(row->RequireChild("icon"), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+class BlockEffectTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    assetsRoot = PELMORA_ASSETS_DIR;
+    StartEngine();
+  }
+};
+
+TEST_F(BlockEffectTest, PlaceholderGraphsGetSparklesThatMoveAndFade) {
+  auto button = toolkit::UiComponent::Create();
+  auto g1 = toolkit::UiGraph::Create(), g2 = toolkit::UiGraph::Create();
+  g1->name = "imgEffect1";
+  g2->name = "imgEffect2";
+  button->AddChild(g1);
+  button->AddChild(g2);
+  BlockEffectUtil::Attach(button.get());
+  auto* effect = dynamic_cast<toolkit::ParticleContent*>(g1->content());
+  ASSERT_NE(effect, nullptr);
+  ASSERT_NE(g2->content(), nullptr);
+  EXPECT_NE(g1->content(), g2->content());
+  for (int i = 0; i < 30; ++i) button->Advance(0.016f);
+  ASSERT_FALSE(effect->system().particles().empty());
+  const engine::Particle& p = effect->system().particles().front();
+  EXPECT_LT(p.vy, 0);  // sparkles rise
+  EXPECT_LT(effect->system().SizeOf(p), effect->system().templ().sizeStart);
+  // A component without the placeholders is left alone.
+  auto plain = toolkit::UiComponent::Create();
+  BlockEffectUtil::Attach(plain.get());
+  EXPECT_EQ(plain->numChildren(), 0);
+}
+
+TEST(ParticleTemplateTest, ABrokenTemplateIsReported) {
+  TempDir dir;
+  dir.Write("Effect/Bad.json", R"({"lifeMin": 0})");
+  dir.Write("Effect/Worse.json", "{");
+  engine::Assets assets(dir.path());
+  std::string error;
+  EXPECT_FALSE(engine::ParticleTemplate::Load(assets, "Effect/Bad", error));
+  EXPECT_NE(error.find("Effect/Bad"), std::string::npos);
+  EXPECT_FALSE(engine::ParticleTemplate::Load(assets, "Effect/Worse", error));
+  EXPECT_FALSE(engine::ParticleTemplate::Load(assets, "Effect/Missing", error));
+  EXPECT_NE(error.find("特效不存在"), std::string::npos);
 }
 
 }  // namespace
