@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
 #include "frame/app_param.h"
 #include "frame/config_tables.h"
 #include "frame/game_core_mgr.h"
@@ -49,6 +51,8 @@ ManagerTable GameManagerTable() {
 }
 
 void ResetGameState() {
+  LoadMgr::Reset();
+  DadadParams::Reset();
   PoolMgr::Shutdown();
   ResetConfigTables();
   LangMgr::Reset();

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/vec2.h"
+
+class LvData;
+
+// Everything about the puzzle that outlives one board: the player's progress and tools, stars and
+// best scores per level, the easy assistance, the board constants and run flags, and board-wide
+// helpers. Persistent values live in the cached store; the rest is process memory.
+class DadadParams {
+ public:
+  static constexpr int Width_ = 90;  // the side of a cell in UI units
+  static constexpr int BOOM_KEY_ = 999;
+  static constexpr int ICE_KEY_ = 100000;
+  static int ICE_KEY(int i) { return i + 13 * ICE_KEY_; }
+
+  static bool FALLING_;  // the board is settling: input and several timers wait
+  static int NUMBER_;    // dots removed by the current move
+  static int USE_STATUS_;  // the armed tool (0: none)
+  static bool EAZY_() { return Eazy_; }
+
+  // Persistent progress and stock: each reads or writes its store key on every call.
+  static int CurLevel_();
+  static void CurLevel_(int lv);
+  static int MaxLevel_();
+  static void MaxLevel_(int lv);
+  static int ChuiziCount_();
+  static void ChuiziCount_(int n);
+  static int BoomCount_();
+  static void BoomCount_(int n);
+  static int LightCount_();
+  static void LightCount_(int n);
+  static int AddStepCount_();
+  static void AddStepCount_(int n);
+  static int AddTimeCount_();
+  static void AddTimeCount_(int n);
+  static int UseChuizi_();
+  static void UseChuizi_(int n);
+  static int UseLight_();
+  static void UseLight_(int n);
+  static int UseBoom_();
+  static void UseBoom_(int n);
+
+  // The best score of a level: raised to `score` when that is higher; the best is returned.
+  static int MaxScore_(int lv, int score);
+  static int GetStar(int level);
+  // Records `star` when the level has none or fewer, rewriting the stored table.
+  static void SetStar(int level, int star);
+  static void SetFail(int lv, bool failed);
+  static int FailCount(int lv);
+  // The easy assistance of this load: after three failures in a row, one load in five is easy.
+  static void RestEezy(int lv);
+
+  // Not settling, and the current level is running and not won.
+  static bool CanTouch_();
+
+  // A colour among 1..min(maxColor, 6) that is no key of `items`; -1 when there is none.
+  static int RandomColor(int maxColor, const std::map<int, int>& items);
+  // The poison spread at the end of a settling: one neighbouring dot of some poison cell turns
+  // into poison, and DadadPOI tells the board which.
+  static void Poison();
+
+  static void Reset();
+
+ private:
+  static void LoadStars();
+  static bool Eazy_;
+  static bool starsLoaded_;
+  static std::map<int, int> Stars_;
+};

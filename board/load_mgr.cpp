@@ -1,0 +1,37 @@
+#include <string>
+
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
+#include "engine/engine.h"
+#include "frame/msg_sender.h"
+#include "frame/settings.h"
+
+LvData* LoadMgr::LvData_ = nullptr;
+int LoadMgr::LoadId_ = 0;
+
+bool LoadMgr::Load(int lv) {
+  DadadParams::RestEezy(lv);
+  LvData* fresh = PoolMgr::Get<LvData>();
+  LevelError error;
+  if (!fresh->SetValue(lv, error)) {
+    // Nothing is counted for a level that cannot be read: the player stays where they were.
+    std::string where = "关卡数据错误：第" + std::to_string(fresh->Lv_) + "关";
+    if (error.line >= 0) where += " 第" + std::to_string(error.line + 1) + "行";
+    engine::Engine::Inst().log().Error(where + "：" + error.what);
+    PoolMgr::Return(fresh);
+    MsgSender::SendStr(MsgID::TextTip, "关卡加载失败");
+    return false;
+  }
+  if (LvData_) PoolMgr::Return(LvData_);
+  LvData_ = fresh;
+  ++LoadId_;
+  MsgSender::SendStrLong(MsgID::ReportScore, Settings::Get().leaderboardId, lv);
+  if (DadadParams::MaxLevel_() < lv) DadadParams::MaxLevel_(lv);
+  DadadParams::FALLING_ = false;
+  return true;
+}
+
+void LoadMgr::Reset() {
+  LvData_ = nullptr;  // the pool owns it
+  LoadId_ = 0;
+}

@@ -1,0 +1,359 @@
+#include "board/lv_data.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "board/dadad_params.h"
+#include "board/level_text.h"
+#include "engine/engine.h"
+#include "frame/data_marker.h"
+#include "frame/msg_sender.h"
+#include "frame/settings.h"
+#include "frame/time_mgr.h"
+
+
+
+void LvData::Reset() {
+  X_ = Y_ = Min_ = Max_ = MaxColor_ = Star1_ = Star2_ = Star3_ = 0;
+  Other_ = BoomCount_ = CurScore_ = CurStep_ = CurTime_ = 0;
+  Start_ = false;
+  Boxs_.clear();
+  Colors_.clear();
+  Items_.clear();
+  Laves_.clear();
+  Connects_.clear();
+  Booms_.clear();
+}
+
+bool LvData::SetValue(int lv, LevelError& error) {
+  if (lv > 5000) lv = engine::Engine::Inst().random().Range(1000, 5000);
+  Lv_ = lv;
+  auto raw = engine::Engine::Inst().assets().LoadText("cfg/dadad_levels/" + std::to_string(lv));
+  if (!raw) {
+    error = {-1, "the level text is missing"};
+    return false;
+  }
+  auto text = DecodeMarkedText(*raw, Settings::Get().dataMarker);
+  if (!text) {
+    error = {-1, "the level text is marked but is not valid Base64"};
+    return false;
+  }
+  return Read(*text, error);
+}
+
+bool LvData::Read(const std::string& text, LevelError& error) {
+  const int lv = Lv_;
+  Reset();
+  Lv_ = lv;
+  auto parsed = ParseLevelText(text, error);
+  if (!parsed) return false;
+  Mode_ = static_cast<DADAD_STATUS>(parsed->mode);
+  X_ = parsed->x;
+  Y_ = parsed->y;
+  Min_ = parsed->min;
+  Max_ = parsed->max;
+  MaxColor_ = parsed->maxColor;
+  Star3_ = parsed->star3;
+  Star1_ = Star3_ / 3;
+  Star2_ = 2 * Star1_;
+  Other_ = parsed->other;
+  for (int i = 0; i < static_cast<int>(parsed->cells.size()); ++i) {
+    const LevelText::Cell& cell = parsed->cells[static_cast<size_t>(i)];
+    const int type = cell.type == static_cast<int>(BOX_TYPE::SUPER_BOX) ? static_cast<int>(BOX_TYPE::BOX2) : cell.type;
+    Boxs_[i] = type;
+    const auto t = static_cast<BOX_TYPE>(type);
+    if (parsed->pairForm) {
+      if (t == BOX_TYPE::ICE || (t != BOX_TYPE::NONE && !Block(t))) Colors_[i] = cell.color;
+    } else if (t == BOX_TYPE::NORMAL || t == BOX_TYPE::ICE || t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2) {
+      Colors_[i] = 0;
+    }
+  }
+  // The goal table exists before colours are drawn: the easy assistance draws goal colours.
+  switch (Mode_) {
+    case DADAD_STATUS::FALL:
+    case DADAD_STATUS::COLLECT:
+      if (!AddCollects(parsed->kinds, parsed->counts, parsed->pairForm, error, 5)) {
+        Reset();
+        Lv_ = lv;
+        return false;
+      }
+      break;
+    case DADAD_STATUS::COLLECT_CLOUD: SetCloud(); break;
+    case DADAD_STATUS::COLLECT_ICE: SetIce(); break;
+    default: break;
+  }
+  for (auto& [i, c] : Colors_)
+    if (c <= 0) c = RandomColor(true, i);
+  if (Mode_ == DADAD_STATUS::COLLECT_BOOM) SetBoom();
+  ItemKeys_.clear();
+  for (const auto& [k, v] : Items_) ItemKeys_.push_back(k);
+  return true;
+}
+
+bool LvData::AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm, LevelError& error,
+                         int line) {
+  int randomCount = 0;
+  for (size_t n = 0; n < kinds.size(); ++n) {
+    int key = kinds[n];
+    if (Mode_ == DADAD_STATUS::FALL && key == 0) key = 7;
+    else if (Mode_ == DADAD_STATUS::FALL && key == 1) key = 8;
+    if (key == 0) {
+      randomCount = counts[n];
+      continue;
+    }
+    if (key < 1 || key > 8) {
+      error = {line, "goal " + std::to_string(key) + " is no colour or piece"};
+      return false;
+    }
+    if (Items_.count(key)) {
+      error = {line, "goal " + std::to_string(key) + " is listed twice"};
+      return false;
+    }
+    Items_[key] = counts[n];
+    Laves_[key] = counts[n];
+  }
+  if (randomCount > 0) {
+    const int color = DadadParams::RandomColor(MaxColor_, Items_);
+    if (color > 0) {
+      Items_[color] = randomCount;
+      Laves_[color] = randomCount;
+    }
+  }
+  if (pairForm)
+    for (const auto& [i, type] : Boxs_) {
+      auto c = Colors_.find(i);
+      if (Block(static_cast<BOX_TYPE>(type)) || c == Colors_.end()) continue;
+      if (auto lave = Laves_.find(c->second); lave != Laves_.end()) --lave->second;
+    }
+  return true;
+}
+
+void LvData::SetCloud() {
+  int layers = 0;
+  for (const auto& [i, type] : Boxs_) {
+    switch (static_cast<BOX_TYPE>(type)) {
+      case BOX_TYPE::CLOUD:
+      case BOX_TYPE::CLOUD_BOX:
+      case BOX_TYPE::CLOUD_POISON: layers += 1; break;
+      case BOX_TYPE::CLOUD2:
+      case BOX_TYPE::CLOUD2_BOX:
+      case BOX_TYPE::CLOUD2_BOX2:
+      case BOX_TYPE::CLOUD2_POISON: layers += 2; break;
+      default: break;
+    }
+  }
+  Items_[20] = layers;
+}
+
+void LvData::SetIce() {
+  for (const auto& [i, type] : Boxs_)
+    if (static_cast<BOX_TYPE>(type) == BOX_TYPE::ICE) Items_[DadadParams::ICE_KEY(i)] = Other_;
+}
+
+void LvData::SetBoom() {
+  Booms_.clear();
+  std::vector<int> candidates;
+  for (const auto& [i, type] : Boxs_) {
+    const auto t = static_cast<BOX_TYPE>(type);
+    if (t != BOX_TYPE::NONE && !Block(t)) candidates.push_back(i);
+  }
+  const int n = std::min(Other_, static_cast<int>(candidates.size()));
+  BoomCount_ = Other_ - std::max(0, n);
+  engine::Random& random = engine::Engine::Inst().random();
+  for (int placed = 0; placed < n;) {
+    const int i = random.Range(0, XY_());
+    const bool candidate = std::find(candidates.begin(), candidates.end(), i) != candidates.end();
+    if (!candidate || Booms_.count(i)) continue;
+    Booms_[i] = 1;
+    if (auto c = Colors_.find(i); c != Colors_.end()) c->second = (c->second > 10000 ? c->second - 10000 : c->second) + 10000;
+    ++placed;
+  }
+}
+
+BOX_TYPE LvData::GetData_(int i, int& color) const {
+  auto c = Colors_.find(i);
+  color = c == Colors_.end() ? 0 : c->second;
+  auto b = Boxs_.find(i);
+  return b == Boxs_.end() ? BOX_TYPE::NONE : static_cast<BOX_TYPE>(b->second);
+}
+
+BOX_TYPE LvData::GetData(int i, int& color) const {
+  const BOX_TYPE type = GetData_(i, color);
+  if (color > 10000) color -= 10000;
+  return type;
+}
+
+bool LvData::ContainKeyColor(int i) const {
+  auto c = Colors_.find(i);
+  return c != Colors_.end() && c->second > 0;
+}
+
+void LvData::RemoveColor(int i) { Colors_.erase(i); }
+
+void LvData::AddColor(int i, int color) { Colors_.try_emplace(i, color); }
+
+void LvData::Box(int i, BOX_TYPE type) {
+  if (auto b = Boxs_.find(i); b != Boxs_.end()) b->second = static_cast<int>(type);
+}
+
+bool LvData::Block(BOX_TYPE t) {
+  switch (t) {
+    case BOX_TYPE::ICE:
+    case BOX_TYPE::BOX:
+    case BOX_TYPE::BOX2:
+    case BOX_TYPE::SUPER_BOX:
+    case BOX_TYPE::POISON:
+    case BOX_TYPE::CLOUD_BOX:
+    case BOX_TYPE::CLOUD_POISON:
+    case BOX_TYPE::CLOUD2_BOX:
+    case BOX_TYPE::CLOUD2_BOX2:
+    case BOX_TYPE::CLOUD2_POISON: return true;
+    default: return false;
+  }
+}
+
+bool LvData::Cross(BOX_TYPE t) {
+  return t == BOX_TYPE::NORMAL || t == BOX_TYPE::ICE || t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2;
+}
+
+bool LvData::IsLow(int i) {
+  const LvData* lv = LoadMgr::LvData_;
+  if (!lv || lv->X_ <= 0) return true;
+  int color = 0;
+  for (int k = i + lv->X_; k < lv->XY_(); k += lv->X_)
+    if (lv->GetData_(k, color) != BOX_TYPE::NONE) return false;
+  return true;
+}
+
+int LvData::RandomColor(bool initial, int i) {
+  engine::Random& random = engine::Engine::Inst().random();
+  if (Mode_ == DADAD_STATUS::COLLECT_BOOM && BoomCount_ > 0) {
+    --BoomCount_;
+    return random.Range(1, MaxColor_ + 1) + 10000;
+  }
+  if (Mode_ == DADAD_STATUS::FALL) {
+    auto lave7 = Laves_.find(7), lave8 = Laves_.find(8);
+    const int left7 = lave7 == Laves_.end() ? 0 : lave7->second;
+    const int left8 = lave8 == Laves_.end() ? 0 : lave8->second;
+    if (random.Range(0, initial ? (X_ * Y_) / std::max(1, X_) : 3) == 0) {
+      int piece = 0;
+      if (left7 > 0 && left8 > 0) piece = random.Range(0, 2) == 0 ? 7 : 8;
+      else if (left7 > 0) piece = 7;
+      else if (left8 > 0) piece = 8;
+      if (piece && !IsLow(i)) {
+        --(piece == 7 ? lave7 : lave8)->second;
+        return piece;
+      }
+    }
+  }
+  if (random.Range(0, 100) < 80 && DadadParams::EAZY_()) {
+    if (Mode_ == DADAD_STATUS::COLLECT && !Items_.empty()) {
+      auto it = Items_.begin();
+      std::advance(it, random.Range(0, static_cast<int>(Items_.size())));
+      return it->first;
+    }
+    if (Mode_ != DADAD_STATUS::COLLECT) return random.Range(1, MaxColor_ - 1);
+  }
+  return random.Range(1, MaxColor_ + 1);
+}
+
+void LvData::Start() {
+  Start_ = true;
+  IsWin_ = false;
+  BegainTouch_ = false;
+  NoMoveCount_ = 0;
+  CurScore_ = 0;
+  CurStep_ = Max_;
+  CurTime_ = Max_;
+}
+
+void LvData::StartTouch() {
+  if (BegainTouch_) return;
+  BegainTouch_ = true;
+  CurTime_ = Max_;
+}
+
+void LvData::AddTime(int t) {
+  if (t > 0 || BegainTouch_) CurTime_ += t;
+  CurTime_ = std::max(0, CurTime_);
+}
+
+void LvData::CollectItem(int key, int count) {
+  Connects_[key] += count;
+  Win_();
+}
+
+void LvData::SetScore(int s) {
+  CurScore_ = s * 100;
+  Win_();
+}
+
+int LvData::Stars_() const {
+  if (CurScore_ >= Star3_) return 3;
+  if (CurScore_ >= Star2_) return 2;
+  if (CurScore_ >= Star1_) return 1;
+  return 0;
+}
+
+bool LvData::Win_() {
+  if (!Start_ || IsWin_) return false;
+  bool won = false;
+  switch (Mode_) {
+    case DADAD_STATUS::FALL:
+    case DADAD_STATUS::COLLECT:
+    case DADAD_STATUS::COLLECT_CLOUD:
+    case DADAD_STATUS::COLLECT_ICE:
+      won = std::all_of(Items_.begin(), Items_.end(), [this](const auto& item) {
+        auto c = Connects_.find(item.first);
+        return c != Connects_.end() && c->second >= item.second;
+      });
+      break;
+    case DADAD_STATUS::COLLECT_BOOM: {
+      auto c = Connects_.find(DadadParams::BOOM_KEY_);
+      won = c != Connects_.end() && c->second >= Other_;
+      break;
+    }
+    case DADAD_STATUS::SCORE: won = CurScore_ >= Star3_; break;
+  }
+  if (!won) return false;
+  IsWin_ = true;
+  DadadParams::SetFail(Lv_, false);
+  TimeMgr::AddInterTimer([](int, float) { MsgSender::SendNil(MsgID::DadadWin); }, 1500, 1);
+  return true;
+}
+
+bool LvData::Fail_() {
+  const bool usedUp = IsStep_() ? CurStep_ == 0 : CurTime_ <= 0;
+  if (!IsWin_ && usedUp && !DadadParams::FALLING_ && Start_) {
+    Start_ = false;
+    const int loadId = LoadMgr::LoadId_;
+    TimeMgr::AddInterTimer(
+        [this, loadId](int, float) {
+          if (LoadMgr::LoadId_ != loadId || LoadMgr::LvData_ != this) return;  // another level by now
+          if (IsWin_) return;
+          if (IsStep_() ? CurStep_ > 0 : CurTime_ > 0) {
+            Start_ = true;  // moves or seconds were bought meanwhile
+            return;
+          }
+          DadadParams::SetFail(Lv_, true);
+          MsgSender::PlayClipSound("通用-失败");
+          MsgSender::SendCb(MsgID::OpenDadadContinueWnd, [this, loadId](bool yes) {
+            if (LoadMgr::LoadId_ != loadId) return;
+            if (!yes) {
+              MsgSender::SendNil(MsgID::OpenDadadFailWnd);
+              return;
+            }
+            Start_ = true;
+            if (IsStep_()) {
+              CurStep_ += 5;
+              MsgSender::SendInt(MsgID::DadadAdd, 5);
+            } else {
+              CurTime_ = std::max(0, CurTime_ + 31);
+              MsgSender::SendInt(MsgID::DadadAdd, 30);
+            }
+          });
+        },
+        2000, 1);
+  }
+  return usedUp;
+}

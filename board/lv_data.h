@@ -1,0 +1,95 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/dadad_types.h"
+#include "board/level_text.h"
+#include "frame/pool.h"
+
+// The level being played: its description from the level text, the live cell table (what lies in
+// each cell and the colour of the dot there), what has been collected, the score, the moves or
+// seconds left, and the win and fail tests. The board's objects mirror this table; the table is
+// the truth. A cell is `row * X_ + col`; an index outside the board has type NONE and colour 0.
+class LvData final : public IPoolable {
+ public:
+  void Reset() override;
+
+  DADAD_STATUS Mode_ = DADAD_STATUS::SCORE;
+  int Lv_ = 0;
+  int X_ = 0, Y_ = 0;
+  int Min_ = 0;  // 0: a level of moves; otherwise a level of seconds
+  int Max_ = 0;  // the moves or seconds the level starts with
+  int MaxColor_ = 0;
+  int Star1_ = 0, Star2_ = 0, Star3_ = 0;
+  int Other_ = 0;  // melt points per ice cell, or bombs to clear
+  std::map<int, int> Boxs_;      // cell -> BOX_TYPE, every cell of the grid
+  std::map<int, int> Colors_;    // cell -> colour code, cells that hold a dot or piece
+  std::map<int, int> Items_;     // goal key -> amount required
+  std::map<int, int> Laves_;     // goal key -> pieces still to be spawned
+  std::map<int, int> Connects_;  // goal key -> amount collected
+  std::map<int, int> Booms_;     // cells that got a bomb when the level was loaded
+  int BoomCount_ = 0;            // bombs still to be spawned by refills
+  std::vector<int> ItemKeys_;
+  int CurScore_ = 0;
+  int CurStep_ = 0;
+  int CurTime_ = 0;
+  bool Start_ = false;
+  bool IsWin_ = false;
+  int NoMoveCount_ = 0;
+  bool BegainTouch_ = false;
+
+  // Reads level `lv` ("cfg/dadad_levels/<lv>"; above 5000 a level drawn from 1000..4999). On a
+  // failure the record is left empty and the error says where.
+  bool SetValue(int lv, LevelError& error);
+  // Reads a level text (the data marker already removed or not: the text is decoded here).
+  bool Read(const std::string& text, LevelError& error);
+
+  BOX_TYPE GetData(int i, int& color) const;   // the plain colour
+  BOX_TYPE GetData_(int i, int& color) const;  // the stored colour, bomb mark included
+  bool ContainKeyColor(int i) const;
+  void RemoveColor(int i);
+  void AddColor(int i, int color);
+  void Box(int i, BOX_TYPE type);
+
+  int XY_() const { return X_ * Y_; }
+  bool IsStep_() const { return Min_ == 0; }
+  int LastTime_() const { return BegainTouch_ ? CurTime_ : Max_; }
+  static bool Block(BOX_TYPE type);
+  static bool Cross(BOX_TYPE type);
+  // No cell but holes lies below `i` in its column.
+  static bool IsLow(int i);
+  int RandomColor(bool initial, int i);
+
+  void Start();
+  void StartTouch();
+  void AddStep(int n) { CurStep_ += n; }
+  void AddTime(int t);
+  void CollectItem(int key, int count);
+  void SetScore(int s);
+  int Stars_() const;
+  bool Win_();
+  bool Fail_();
+
+ private:
+  bool AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm, LevelError& error,
+                   int line);
+  void SetCloud();
+  void SetIce();
+  void SetBoom();
+};
+
+// The holder of the current level.
+class LoadMgr {
+ public:
+  static LvData* LvData_;
+  // Loads level `lv` as the current one. A level that cannot be read leaves the previous level
+  // current, logs an error naming the level and the line, shows a text tip and answers false.
+  static bool Load(int lv);
+  // Counts loads, so that a delayed answer can tell whether its level is still current.
+  static int LoadId_;
+  static void Reset();
+};
