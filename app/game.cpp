@@ -22,6 +22,7 @@
 #include "toolkit/tween.h"
 #include "toolkit/ui_package.h"
 #include "toolkit/ui_services.h"
+#include "level/dadad_event_mgr.h"
 #include "ui/auto_open_mgr.h"
 #include "ui/sound_mgr.h"
 #include "ui/splash.h"
@@ -46,6 +47,7 @@ ManagerTable GameManagerTable() {
       MakeMgr<StopMgr>(),
       MakeMgr<TextTipMgr>(),
       MakeMgr<AutoOpenMgr>(),
+      MakeMgr<DadadEventMgr>(),
   };
   return table;
 }

@@ -11,6 +11,12 @@
 #include "toolkit/ui_list.h"
 #include "toolkit/ui_root.h"
 #include "ui/wnd_mgr.h"
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
+#include "board/ui_box.h"
+#include "frame/mgr_root.h"
+#include "level/dadad_event_mgr.h"
 #include "frame/app_param.h"
 #include "frame/msg_bus.h"
 #include "frame/player_prefs_mgr.h"
@@ -217,6 +223,8 @@ Json DriverSession::Run(const std::vector<Token>& t) {
   if (cmd == "down" || cmd == "move" || cmd == "up") return CmdTouch(t);
   if (cmd == "key") return CmdKey(t);
   if (cmd == "screenshot") return CmdScreenshot(t);
+  if (cmd == "drag") return CmdDrag(t);
+  if (cmd == "level") return CmdLevel(t);
   if (cmd == "quit") {
     if (t.size() != 1) return Refused("quit takes no argument");
     quit_ = true;
@@ -598,4 +606,89 @@ Json DriverSession::CmdScreenshot(const std::vector<Token>& t) {
   std::string error;
   if (!shot.SavePng(t[1].text, error)) return Refused("screenshot: " + error);
   return Json{{"ok", true}};
+}
+
+namespace {
+
+// The open game board, or null.
+DadadCenter* OpenBoard() {
+  MgrRoot* root = MgrRoot::Inst();
+  if (!root) return nullptr;
+  for (const auto& m : root->GameMgrs())
+    if (auto* level = dynamic_cast<DadadEventMgr*>(m.get()))
+      if (DadadMainWnd* wnd = level->SpotWnd(); wnd && wnd->IsOpen()) return wnd->board();
+  return nullptr;
+}
+
+Json IntMap(const std::map<int, int>& m) {
+  Json j = Json::object();
+  for (const auto& [k, v] : m) j[std::to_string(k)] = v;
+  return j;
+}
+
+}  // namespace
+
+Json DriverSession::CmdDrag(const std::vector<Token>& t) {
+  if (t.size() < 2) return Refused("drag I J K ...");
+  DadadCenter* board = OpenBoard();
+  const LvData* lv = LoadMgr::LvData_;
+  if (!board || !lv || !board->On_) return Refused("no board is open");
+  std::vector<toolkit::Vec2> points;
+  for (size_t k = 1; k < t.size(); ++k) {
+    auto i = ParseInt(t[k].text);
+    if (!i || *i < 0 || *i >= lv->XY_()) return Refused("drag: " + t[k].text + " is no cell of the board");
+    const int cell = static_cast<int>(*i);
+    points.push_back(board->BoxRoot_->LocalToGlobal(CellPos(cell % lv->X_, cell / lv->X_)));
+  }
+  Touch(static_cast<int>(engine::TouchPhase::Began), points[0].x, points[0].y);
+  for (size_t k = 1; k < points.size(); ++k) {
+    Frames(1, 16);
+    Touch(static_cast<int>(engine::TouchPhase::Moved), points[k].x, points[k].y);
+  }
+  Touch(static_cast<int>(engine::TouchPhase::Ended), points.back().x, points.back().y);
+  Frames(1, 16);
+  return Json{{"ok", true}};
+}
+
+Json DriverSession::CmdLevel(const std::vector<Token>& t) {
+  if (t.size() != 1) return Refused("level takes no argument");
+  const LvData* lv = LoadMgr::LvData_;
+  Json j;
+  j["ok"] = true;
+  if (!lv) {
+    j["level"] = nullptr;
+    return j;
+  }
+  j["lv"] = lv->Lv_;
+  j["mode"] = static_cast<int>(lv->Mode_);
+  j["x"] = lv->X_;
+  j["y"] = lv->Y_;
+  j["min"] = lv->Min_;
+  j["max"] = lv->Max_;
+  j["max_color"] = lv->MaxColor_;
+  j["star1"] = lv->Star1_;
+  j["star2"] = lv->Star2_;
+  j["star3"] = lv->Star3_;
+  j["other"] = lv->Other_;
+  j["cur_step"] = lv->CurStep_;
+  j["cur_time"] = lv->CurTime_;
+  j["cur_score"] = lv->CurScore_;
+  j["stars"] = lv->Stars_();
+  j["start"] = lv->Start_;
+  j["is_win"] = lv->IsWin_;
+  j["begain_touch"] = lv->BegainTouch_;
+  j["falling"] = DadadParams::FALLING_;
+  j["boom_count"] = lv->BoomCount_;
+  j["eazy"] = DadadParams::EAZY_();
+  Json boxs = Json::array();
+  for (int i = 0; i < lv->XY_(); ++i) {
+    int color = 0;
+    boxs.push_back(static_cast<int>(lv->GetData_(i, color)));
+  }
+  j["boxs"] = boxs;
+  j["colors"] = IntMap(lv->Colors_);
+  j["items"] = IntMap(lv->Items_);
+  j["connects"] = IntMap(lv->Connects_);
+  j["laves"] = IntMap(lv->Laves_);
+  return j;
 }

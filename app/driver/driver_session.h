@@ -72,6 +72,8 @@ class DriverSession {
   Json CmdTouch(const std::vector<Token>& args);
   Json CmdKey(const std::vector<Token>& args);
   Json CmdScreenshot(const std::vector<Token>& args);
+  Json CmdDrag(const std::vector<Token>& args);
+  Json CmdLevel(const std::vector<Token>& args);
 
   // The object a path names ("/", "/Window/child/[3]//name"), or null with `error` set.
   toolkit::UiObject* Resolve(const std::string& path, std::string& error);

@@ -1,0 +1,189 @@
+#include "board/boom.h"
+
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
+#include "board/ui_box.h"
+#include "engine/engine.h"
+#include "frame/msg_sender.h"
+#include "toolkit/ui_component.h"
+
+void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
+  if (!Dadad_->On_) return;
+  Cbv_ = cb;
+  // Ice melt points and the blasts of marked dots join here with the obstacles' rules.
+  Around(crr, cb);
+  if (Cbv_) {
+    auto run = std::move(Cbv_);
+    Cbv_ = nullptr;
+    run();
+  }
+  MsgSender::PlayClipSound("连线消除");
+}
+
+void Boom::Around(const std::vector<int>& crr, std::function<void()> cb) {
+  Cbv_ = std::move(cb);
+  DadadParams::FALLING_ = true;
+  RECYCLE_LIST(crr);
+}
+
+void Boom::RECYCLE_LIST(const std::vector<int>& crr) {
+  std::vector<int> list = crr;
+  MARK_CRR(list);
+  for (int i : list) RECYCLE(i, false);
+}
+
+void Boom::MARK_CRR(std::vector<int>& crr) {
+  MARKS.clear();
+  for (int i : crr) MARKS[i] = i;
+  const LvData* lv = Dadad_->LvData_();
+  std::erase_if(crr, [lv](int i) {
+    int color = 0;
+    lv->GetData_(i, color);
+    return color == 7 || color == 8;  // falling pieces stay marked but are not cleared here
+  });
+}
+
+void Boom::RECYCLE(int i, bool) {
+  if (!Dadad_->On_) return;
+  LvData* lv = Dadad_->LvData_();
+  BoomBox(i);
+  CrossBoom(i);
+  auto dot = Dadad_->Colors_.find(i);
+  if (!lv->Colors_.count(i) || dot == Dadad_->Colors_.end()) return;
+  int color = 0;
+  const BOX_TYPE type = lv->GetData_(i, color);
+  switch (lv->Mode_) {
+    case DADAD_STATUS::SCORE:
+    case DADAD_STATUS::FALL:
+    case DADAD_STATUS::COLLECT:
+    case DADAD_STATUS::COLLECT_CLOUD: break;
+    case DADAD_STATUS::COLLECT_BOOM:
+      if (color > 10000) lv->CollectItem(DadadParams::BOOM_KEY_, 1);
+      break;
+    case DADAD_STATUS::COLLECT_ICE:
+      if (type == BOX_TYPE::ICE) {
+        auto melt = lv->Connects_.find(DadadParams::ICE_KEY(i));
+        const int points = melt == lv->Connects_.end() ? 0 : melt->second;
+        dot->second->SetIce(lv->Other_ - points, true);
+        if (points < lv->Other_) return;  // the ice holds its dot
+      }
+      break;
+  }
+  Remove(i, dot->second);
+}
+
+void Boom::Remove(int i, UIColor* dot) {
+  LvData* lv = Dadad_->LvData_();
+  int stored = 0;
+  lv->GetData_(i, stored);
+  Dadad_->Colors_.erase(i);
+  lv->RemoveColor(i);
+  lv->CollectItem(stored, 1);
+  // The colour's burst effect plays here with the board effects.
+  PoolMgr::Return(dot);
+  ++Score_;
+  Update_ = true;
+  UpdateTime_ = engine::Engine::Inst().time();
+  ++DadadParams::NUMBER_;
+}
+
+void Boom::BoomBox(int i) {
+  LvData* lv = Dadad_->LvData_();
+  int color = 0;
+  const BOX_TYPE before = lv->GetData_(i, color);
+  BOX_TYPE after = before;
+  switch (before) {
+    case BOX_TYPE::ICE: {
+      auto melt = lv->Connects_.find(DadadParams::ICE_KEY(i));
+      if (melt != lv->Connects_.end() && melt->second >= lv->Other_) after = BOX_TYPE::NORMAL;
+      break;
+    }
+    case BOX_TYPE::BOX: after = BOX_TYPE::NORMAL, SOUND_BOX_ = true; break;
+    case BOX_TYPE::BOX2: after = BOX_TYPE::BOX, SOUND_BOX_ = true; break;
+    case BOX_TYPE::SUPER_BOX: after = BOX_TYPE::BOX; break;
+    case BOX_TYPE::POISON: after = BOX_TYPE::NORMAL, SOUND_POISON_ = true; break;
+    case BOX_TYPE::CLOUD:
+      after = BOX_TYPE::NORMAL;
+      lv->CollectItem(20, 1);
+      SOUND_CLOUD_ = true;
+      break;
+    case BOX_TYPE::CLOUD_BOX: after = BOX_TYPE::CLOUD, SOUND_BOX_ = true; break;
+    case BOX_TYPE::CLOUD_POISON: after = BOX_TYPE::CLOUD, SOUND_POISON_ = true; break;
+    case BOX_TYPE::CLOUD2:
+      after = BOX_TYPE::CLOUD;
+      lv->CollectItem(20, 1);
+      SOUND_CLOUD_ = true;
+      break;
+    case BOX_TYPE::CLOUD2_BOX: after = BOX_TYPE::CLOUD2, SOUND_BOX_ = true; break;
+    case BOX_TYPE::CLOUD2_BOX2: after = BOX_TYPE::CLOUD2_BOX, SOUND_BOX_ = true; break;
+    case BOX_TYPE::CLOUD2_POISON: after = BOX_TYPE::CLOUD2, SOUND_POISON_ = true; break;
+    case BOX_TYPE::NONE:
+    case BOX_TYPE::NORMAL: break;
+  }
+  if (after == before) return;
+  // The debris of the old obstacle plays here with the board effects.
+  lv->Box(i, after);
+  if (auto box = Dadad_->Boxs_.find(i); box != Dadad_->Boxs_.end()) box->second->SetValue(static_cast<int>(after));
+}
+
+void Boom::CrossBoom(int i) {
+  const LvData* lv = Dadad_->LvData_();
+  const int col = i % lv->X_;
+  std::vector<int> around = {i - lv->X_, i + lv->X_};
+  if (col > 0) around.push_back(i - 1);
+  if (col < lv->X_ - 1) around.push_back(i + 1);
+  for (int n : around) {
+    if (n < 0 || n >= lv->XY_() || MARKS.count(n)) continue;
+    int color = 0;
+    switch (lv->GetData_(n, color)) {
+      case BOX_TYPE::BOX:
+      case BOX_TYPE::BOX2:
+      case BOX_TYPE::SUPER_BOX:
+      case BOX_TYPE::POISON:
+      case BOX_TYPE::CLOUD_BOX:
+      case BOX_TYPE::CLOUD_POISON:
+      case BOX_TYPE::CLOUD2_BOX:
+      case BOX_TYPE::CLOUD2_BOX2:
+      case BOX_TYPE::CLOUD2_POISON: BoomBox(n); break;
+      default: break;  // ice and bare floor layers are never hit from the side
+    }
+  }
+}
+
+void Boom::Clear() {
+  Update_ = false;
+  Score_ = 0;
+}
+
+void Boom::OnUpdate(int) {
+  if (Update_ && engine::Engine::Inst().time() - UpdateTime_ >= 0.2 && !Dadad_->IsGuide_()) {
+    Update_ = false;
+    LvData* lv = Dadad_->LvData_();
+    lv->CurScore_ = Score_ * 100;
+    lv->Win_();
+    if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->UpdateScore();
+  }
+  if (SOUND_POISON_) MsgSender::PlayClipSound("dots_骷髅消除");
+  if (SOUND_CLOUD_) MsgSender::PlayClipSound("dots_地板消除");
+  if (SOUND_BOX_) MsgSender::PlayClipSound("dots_木块消除");
+  SOUND_POISON_ = SOUND_CLOUD_ = SOUND_BOX_ = false;
+}
+
+Good::Good(DadadBase* dadad) : Dadad_(dadad) { Good_ = Dadad_->Wnd_->GetChild("_Good"); }
+
+void Good::Show(int n) {
+  if (n < 7) return;
+  static const char* kSounds[] = {"通用-nice", "通用-great", "通用-excellent", "通用-amazing"};
+  const int page = n >= 10 ? 3 : n - 7;
+  MsgSender::PlayClipSound(kSounds[page]);
+  ShowGood(page);
+}
+
+void Good::ShowGood(int page) {
+  auto* good = dynamic_cast<toolkit::UiComponent*>(Good_);
+  if (!good) return;
+  good->SetVisible(true);
+  if (toolkit::Controller* c = good->GetController("_Status")) c->SetSelectedIndex(page);
+  if (toolkit::Transition* t = good->GetTransition("t0")) t->Play([good] { good->SetVisible(false); });
+}

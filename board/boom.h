@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class DadadBase;
+class UIColor;
+namespace toolkit {
+class UiObject;
+}
+
+// The clearing engine: hits the obstacles of a list of cells, removes the dots, counts what was
+// collected and keeps the score (100 points a dot, published once removals pause for 0.2 s).
+class Boom {
+ public:
+  explicit Boom(DadadBase* dadad) : Dadad_(dadad) {}
+
+  // Clears a released path, then runs `cb`.
+  void TouchBoom(const std::vector<int>& crr, std::function<void()> cb);
+  void Around(const std::vector<int>& crr, std::function<void()> cb);
+  void RECYCLE_LIST(const std::vector<int>& crr);
+  void MARK_CRR(std::vector<int>& crr);
+  void RECYCLE(int i, bool cross);
+  void BoomBox(int i);
+  void CrossBoom(int i);
+  void Clear();
+  void OnUpdate(int tick);
+
+  int score() const { return Score_; }
+
+ private:
+  void Remove(int i, UIColor* dot);
+
+  DadadBase* Dadad_;
+  std::function<void()> Cbv_;
+  std::map<int, int> MARKS;
+  bool SOUND_POISON_ = false, SOUND_BOX_ = false, SOUND_CLOUD_ = false;
+  int Score_ = 0;  // dots removed since the board was built
+  bool Update_ = false;
+  double UpdateTime_ = 0;
+};
+
+// The praise banner after a big move: 7 dots nice, 8 great, 9 excellent, 10 or more amazing.
+class Good {
+ public:
+  explicit Good(DadadBase* dadad);
+  void Show(int n);
+  void ShowGood(int page);
+
+ private:
+  DadadBase* Dadad_;
+  toolkit::UiObject* Good_ = nullptr;  // the window's child "_Good"
+};

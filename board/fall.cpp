@@ -1,0 +1,347 @@
+#include "board/fall.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
+#include "board/ui_box.h"
+#include "board/boom.h"
+#include "frame/msg_sender.h"
+#include "frame/time_mgr.h"
+#include "toolkit/tween.h"
+
+using toolkit::TweenManager;
+
+namespace {
+
+bool Passable(BOX_TYPE t) {
+  return t == BOX_TYPE::NONE || t == BOX_TYPE::NORMAL || t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2;
+}
+
+bool Holding(BOX_TYPE t) { return t == BOX_TYPE::NORMAL || t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2; }
+
+// Obstacles that no dot passes: ice and every block.
+bool Stops(BOX_TYPE t) { return LvData::Block(t); }
+
+}  // namespace
+
+bool IsEmptyCell(int i) {
+  const LvData* lv = LoadMgr::LvData_;
+  int color = 0;
+  const BOX_TYPE t = lv->GetData_(i, color);
+  return i >= 0 && i < lv->XY_() && Holding(t) && !lv->Colors_.count(i);
+}
+
+// ItemPath --------------------------------------------------------------------------------------
+
+ItemPath* ItemPath::Get() { return PoolMgr::Get<ItemPath>(); }
+
+void ItemPath::AddPoint(int cell) {
+  List_.push_back(cell);
+  Last_ = cell;
+}
+
+int ItemPath::Rows_() const {
+  const LvData* lv = LoadMgr::LvData_;
+  return List_.empty() ? 0 : (Last_ - List_.front()) / lv->X_;
+}
+
+void ItemPath::SetSpeed(int rows) { Speed_ = rows <= 1 ? 10.0f : rows == 2 ? 12.0f : rows == 3 ? 13.0f : 14.0f; }
+
+void ItemPath::Aim(size_t step) {
+  const LvData* lv = LoadMgr::LvData_;
+  int cell = List_[step];
+  int row = 0;
+  // A cell above the board (negative) is brought onto it one row at a time: row -1, -2, ...
+  while (cell < 0) {
+    cell += lv->X_;
+    --row;
+  }
+  TargetCol_ = cell % lv->X_;
+  TargetRow_ = row < 0 ? row : cell / lv->X_;
+  Target_ = CellPos(TargetCol_, TargetRow_);
+}
+
+void ItemPath::Play(UIColor* dot, std::function<void()> callback) {
+  Item_ = dot;
+  Done_ = std::move(callback);
+  Step_ = 0;
+  Aim(0);
+  dot->Grid_->SetXY(Target_);
+  dot->Grid_->SetVisible(true);
+  Running_ = true;
+  Timer_ = TimeMgr::AddInterTimer([this](int, float) { OnTick(); }, 16, -1);
+}
+
+void ItemPath::Finish() {
+  if (auto done = std::move(Done_)) done();
+  Done_ = nullptr;
+}
+
+void ItemPath::OnTick() {
+  if (!Running_) return;
+  if (Item_->Fall_ && Item_->Fall_->playing()) return;
+  if (!Item_->Active_) {
+    Running_ = false;
+    Finish();
+    PoolMgr::Return(this);
+    return;
+  }
+  toolkit::UiObject& g = *Item_->Grid_;
+  const engine::Vec2 p = g.xy();
+  if ((std::fabs(p.x - Target_.x) <= 2 * Speed_ && std::fabs(p.y - Target_.y) <= 2 * Speed_) || p.y >= Target_.y) {
+    g.SetXY(Target_);
+    ++Step_;
+    if (Step_ < static_cast<int>(List_.size())) {
+      const int previousCol = TargetCol_;
+      Aim(static_cast<size_t>(Step_));
+      Dir_ = TargetCol_ > previousCol ? 1 : TargetCol_ < previousCol ? -1 : 0;
+      return;
+    }
+    Running_ = false;
+    if (Timer_) Timer_->Stop();
+    Finish();
+    // The landing bounce, then back to the pool.
+    if (Item_->Fall_) Item_->Fall_->Play([this] { PoolMgr::Return(this); });
+    else PoolMgr::Return(this);
+    return;
+  }
+  g.SetXY(p.x + static_cast<float>(Dir_) * Speed_, p.y + Speed_);
+}
+
+void ItemPath::Reset() {
+  if (Item_ && !List_.empty()) Item_->MoveTo(Last_, false);
+  if (Timer_) Timer_->Stop();
+  Timer_.reset();
+  Item_ = nullptr;
+  List_.clear();
+  Last_ = 0;
+  Done_ = nullptr;
+  Step_ = Dir_ = 0;
+  Running_ = false;
+  Speed_ = 12;
+}
+
+// Move ------------------------------------------------------------------------------------------
+
+void Move::Clear() { Marks_.clear(); }
+
+void Move::Mark_(UIColor* dot, int from, int to) {
+  for (auto& [d, path] : Marks_)
+    if (d == dot) {
+      path->AddPoint(to);
+      return;
+    }
+  ItemPath* path = ItemPath::Get();
+  path->AddPoint(from);
+  path->AddPoint(to);
+  Marks_.emplace_back(dot, path);
+}
+
+bool Move::CAN_UP_MOVE(int i, int& top) const {
+  const LvData* lv = Mgr_->LvData_();
+  for (int k = i - lv->X_; k >= 0; k -= lv->X_) {
+    int color = 0;
+    const BOX_TYPE t = lv->GetData_(k, color);
+    if (Holding(t) && lv->Colors_.count(k)) {
+      top = k;
+      return true;
+    }
+    if (Stops(t)) return false;
+  }
+  return false;
+}
+
+bool Move::UP_EMPTY(int i) const {
+  const LvData* lv = Mgr_->LvData_();
+  for (int k = i - lv->X_; k >= 0; k -= lv->X_) {
+    int color = 0;
+    const BOX_TYPE t = lv->GetData_(k, color);
+    if (t == BOX_TYPE::NONE) continue;
+    if (!Holding(t) || lv->Colors_.count(k)) return false;
+  }
+  return true;
+}
+
+void Move::MOVE_VER(int i) {
+  const LvData* lv = Mgr_->LvData_();
+  const int above = i - lv->X_;
+  if (above < 0) return;
+  int color = 0;
+  if (!Passable(lv->GetData_(above, color))) return;
+  int top = 0;
+  if (CAN_UP_MOVE(i, top)) MOVE_DATA(top, i);
+}
+
+bool Move::CAN_CROSS_MOVE(int i, int& top) const {
+  const LvData* lv = Mgr_->LvData_();
+  const int col = i % lv->X_;
+  auto movable = [lv](int k) {
+    if (k < 0 || k >= lv->XY_()) return false;
+    int color = 0;
+    const BOX_TYPE t = lv->GetData(k, color);
+    return Holding(t) && lv->Colors_.count(k) && color <= 6;  // falling pieces never slide
+  };
+  const int left = col > 0 ? i - lv->X_ - 1 : -1, right = col < lv->X_ - 1 ? i - lv->X_ + 1 : -1;
+  const bool l = left >= 0 && movable(left), r = right >= 0 && movable(right);
+  if (l && r) top = col > lv->X_ / 2 ? left : right;
+  else if (l) top = left;
+  else if (r) top = right;
+  else return false;
+  return true;
+}
+
+void Move::CROSS_MOVE(int i) {
+  int top = 0;
+  if (CAN_CROSS_MOVE(i, top) && Mgr_->Colors_.count(top)) MOVE_DATA(top, i);
+}
+
+void Move::MOVE_CROSS(int i, bool cross) {
+  const LvData* lv = Mgr_->LvData_();
+  if (i < lv->X_) {
+    RANDOM_ADD(i);
+    return;
+  }
+  int color = 0;
+  const BOX_TYPE above = lv->GetData_(i - lv->X_, color);
+  if (Stops(above)) {
+    CROSS_MOVE(i);
+  } else if (Passable(above)) {
+    if (UP_EMPTY(i)) {
+      RANDOM_ADD(i);
+    } else {
+      int top = 0;
+      if (CAN_UP_MOVE(i, top)) MOVE_DATA(top, i);
+      else if (cross) CROSS_MOVE(i);
+    }
+  }
+}
+
+void Move::MOVE_DATA(int top, int i) {
+  auto dot = Mgr_->Colors_.find(top);
+  if (dot == Mgr_->Colors_.end()) return;
+  UIColor* moving = dot->second;
+  Mgr_->Colors_.erase(dot);
+  Mgr_->Colors_[i] = moving;
+  LvData* lv = Mgr_->LvData_();
+  const int stored = lv->Colors_.at(top);
+  lv->RemoveColor(top);
+  lv->Colors_[i] = stored;
+  Mark_(moving, top, i);
+}
+
+void Move::RANDOM_ADD(int i) {
+  LvData* lv = Mgr_->LvData_();
+  if (lv->Colors_.count(i)) return;
+  const int color = lv->RandomColor(false, -1);
+  UIColor* dot = Mgr_->AddItem(i, color);
+  dot->Grid_->SetVisible(false);  // its animation places it
+  lv->Colors_[i] = color;
+  Mark_(dot, i - lv->X_, i);
+}
+
+// Fall ------------------------------------------------------------------------------------------
+
+void Fall::BoomEnd(std::function<void()> callback) {
+  Cbv_ = std::move(callback);
+  LoopIndex_ = 0;
+  ++generation_;
+  Falling();
+}
+
+void Fall::Clear() {
+  Cbv_ = nullptr;
+  ++generation_;
+  if (Dadad_->MoveMgr_) Dadad_->MoveMgr_->Clear();
+}
+
+bool Fall::Loop(int loopIndex) {
+  B_ = false;
+  const LvData* lv = Dadad_->LvData_();
+  Move& move = *Dadad_->MoveMgr_;
+  for (int i = lv->XY_() - 1; i >= 0; --i) {
+    if (!IsEmptyCell(i)) continue;
+    if (loopIndex == 0) move.MOVE_VER(i);
+    else move.MOVE_CROSS(i, loopIndex > 1);
+    B_ = true;
+  }
+  return B_;
+}
+
+void Fall::Falling() {
+  if (!Dadad_->On_) return;
+  Dadad_->MoveMgr_->Clear();
+  for (int pass = 0; pass < 12; ++pass)
+    if (!Loop(LoopIndex_)) break;
+  if (LoopIndex_ > 1) {
+    MoveWave();
+  } else {
+    const int generation = generation_;
+    TweenManager::DelayedCall(0.3f).OnComplete([this, generation] {
+      if (generation == generation_) MoveWave();
+    });
+  }
+}
+
+void Fall::MoveWave() {
+  if (!Dadad_->On_) return;
+  auto& marks = Dadad_->MoveMgr_->Marks();
+  if (marks.empty()) {
+    if (LoopIndex_ < 2) {
+      ++LoopIndex_;
+      Falling();
+    } else {
+      MoveEnd();
+    }
+    return;
+  }
+  int rows = 0;
+  for (auto& [dot, path] : marks) rows = std::max(rows, path->Rows_());
+  pending_ = static_cast<int>(marks.size());
+  const int generation = generation_;
+  // Copy: an arrival may start the next wave, which clears the marks.
+  const auto wave = marks;
+  for (auto& [dot, path] : wave) {
+    path->SetSpeed(rows);
+    path->Play(dot, [this, generation] {
+      if (generation != generation_) return;
+      if (--pending_ == 0) {
+        ++LoopIndex_;
+        Falling();
+      }
+    });
+  }
+  TweenManager::DelayedCall(0.3f).OnComplete([] { MsgSender::PlayClipSound("dosts_连线下落"); });
+}
+
+void Fall::MoveEnd() {
+  LvData* lv = Dadad_->LvData_();
+  if (lv->Mode_ == DADAD_STATUS::FALL) {
+    bool collected = false;
+    for (int i = 0; i < lv->XY_(); ++i) {
+      int color = 0;
+      const BOX_TYPE t = lv->GetData_(i, color);
+      if (t == BOX_TYPE::NONE || LvData::Block(t) || (color != 7 && color != 8) || !LvData::IsLow(i)) continue;
+      if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->Collect(i, color);
+      Dadad_->BoomMgr_->RECYCLE(i, false);
+      collected = true;
+    }
+    if (collected) {
+      const int generation = generation_;
+      TweenManager::DelayedCall(0.3f).OnComplete([this, generation] {
+        if (generation == generation_) Falling();
+      });
+      return;
+    }
+  }
+  Dadad_->MoveMgr_->Clear();
+  if (auto done = std::move(Cbv_)) done();
+  Cbv_ = nullptr;
+  // The deadlock check is armed here with the reshuffle rules.
+  DadadParams::Poison();
+  DadadParams::NUMBER_ = 0;
+  DadadParams::FALLING_ = false;
+  MsgSender::SendNil(MsgID::DadadGuideRefresh);
+}

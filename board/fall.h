@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/vec2.h"
+#include "frame/pool.h"
+
+class DadadBase;
+class UIColor;
+class Timer;
+
+// One moving dot's way through the cells it passes, animated on a 16 ms timer. Pooled.
+class ItemPath final : public IPoolable {
+ public:
+  static ItemPath* Get();
+  void AddPoint(int cell);
+  int Rows_() const;
+  void SetSpeed(int rows);
+  void Play(UIColor* dot, std::function<void()> callback);
+  void Reset() override;
+
+  UIColor* Item_ = nullptr;
+  std::vector<int> List_;
+  int Last_ = 0;
+  std::shared_ptr<Timer> Timer_;
+  std::function<void()> Done_;
+  engine::Vec2 Target_;
+  int TargetCol_ = 0, TargetRow_ = 0;
+  int Step_ = 0;
+  int Dir_ = 0;
+  bool Running_ = false;
+  float Speed_ = 12;
+
+ private:
+  void OnTick();
+  void Aim(size_t step);
+  void Finish();
+};
+
+// The moves of one wave, computed on the level's tables.
+class Move {
+ public:
+  explicit Move(DadadBase* mgr) : Mgr_(mgr) {}
+  void MOVE_VER(int i);
+  void MOVE_CROSS(int i, bool cross);
+  void Clear();
+  std::vector<std::pair<UIColor*, ItemPath*>>& Marks() { return Marks_; }
+
+ private:
+  bool CAN_UP_MOVE(int i, int& top) const;
+  bool UP_EMPTY(int i) const;
+  bool CAN_CROSS_MOVE(int i, int& top) const;
+  void CROSS_MOVE(int i);
+  void MOVE_DATA(int top, int i);
+  void RANDOM_ADD(int i);
+  void Mark_(UIColor* dot, int from, int to);
+
+  DadadBase* Mgr_;
+  std::vector<std::pair<UIColor*, ItemPath*>> Marks_;  // the dots that move this wave, in order
+};
+
+// Settling after a clear: waves of drops, refills and slides until nothing moves; then the turn
+// ends in a fixed order.
+class Fall {
+ public:
+  explicit Fall(DadadBase* dadad) : Dadad_(dadad) {}
+  void BoomEnd(std::function<void()> callback);
+  void Falling();
+  void Clear();
+  int loopIndex() const { return LoopIndex_; }
+
+ private:
+  bool Loop(int loopIndex);
+  void MoveWave();
+  void MoveEnd();
+
+  std::function<void()> Cbv_;
+  DadadBase* Dadad_;
+  bool B_ = false;
+  int LoopIndex_ = 0;  // the wave, 0 first
+  int pending_ = 0;   // paths of the wave still moving
+  int generation_ = 0;  // settlings started: delayed steps of an older one do nothing
+};
+
+// Empty: a NORMAL, CLOUD or CLOUD2 cell without a colour entry.
+bool IsEmptyCell(int i);

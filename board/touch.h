@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "board/dadad_types.h"
+#include "engine/vec2.h"
+
+class DadadBase;
+
+enum class TouchStatus { ADD = 0, REMOE = 1, BOOM = 2, REMOVE_ALL = 3, SELECT_ON = 4, SELECT_OFF = 5 };
+
+// Turns finger movement over the board into a path of same-coloured neighbouring dots, shows it
+// while it grows and shrinks, and hands a released path of three or more dots to the clearing.
+class Touch {
+ public:
+  explicit Touch(DadadBase* dadad);
+
+  int Area_(engine::Vec2 pos) const;
+  int InArea_(engine::Vec2 pos) const;
+  void Add(int i);
+  PATH AddTarget() const;
+  PATH PATH_(int start, int end) const;
+  void SwitchOn(int i, bool on);
+  void TouchCbv(TouchStatus status, int i);
+  void TouchEnd(const std::function<void(const std::vector<int>&)>& callback);
+  void Reset();
+  void Clear() { Reset(); }
+
+  const std::vector<int>& path() const { return List_; }
+
+ private:
+  void OnTouch(engine::Vec2 pos);
+  void OnRelease();
+
+  DadadBase* Dadad_;
+  std::vector<int> List_;  // the path, in the order the dots joined
+  int LastIndex_ = -1;
+  int Color_ = -1;
+};

@@ -1,0 +1,41 @@
+#include "level/dadad_event_mgr.h"
+
+#include "board/dadad_base.h"
+
+void DadadEventMgr::InitMgr() {
+  InitSubMgr();
+  GameCoreMgr::InitMgr();
+}
+
+DadadCenter* DadadEventMgr::Board() const { return SpotWnd_ && SpotWnd_->IsOpen() ? SpotWnd_->board() : nullptr; }
+
+void DadadEventMgr::InitSubMgr() {
+  Listen(MsgID::OpenDadadWnd, [this](IMsg* m) { return Start(m); });
+  Listen(MsgID::DadadRestart, [this](IMsg* m) { return Restart(m); });
+  Listen(MsgID::DadadClose, [this](IMsg* m) { return Close(m); });
+  Listen(MsgID::DadadPOI, [this](IMsg* m) -> IMsgResult* {
+    const int cell = MsgAs<MsgInt>(m).Value_;
+    if (DadadCenter* board = Board()) board->Poi(cell);
+    return nullptr;
+  });
+  Listen(MsgID::DadadExit, [this](IMsg*) {
+    return MsgRstBool::Create(GetStatus() == GameCoreStatus::PLAYER || GetStatus() == GameCoreStatus::STOP);
+  });
+  // DadadTouch reaches the idle hint of the game window once the hint exists.
+}
+
+IMsgResult* DadadEventMgr::Start(IMsg* msg) {
+  if (!SpotWnd_) SpotWnd_ = std::make_unique<DadadMainWnd>();
+  SpotWnd_->Open();
+  return GameCoreMgr::Start(msg);
+}
+
+IMsgResult* DadadEventMgr::Restart(IMsg* msg) {
+  if (SpotWnd_ && SpotWnd_->IsOpen()) SpotWnd_->Refresh();
+  return GameCoreMgr::Restart(msg);
+}
+
+IMsgResult* DadadEventMgr::Close(IMsg* msg) {
+  if (SpotWnd_) SpotWnd_->Close();
+  return GameCoreMgr::Close(msg);
+}

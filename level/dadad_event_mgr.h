@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "frame/game_core_mgr.h"
+#include "level/dadad_main_wnd.h"
+
+// The manager of a played level: it opens and closes the game window and forwards the board's
+// messages to the open board. The level's state lives in the level record; this holds none.
+class DadadEventMgr final : public GameCoreMgr {
+ public:
+  int Tag_() const override { return 1; }
+  void InitMgr() override;
+  IMsgResult* Start(IMsg* msg) override;
+  IMsgResult* Restart(IMsg* msg) override;
+  IMsgResult* Close(IMsg* msg) override;
+
+  DadadMainWnd* SpotWnd() const { return SpotWnd_.get(); }
+
+ private:
+  void InitSubMgr();
+  DadadCenter* Board() const;
+
+  std::unique_ptr<DadadMainWnd> SpotWnd_;
+};

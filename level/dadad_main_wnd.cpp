@@ -1,0 +1,69 @@
+#include "level/dadad_main_wnd.h"
+
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
+#include "frame/msg_sender.h"
+#include "level/mode.h"
+#include "meta/theme_util.h"
+#include "toolkit/ui_button.h"
+
+DadadMainWnd::~DadadMainWnd() = default;
+
+bool DadadMainWnd::OnOpen() {
+  // The tool bar, the tutorial and the hint are built here too when they join.
+  DadadCtrl_ = std::make_unique<DadadCenter>(View_.get());
+  DadadCtrl_->ModeMgr_ = std::make_unique<Mode>(DadadCtrl_.get(), View_.get());
+  UnblockInput();
+  return WndBase::OnOpen();
+}
+
+bool DadadMainWnd::OnShow() {
+  const toolkit::Color text = ThemeUtil::IsLightTheme() ? toolkit::Color{255, 255, 255, 255} : toolkit::Color{0, 0, 0, 255};
+  if (auto* mode = View_->GetChildAs<toolkit::UiComponent>("_Mode"))
+    if (toolkit::UiObject* score = mode->GetChild("_Score")) score->SetColor(text);
+  Refresh();
+  return WndBase::OnShow();
+}
+
+void DadadMainWnd::Refresh() {
+  if (!LoadMgr::Load(DadadParams::CurLevel_()) && !LoadMgr::LvData_) return;  // nothing to show
+  DadadCtrl_->Refresh();
+  // The goal intro plays before the tutorial check and the start once the HUD has it.
+  InGuide(false);
+}
+
+void DadadMainWnd::InGuide(bool) { Heart_(); }
+
+void DadadMainWnd::Heart_() {
+  LoadMgr::LvData_->Start();
+  DadadCtrl_->ModeMgr_->UpdateStep();
+  IMsgResult* lives = MsgSender::SendNil(MsgID::GetHeart);
+  if (lives && lives->ToInt() <= 0) {
+    MsgSender::SendCb(MsgID::OpenDadadHeart, [this](bool) {
+      IMsgResult* again = MsgSender::SendNil(MsgID::GetHeart);
+      if (again && again->ToInt() <= 0) {
+        MsgSender::SendNil(MsgID::OpenMenuWnd);
+        Close();
+      }
+    });
+  }
+}
+
+void DadadMainWnd::OnUpdate(int tick) {
+  if (DadadCtrl_ && DadadCtrl_->On_) DadadCtrl_->OnUpdate(tick);
+}
+
+void DadadMainWnd::Close() {
+  if (DadadCtrl_) DadadCtrl_->Clear();
+  WndBase::Close();
+}
+
+bool DadadMainWnd::OnClose() {
+  DadadCtrl_.reset();  // the board belongs to the view that closes
+  return WndBase::OnClose();
+}
+
+void DadadMainWnd::ChangeLge() {
+  if (DadadCtrl_) DadadCtrl_->ChangeLge();
+}

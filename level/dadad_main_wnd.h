@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/wnd_base.h"
+
+class DadadCenter;
+
+// The window in which a level is played: the board with its HUD. Each showing (and each restart)
+// loads the current level, lays the board out and starts the level.
+class DadadMainWnd final : public WndBase {
+ public:
+  ~DadadMainWnd() override;
+  std::string PkgName_() const override { return "Dadad"; }
+  std::string WndName_() const override { return "DadadWnd"; }
+  bool OnOpen() override;
+  bool OnShow() override;
+  void OnUpdate(int tick) override;
+  void Close() override;
+  bool OnClose() override;
+  void ChangeLge() override;
+
+  void Refresh();
+  void InGuide(bool tutorial);
+  void Heart_();
+
+  DadadCenter* board() const { return DadadCtrl_.get(); }
+
+ private:
+  std::unique_ptr<DadadCenter> DadadCtrl_;
+};
