@@ -48,7 +48,9 @@ TEST_F(ShellTest, TheSplashCompletesStartUpAndCountsTheLaunch) {
   Do("frames 1");
   EXPECT_EQ(Do("windows")["windows"], Json::parse(R"([{"name":"SplashWnd","visible":true}])"));
   Do("wait 2.5");
-  EXPECT_EQ(Do("windows")["windows"], Json::array());
+  // The very first start goes straight into the first level.
+  EXPECT_EQ(Do("windows")["windows"], Json::parse(R"([{"name":"DadadWnd","visible":true}])"));
+  EXPECT_EQ(Do("level")["lv"], 1);
   EXPECT_EQ(Do("store get _ONCE_LOAD int")["value"], 1);
   EXPECT_EQ(Do("store get AutoFirst int")["value"], 1);
   EXPECT_EQ(Do("store get FirstLoad int")["value"], 1);
@@ -66,7 +68,7 @@ TEST_F(ShellTest, TheStopWindowReportsHowLongItWasOpen) {
   PastSplash();
   Do("send OpenStopWnd");
   Do("send OpenStopWnd");  // a second opening builds no second view
-  EXPECT_EQ(Do("windows")["windows"].size(), 1u);
+  EXPECT_EQ(Do("windows")["windows"].size(), 2u);  // above the game window
   Do("wait 95.6");
   Do("played");
   Do("tap /StopWnd/_CloseBtn");
@@ -74,7 +76,7 @@ TEST_F(ShellTest, TheStopWindowReportsHowLongItWasOpen) {
   const Json played = Do("played");
   EXPECT_TRUE(HasEvent(played, "OpenStopTime", "离线时间:95")) << played.dump();
   EXPECT_EQ(Count(played["sounds"], "通用-点击（界面）"), 1);
-  EXPECT_EQ(Do("windows")["windows"], Json::array());
+  EXPECT_EQ(Do("windows")["windows"], Json::parse(R"([{"name":"DadadWnd","visible":true}])"));
 }
 
 TEST_F(ShellTest, TheBottomCloseButtonClosesOnceAndBlocksInputMeanwhile) {
@@ -91,7 +93,7 @@ TEST_F(ShellTest, TheBottomCloseButtonClosesOnceAndBlocksInputMeanwhile) {
   const Json played = Do("played");
   for (const Json& e : played["events"]) reports += e[0] == "OpenStopTime";
   EXPECT_EQ(reports, 1);
-  EXPECT_EQ(Do("windows")["windows"], Json::array());
+  EXPECT_EQ(Do("windows")["windows"].size(), 1u);
 }
 
 TEST_F(ShellTest, TheTopBarShowsCoinsAndLivesBeforeTheirManagersExist) {
@@ -175,7 +177,8 @@ TEST_F(ShellTest, TheWindowManagerReportsBannersAndIdleTime) {
   PastSplash();
   Watcher watcher;
   Do("wait 1");
-  EXPECT_TRUE(watcher.adsPos.empty());  // no window, no placement
+  ASSERT_FALSE(watcher.adsPos.empty());
+  EXPECT_EQ(watcher.adsPos.back(), 4);  // the game window's bottom banner
   Do("send OpenStopWnd");
   Do("wait 0.5");
   ASSERT_FALSE(watcher.adsPos.empty());
@@ -195,7 +198,7 @@ TEST_F(ShellTest, ABrokenSplashPackageStillStartsTheGame) {
   dir.Write("overlay/UI/SplashWnd/package.json", "{ not json");
   Start({"--overlay", (dir.path() / "overlay").string()});
   Do("frames 2");
-  EXPECT_EQ(Do("windows")["windows"], Json::array());
+  EXPECT_EQ(Do("windows")["windows"], Json::parse(R"([{"name":"DadadWnd","visible":true}])"));
   EXPECT_EQ(Do("store get _ONCE_LOAD int")["value"], 1);
   bool named = false;
   const Json played = Do("played");
