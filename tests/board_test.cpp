@@ -1,0 +1,165 @@
+// The board end to end: a level text of the test's own, paths drawn through the driver, the
+// clearing, the score and the settling checked on the level record.
+#include <gtest/gtest.h>
+
+#include "app/driver/driver_session.h"
+#include "test_support.h"
+
+namespace {
+
+class BoardTest : public ::testing::Test {
+ protected:
+  // Starts the game on level 1 = `level` (a level text) and runs the splash to the board.
+  void Play(const std::string& level) {
+    dir.Write("overlay/cfg/dadad_levels/1", level);
+    std::string error;
+    auto options = ParseDriverOptions({"--store", (dir.path() / "store.db").string(), "--overlay",
+                                       (dir.path() / "overlay").string()},
+                                      error);
+    ASSERT_TRUE(options) << error;
+    session = std::make_unique<DriverSession>(std::move(*options));
+    Do("frames 1");
+    Do("wait 2.5");
+  }
+  Json Do(const std::string& line) {
+    Json answer = session->Handle(line);
+    EXPECT_TRUE(answer.value("ok", false)) << line << " -> " << answer.dump();
+    return answer;
+  }
+  Json Level() { return Do("level"); }
+  static int Color(const Json& level, int cell) {
+    auto it = level["colors"].find(std::to_string(cell));
+    return it == level["colors"].end() ? 0 : it->get<int>();
+  }
+
+  TempDir dir;
+  std::unique_ptr<DriverSession> session;
+};
+
+// A 4 x 3 score level with every colour given: rows top to bottom.
+std::string Grid(const std::string& rows, const std::string& limit = "0/20") {
+  return "mode 0\nsize 4/3\nlimit " + limit + "\ncolor x 4\nstar 0/0/30000\nother 3\n" + rows;
+}
+
+const std::string kRows =
+    "10,1 10,1 10,1 10,2\n"
+    "10,3 10,4 10,2 10,1\n"
+    "10,3 10,3 10,4 10,2\n";
+
+TEST_F(BoardTest, APathOfThreeClearsScoresAndCostsAMove) {
+  Play(Grid(kRows));
+  Do("played");
+  Do("drag 0 1 2");
+  Json lv = Level();
+  EXPECT_EQ(lv["cur_step"], 19);
+  EXPECT_TRUE(lv["falling"].get<bool>());
+  Do("wait 3");
+  lv = Level();
+  EXPECT_FALSE(lv["falling"].get<bool>());
+  EXPECT_EQ(lv["cur_score"], 300);
+  EXPECT_EQ(lv["colors"].size(), 12u);  // refilled from the top
+  const Json played = Do("played");
+  EXPECT_EQ(played["sounds"][0], "dots_连线1");
+  EXPECT_EQ(played["sounds"][2], "dots_连线3");
+  EXPECT_EQ(played["vibrations"].size(), 3u);
+}
+
+TEST_F(BoardTest, PathsThatBreakTheRulesClearNothing) {
+  Play(Grid(kRows));
+  struct Case {
+    const char* name;
+    const char* drag;
+  };
+  const Case cases[] = {
+      {"two dots only", "drag 0 1"},
+      {"another colour", "drag 0 1 3"},
+      {"a jump of two columns", "drag 0 2 1"},
+      {"backing onto the previous dot", "drag 0 1 2 1"},
+      {"an older dot of the path", "drag 4 8 9 8 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Do(c.drag);
+    Do("wait 1");
+    const Json lv = Level();
+    EXPECT_EQ(lv["cur_step"], 20);
+    EXPECT_EQ(lv["cur_score"], 0);
+  }
+}
+
+TEST_F(BoardTest, DiagonalStepsJoinAPath) {
+  Play(Grid(kRows));
+  Do("drag 3 6 11");  // colour 2: down-left, then down-right
+  Do("wait 3");
+  EXPECT_EQ(Level()["cur_score"], 300);
+}
+
+TEST_F(BoardTest, BoxesBesideTheClearedDotsTakeOneHitEach) {
+  Play(Grid("10,1 10,1 10,1 10,2\n"
+            "15,0 10,1 15,0 10,2\n"
+            "10,3 10,3 10,4 10,2\n"));
+  Do("drag 0 1 2 5");  // the middle box touches two cleared dots, the left one two as well
+  Json lv = Level();
+  EXPECT_EQ(lv["boxs"][4], 10);  // below 0, beside 5: two hits break a two-hit box
+  EXPECT_EQ(lv["boxs"][6], 10);  // below 2, beside 5
+}
+
+TEST_F(BoardTest, ADotFallsThroughAHoleIntoTheCellBelow) {
+  Play("mode 0\nsize 3/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
+       "10,1 10,2 10,3\n"
+       "0,0 10,2 10,3\n"
+       "10,2 10,2 10,4\n");
+  Do("drag 6 7 4 1");
+  Do("wait 4");
+  const Json lv = Level();
+  EXPECT_EQ(Color(lv, 6), 1);  // the dot of cell 0, through the hole at 3
+  EXPECT_EQ(lv["boxs"][3], 0);
+  EXPECT_EQ(Color(lv, 3), 0);  // nothing stops in a hole
+}
+
+TEST_F(BoardTest, ADotAboveABoxStaysAndTheCellBelowFillsBySliding) {
+  Play("mode 0\nsize 4/4\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
+       "10,1 10,2 10,3 10,4\n"
+       "10,4 14,0 10,3 10,4\n"
+       "10,1 10,3 10,1 10,4\n"
+       "10,2 10,2 10,2 10,1\n");
+  Do("drag 12 13 14");
+  Do("wait 5");
+  const Json lv = Level();
+  EXPECT_EQ(lv["boxs"][5], 14);  // no cleared dot touched it
+  EXPECT_EQ(Color(lv, 1), 2);    // the dot above the box never falls
+  for (int cell = 0; cell < 16; ++cell)
+    if (cell != 5) EXPECT_GT(Color(lv, cell), 0) << cell;  // everything else is filled again
+  EXPECT_FALSE(lv["falling"].get<bool>());
+}
+
+TEST_F(BoardTest, TheClockOfATimedLevelStartsAtTheFirstTouch) {
+  Play(Grid(kRows, "1/60"));
+  Do("wait 3");
+  EXPECT_EQ(Level()["cur_time"], 60);
+  Do("drag 0 1");
+  Do("wait 3.1");
+  const int left = Level()["cur_time"];
+  EXPECT_GE(left, 56);
+  EXPECT_LE(left, 57);
+}
+
+TEST_F(BoardTest, ABigMoveEarnsPraise) {
+  Play(Grid("10,1 10,1 10,1 10,1\n"
+            "10,1 10,1 10,1 10,1\n"
+            "10,2 10,3 10,4 10,2\n"));
+  Do("played");
+  Do("drag 0 1 2 3 7 6 5 4");
+  Do("wait 3");
+  const Json played = Do("played");
+  int great = 0, longest = 0;
+  for (const Json& s : played["sounds"]) {
+    great += s == "通用-great";
+    longest += s == "dots_连线7";
+  }
+  EXPECT_EQ(great, 1);
+  EXPECT_EQ(longest, 2);  // the seventh and the eighth dot play the same clip
+  EXPECT_EQ(Level()["cur_score"], 800);
+}
+
+}  // namespace
