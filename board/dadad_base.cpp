@@ -44,9 +44,9 @@ void DadadBase::Refresh() {
 }
 
 void DadadBase::Clear() {
-  for (auto& [i, box] : Boxs_) PoolMgr::Return(box);
-  for (auto& [i, dot] : Colors_) PoolMgr::Return(dot);
-  for (auto& [i, s] : Selects_) PoolMgr::Return(s);
+  for (auto [i, box] : Boxs_) PoolMgr::Return(box);
+  for (auto [i, dot] : Colors_) PoolMgr::Return(dot);
+  for (auto [i, s] : Selects_) PoolMgr::Return(s);
   Boxs_.clear();
   Colors_.clear();
   Selects_.clear();
@@ -134,7 +134,7 @@ void DadadCenter::Poi(int i) {
   }
 }
 
-void GetPos2(const std::map<int, UIBox*>& boxGrids, engine::Vec2& V1, engine::Vec2& V2, engine::Vec2& Infer) {
+void GetPos2(const CellMap<UIBox*>& boxGrids, engine::Vec2& V1, engine::Vec2& V2, engine::Vec2& Infer) {
   const LvData* lv = LoadMgr::LvData_;
   Infer = lv && lv->Y_ % 2 == 0 ? engine::Vec2{0, DadadParams::Width_ / 2.0f} : engine::Vec2{0, 0};
   int minCol = 99999, minRow = 99999, maxCol = 0, maxRow = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/board_hud.h"
+#include "board/cell_map.h"
 #include "engine/vec2.h"
 #include "toolkit/ui_component.h"
 
@@ -37,9 +38,9 @@ class DadadBase {
   LvData* LvData_() const;
 
   bool On_ = false;
-  std::map<int, UIBox*> Boxs_;
-  std::map<int, UIColor*> Colors_;
-  std::map<int, UISelect*> Selects_;
+  CellMap<UIBox*> Boxs_;
+  CellMap<UIColor*> Colors_;
+  CellMap<UISelect*> Selects_;
 
   std::unique_ptr<Boom> BoomMgr_;
   std::unique_ptr<Fall> FallMgr_;
@@ -73,4 +74,4 @@ class DadadCenter final : public DadadBase {
 
 // The board's extent: the global positions of the leftmost and topmost cells (V1) and of the
 // rightmost and bottommost cells (V2), and half a cell down for an even number of rows (Infer).
-void GetPos2(const std::map<int, UIBox*>& boxGrids, engine::Vec2& V1, engine::Vec2& V2, engine::Vec2& Infer);
+void GetPos2(const CellMap<UIBox*>& boxGrids, engine::Vec2& V1, engine::Vec2& V2, engine::Vec2& Infer);

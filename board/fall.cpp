@@ -72,7 +72,9 @@ void ItemPath::Play(UIColor* dot, std::function<void()> callback) {
   dot->Grid_->SetXY(Target_);
   dot->Grid_->SetVisible(true);
   Running_ = true;
-  Timer_ = TimeMgr::AddInterTimer([this](int, float) { OnTick(); }, 16, -1);
+  // The path keeps its timer from one flight to the next: only the first flight creates it.
+  if (Timer_) TimeMgr::Relink(Timer_, 16, -1);
+  else Timer_ = TimeMgr::AddInterTimer([this](int, float) { OnTick(); }, 16, -1);
 }
 
 void ItemPath::Finish() {
@@ -103,9 +105,10 @@ void ItemPath::OnTick() {
     Running_ = false;
     if (Timer_) Timer_->Stop();
     Finish();
-    // The landing bounce, then back to the pool.
-    if (Item_->Fall_) Item_->Fall_->Play([this] { PoolMgr::Return(this); });
-    else PoolMgr::Return(this);
+    // The landing bounce plays on the dot; the path has no more to do and goes back to the pool
+    // now (waiting for the bounce would lose the path when the dot is cleared meanwhile).
+    if (Item_->Fall_) Item_->Fall_->Play();
+    PoolMgr::Return(this);
     return;
   }
   g.SetXY(p.x + static_cast<float>(Dir_) * Speed_, p.y + Speed_);
@@ -114,7 +117,6 @@ void ItemPath::OnTick() {
 void ItemPath::Reset() {
   if (Item_ && !List_.empty()) Item_->MoveTo(Last_, false);
   if (Timer_) Timer_->Stop();
-  Timer_.reset();
   Item_ = nullptr;
   List_.clear();
   Last_ = 0;
@@ -301,9 +303,8 @@ void Fall::MoveWave() {
   for (auto& [dot, path] : marks) rows = std::max(rows, path->Rows_());
   pending_ = static_cast<int>(marks.size());
   const int generation = generation_;
-  // Copy: an arrival may start the next wave, which clears the marks.
-  const auto wave = marks;
-  for (auto& [dot, path] : wave) {
+  // Arrivals come in later frames, so the marks stay as they are while the wave starts.
+  for (auto& [dot, path] : marks) {
     path->SetSpeed(rows);
     path->Play(dot, [this, generation] {
       if (generation != generation_) return;

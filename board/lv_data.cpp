@@ -82,7 +82,7 @@ bool LvData::Read(const std::string& text, LevelError& error) {
     case DADAD_STATUS::COLLECT_ICE: SetIce(); break;
     default: break;
   }
-  for (auto& [i, c] : Colors_)
+  for (auto [i, c] : Colors_)
     if (c <= 0) c = RandomColor(true, i);
   if (Mode_ == DADAD_STATUS::COLLECT_BOOM) SetBoom();
   ItemKeys_.clear();
@@ -318,7 +318,9 @@ bool LvData::Win_() {
   if (!won) return false;
   IsWin_ = true;
   DadadParams::SetFail(Lv_, false);
-  TimeMgr::AddInterTimer([](int, float) { MsgSender::SendNil(MsgID::DadadWin); }, 1500, 1);
+  // DadadWin follows 1.5 s later; the record keeps its timer for the next win.
+  if (WinTimer_) TimeMgr::Relink(WinTimer_, 1500, 1);
+  else WinTimer_ = TimeMgr::AddInterTimer([](int, float) { MsgSender::SendNil(MsgID::DadadWin); }, 1500, 1);
   return true;
 }
 

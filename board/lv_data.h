@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/cell_map.h"
 #include "board/dadad_types.h"
 #include "board/level_text.h"
 #include "frame/pool.h"
@@ -26,8 +27,8 @@ class LvData final : public IPoolable {
   int MaxColor_ = 0;
   int Star1_ = 0, Star2_ = 0, Star3_ = 0;
   int Other_ = 0;  // melt points per ice cell, or bombs to clear
-  std::map<int, int> Boxs_;      // cell -> BOX_TYPE, every cell of the grid
-  std::map<int, int> Colors_;    // cell -> colour code, cells that hold a dot or piece
+  CellMap<int> Boxs_;            // cell -> BOX_TYPE, every cell of the grid
+  CellMap<int> Colors_;          // cell -> colour code, cells that hold a dot or piece
   std::map<int, int> Items_;     // goal key -> amount required
   std::map<int, int> Laves_;     // goal key -> pieces still to be spawned
   std::map<int, int> Connects_;  // goal key -> amount collected
@@ -75,6 +76,7 @@ class LvData final : public IPoolable {
   bool Fail_();
 
  private:
+  std::shared_ptr<class Timer> WinTimer_;
   bool AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm, LevelError& error,
                    int line);
   void SetCloud();

@@ -51,6 +51,28 @@ std::shared_ptr<Timer> TimeMgr::AddInterTimer(CallBackIntFloat callback, int int
   return timer;
 }
 
+void TimeMgr::Relink(const std::shared_ptr<Timer>& timer, int interval, int limit) {
+  TimeMgr& clock = *Inst;
+  timer->Last_ = clock.currentTime;
+  timer->Interval_ = interval;
+  timer->Limit_ = limit;
+  timer->Fired_ = 0;
+  for (auto& head : clock.Timers_) {
+    if (head->Kind_ != TimerFlags::InterTimer) continue;
+    Timer* last = head.get();
+    while (last->Next_) {
+      if (last->Next_ == timer) {
+        // Still linked (stopped but not yet due): it fires again from now on.
+        return;
+      }
+      last = last->Next_.get();
+    }
+    timer->Next_ = nullptr;
+    last->Next_ = timer;
+    return;
+  }
+}
+
 void TimeMgr::SyncClock() {
   SetClock(static_cast<double>(engine::Engine::Inst().clock().UtcNowMs()));
 }

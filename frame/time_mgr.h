@@ -64,6 +64,9 @@ class TimeMgr final : public engine::Component {
   // A tick callback of kind Index, Float or Share.
   void AddTimer(TimerFlags kind, CallBackIntFloat callback);
   static std::shared_ptr<Timer> AddInterTimer(CallBackIntFloat callback, int interval, int limit);
+  // Puts a stopped interval timer back on the clock with a new interval and limit, keeping its
+  // callback: a pooled effect reuses its timer instead of registering a new one.
+  static void Relink(const std::shared_ptr<Timer>& timer, int interval, int limit);
 
   void SyncClock();
   void SetClock(double ms);

@@ -1,5 +1,6 @@
 #include "meta/theme_util.h"
 
+#include <array>
 #include <string>
 
 #include "frame/player_prefs_mgr.h"
@@ -15,16 +16,28 @@ bool IsLightTheme() {
   return t == 2 || t == 4;
 }
 
-std::string DotIconURL(int code) {
-  if (code >= 1 && code <= 6) return "ui://Dadad/qiu" + std::to_string(GetThemeID()) + "_" + std::to_string(code);
-  if (code == 7) return "ui://Dadad/djq_bw_1";
-  if (code == 8) return "ui://Dadad/djq_bw_2";
-  return {};
+namespace {
+
+// The icon addresses of the colour codes 1 to 8 in one theme, made once a theme: new dots appear
+// all the time, and each would otherwise build its address anew.
+const std::string& IconOf(int theme, int code) {
+  static int cachedTheme = 0;
+  static std::array<std::string, 9> urls;
+  if (cachedTheme != theme) {
+    cachedTheme = theme;
+    for (int c = 1; c <= 6; ++c) urls[static_cast<size_t>(c)] = "ui://Dadad/qiu" + std::to_string(theme) + "_" + std::to_string(c);
+    urls[7] = "ui://Dadad/djq_bw_1";
+    urls[8] = "ui://Dadad/djq_bw_2";
+  }
+  return urls[static_cast<size_t>(code)];
 }
 
+}  // namespace
+
+std::string DotIconURL(int code) { return code >= 1 && code <= 8 ? IconOf(GetThemeID(), code) : std::string(); }
+
 void SetDotIcon(toolkit::UiObject* object, int code) {
-  const std::string url = DotIconURL(code);
-  if (!url.empty()) object->SetIcon(url);
+  if (code >= 1 && code <= 8) object->SetIcon(IconOf(GetThemeID(), code));
 }
 
 void SetBgIcon(toolkit::UiObject* loader) { loader->SetIcon("ui://Dadad/bj" + std::to_string(GetThemeID()) + "_9"); }

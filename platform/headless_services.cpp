@@ -9,7 +9,7 @@ engine::AudioClipPtr RecordingAudio::LoadClip(const std::filesystem::path& file,
 }
 
 void RecordingAudio::PlayOneShot(const engine::AudioClipPtr& clip, float volume) {
-  if (clip && volume > 0) sounds_.push_back(clip->name());
+  if (clip && volume > 0) sounds_.push_back(clip);
 }
 
 std::unique_ptr<engine::AudioSource> RecordingAudio::CreateSource(std::string_view purpose) {
@@ -18,7 +18,12 @@ std::unique_ptr<engine::AudioSource> RecordingAudio::CreateSource(std::string_vi
   return source;
 }
 
-std::vector<std::string> RecordingAudio::TakeSounds() { return std::exchange(sounds_, {}); }
+std::vector<std::string> RecordingAudio::TakeSounds() {
+  std::vector<std::string> names;
+  for (const auto& clip : sounds_) names.push_back(clip->name());
+  sounds_.clear();
+  return names;
+}
 
 std::pair<std::string, float> RecordingAudio::Music() const {
   if (!music_ || !music_->clip() || !music_->playing()) return {"", music_ ? music_->volume() : 0.0f};

@@ -21,7 +21,7 @@ class RecordingAudio final : public engine::AudioDevice {
   std::pair<std::string, float> Music() const;
 
  private:
-  std::vector<std::string> sounds_;
+  std::vector<engine::AudioClipPtr> sounds_;  // kept as clips: recording a sound copies no name
   engine::BasicSource* music_ = nullptr;  // owned by the sound manager, which lives for the run
 };
 

@@ -10,7 +10,8 @@ namespace toolkit {
 std::shared_ptr<UiLoader> UiLoader::Create() { return std::make_shared<UiLoader>(); }
 
 void UiLoader::SetIcon(std::string_view url) {
-  url_ = std::string(url);
+  if (url == url_ && !bitmap_) return;
+  url_.assign(url);
   bitmap_.reset();
   item_ = url_.empty() ? nullptr : UiPackage::GetImageByURL(url_);
 }

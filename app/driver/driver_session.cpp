@@ -620,7 +620,8 @@ DadadCenter* OpenBoard() {
   return nullptr;
 }
 
-Json IntMap(const std::map<int, int>& m) {
+template <class Map>
+Json IntMap(const Map& m) {
   Json j = Json::object();
   for (const auto& [k, v] : m) j[std::to_string(k)] = v;
   return j;

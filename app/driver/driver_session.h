@@ -52,6 +52,10 @@ class DriverSession {
   Json Handle(const std::string& line);
   bool quitRequested() const { return quit_; }
 
+  // For tools in this process (benchmarks, players): the running engine, and frames as `frames`.
+  engine::Engine& engine() { return game_->engine(); }
+  void RunFrames(int64_t count, double ms) { Frames(count, ms); }
+
  private:
   void Launch();
   void Frames(int64_t count, double ms);

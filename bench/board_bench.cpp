@@ -1,0 +1,205 @@
+// The board: loading and laying out a level; one released path through the clear and the whole
+// settle to rest; and a headless player drawing random valid paths until a level ends.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "app/driver/driver_session.h"
+#include "bench/alloc_counter.h"
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
+#include "board/touch.h"
+#include "board/ui_box.h"
+#include "frame/mgr_root.h"
+#include "level/dadad_event_mgr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The board of the current level laid out again and the level started.
+void ResetBoard();
+
+// A game past its splash, on the first level's board.
+struct BoardGame {
+  BoardGame() : store(fs::temp_directory_path() / ("pelmora-bench-board-" + std::to_string(getpid()) + ".db")) {
+    std::string error;
+    session = std::make_unique<DriverSession>(*ParseDriverOptions({"--store", store.string()}, error));
+    session->Handle("frames 1");
+    session->Handle("wait 2.5");
+  }
+  ~BoardGame() {
+    session.reset();
+    std::error_code ec;
+    for (const char* s : {"", "-wal", "-shm"}) fs::remove(store.string() + s, ec);
+  }
+  DadadCenter* Board() {
+    for (const auto& m : MgrRoot::Inst()->GameMgrs())
+      if (auto* level = dynamic_cast<DadadEventMgr*>(m.get())) return level->SpotWnd()->board();
+    return nullptr;
+  }
+  // A valid path of three or more dots (depth first from each cell), or empty.
+  std::vector<int> FindPath() {
+    const LvData* lv = LoadMgr::LvData_;
+    std::vector<int> best;
+    for (int start = 0; start < lv->XY_() && best.size() < 3; ++start) {
+      std::vector<int> path{start};
+      Extend(path, best);
+    }
+    return best.size() >= 3 ? best : std::vector<int>{};
+  }
+  void Extend(std::vector<int>& path, std::vector<int>& best) {
+    const LvData* lv = LoadMgr::LvData_;
+    int c0 = 0;
+    const BOX_TYPE t0 = lv->GetData(path.front(), c0);
+    if (!LvData::Cross(t0) || c0 < 1 || c0 > 6) return;
+    if (path.size() > best.size()) best = path;
+    if (best.size() >= 5) return;
+    const int last = path.back();
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const int col = last % lv->X_ + dc, row = last / lv->X_ + dr;
+        if ((dr == 0 && dc == 0) || col < 0 || row < 0 || col >= lv->X_ || row >= lv->Y_) continue;
+        const int n = row * lv->X_ + col;
+        int c = 0;
+        if (std::find(path.begin(), path.end(), n) != path.end() || !LvData::Cross(lv->GetData(n, c)) || c != c0) continue;
+        path.push_back(n);
+        Extend(path, best);
+        path.pop_back();
+      }
+  }
+  // Touches along the path as a finger would, a frame between points.
+  void Drag(const std::vector<int>& path) {
+    DadadCenter* board = Board();
+    const LvData* lv = LoadMgr::LvData_;
+    engine::Input& input = session->engine().input();
+    for (size_t k = 0; k < path.size(); ++k) {
+      const toolkit::Vec2 p = board->BoxRoot_->LocalToGlobal(CellPos(path[k] % lv->X_, path[k] / lv->X_));
+      input.Touch(k == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved, 0, p.x, p.y);
+      session->RunFrames(1, 16);
+      if (k + 1 == path.size()) input.Touch(engine::TouchPhase::Ended, 0, p.x, p.y);
+    }
+  }
+
+  fs::path store;
+  std::unique_ptr<DriverSession> session;
+};
+
+DadadCenter* CurrentBoard() {
+  for (const auto& m : MgrRoot::Inst()->GameMgrs())
+    if (auto* level = dynamic_cast<DadadEventMgr*>(m.get())) return level->SpotWnd()->board();
+  return nullptr;
+}
+
+void ResetBoard() {
+  CurrentBoard()->Refresh();
+  LoadMgr::LvData_->Start();
+}
+
+void BM_LoadAndLayOutLevel(benchmark::State& state) {
+  BoardGame game;
+  DadadCenter* board = game.Board();
+  for (auto _ : state) {
+    LoadMgr::Load(static_cast<int>(state.range(0)));
+    board->Refresh();
+  }
+}
+BENCHMARK(BM_LoadAndLayOutLevel)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// One released path, from the release through the clear to the board at rest: frames until quiet
+// and the heap allocations of those frames (the drawing of the path happens outside the count).
+void BM_ClearAndSettle(benchmark::State& state) {
+  BoardGame game;
+  auto restart = [] {
+    LoadMgr::Load(1);
+    ResetBoard();
+  };
+  for (int i = 0; i < 20; ++i) {  // the pools grow to their peak
+    std::vector<int> path = game.FindPath();
+    if (path.empty() || LoadMgr::LvData_->IsWin_ || !LoadMgr::LvData_->Start_) restart();
+    else game.Drag(path);
+    while (DadadParams::FALLING_) game.session->RunFrames(1, 16);
+  }
+  int64_t frames = 0, moves = 0, made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<int> path = game.FindPath();
+    if (path.empty() || LoadMgr::LvData_->IsWin_ || !LoadMgr::LvData_->Start_) {
+      restart();
+      state.ResumeTiming();
+      continue;
+    }
+    game.Drag(path);
+    state.ResumeTiming();
+    const int64_t before = gHeapAllocations.load();
+    while (DadadParams::FALLING_) {
+      game.session->RunFrames(1, 16);
+      ++frames;
+    }
+    made += gHeapAllocations.load() - before;
+    ++moves;
+  }
+  state.counters["frames_to_rest"] = moves ? static_cast<double>(frames) / static_cast<double>(moves) : 0;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(made) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_ClearAndSettle)->Unit(benchmark::kMillisecond);
+
+// Frames of settling only: between the release of a path and the rest of the board. The moves
+// that start each settle happen outside the timing and the allocation count.
+void BM_SettleFrame(benchmark::State& state) {
+  BoardGame game;
+  auto next = [&] {
+    std::vector<int> path = game.FindPath();
+    if (path.empty() || LoadMgr::LvData_->IsWin_ || !LoadMgr::LvData_->Start_) {
+      LoadMgr::Load(1);
+      game.Board()->Refresh();
+      LoadMgr::LvData_->Start();
+      path = game.FindPath();
+    }
+    game.Drag(path);
+  };
+  for (int i = 0; i < 20; ++i) {  // the pools grow to their peak
+    next();
+    while (DadadParams::FALLING_) game.session->RunFrames(1, 16);
+  }
+  int64_t frames = 0, made = 0;
+  for (auto _ : state) {
+    if (!DadadParams::FALLING_) {
+      state.PauseTiming();
+      next();
+      state.ResumeTiming();
+    }
+    const int64_t before = gHeapAllocations.load();
+    game.session->RunFrames(1, 16);
+    made += gHeapAllocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocs"] = frames ? static_cast<double>(made) / static_cast<double>(frames) : 0;
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_SettleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HeadlessPlayer(benchmark::State& state) {
+  BoardGame game;
+  int64_t moves = 0;
+  for (auto _ : state) {
+    LoadMgr::Load(static_cast<int>(state.range(0)));
+    game.Board()->Refresh();
+    LoadMgr::LvData_->Start();
+    while (LoadMgr::LvData_->Start_ && !LoadMgr::LvData_->IsWin_) {
+      std::vector<int> path = game.FindPath();
+      if (path.empty()) break;  // no move left: the reshuffle would take over here
+      game.Drag(path);
+      while (DadadParams::FALLING_) game.session->RunFrames(1, 16);
+      game.session->RunFrames(2, 16);
+      ++moves;
+    }
+  }
+  state.counters["moves_per_second"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessPlayer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
