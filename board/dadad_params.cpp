@@ -1,6 +1,7 @@
 #include "board/dadad_params.h"
 
 #include "board/lv_data.h"
+#include "board/ui_box.h"
 #include "engine/engine.h"
 #include "frame/json_wrappers.h"
 #include "frame/msg_sender.h"
@@ -105,6 +106,22 @@ int DadadParams::RandomColor(int maxColor, const std::map<int, int>& items) {
     if (!items.count(c)) free.push_back(c);
   if (free.empty()) return -1;
   return free[static_cast<size_t>(engine::Engine::Inst().random().Range(0, static_cast<int>(free.size())))];
+}
+
+int DadadParams::RandoBall(const CellMap<UIColor*>& colors, int) {
+  const LvData* lv = LoadMgr::LvData_;
+  if (!lv) return -1;
+  std::vector<int> cells;
+  for (auto [i, stored] : lv->Colors_) {
+    int plain = 0;
+    const BOX_TYPE t = lv->GetData(i, plain);
+    if (plain > 6 || (t != BOX_TYPE::NORMAL && t != BOX_TYPE::CLOUD && t != BOX_TYPE::CLOUD2)) continue;
+    auto dot = colors.find(i);
+    if (dot == colors.end() || dot->second->Blast_ != 0) continue;
+    cells.push_back(i);
+  }
+  if (cells.empty()) return -1;
+  return cells[static_cast<size_t>(engine::Engine::Inst().random().Range(0, static_cast<int>(cells.size())))];
 }
 
 void DadadParams::Poison() {

@@ -163,3 +163,30 @@ TEST_F(BoardTest, ABigMoveEarnsPraise) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardTest, EveryCellHasItsObjectsAndOnlyDotCellsHaveDots) {
+  Play("mode 0\nsize 3/2\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
+       "0,0 13,2 14,0\n"
+       "10,1 60,3 18,0\n");
+  const Json grid = Do("ui /DadadWnd/_GridCollects 2")["node"];
+  std::map<std::string, size_t> layers;
+  for (const Json& c : grid["children"]) layers[c["name"]] = c["children"].size();
+  EXPECT_EQ(layers["_BgRoot"], 6u);      // the hole too
+  EXPECT_EQ(layers["_SelectRoot"], 6u);
+  EXPECT_EQ(layers["_ItemRoot"], 3u);    // the ice dot, the plain dot and the dot on the floor
+  const Json hole = Do("ui /DadadWnd/_GridCollects/_BgRoot/[0] 0")["node"];
+  EXPECT_EQ(hole["controllers"]["_Status"], "hole");
+}
+
+TEST_F(BoardTest, AFallingLevelShowsArrowsOnItsBottomRowOnly) {
+  Play("mode 1\nsize 2/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\ngoal x 0\ncount x 1\n"
+       "10 10\n10 10\n0 10\n");
+  for (int k = 0; k < 6; ++k) {
+    const Json arrow = Do("ui /DadadWnd/_GridCollects/_BgRoot/[" + std::to_string(k) + "]/_Arrow 0")["node"];
+    EXPECT_EQ(arrow["visible"], k >= 4) << k;  // the row decides, so the hole in it shows one too
+  }
+}
+
+}  // namespace
