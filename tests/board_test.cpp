@@ -172,7 +172,8 @@ TEST_F(BoardTest, EveryCellHasItsObjectsAndOnlyDotCellsHaveDots) {
        "10,1 60,3 18,0\n");
   const Json grid = Do("ui /DadadWnd/_GridCollects 2")["node"];
   std::map<std::string, size_t> layers;
-  for (const Json& c : grid["children"]) layers[c["name"]] = c["children"].size();
+  for (const Json& c : grid["children"])
+    if (c.contains("children")) layers[c["name"]] = c["children"].size();
   EXPECT_EQ(layers["_BgRoot"], 6u);      // the hole too
   EXPECT_EQ(layers["_SelectRoot"], 6u);
   EXPECT_EQ(layers["_ItemRoot"], 3u);    // the ice dot, the plain dot and the dot on the floor

@@ -40,7 +40,8 @@ void SplashWnd::StartGame() {
   MsgSender::SendNil(MsgID::AutoOpenWnd);
   // The very first start goes straight into a level; later starts open the menu.
   if (PlayerPrefsMgr::GetInt("_ONCE_LOAD", 0) != 0) {
-    MsgSender::SendNil(MsgID::OpenMenuWnd);
+    // Should no menu answer (a build without one), the level is the first screen.
+    if (!MsgSender::SendNil(MsgID::OpenMenuWnd)) MsgSender::SendNil(MsgID::OpenDadadWnd);
   } else {
     MsgSender::SendNil(MsgID::OpenDadadWnd);
     PlayerPrefsMgr::SetInt("_ONCE_LOAD", 1);
