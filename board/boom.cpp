@@ -136,18 +136,9 @@ void Boom::CrossBoom(int i) {
   for (int n : around) {
     if (n < 0 || n >= lv->XY_() || MARKS.count(n)) continue;
     int color = 0;
-    switch (lv->GetData_(n, color)) {
-      case BOX_TYPE::BOX:
-      case BOX_TYPE::BOX2:
-      case BOX_TYPE::SUPER_BOX:
-      case BOX_TYPE::POISON:
-      case BOX_TYPE::CLOUD_BOX:
-      case BOX_TYPE::CLOUD_POISON:
-      case BOX_TYPE::CLOUD2_BOX:
-      case BOX_TYPE::CLOUD2_BOX2:
-      case BOX_TYPE::CLOUD2_POISON: BoomBox(n); break;
-      default: break;  // ice and bare floor layers are never hit from the side
-    }
+    // Obstacles take side hits; ice and bare floor layers never do.
+    const BOX_TYPE t = lv->GetData_(n, color);
+    if (LvData::Block(t) && t != BOX_TYPE::ICE) BoomBox(n);
   }
 }
 

@@ -33,6 +33,21 @@ engine::Vec2 CellPos(int col, int row) {
   return {static_cast<float>(col * DadadParams::Width_), static_cast<float>(row * DadadParams::Width_)};
 }
 
+namespace {
+
+// Puts a board object's component into `layer` at cell `i` and records where it stands.
+void PlaceCell(UiComponent& component, int i, UiComponent* layer, int& index, int& col, int& row, engine::Vec2& pos) {
+  const LvData* lv = LoadMgr::LvData_;
+  layer->AddChild(component.shared_from_this());
+  index = i;
+  col = i % lv->X_;
+  row = i / lv->X_;
+  pos = CellPos(col, row);
+  component.SetXY(pos);
+}
+
+}  // namespace
+
 UIBox::~UIBox() {
   if (Grid_) Grid_->Dispose();
 }
@@ -57,14 +72,8 @@ UIBox* UIBox::Get(int i, UiComponent* layer) {
 
 void UIBox::Place(int i, UiComponent* layer) {
   EnsureBuilt();
-  const LvData* lv = LoadMgr::LvData_;
   Active_ = true;
-  layer->AddChild(Grid_);
-  Index_ = i;
-  Col_ = i % lv->X_;
-  Row_ = i / lv->X_;
-  Pos_ = CellPos(Col_, Row_);
-  Grid_->SetXY(Pos_);
+  PlaceCell(*Grid_, i, layer, Index_, Col_, Row_, Pos_);
   Grid_->SetVisible(true);
 }
 
@@ -242,6 +251,15 @@ void UIColor::MoveTo(int cell, bool animate) {
   else Grid_->SetXY(Pos_);
 }
 
+void UIColor::ShuffleTween(engine::Vec2 centre) {
+  int color = 0;
+  LoadMgr::LvData_->GetData_(Index_, color);
+  Grid_->TweenMove(centre, 0.5f).SetDelay(0.5f).OnComplete([this, color] {
+    SetValue(color);
+    MoveTo(Index_, true);
+  });
+}
+
 void UIColor::Reset() {
   if (SixMark_ && Grid_) MsgSender::SendVec(MsgID::DadadSix, GlobalPos());  // clearing the marked dot starts the bonus
   Blast_ = 0;
@@ -277,13 +295,7 @@ void UISelect::Place(int i, UiComponent* layer) {
     ColorCtrl_ = Select_->GetController("_Color");
     StatusCtrl_ = Select_->GetController("_Status");
   }
-  const LvData* lv = LoadMgr::LvData_;
-  layer->AddChild(Select_);
-  Index_ = i;
-  Col_ = i % lv->X_;
-  Row_ = i / lv->X_;
-  Pos_ = CellPos(Col_, Row_);
-  Select_->SetXY(Pos_);
+  PlaceCell(*Select_, i, layer, Index_, Col_, Row_, Pos_);
   Select_->SetVisible(false);
   if (ColorCtrl_) ColorCtrl_->SetSelectedIndex(ThemeUtil::GetThemeID());
 }

@@ -52,6 +52,9 @@ class UIColor final : public UIBox {
   // Takes cell `cell`, at once or by a 0.5 s tween; a dot no longer on the board goes back to the
   // pool instead.
   void MoveTo(int cell, bool animate);
+  // The reshuffle: after 0.5 s the dot flies to `centre` in 0.5 s, takes its cell's colour in the
+  // level and flies back.
+  void ShuffleTween(engine::Vec2 centre);
   void Reset() override;
 
   toolkit::Transition* Fall_ = nullptr;

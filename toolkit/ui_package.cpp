@@ -141,14 +141,14 @@ UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
     const json def = json::parse(*text);
     pkg->name_ = def.value("name", fs::path(path).filename().string());
     const json images = def.value("images", json::object());
-    for (const auto& [item, spec] : images.items()) {
-      const std::string rel = spec.is_string() ? spec.get<std::string>() : Str(spec, "file");
+    for (const auto& [item, entry] : images.items()) {
+      const std::string rel = entry.is_string() ? entry.get<std::string>() : Str(entry, "file");
       if (!engine::Assets::IsSafeResourcePath(rel)) {
         LogError("UI图片路径无效：" + path + "/" + item);
         continue;
       }
       const fs::path imageFile = assets.Resolve(path + "/" + rel, {}).value_or(folder / rel);
-      float w = spec.is_object() ? Num(spec, "width", 0) : 0, h = spec.is_object() ? Num(spec, "height", 0) : 0;
+      float w = entry.is_object() ? Num(entry, "width", 0) : 0, h = entry.is_object() ? Num(entry, "height", 0) : 0;
       if (w <= 0 || h <= 0) {
         int nw = 0, nh = 0;
         if (UiServices::Get().images && UiServices::Get().images->NaturalSize(imageFile.c_str(), nw, nh)) {
@@ -157,8 +157,8 @@ UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
         }
       }
       std::optional<std::array<float, 4>> grid;
-      if (spec.is_object() && spec.contains("scale9")) {
-        auto v = ValueOf(spec["scale9"]);
+      if (entry.is_object() && entry.contains("scale9")) {
+        auto v = ValueOf(entry["scale9"]);
         if (v) grid = *v;
       }
       pkg->images_[item] = std::make_shared<ImageItem>(pkg->name_, item, imageFile, w, h, grid);
