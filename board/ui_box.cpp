@@ -253,7 +253,7 @@ void UIColor::MoveTo(int cell, bool animate) {
 
 void UIColor::ShuffleTween(engine::Vec2 centre) {
   int color = 0;
-  LoadMgr::LvData_->GetData_(Index_, color);
+  LoadMgr::LvData_->GetData(Index_, color);
   Grid_->TweenMove(centre, 0.5f).SetDelay(0.5f).OnComplete([this, color] {
     SetValue(color);
     MoveTo(Index_, true);
