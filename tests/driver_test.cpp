@@ -88,7 +88,9 @@ TEST_F(DriverTest, TheScreenReachesTheAppParameters) {
 }
 
 TEST_F(DriverTest, SameOptionsAndCommandsGiveTheSameBytes) {
-  const std::string commands = "frames 10\nsend UmengLog \"a\" \"b\"\nwait 2.5\nplayed\napp\nrelaunch\nplayed\n";
+  const std::string commands =
+      "frames 10\nsend UmengLog \"a\" \"b\"\nwait 2.5\nplayed\napp\nlevel\ndrag 0 1 2\ndrag 6 7 8\nwait 3\nlevel\n"
+      "relaunch\nwait 3\nlevel\nplayed\n";
   Run("--seed 7 --now 2026-05-05T08:00:00", commands);
   const std::string first = rawOut;
   rawOut.clear();

@@ -122,6 +122,23 @@ TEST_F(ToolkitTest, ScaledAndRotatedObjectsHitWhereTheyAreDrawn) {
   EXPECT_EQ(root().ObjectAt({105, 125}), nullptr);
 }
 
+TEST_F(ToolkitTest, ADraggableObjectFollowsTheTouchOnceItHasMovedFarEnough) {
+  auto piece = Button(100, 100, 100, 100);
+  piece->draggable = true;
+  root().AddChild(piece);
+  int starts = 0, clicks = 0;
+  piece->on(EventType::DragStart).Add([&](EventContext&) { ++starts; });
+  piece->onClick().Add([&](EventContext&) { ++clicks; });
+  root().TouchBegin({150, 150}, 0);
+  root().TouchMove({155, 152}, 0);  // within the slop: no drag yet
+  EXPECT_EQ(piece->xy(), (Vec2{100, 100}));
+  root().TouchMove({250, 400}, 0);
+  EXPECT_EQ(piece->xy(), (Vec2{200, 350}));
+  root().TouchEnd({250, 400}, 0);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(clicks, 0);  // a drag is no click
+}
+
 TEST_F(ToolkitTest, CheckAndRadioButtonsKeepTheirSelection) {
   auto check = Button(0, 0, 100, 100);
   check->mode = ButtonMode::Check;
