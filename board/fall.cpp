@@ -256,8 +256,18 @@ void Fall::BoomEnd(std::function<void()> callback) {
 void Fall::Clear() {
   Cbv_ = nullptr;
   ++generation_;
+  // Nothing of a settling may call back once the board is cleared: delayed steps end, and the
+  // paths in flight drop their arrival and go back to the pool.
+  TweenManager::Kill(this);
+  for (ItemPath* path : flying_) {
+    path->Done_ = nullptr;
+    PoolMgr::Return(path);
+  }
+  flying_.clear();
   if (Dadad_->MoveMgr_) Dadad_->MoveMgr_->Clear();
 }
+
+Fall::~Fall() { Clear(); }
 
 bool Fall::Loop(int loopIndex) {
   B_ = false;
@@ -281,7 +291,7 @@ void Fall::Falling() {
     MoveWave();
   } else {
     const int generation = generation_;
-    TweenManager::DelayedCall(0.3f).OnComplete([this, generation] {
+    TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete([this, generation] {
       if (generation == generation_) MoveWave();
     });
   }
@@ -302,19 +312,21 @@ void Fall::MoveWave() {
   int rows = 0;
   for (auto& [dot, path] : marks) rows = std::max(rows, path->Rows_());
   pending_ = static_cast<int>(marks.size());
-  const int generation = generation_;
   // Arrivals come in later frames, so the marks stay as they are while the wave starts.
+  flying_.clear();
   for (auto& [dot, path] : marks) {
     path->SetSpeed(rows);
-    path->Play(dot, [this, generation] {
-      if (generation != generation_) return;
+    flying_.push_back(path);
+    // A path still listed belongs to this settling (clearing the board drops them all).
+    path->Play(dot, [this, path] {
+      if (std::erase(flying_, path) == 0) return;
       if (--pending_ == 0) {
         ++LoopIndex_;
         Falling();
       }
     });
   }
-  TweenManager::DelayedCall(0.3f).OnComplete([] { MsgSender::PlayClipSound("dosts_连线下落"); });
+  TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete([] { MsgSender::PlayClipSound("dosts_连线下落"); });
 }
 
 void Fall::MoveEnd() {
@@ -331,7 +343,7 @@ void Fall::MoveEnd() {
     }
     if (collected) {
       const int generation = generation_;
-      TweenManager::DelayedCall(0.3f).OnComplete([this, generation] {
+      TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete([this, generation] {
         if (generation == generation_) Falling();
       });
       return;

@@ -67,6 +67,7 @@ class Move {
 class Fall {
  public:
   explicit Fall(DadadBase* dadad) : Dadad_(dadad) {}
+  ~Fall();
   void BoomEnd(std::function<void()> callback);
   void Falling();
   void Clear();
@@ -82,6 +83,7 @@ class Fall {
   bool B_ = false;
   int LoopIndex_ = 0;  // the wave, 0 first
   int pending_ = 0;   // paths of the wave still moving
+  std::vector<ItemPath*> flying_;  // paths whose arrival calls back into this settling
   int generation_ = 0;  // settlings started: delayed steps of an older one do nothing
 };
 

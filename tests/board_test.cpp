@@ -128,8 +128,9 @@ TEST_F(BoardTest, ADotAboveABoxStaysAndTheCellBelowFillsBySliding) {
   const Json lv = Level();
   EXPECT_EQ(lv["boxs"][5], 14);  // no cleared dot touched it
   EXPECT_EQ(Color(lv, 1), 2);    // the dot above the box never falls
-  for (int cell = 0; cell < 16; ++cell)
+  for (int cell = 0; cell < 16; ++cell) {
     if (cell != 5) EXPECT_GT(Color(lv, cell), 0) << cell;  // everything else is filled again
+  }
   EXPECT_FALSE(lv["falling"].get<bool>());
 }
 
@@ -188,6 +189,27 @@ TEST_F(BoardTest, AFallingLevelShowsArrowsOnItsBottomRowOnly) {
     const Json arrow = Do("ui /DadadWnd/_GridCollects/_BgRoot/[" + std::to_string(k) + "]/_Arrow 0")["node"];
     EXPECT_EQ(arrow["visible"], k >= 4) << k;  // the row decides, so the hole in it shows one too
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardTest, ClosingTheLevelWhileDotsFallLeavesNothingBehind) {
+  Play(Grid(kRows));
+  Do("drag 0 1 2");
+  Do("frames 25");  // dots in the air
+  Do("send DadadClose");
+  Do("wait 2");  // their timers and delayed steps must not reach the closed board
+  EXPECT_EQ(Do("windows")["windows"], Json::array());
+  Do("send OpenDadadWnd");
+  Do("wait 1");
+  const Json lv = Level();
+  EXPECT_FALSE(lv["falling"].get<bool>());
+  EXPECT_EQ(lv["colors"].size(), 12u);
+  Do("drag 0 1 2");
+  Do("wait 3");
+  EXPECT_EQ(Level()["cur_score"], 300);
 }
 
 }  // namespace
