@@ -129,7 +129,8 @@ TEST_F(BoardTest, ADotAboveABoxStaysAndTheCellBelowFillsBySliding) {
   EXPECT_EQ(lv["boxs"][5], 14);  // no cleared dot touched it
   EXPECT_EQ(Color(lv, 1), 2);    // the dot above the box never falls
   for (int cell = 0; cell < 16; ++cell) {
-    if (cell != 5) EXPECT_GT(Color(lv, cell), 0) << cell;  // everything else is filled again
+    if (cell == 5) continue;
+    EXPECT_GT(Color(lv, cell), 0) << cell;  // everything else is filled again
   }
   EXPECT_FALSE(lv["falling"].get<bool>());
 }
