@@ -1,0 +1,78 @@
+// What the screen shows, read back from the offscreen surface.
+#include <gtest/gtest.h>
+
+#include "app/driver/driver_session.h"
+#include "platform/offscreen.h"
+#include "test_support.h"
+#include "toolkit/ui_root.h"
+
+namespace {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& lang) {
+    std::string error;
+    auto options = ParseDriverOptions({"--store", (dir.path() / "store.db").string(), "--lang", lang}, error);
+    session = std::make_unique<DriverSession>(std::move(*options));
+    session->Handle("frames 1");
+    session->Handle("wait 2.5");
+  }
+  // The share of pixels in a box (design units) that differ clearly from the box's first pixel.
+  static double Ink(const Offscreen& shot, int x0, int y0, int x1, int y1) {
+    const toolkit::Color base = shot.Pixel(x0, y0);
+    int differing = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const toolkit::Color c = shot.Pixel(x, y);
+        differing += std::abs(c.r - base.r) + std::abs(c.g - base.g) + std::abs(c.b - base.b) > 90;
+        ++all;
+      }
+    return static_cast<double>(differing) / all;
+  }
+  TempDir dir;
+  std::unique_ptr<DriverSession> session;
+};
+
+TEST_F(ScreenTest, TheStopWindowIsDrawnWithItsTextsInEveryScript) {
+  for (const char* lang : {"English", "Arabic", "Japanese", "Korean", "ChineseTraditional", "Vietnamese", "Russian"}) {
+    SCOPED_TRACE(lang);
+    Start(lang);
+    session->Handle("send OpenStopWnd");
+    session->Handle("wait 1");
+    const Json button = session->Handle("ui /StopWnd/_CloseBtn 0")["node"];
+    Offscreen shot(720, 1280);
+    shot.Render(*toolkit::UiRoot::Inst(), 1);
+    // The green button is green where no text covers it, and its title leaves ink on it.
+    const int bx = button["x"].get<int>(), by = button["y"].get<int>();
+    int green = 0, all = 0;
+    for (int y = by; y < by + button["h"].get<int>(); ++y)
+      for (int x = bx; x < bx + button["w"].get<int>(); ++x) {
+        const toolkit::Color c = shot.Pixel(x, y);
+        green += c.g > c.r + 40 && c.g > c.b + 20;
+        ++all;
+      }
+    EXPECT_GT(green, all / 3);
+    EXPECT_GT(Ink(shot, bx + 40, by + 20, bx + button["w"].get<int>() - 40, by + button["h"].get<int>() - 20), 0.05);
+    // The bottom panel's title.
+    const Json title = session->Handle("ui /StopWnd/_BtmPanel/title 0")["node"];
+    EXPECT_GT(Ink(shot, title["x"].get<int>(), title["y"].get<int>(), title["x"].get<int>() + title["w"].get<int>(),
+                  title["y"].get<int>() + title["h"].get<int>()),
+              0.02);
+    session.reset();
+  }
+}
+
+TEST_F(ScreenTest, TheBoardShowsItsDotsInTheirCells) {
+  Start("English");
+  const Json lv = session->Handle("level");
+  Offscreen shot(720, 1280);
+  shot.Render(*toolkit::UiRoot::Inst(), 1);
+  // Every cell's dot covers the centre of its cell: the centre is far from the dark tile colour.
+  for (int cell = 0; cell < lv["x"].get<int>() * lv["y"].get<int>(); ++cell) {
+    const Json dot = session->Handle("ui /DadadWnd/_GridCollects/_ItemRoot/[" + std::to_string(cell) + "] 0")["node"];
+    const toolkit::Color c = shot.Pixel(dot["x"].get<int>() + dot["w"].get<int>() / 2, dot["y"].get<int>() + dot["h"].get<int>() / 2 + 20);
+    EXPECT_GT(std::max({c.r, c.g, c.b}), 120) << cell;
+  }
+}
+
+}  // namespace
