@@ -253,7 +253,7 @@ void Fall::BoomEnd(std::function<void()> callback) {
   Falling();
 }
 
-void Fall::Clear() {
+void Fall::Abandon() {
   Cbv_ = nullptr;
   ++generation_;
   // Nothing of a settling may call back once the board is cleared: delayed steps end, and the
@@ -264,10 +264,15 @@ void Fall::Clear() {
     PoolMgr::Return(path);
   }
   flying_.clear();
+}
+
+void Fall::Clear() {
+  Abandon();
   if (Dadad_->MoveMgr_) Dadad_->MoveMgr_->Clear();
 }
 
-Fall::~Fall() { Clear(); }
+// The board's other collaborators may be gone already: only this settling's own state is dropped.
+Fall::~Fall() { Abandon(); }
 
 bool Fall::Loop(int loopIndex) {
   B_ = false;

@@ -74,6 +74,7 @@ class Fall {
   int loopIndex() const { return LoopIndex_; }
 
  private:
+  void Abandon();
   bool Loop(int loopIndex);
   void MoveWave();
   void MoveEnd();
