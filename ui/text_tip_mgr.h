@@ -16,7 +16,9 @@ class TextTipMgr final : public GameCoreMgr, public IUpdatable {
 
  private:
   IMsgResult* OnTip(IMsg* msg);
+  void FitToText();
 
   std::shared_ptr<toolkit::UiObject> TipLabel_;
   toolkit::Transition* TipTrans_ = nullptr;
+  float baseHeight_ = 0;  // the pill's height in its package
 };
