@@ -6,6 +6,7 @@
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/lv_data.h"
+#include "board/no_move.h"
 #include "board/touch.h"
 #include "board/ui_box.h"
 #include "frame/app_param.h"
@@ -70,11 +71,12 @@ UIColor* DadadBase::AddItem(int i, int color) {
 void DadadBase::AddSelect(int i) { Selects_[i] = UISelect::Get(i, SelectRoot_); }
 
 DadadCenter::DadadCenter(UiComponent* wnd) : DadadBase(wnd) {
-  // Collaborators in the order the rules need them. The path meter, blasts, deadlock check,
-  // tools, sixth-dot bonus and level-end sequence join this list with their rules.
+  // Collaborators in the order the rules need them. The path meter, blasts, tools, sixth-dot
+  // bonus and level-end sequence join this list with their rules.
   BoomMgr_ = std::make_unique<Boom>(this);
   FallMgr_ = std::make_unique<Fall>(this);
   MoveMgr_ = std::make_unique<Move>(this);
+  NoMoveMgr_ = std::make_unique<NoMove>(this);
   TouchMgr_ = std::make_unique<Touch>(this);
   GoodMgr_ = std::make_unique<Good>(this);
 }
@@ -109,6 +111,7 @@ void DadadCenter::Clear() {
 void DadadCenter::OnUpdate(int tick) {
   if (BoomMgr_) BoomMgr_->OnUpdate(tick);
   if (ModeMgr_) ModeMgr_->OnUpdate(tick);
+  if (NoMoveMgr_) NoMoveMgr_->OnUpdate(tick);
 }
 
 void DadadCenter::ChangeLge() {

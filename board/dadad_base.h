@@ -16,6 +16,8 @@ class Fall;
 class Move;
 class Touch;
 class Good;
+class NoMove;
+class Hint;
 class LvData;
 
 // The board: the visual twin of the current level. It owns one cell object per cell, one dot
@@ -48,6 +50,7 @@ class DadadBase {
   std::unique_ptr<Touch> TouchMgr_;
   std::unique_ptr<BoardHud> ModeMgr_;  // the HUD, installed by the window that shows the board
   std::unique_ptr<Good> GoodMgr_;
+  std::unique_ptr<NoMove> NoMoveMgr_;
 
   toolkit::UiComponent* Wnd_;
   toolkit::UiComponent* Root_ = nullptr;

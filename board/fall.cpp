@@ -6,6 +6,7 @@
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
+#include "board/no_move.h"
 #include "board/ui_box.h"
 #include "board/boom.h"
 #include "frame/msg_sender.h"
@@ -357,7 +358,7 @@ void Fall::MoveEnd() {
   Dadad_->MoveMgr_->Clear();
   if (auto done = std::move(Cbv_)) done();
   Cbv_ = nullptr;
-  // The deadlock check is armed here with the reshuffle rules.
+  if (Dadad_->NoMoveMgr_) Dadad_->NoMoveMgr_->Arm();
   DadadParams::Poison();
   DadadParams::NUMBER_ = 0;
   DadadParams::FALLING_ = false;

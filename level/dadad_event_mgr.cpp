@@ -1,6 +1,7 @@
 #include "level/dadad_event_mgr.h"
 
 #include "board/dadad_base.h"
+#include "board/no_move.h"
 
 void DadadEventMgr::InitMgr() {
   InitSubMgr();
@@ -21,7 +22,10 @@ void DadadEventMgr::InitSubMgr() {
   Listen(MsgID::DadadExit, [this](IMsg*) {
     return MsgRstBool::Create(GetStatus() == GameCoreStatus::PLAYER || GetStatus() == GameCoreStatus::STOP);
   });
-  // DadadTouch reaches the idle hint of the game window once the hint exists.
+  Listen(MsgID::DadadTouch, [this](IMsg*) -> IMsgResult* {
+    if (SpotWnd_ && SpotWnd_->IsOpen() && SpotWnd_->hint()) SpotWnd_->hint()->OnTouch();
+    return nullptr;
+  });
 }
 
 IMsgResult* DadadEventMgr::Start(IMsg* msg) {

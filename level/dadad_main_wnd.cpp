@@ -3,6 +3,7 @@
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
+#include "board/no_move.h"
 #include "frame/msg_sender.h"
 #include "level/mode.h"
 #include "meta/theme_util.h"
@@ -11,9 +12,10 @@
 DadadMainWnd::~DadadMainWnd() = default;
 
 bool DadadMainWnd::OnOpen() {
-  // The tool bar, the tutorial and the hint are built here too when they join.
+  // The tool bar and the tutorial are built here too when they join.
   DadadCtrl_ = std::make_unique<DadadCenter>(View_.get());
   DadadCtrl_->ModeMgr_ = std::make_unique<Mode>(DadadCtrl_.get(), View_.get());
+  Hint_ = std::make_unique<Hint>(DadadCtrl_.get());  // the hint reads the board
   UnblockInput();
   return WndBase::OnOpen();
 }
@@ -51,7 +53,9 @@ void DadadMainWnd::Heart_() {
 }
 
 void DadadMainWnd::OnUpdate(int tick) {
-  if (DadadCtrl_ && DadadCtrl_->On_) DadadCtrl_->OnUpdate(tick);
+  if (!DadadCtrl_ || !DadadCtrl_->On_) return;
+  DadadCtrl_->OnUpdate(tick);
+  Hint_->OnUpdate(tick);
 }
 
 void DadadMainWnd::Close() {
@@ -60,6 +64,7 @@ void DadadMainWnd::Close() {
 }
 
 bool DadadMainWnd::OnClose() {
+  Hint_.reset();
   DadadCtrl_.reset();  // the board belongs to the view that closes
   return WndBase::OnClose();
 }

@@ -5,6 +5,7 @@
 #include "ui/wnd_base.h"
 
 class DadadCenter;
+class Hint;
 
 // The window in which a level is played: the board with its HUD. Each showing (and each restart)
 // loads the current level, lays the board out and starts the level.
@@ -25,7 +26,9 @@ class DadadMainWnd final : public WndBase {
   void Heart_();
 
   DadadCenter* board() const { return DadadCtrl_.get(); }
+  Hint* hint() const { return Hint_.get(); }
 
  private:
   std::unique_ptr<DadadCenter> DadadCtrl_;
+  std::unique_ptr<Hint> Hint_;
 };

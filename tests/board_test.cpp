@@ -214,3 +214,127 @@ TEST_F(BoardTest, ClosingTheLevelWhileDotsFallLeavesNothingBehind) {
 }
 
 }  // namespace
+
+#include "board/dadad_base.h"
+#include "board/lv_data.h"
+#include "board/no_move.h"
+#include "frame/mgr_root.h"
+#include "level/dadad_event_mgr.h"
+
+namespace {
+
+DadadCenter* OpenBoard() {
+  for (const auto& m : MgrRoot::Inst()->GameMgrs())
+    if (auto* level = dynamic_cast<DadadEventMgr*>(m.get())) return level->SpotWnd()->board();
+  return nullptr;
+}
+
+// Records the fail window's opening.
+class FailWatch : public MsgHandlerBase {
+ public:
+  FailWatch() {
+    Listen(MsgID::OpenDadadFailWnd, [this](IMsg*) -> IMsgResult* {
+      ++opened;
+      return nullptr;
+    });
+  }
+  int opened = 0;
+};
+
+// True when some three dots of one colour touch (any of the eight directions).
+bool HasGroupOfThree(const LvData& lv) {
+  for (int i = 0; i < lv.XY_(); ++i) {
+    int c = 0;
+    lv.GetData(i, c);
+    if (c < 1 || c > 6) continue;
+    std::vector<int> stack{i}, seen{i};
+    while (!stack.empty()) {
+      const int k = stack.back();
+      stack.pop_back();
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const int col = k % lv.X_ + dc, row = k / lv.X_ + dr;
+          if (col < 0 || row < 0 || col >= lv.X_ || row >= lv.Y_) continue;
+          const int n = row * lv.X_ + col;
+          int nc = 0;
+          lv.GetData(n, nc);
+          if (nc != c || std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+          seen.push_back(n);
+          stack.push_back(n);
+        }
+    }
+    if (seen.size() >= 3) return true;
+  }
+  return false;
+}
+
+TEST_F(BoardTest, ABoardWithoutThreeOfAnyColourIsLostAtOnce) {
+  Play(Grid("10,1 10,2 10,3 10,4\n"
+            "10,3 10,4 10,1 10,2\n"
+            "14,0 14,0 14,0 14,0\n"));
+  FailWatch watch;
+  OpenBoard()->NoMoveMgr_->NoMoveC();
+  EXPECT_EQ(watch.opened, 1);
+}
+
+TEST_F(BoardTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
+  // Four dots of colour 1, none touching another: a move exists only after a shuffle.
+  Play(Grid("10,1 10,2 10,1 10,2\n"
+            "10,3 10,4 10,3 10,4\n"
+            "10,1 10,2 10,1 10,2\n"));
+  FailWatch watch;
+  LvData& lv = *LoadMgr::LvData_;
+  ASSERT_FALSE(HasGroupOfThree(lv));
+  std::map<int, int> before;
+  for (auto [i, c] : lv.Colors_) ++before[c];
+  OpenBoard()->NoMoveMgr_->NoMoveC();
+  EXPECT_EQ(watch.opened, 0);
+  EXPECT_TRUE(HasGroupOfThree(lv));
+  EXPECT_EQ(lv.NoMoveCount_, 1);  // one check, however many shuffles it took
+  std::map<int, int> after;
+  for (auto [i, c] : lv.Colors_) ++after[c];
+  EXPECT_EQ(after, before);  // every colour keeps its number of dots
+  EXPECT_TRUE(Level()["falling"].get<bool>());  // the dots gather and fly back
+  Do("wait 2.2");
+  EXPECT_FALSE(Level()["falling"].get<bool>());
+}
+
+TEST_F(BoardTest, TheCheckFollowsEverySettlingAfterASecondOfRest) {
+  Play(Grid(kRows));
+  DadadCenter* board = OpenBoard();
+  Do("drag 0 1 2");
+  Do("wait 3");
+  EXPECT_FALSE(board->NoMoveMgr_->armed());  // armed at rest, checked one second later
+  Do("drag 4 8 9");
+  while (Level()["falling"].get<bool>()) Do("frames 1");
+  EXPECT_TRUE(board->NoMoveMgr_->armed());
+  Do("wait 1.1");
+  EXPECT_FALSE(board->NoMoveMgr_->armed());
+}
+
+TEST_F(BoardTest, AHintWobblesAMoveAfterTenQuietSecondsAndStopsAtATouch) {
+  Play(Grid(kRows));
+  // The number of dots whose icon is not at its rest size now.
+  auto wobbling = [this] {
+    const Json dots = Do("ui /DadadWnd/_GridCollects/_ItemRoot 2")["node"];
+    int n = 0;
+    for (const Json& dot : dots["children"])
+      for (const Json& part : dot["children"])
+        if (part["name"] == "icon" && std::abs(part["w"].get<double>() - 80) > 0.5) ++n;
+    return n;
+  };
+  Do("wait 9");
+  EXPECT_EQ(wobbling(), 0);
+  int most = 0;
+  for (int i = 0; i < 40; ++i) {
+    Do("frames 2");
+    most = std::max(most, wobbling());
+  }
+  EXPECT_GE(most, 3);
+  Do("down 10 1200");
+  Do("up 10 1200");
+  Do("frames 2");
+  EXPECT_EQ(wobbling(), 0);
+}
+
+}  // namespace
