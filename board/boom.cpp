@@ -2,6 +2,7 @@
 
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
+#include "board/ice_cube_collect.h"
 #include "board/lv_data.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
@@ -11,7 +12,8 @@
 void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
   if (!Dadad_->On_) return;
   Cbv_ = cb;
-  // Ice melt points and the blasts of marked dots join here with the obstacles' rules.
+  IceCubeCollect::REMOVE_ICE(crr, 0);
+  // The blasts of marked dots on the path fire here once the sixth-dot bonus can mark dots.
   Around(crr, cb);
   if (Cbv_) {
     auto run = std::move(Cbv_);
@@ -24,6 +26,12 @@ void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
 void Boom::Around(const std::vector<int>& crr, std::function<void()> cb) {
   Cbv_ = std::move(cb);
   DadadParams::FALLING_ = true;
+  RECYCLE_LIST(crr);
+}
+
+void Boom::OnlyBoom(const std::vector<int>& crr) {
+  if (!Dadad_->On_) return;
+  IceCubeCollect::REMOVE_ICE(crr, 0);
   RECYCLE_LIST(crr);
 }
 

@@ -19,6 +19,8 @@ class Boom {
   // Clears a released path, then runs `cb`.
   void TouchBoom(const std::vector<int>& crr, std::function<void()> cb);
   void Around(const std::vector<int>& crr, std::function<void()> cb);
+  // A row or column blast: melt points for the line, then its cells are cleared.
+  void OnlyBoom(const std::vector<int>& crr);
   void RECYCLE_LIST(const std::vector<int>& crr);
   void MARK_CRR(std::vector<int>& crr);
   void RECYCLE(int i, bool cross);

@@ -338,3 +338,35 @@ TEST_F(BoardTest, AHintWobblesAMoveAfterTenQuietSecondsAndStopsAtATouch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 5 x 2 ice level: the ice dot at cell 1 needs `other` melt points.
+std::string IceLevelText(int other) {
+  return "mode 4\nsize 5/2\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother " + std::to_string(other) +
+         "\n10,1 13,1 10,1 10,1 10,1\n10,2 10,3 10,4 10,2 10,3\n";
+}
+
+TEST_F(BoardTest, IceMeltsByTheDotsOfThePathsThroughIt) {
+  Play(IceLevelText(5));
+  Do("drag 0 1 2");  // three dots: three points, the ice holds its dot
+  Json lv = Level();
+  EXPECT_EQ(lv["boxs"][1], 13);
+  EXPECT_EQ(Color(lv, 1), 1);
+  EXPECT_EQ(lv["connects"][std::to_string(1 + 1300000)], 3);
+  EXPECT_EQ(Do("ui /DadadWnd/_GridCollects/_ItemRoot/[1]/_Ice/title 0")["node"]["text"], "2");
+  Do("wait 4");
+  EXPECT_TRUE(Level()["start"].get<bool>());
+}
+
+TEST_F(BoardTest, APathOfFiveBreaksIceThatNeedsFive) {
+  Play(IceLevelText(5));
+  Do("drag 0 1 2 3 4");
+  const Json lv = Level();
+  EXPECT_EQ(lv["boxs"][1], 10);  // broken in the same release, and its dot removed
+  EXPECT_EQ(lv["connects"][std::to_string(1 + 1300000)], 5);
+  Do("wait 3");
+  EXPECT_TRUE(Level()["is_win"].get<bool>());  // the only ice cell was the goal
+}
+
+}  // namespace

@@ -311,3 +311,34 @@ TEST_F(ParamsTest, PoisonSpreadsToOneNeighbourWithoutCrossingTheEdge) {
 }
 
 }  // namespace
+
+#include "board/ice_cube_collect.h"
+
+namespace {
+
+TEST_F(LevelTest, ToolsGiveIceFivePointsAndALightningCountsItsCellOnce) {
+  // Ice with dots at 0, 2, 4 and 8 of a 3 x 3 board; the other cells plain.
+  ASSERT_TRUE(Read(Header(4, 3, 3) + "other 9\n13,1 10,2 13,3\n10,4 13,1 10,2\n10,3 10,4 13,2\n"));
+  LoadMgr::LvData_ = lv;
+  lv->Start();
+  auto points = [this](int cell) {
+    auto it = lv->Connects_.find(DadadParams::ICE_KEY(cell));
+    return it == lv->Connects_.end() ? 0 : it->second;
+  };
+  IceCubeCollect::BOOM_ICE_LIGHT(4);  // row 1 and column 1 cross at the ice cell 4
+  EXPECT_EQ(points(4), 5);
+  EXPECT_EQ(points(0), 0);
+  IceCubeCollect::BOOM_ICE_XY(3);  // column 0: nothing to its left; 0 and 4 are in the square
+  EXPECT_EQ(points(0), 5);
+  EXPECT_EQ(points(4), 10);
+  EXPECT_EQ(points(2), 0);
+  IceCubeCollect::BOOM_CHUIZI(8);
+  IceCubeCollect::BOOM_CHUIZI(7);  // no ice there
+  EXPECT_EQ(points(8), 5);
+  EXPECT_EQ(points(7), 0);
+  IceCubeCollect::REMOVE_ICE({0, 1, 2}, 1);  // a positive status gives nothing
+  EXPECT_EQ(points(0), 5);
+  LoadMgr::LvData_ = nullptr;
+}
+
+}  // namespace
