@@ -71,7 +71,7 @@ TEST_F(BoardTest, PathsThatBreakTheRulesClearNothing) {
     const char* drag;
   };
   const Case cases[] = {
-      {"two dots only", "drag 0 1"},
+      {"a path of two", "drag 0 1"},
       {"another colour", "drag 0 1 3"},
       {"a jump of two columns", "drag 0 2 1"},
       {"backing onto the previous dot", "drag 0 1 2 1"},

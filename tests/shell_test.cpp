@@ -207,3 +207,74 @@ TEST_F(ShellTest, ABrokenSplashPackageStillStartsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers the lives queries the way the lives manager will.
+class Lives : public MsgHandlerBase {
+ public:
+  Lives() {
+    Listen(MsgID::GetHeart, [this](IMsg*) { return MsgRstInt::Create(count); });
+    Listen(MsgID::GetHeartTime, [this](IMsg*) { return MsgRstInt::Create(seconds); });
+  }
+  int count = 5, seconds = 0;
+};
+
+TEST_F(ShellTest, TheLivesButtonShowsFullTimedAndUnlimitedLives) {
+  Start();
+  PastSplash();
+  Lives lives;
+  Do("send OpenStopWnd");
+  Do("wait 1");
+  struct Case {
+    int count, seconds;
+    const char* text;
+    const char* count_text;
+    bool unlimited;
+  };
+  const Case cases[] = {
+      {9999, 0, "", "", true}, {5, 0, "5/5", "5", false}, {3, 125, "02:05", "3", false},
+      {0, -4, "00:00", "0", false}, {1, 6000, "100:00", "1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    lives.count = c.count;
+    lives.seconds = c.seconds;
+    Do("send RefashHeart 1");
+    EXPECT_EQ(Do("ui /StopWnd/_HeartBtn 0")["node"]["text"], c.text);
+    EXPECT_EQ(Do("ui /StopWnd/_HeartBtn/title2")["node"]["text"], c.count_text);
+    EXPECT_EQ(Do("ui /StopWnd/_HeartBtn/_Unlimit")["node"]["visible"], c.unlimited);
+  }
+}
+
+TEST_F(ShellTest, ACoinRefreshShowsTheCountAndPulsesTheIcon) {
+  Start();
+  PastSplash();
+  Do("send OpenStopWnd");
+  Do("wait 1");
+  const double rest = Do("ui /StopWnd/_CoinBtn/icon")["node"]["w"];
+  Do("send RefashCoin 1200");
+  EXPECT_EQ(Do("ui /StopWnd/_CoinBtn 0")["node"]["text"], "1200");
+  Do("frames 5");  // 80 ms into the 0.1 s growth
+  EXPECT_GT(Do("ui /StopWnd/_CoinBtn/icon")["node"]["w"].get<double>(), rest * 1.4);
+  Do("wait 0.5");
+  EXPECT_NEAR(Do("ui /StopWnd/_CoinBtn/icon")["node"]["w"].get<double>(), rest, 0.5);
+}
+
+TEST_F(ShellTest, AReopenedWindowIsBuiltAfreshAndOpensAgain) {
+  Start();
+  PastSplash();
+  Do("send OpenStopWnd");
+  Do("wait 10");
+  Do("tap /StopWnd/_CloseBtn");
+  Do("wait 1");
+  Do("played");
+  Do("send OpenStopWnd");  // a new view; its opening time is taken again
+  Do("wait 3");
+  Do("tap /StopWnd/_CloseBtn");
+  Do("wait 1");
+  const Json played = Do("played");
+  EXPECT_TRUE(HasEvent(played, "OpenStopTime", "离线时间:3")) << played.dump();
+}
+
+}  // namespace
