@@ -68,6 +68,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
 
   bool running = true;
   bool mouseDown = false;
+  SDL_FingerID activeFinger = -1;  // with multi-touch off only the first finger down counts
   Uint64 last = SDL_GetPerformanceCounter();
   while (running && !(stop && stop())) {
     SDL_Event ev;
@@ -105,6 +106,11 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+          if (!engine.multiTouchEnabled) {
+            if (ev.type == SDL_FINGERDOWN && activeFinger == -1) activeFinger = ev.tfinger.fingerId;
+            if (ev.tfinger.fingerId != activeFinger) break;
+            if (ev.type == SDL_FINGERUP) activeFinger = -1;
+          }
           // Finger positions are fractions of the window.
           int w = 0, h = 0;
           SDL_GetWindowSize(window, &w, &h);
@@ -121,6 +127,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
         default: break;
       }
     }
+    if (engine.neverSleep && SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = now;
