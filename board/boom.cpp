@@ -1,24 +1,30 @@
 #include "board/boom.h"
 
 #include "board/dadad_base.h"
+#include "board/boom_xy.h"
 #include "board/dadad_params.h"
 #include "board/ice_cube_collect.h"
 #include "board/lv_data.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
 #include "frame/msg_sender.h"
+#include "toolkit/tween.h"
 #include "toolkit/ui_component.h"
+
+Boom::~Boom() { toolkit::TweenManager::Kill(this); }
 
 void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
   if (!Dadad_->On_) return;
   Cbv_ = cb;
   IceCubeCollect::REMOVE_ICE(crr, 0);
-  // The blasts of marked dots on the path fire here once the sixth-dot bonus can mark dots.
+  const bool blasted = Dadad_->BoomXYMgr_ && Dadad_->BoomXYMgr_->TouchBoom(crr);
   Around(crr, cb);
-  if (Cbv_) {
-    auto run = std::move(Cbv_);
-    Cbv_ = nullptr;
-    run();
+  auto run = std::move(Cbv_);
+  Cbv_ = nullptr;
+  if (run) {
+    // After a blast the settling waits 0.3 s for its lines.
+    if (blasted) toolkit::TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete(std::move(run));
+    else run();
   }
   MsgSender::PlayClipSound("连线消除");
 }
@@ -153,6 +159,7 @@ void Boom::CrossBoom(int i) {
 void Boom::Clear() {
   Update_ = false;
   Score_ = 0;
+  toolkit::TweenManager::Kill(this);
 }
 
 void Boom::OnUpdate(int) {

@@ -15,6 +15,7 @@ class UiObject;
 class Boom {
  public:
   explicit Boom(DadadBase* dadad) : Dadad_(dadad) {}
+  ~Boom();
 
   // Clears a released path, then runs `cb`.
   void TouchBoom(const std::vector<int>& crr, std::function<void()> cb);

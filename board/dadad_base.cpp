@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "board/boom.h"
+#include "board/boom_xy.h"
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/lv_data.h"
@@ -71,11 +72,12 @@ UIColor* DadadBase::AddItem(int i, int color) {
 void DadadBase::AddSelect(int i) { Selects_[i] = UISelect::Get(i, SelectRoot_); }
 
 DadadCenter::DadadCenter(UiComponent* wnd) : DadadBase(wnd) {
-  // Collaborators in the order the rules need them. The path meter, blasts, tools, sixth-dot
-  // bonus and level-end sequence join this list with their rules.
+  // Collaborators in the order the rules need them. The path meter, tools, sixth-dot bonus and
+  // level-end sequence join this list with their rules.
   BoomMgr_ = std::make_unique<Boom>(this);
   FallMgr_ = std::make_unique<Fall>(this);
   MoveMgr_ = std::make_unique<Move>(this);
+  BoomXYMgr_ = std::make_unique<BoomXY>(this);
   NoMoveMgr_ = std::make_unique<NoMove>(this);
   TouchMgr_ = std::make_unique<Touch>(this);
   GoodMgr_ = std::make_unique<Good>(this);

@@ -17,6 +17,7 @@ class Move;
 class Touch;
 class Good;
 class NoMove;
+class BoomXY;
 class Hint;
 class LvData;
 
@@ -51,6 +52,7 @@ class DadadBase {
   std::unique_ptr<BoardHud> ModeMgr_;  // the HUD, installed by the window that shows the board
   std::unique_ptr<Good> GoodMgr_;
   std::unique_ptr<NoMove> NoMoveMgr_;
+  std::unique_ptr<BoomXY> BoomXYMgr_;
 
   toolkit::UiComponent* Wnd_;
   toolkit::UiComponent* Root_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/boom.h"
+#include "board/boom_xy.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/fall.h"
@@ -69,6 +70,7 @@ void Touch::Add(int i) {
     LastIndex_ = List_.back();
     TouchCbv(TouchStatus::REMOE, removed);
     TouchCbv(TouchStatus::SELECT_OFF, removed);
+    if (Dadad_->BoomXYMgr_) Dadad_->BoomXYMgr_->TouchMove(List_);
     MsgSender::SendInt2(MsgID::SetVibrator, 15, 170);
     return;
   }
@@ -81,6 +83,7 @@ void Touch::Add(int i) {
   LastIndex_ = i;
   TouchCbv(TouchStatus::ADD, i);
   if (List_.size() == 6) TouchCbv(TouchStatus::SELECT_ON, i);
+  if (Dadad_->BoomXYMgr_) Dadad_->BoomXYMgr_->TouchMove(List_);
 }
 
 PATH Touch::AddTarget() const {
@@ -134,6 +137,7 @@ void Touch::OnRelease() {
       Dadad_->FallMgr_->BoomEnd(nullptr);
     });
   });
+  if (Dadad_->BoomXYMgr_) Dadad_->BoomXYMgr_->Clear();
 }
 
 void Touch::TouchEnd(const std::function<void(const std::vector<int>&)>& callback) {

@@ -370,3 +370,71 @@ TEST_F(BoardTest, APathOfFiveBreaksIceThatNeedsFive) {
 }
 
 }  // namespace
+
+#include "board/ui_box.h"
+
+namespace {
+
+// Gives the dot at `cell` a blast mark (1 row, 2 column), on the board as the bonuses do.
+void Mark(int cell, int kind) { OpenBoard()->Colors_.at(cell)->SetBlast(kind); }
+
+const std::string kBlastRows =
+    "10,1 10,1 10,1 10,2\n"
+    "10,3 10,4 10,2 10,4\n"
+    "10,2 10,3 10,4 10,3\n";
+
+TEST_F(BoardTest, ARowMarkOnThePathBlastsTheRowOfItsLastDot) {
+  Play(Grid(kBlastRows));
+  Mark(0, 1);
+  Do("drag 0 1 2");
+  const Json lv = Level();
+  for (int cell = 0; cell < 4; ++cell) EXPECT_EQ(Color(lv, cell), 0) << cell;  // cell 3 too
+  EXPECT_EQ(Color(lv, 4), 3);
+  Do("wait 4");
+  EXPECT_EQ(Level()["cur_score"], 400);
+}
+
+TEST_F(BoardTest, TwoMarksBlastTheRowAndTheColumnOfTheLastDot) {
+  Play(Grid(kBlastRows));
+  Mark(0, 1);
+  Mark(1, 1);  // two row marks count as row and column
+  Do("drag 0 1 2");
+  const Json lv = Level();
+  for (int cell : {0, 1, 2, 3, 6, 10}) EXPECT_EQ(Color(lv, cell), 0) << cell;
+  for (int cell : {4, 5, 7, 8, 9, 11}) EXPECT_GT(Color(lv, cell), 0) << cell;
+}
+
+TEST_F(BoardTest, ABlastSetsOffTheMarkedDotsItCrosses) {
+  Play(Grid(kBlastRows));
+  Mark(2, 2);   // a column mark on the path's last dot: column 2
+  Mark(10, 1);  // a row-marked dot in that column: its row 2 goes too
+  Do("drag 0 1 2");
+  const Json lv = Level();
+  for (int cell : {0, 1, 2, 6, 10, 8, 9, 11}) EXPECT_EQ(Color(lv, cell), 0) << cell;
+  for (int cell : {3, 4, 5, 7}) EXPECT_GT(Color(lv, cell), 0) << cell;
+}
+
+TEST_F(BoardTest, TheCellsABlastWillHitLightUpWhileThePathIsDrawn) {
+  Play(Grid(kBlastRows));
+  Mark(1, 2);  // a column mark: the column of the last dot
+  auto lit = [this] {
+    std::vector<int> cells;
+    for (int k = 0; k < 12; ++k)
+      if (Do("ui /DadadWnd/_GridCollects/_BgRoot/[" + std::to_string(k) + "]/_Background 0")["node"]["visible"] == true)
+        cells.push_back(k);
+    return cells;
+  };
+  const Json p0 = Do("ui /DadadWnd/_GridCollects/_ItemRoot/[0] 0")["node"];
+  const Json p1 = Do("ui /DadadWnd/_GridCollects/_ItemRoot/[1] 0")["node"];
+  auto centre = [](const Json& n) {
+    return std::to_string(n["x"].get<double>() + n["w"].get<double>() / 2) + " " +
+           std::to_string(n["y"].get<double>() + n["h"].get<double>() / 2);
+  };
+  Do("down " + centre(p0));
+  Do("move " + centre(p1));
+  EXPECT_EQ(lit(), (std::vector<int>{1, 5, 9}));  // the column through the path's last dot
+  Do("up " + centre(p1));
+  EXPECT_TRUE(lit().empty());
+}
+
+}  // namespace
