@@ -324,38 +324,41 @@ bool LvData::Win_() {
   return true;
 }
 
+void LvData::FailCheck() {
+  const int loadId = FailLoadId_;
+  if (LoadMgr::LoadId_ != loadId || LoadMgr::LvData_ != this) return;  // another level by now
+  if (IsWin_) return;
+  if (IsStep_() ? CurStep_ > 0 : CurTime_ > 0) {
+    Start_ = true;  // moves or seconds were bought meanwhile
+    return;
+  }
+  DadadParams::SetFail(Lv_, true);
+  MsgSender::PlayClipSound("通用-失败");
+  MsgSender::SendCb(MsgID::OpenDadadContinueWnd, [this, loadId](bool yes) {
+    if (LoadMgr::LoadId_ != loadId) return;
+    if (!yes) {
+      MsgSender::SendNil(MsgID::OpenDadadFailWnd);
+      return;
+    }
+    Start_ = true;
+    if (IsStep_()) {
+      CurStep_ += 5;
+      MsgSender::SendInt(MsgID::DadadAdd, 5);
+    } else {
+      CurTime_ = std::max(0, CurTime_ + 31);
+      MsgSender::SendInt(MsgID::DadadAdd, 30);
+    }
+  });
+}
+
 bool LvData::Fail_() {
   const bool usedUp = IsStep_() ? CurStep_ == 0 : CurTime_ <= 0;
   if (!IsWin_ && usedUp && !DadadParams::FALLING_ && Start_) {
     Start_ = false;
-    const int loadId = LoadMgr::LoadId_;
-    TimeMgr::AddInterTimer(
-        [this, loadId](int, float) {
-          if (LoadMgr::LoadId_ != loadId || LoadMgr::LvData_ != this) return;  // another level by now
-          if (IsWin_) return;
-          if (IsStep_() ? CurStep_ > 0 : CurTime_ > 0) {
-            Start_ = true;  // moves or seconds were bought meanwhile
-            return;
-          }
-          DadadParams::SetFail(Lv_, true);
-          MsgSender::PlayClipSound("通用-失败");
-          MsgSender::SendCb(MsgID::OpenDadadContinueWnd, [this, loadId](bool yes) {
-            if (LoadMgr::LoadId_ != loadId) return;
-            if (!yes) {
-              MsgSender::SendNil(MsgID::OpenDadadFailWnd);
-              return;
-            }
-            Start_ = true;
-            if (IsStep_()) {
-              CurStep_ += 5;
-              MsgSender::SendInt(MsgID::DadadAdd, 5);
-            } else {
-              CurTime_ = std::max(0, CurTime_ + 31);
-              MsgSender::SendInt(MsgID::DadadAdd, 30);
-            }
-          });
-        },
-        2000, 1);
+    FailLoadId_ = LoadMgr::LoadId_;
+    // The record keeps its timer for the next time the level runs out.
+    if (FailTimer_) TimeMgr::Relink(FailTimer_, 2000, 1);
+    else FailTimer_ = TimeMgr::AddInterTimer([this](int, float) { FailCheck(); }, 2000, 1);
   }
   return usedUp;
 }

@@ -76,7 +76,10 @@ class LvData final : public IPoolable {
   bool Fail_();
 
  private:
+  void FailCheck();  // 2 s after running out: still out, bought more, or won meanwhile
   std::shared_ptr<class Timer> WinTimer_;
+  std::shared_ptr<class Timer> FailTimer_;
+  int FailLoadId_ = 0;
   bool AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm, LevelError& error,
                    int line);
   void SetCloud();
