@@ -350,6 +350,17 @@ TEST_F(ListTest, PackagesReportWhatIsMissing) {
   auto row = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Demo", "Row"));
   ASSERT_TRUE(row);
   EXPECT_THROW(row->RequireChild("icon"), std::logic_error);
+  // A child made of a component the package lacks becomes an empty placeholder, so the rest of
+  // the view stands.
+  WriteAsset("UI/Broken/package.json", R"({"name": "Broken"})");
+  WriteAsset("UI/Broken/Panel.json", R"({"children": [{"type": "component", "name": "gone", "component": "Nope"},
+    {"type": "text", "name": "kept", "text": "still here"}]})");
+  ASSERT_NE(UiPackage::AddPackage("UI/Broken"), nullptr);
+  auto panel = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Broken", "Panel"));
+  ASSERT_TRUE(panel);
+  EXPECT_NE(panel->GetChild("gone"), nullptr);
+  EXPECT_EQ(panel->GetChild("kept")->text(), "still here");
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "UI组件不存在：Broken/Nope"), errors.end());
 }
 
 }  // namespace
