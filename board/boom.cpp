@@ -143,12 +143,11 @@ void Boom::BoomBox(int i) {
 
 void Boom::CrossBoom(int i) {
   const LvData* lv = Dadad_->LvData_();
-  const int col = i % lv->X_;
-  std::vector<int> around = {i - lv->X_, i + lv->X_};
-  if (col > 0) around.push_back(i - 1);
-  if (col < lv->X_ - 1) around.push_back(i + 1);
-  for (int n : around) {
-    if (n < 0 || n >= lv->XY_() || MARKS.count(n)) continue;
+  // Above, below, left, right.
+  static constexpr int kSides[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  for (const auto& side : kSides) {
+    const int n = lv->Neighbour(i, side[0], side[1]);
+    if (n < 0 || MARKS.count(n)) continue;
     int color = 0;
     // Obstacles take side hits; ice and bare floor layers never do.
     const BOX_TYPE t = lv->GetData_(n, color);

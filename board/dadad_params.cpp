@@ -131,16 +131,14 @@ void DadadParams::Poison() {
   for (const auto& [i, type] : lv->Boxs_) {
     const auto t = static_cast<BOX_TYPE>(type);
     if (t != BOX_TYPE::POISON && t != BOX_TYPE::CLOUD_POISON && t != BOX_TYPE::CLOUD2_POISON) continue;
-    const int col = i % lv->X_;
-    // Left column first, then above and below, then the right column; never across a board edge.
-    std::vector<int> around;
-    if (col > 0) around.insert(around.end(), {i - lv->X_ - 1, i - 1, i + lv->X_ - 1});
-    around.insert(around.end(), {i - lv->X_, i + lv->X_});
-    if (col < lv->X_ - 1) around.insert(around.end(), {i - lv->X_ + 1, i + 1, i + lv->X_ + 1});
-    for (int n : around) {
+    // Left column first, then above and below, then the right column.
+    static constexpr int kAround[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    for (const auto& step : kAround) {
+      const int n = lv->Neighbour(i, step[0], step[1]);
+      if (n < 0) continue;
       int color = 0;
       const BOX_TYPE nt = lv->GetData_(n, color);
-      if (n < 0 || n >= lv->XY_() || LvData::Block(nt) || color < 1 || color > 6) continue;
+      if (LvData::Block(nt) || color < 1 || color > 6) continue;
       if (std::find(candidates.begin(), candidates.end(), n) == candidates.end()) candidates.push_back(n);
     }
   }

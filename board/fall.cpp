@@ -182,13 +182,13 @@ bool Move::CAN_CROSS_MOVE(int i, int& top) const {
   const LvData* lv = Mgr_->LvData_();
   const int col = i % lv->X_;
   auto movable = [lv](int k) {
-    if (k < 0 || k >= lv->XY_()) return false;
+    if (k < 0) return false;
     int color = 0;
     const BOX_TYPE t = lv->GetData(k, color);
     return Holding(t) && lv->Colors_.count(k) && color <= 6;  // falling pieces never slide
   };
-  const int left = col > 0 ? i - lv->X_ - 1 : -1, right = col < lv->X_ - 1 ? i - lv->X_ + 1 : -1;
-  const bool l = left >= 0 && movable(left), r = right >= 0 && movable(right);
+  const int left = lv->Neighbour(i, -1, -1), right = lv->Neighbour(i, 1, -1);
+  const bool l = movable(left), r = movable(right);
   if (l && r) top = col > lv->X_ / 2 ? left : right;
   else if (l) top = left;
   else if (r) top = right;

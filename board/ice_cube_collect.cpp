@@ -58,13 +58,9 @@ void IceCubeCollect::BOOM_ICE_XY(int index) {
   LvData* lv = IceLevel();
   if (!lv) return;
   BOXS.clear();
-  const int col = index % lv->X_;
   for (int dr = -1; dr <= 1; ++dr)
-    for (int dc = -1; dc <= 1; ++dc) {
-      if ((dc < 0 && col == 0) || (dc > 0 && col == lv->X_ - 1)) continue;
-      const int n = index + dr * lv->X_ + dc;
-      if (IsIce(*lv, n)) BOXS.insert(n);
-    }
+    for (int dc = -1; dc <= 1; ++dc)
+      if (const int n = lv->Neighbour(index, dc, dr); IsIce(*lv, n)) BOXS.insert(n);
   Count_ = BOOM_COUNT;
   Credit();
 }

@@ -57,6 +57,11 @@ class LvData final : public IPoolable {
   void Box(int i, BOX_TYPE type);
 
   int XY_() const { return X_ * Y_; }
+  // The cell `dc` columns and `dr` rows away from `cell`, or -1 off the board: rows never wrap.
+  int Neighbour(int cell, int dc, int dr) const {
+    const int c = cell % X_ + dc, r = cell / X_ + dr;
+    return c < 0 || r < 0 || c >= X_ || r >= Y_ ? -1 : r * X_ + c;
+  }
   bool IsStep_() const { return Min_ == 0; }
   int LastTime_() const { return BegainTouch_ ? CurTime_ : Max_; }
   static bool Block(BOX_TYPE type);

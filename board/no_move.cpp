@@ -84,14 +84,11 @@ void NoMove::Loop(int cell, int colour, bool first) {
   Arr_.push_back(cell);
   Mark_.insert(cell);
   const LvData* lv = Dadad_->LvData_();
-  const int col = cell % lv->X_, row = cell / lv->X_;
   // Above, above-left, above-right, left, right, below, below-left, below-right.
   static constexpr int kSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}};
   for (const auto& step : kSteps) {
-    const int c = col + step[0], r = row + step[1];
-    if (c < 0 || r < 0 || c >= lv->X_ || r >= lv->Y_) continue;
-    const int n = r * lv->X_ + c;
-    if (lv->Colors_.count(n) && PlainColor(n) == colour) Loop(n, colour, false);
+    const int n = lv->Neighbour(cell, step[0], step[1]);
+    if (n >= 0 && lv->Colors_.count(n) && PlainColor(n) == colour) Loop(n, colour, false);
   }
 }
 

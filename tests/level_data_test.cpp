@@ -81,6 +81,19 @@ TEST_F(LevelTest, TheBareFormDrawsColoursForDotCellsOnly) {
   EXPECT_EQ(lv->Boxs_.at(5), 15);  // SUPER_BOX reads as BOX2
 }
 
+TEST_F(LevelTest, NeighboursStopAtEveryEdgeWithoutWrapping) {
+  ASSERT_TRUE(Read(Header(0, 3, 2) + "other 0\n10 10 10\n10 10 10\n")) << error.what;
+  struct Case {
+    int cell, dc, dr, expected;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 4},    {4, -1, -1, 0},  {2, 0, 1, 5},  // inside
+      {2, 1, 0, -1},   {3, -1, 0, -1},                 // a row's end never reaches the next row
+      {0, 0, -1, -1},  {5, 0, 1, -1},  {5, 1, 1, -1},  // above the top, below the bottom
+  };
+  for (const Case& c : cases) EXPECT_EQ(lv->Neighbour(c.cell, c.dc, c.dr), c.expected) << c.cell << " " << c.dc << "," << c.dr;
+}
+
 TEST_F(LevelTest, ThePairFormKeepsGivenColoursAndDrawsTheZeros) {
   ASSERT_TRUE(Read(Header(0, 3, 1) + "other 0\n10,2 13,0 17,5\n")) << error.what;
   EXPECT_EQ(lv->Colors_.at(0), 2);
