@@ -37,8 +37,7 @@ bench: build
 	$(BUILD_DIR)/bin/pelmora-bench
 
 format:
-	find engine frame ui board level economy services meta toolkit platform app tests bench \
-	  -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i
+	scripts/cxx-sources.sh | xargs -r clang-format -i
 
 clean:
 	rm -rf build build-asan

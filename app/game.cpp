@@ -15,6 +15,7 @@
 #include "frame/settings.h"
 #include "frame/table_status_mgr.h"
 #include "frame/utils_mgr.h"
+#include "level/dadad_event_mgr.h"
 #include "services/analytics_mgr.h"
 #include "services/sdk_utils.h"
 #include "toolkit/text_cache.h"
@@ -22,7 +23,6 @@
 #include "toolkit/tween.h"
 #include "toolkit/ui_package.h"
 #include "toolkit/ui_services.h"
-#include "level/dadad_event_mgr.h"
 #include "ui/auto_open_mgr.h"
 #include "ui/sound_mgr.h"
 #include "ui/splash.h"
@@ -33,21 +33,12 @@
 ManagerTable GameManagerTable() {
   ManagerTable table;
   table.core = {
-      MakeMgr<MsgBus>(),
-      MakeMgr<TableStatusMgr>(),
-      MakeMgr<WndMgr>(),
-      MakeMgr<SplashMgr>(),
-      MakeMgr<AnalyticsMgr>(),
+      MakeMgr<MsgBus>(),    MakeMgr<TableStatusMgr>(), MakeMgr<WndMgr>(),
+      MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),
-      MakeMgr<SoundMgr>(),
-      MakeMgr<VibratorMgr>(),
-      MakeMgr<MainWndMgr>(),
-      MakeMgr<StopMgr>(),
-      MakeMgr<TextTipMgr>(),
-      MakeMgr<AutoOpenMgr>(),
-      MakeMgr<DadadEventMgr>(),
+      MakeMgr<UtilsMgr>(), MakeMgr<SoundMgr>(),   MakeMgr<VibratorMgr>(), MakeMgr<MainWndMgr>(),
+      MakeMgr<StopMgr>(),  MakeMgr<TextTipMgr>(), MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
   };
   return table;
 }

@@ -15,9 +15,13 @@ namespace {
 
 std::atomic<bool> gStop{false};
 
-void OnSignal(int) { gStop = true; }
+void OnSignal(int) {
+  gStop = true;
+}
 
-void Usage() { std::fprintf(stderr, "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR]\n"); }
+void Usage() {
+  std::fprintf(stderr, "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR]\n");
+}
 
 }  // namespace
 
@@ -27,9 +31,12 @@ int main(int argc, char** argv) {
   options.dataDir = DefaultDataDir();
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--assets") && hasValue) options.assets = argv[++i];
-    else if (!std::strcmp(argv[i], "--overlay") && hasValue) options.overlay = argv[++i];
-    else if (!std::strcmp(argv[i], "--data") && hasValue) options.dataDir = argv[++i];
+    if (!std::strcmp(argv[i], "--assets") && hasValue)
+      options.assets = argv[++i];
+    else if (!std::strcmp(argv[i], "--overlay") && hasValue)
+      options.overlay = argv[++i];
+    else if (!std::strcmp(argv[i], "--data") && hasValue)
+      options.dataDir = argv[++i];
     else {
       Usage();
       return 2;
@@ -42,8 +49,10 @@ int main(int argc, char** argv) {
   GameSetup setup;
   setup.engine = DesktopEngineSetup(options);
   auto audio = std::make_unique<SdlMixerAudio>();
-  if (audio->ok()) setup.engine.audio = std::move(audio);
-  else std::fprintf(stderr, "[warning] no sound device: the game runs silent\n");
+  if (audio->ok())
+    setup.engine.audio = std::move(audio);
+  else
+    std::fprintf(stderr, "[warning] no sound device: the game runs silent\n");
   setup.analytics = std::make_unique<JsonLinesAnalytics>(options.dataDir / "analytics.jsonl");
   setup.plugin = std::make_unique<DesktopPlugin>(screen.screenWidth, screen.screenHeight);
   setup.text = std::make_unique<SdlTextEngine>(SdlTextEngine::DefaultFontFiles(), [](std::string_view line) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdint>
-
-#include <benchmark/benchmark.h>
 
 // Heap allocations made so far by the benchmark binary (counted by its replaced operator new).
 extern std::atomic<int64_t> gHeapAllocations;
@@ -15,7 +15,8 @@ class AllocCounter {
   explicit AllocCounter(benchmark::State& state) : state_(state), start_(gHeapAllocations.load()) {}
   ~AllocCounter() {
     const double made = static_cast<double>(gHeapAllocations.load() - start_);
-    state_.counters["allocs"] = benchmark::Counter(made / static_cast<double>(state_.iterations() ? state_.iterations() : 1));
+    state_.counters["allocs"] =
+        benchmark::Counter(made / static_cast<double>(state_.iterations() ? state_.iterations() : 1));
   }
 
  private:

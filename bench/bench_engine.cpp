@@ -24,4 +24,6 @@ BenchEngine::~BenchEngine() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-void BenchEngine::Frame(double ms) { RunHeadlessFrame(*engine_, *clock_, ms); }
+void BenchEngine::Frame(double ms) {
+  RunHeadlessFrame(*engine_, *clock_, ms);
+}

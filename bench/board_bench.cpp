@@ -1,9 +1,9 @@
 // The board: loading and laying out a level; one released path through the clear and the whole
 // settle to rest; and a headless player drawing random valid paths until a level ends.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "app/driver/driver_session.h"
@@ -25,7 +25,8 @@ void ResetBoard();
 
 // A game past its splash, on the first level's board.
 struct BoardGame {
-  BoardGame() : store(fs::temp_directory_path() / ("pelmora-bench-board-" + std::to_string(getpid()) + ".db")) {
+  BoardGame()
+      : store(fs::temp_directory_path() / ("pelmora-bench-board-" + std::to_string(getpid()) + ".db")) {
     std::string error;
     session = std::make_unique<DriverSession>(*ParseDriverOptions({"--store", store.string()}, error));
     session->Handle("frames 1");
@@ -65,7 +66,9 @@ struct BoardGame {
         if ((dr == 0 && dc == 0) || col < 0 || row < 0 || col >= lv->X_ || row >= lv->Y_) continue;
         const int n = row * lv->X_ + col;
         int c = 0;
-        if (std::find(path.begin(), path.end(), n) != path.end() || !LvData::Cross(lv->GetData(n, c)) || c != c0) continue;
+        if (std::find(path.begin(), path.end(), n) != path.end() || !LvData::Cross(lv->GetData(n, c)) ||
+            c != c0)
+          continue;
         path.push_back(n);
         Extend(path, best);
         path.pop_back();
@@ -119,8 +122,10 @@ void BM_ClearAndSettle(benchmark::State& state) {
   };
   for (int i = 0; i < 20; ++i) {  // the pools grow to their peak
     std::vector<int> path = game.FindPath();
-    if (path.empty() || LoadMgr::LvData_->IsWin_ || !LoadMgr::LvData_->Start_) restart();
-    else game.Drag(path);
+    if (path.empty() || LoadMgr::LvData_->IsWin_ || !LoadMgr::LvData_->Start_)
+      restart();
+    else
+      game.Drag(path);
     while (DadadParams::FALLING_) game.session->RunFrames(1, 16);
   }
   int64_t frames = 0, moves = 0, made = 0;
@@ -198,7 +203,8 @@ void BM_HeadlessPlayer(benchmark::State& state) {
       ++moves;
     }
   }
-  state.counters["moves_per_second"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+  state.counters["moves_per_second"] =
+      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessPlayer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

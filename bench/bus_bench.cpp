@@ -15,7 +15,8 @@ class BusySet : public MsgHandlerBase {
  public:
   explicit BusySet(int index) {
     // Ten identifiers a set, spread like a manager's handlers; the last set also answers GetCoin.
-    for (int i = 0; i < 10; ++i) Listen(static_cast<MsgID>(300 + index * 10 + i), [](IMsg*) { return MsgRstInt::One(); });
+    for (int i = 0; i < 10; ++i)
+      Listen(static_cast<MsgID>(300 + index * 10 + i), [](IMsg*) { return MsgRstInt::One(); });
     if (index == kHandlerSets - 1)
       Listen(MsgID::GetCoin, [this](IMsg*) { return MsgRstInt::Create(++coins); });
     Listen(MsgID::Pause, [](IMsg*) { return MsgRstInt::One(); });

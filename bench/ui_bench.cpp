@@ -1,10 +1,10 @@
 // The UI's frame: tweens, transitions and drawing of a screen with several open windows into the
 // offscreen surface; and a virtual list of 5000 rows scrolling.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/driver/driver_session.h"
 #include "bench/alloc_counter.h"

@@ -1,7 +1,7 @@
 #include "board/boom.h"
 
-#include "board/dadad_base.h"
 #include "board/boom_xy.h"
+#include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/ice_cube_collect.h"
 #include "board/lv_data.h"
@@ -11,7 +11,9 @@
 #include "toolkit/tween.h"
 #include "toolkit/ui_component.h"
 
-Boom::~Boom() { toolkit::TweenManager::Kill(this); }
+Boom::~Boom() {
+  toolkit::TweenManager::Kill(this);
+}
 
 void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
   if (!Dadad_->On_) return;
@@ -23,8 +25,10 @@ void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
   Cbv_ = nullptr;
   if (run) {
     // After a blast the settling waits 0.3 s for its lines.
-    if (blasted) toolkit::TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete(std::move(run));
-    else run();
+    if (blasted)
+      toolkit::TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete(std::move(run));
+    else
+      run();
   }
   MsgSender::PlayClipSound("连线消除");
 }
@@ -71,7 +75,8 @@ void Boom::RECYCLE(int i, bool) {
     case DADAD_STATUS::SCORE:
     case DADAD_STATUS::FALL:
     case DADAD_STATUS::COLLECT:
-    case DADAD_STATUS::COLLECT_CLOUD: break;
+    case DADAD_STATUS::COLLECT_CLOUD:
+      break;
     case DADAD_STATUS::COLLECT_BOOM:
       if (color > 10000) lv->CollectItem(DadadParams::BOOM_KEY_, 1);
       break;
@@ -113,32 +118,52 @@ void Boom::BoomBox(int i) {
       if (melt != lv->Connects_.end() && melt->second >= lv->Other_) after = BOX_TYPE::NORMAL;
       break;
     }
-    case BOX_TYPE::BOX: after = BOX_TYPE::NORMAL, SOUND_BOX_ = true; break;
-    case BOX_TYPE::BOX2: after = BOX_TYPE::BOX, SOUND_BOX_ = true; break;
-    case BOX_TYPE::SUPER_BOX: after = BOX_TYPE::BOX; break;
-    case BOX_TYPE::POISON: after = BOX_TYPE::NORMAL, SOUND_POISON_ = true; break;
+    case BOX_TYPE::BOX:
+      after = BOX_TYPE::NORMAL, SOUND_BOX_ = true;
+      break;
+    case BOX_TYPE::BOX2:
+      after = BOX_TYPE::BOX, SOUND_BOX_ = true;
+      break;
+    case BOX_TYPE::SUPER_BOX:
+      after = BOX_TYPE::BOX;
+      break;
+    case BOX_TYPE::POISON:
+      after = BOX_TYPE::NORMAL, SOUND_POISON_ = true;
+      break;
     case BOX_TYPE::CLOUD:
       after = BOX_TYPE::NORMAL;
       lv->CollectItem(20, 1);
       SOUND_CLOUD_ = true;
       break;
-    case BOX_TYPE::CLOUD_BOX: after = BOX_TYPE::CLOUD, SOUND_BOX_ = true; break;
-    case BOX_TYPE::CLOUD_POISON: after = BOX_TYPE::CLOUD, SOUND_POISON_ = true; break;
+    case BOX_TYPE::CLOUD_BOX:
+      after = BOX_TYPE::CLOUD, SOUND_BOX_ = true;
+      break;
+    case BOX_TYPE::CLOUD_POISON:
+      after = BOX_TYPE::CLOUD, SOUND_POISON_ = true;
+      break;
     case BOX_TYPE::CLOUD2:
       after = BOX_TYPE::CLOUD;
       lv->CollectItem(20, 1);
       SOUND_CLOUD_ = true;
       break;
-    case BOX_TYPE::CLOUD2_BOX: after = BOX_TYPE::CLOUD2, SOUND_BOX_ = true; break;
-    case BOX_TYPE::CLOUD2_BOX2: after = BOX_TYPE::CLOUD2_BOX, SOUND_BOX_ = true; break;
-    case BOX_TYPE::CLOUD2_POISON: after = BOX_TYPE::CLOUD2, SOUND_POISON_ = true; break;
+    case BOX_TYPE::CLOUD2_BOX:
+      after = BOX_TYPE::CLOUD2, SOUND_BOX_ = true;
+      break;
+    case BOX_TYPE::CLOUD2_BOX2:
+      after = BOX_TYPE::CLOUD2_BOX, SOUND_BOX_ = true;
+      break;
+    case BOX_TYPE::CLOUD2_POISON:
+      after = BOX_TYPE::CLOUD2, SOUND_POISON_ = true;
+      break;
     case BOX_TYPE::NONE:
-    case BOX_TYPE::NORMAL: break;
+    case BOX_TYPE::NORMAL:
+      break;
   }
   if (after == before) return;
   // The debris of the old obstacle plays here with the board effects.
   lv->Box(i, after);
-  if (auto box = Dadad_->Boxs_.find(i); box != Dadad_->Boxs_.end()) box->second->SetValue(static_cast<int>(after));
+  if (auto box = Dadad_->Boxs_.find(i); box != Dadad_->Boxs_.end())
+    box->second->SetValue(static_cast<int>(after));
 }
 
 void Boom::CrossBoom(int i) {
@@ -175,7 +200,9 @@ void Boom::OnUpdate(int) {
   SOUND_POISON_ = SOUND_CLOUD_ = SOUND_BOX_ = false;
 }
 
-Good::Good(DadadBase* dadad) : Dadad_(dadad) { Good_ = Dadad_->Wnd_->GetChild("_Good"); }
+Good::Good(DadadBase* dadad) : Dadad_(dadad) {
+  Good_ = Dadad_->Wnd_->GetChild("_Good");
+}
 
 void Good::Show(int n) {
   if (n < 7) return;

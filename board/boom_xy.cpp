@@ -69,8 +69,10 @@ void BoomXY::Add(int cell) {
   if (InNode(cell) || Datas_.count(cell) || dot == Dadad_->Colors_.end()) return;
   // A marked dot in the line fires its own blast.
   const int mark = dot->second->Blast_;
-  if (mark == 1) BoomX(cell);
-  else if (mark == 2) BoomY(cell);
+  if (mark == 1)
+    BoomX(cell);
+  else if (mark == 2)
+    BoomY(cell);
   if (mark != 0 && !InNode(cell)) Node_.emplace_back(cell, mark);
 }
 

@@ -121,7 +121,9 @@ class CellMap {
   }
 
  private:
-  bool Has(int i) const { return i >= 0 && static_cast<size_t>(i) < slots_.size() && slots_[static_cast<size_t>(i)]; }
+  bool Has(int i) const {
+    return i >= 0 && static_cast<size_t>(i) < slots_.size() && slots_[static_cast<size_t>(i)];
+  }
   void Grow(int i) {
     if (i < 0) throw std::out_of_range("a cell index is never negative");
     if (static_cast<size_t>(i) >= slots_.size()) slots_.resize(static_cast<size_t>(i) + 1);

@@ -28,7 +28,9 @@ DadadBase::DadadBase(UiComponent* wnd) : Wnd_(wnd) {
 
 DadadBase::~DadadBase() = default;
 
-LvData* DadadBase::LvData_() const { return LoadMgr::LvData_; }
+LvData* DadadBase::LvData_() const {
+  return LoadMgr::LvData_;
+}
 
 void DadadBase::Refresh() {
   Clear();
@@ -40,7 +42,8 @@ void DadadBase::Refresh() {
     const BOX_TYPE type = lv->GetData_(i, color);
     AddBox(i, static_cast<int>(type));
     AddSelect(i);
-    if (type != BOX_TYPE::NONE && (type == BOX_TYPE::ICE || !LvData::Block(type)) && lv->Colors_.count(i)) AddItem(i, color);
+    if (type != BOX_TYPE::NONE && (type == BOX_TYPE::ICE || !LvData::Block(type)) && lv->Colors_.count(i))
+      AddItem(i, color);
   }
   LoadEnd();
 }
@@ -69,7 +72,9 @@ UIColor* DadadBase::AddItem(int i, int color) {
   return dot;
 }
 
-void DadadBase::AddSelect(int i) { Selects_[i] = UISelect::Get(i, SelectRoot_); }
+void DadadBase::AddSelect(int i) {
+  Selects_[i] = UISelect::Get(i, SelectRoot_);
+}
 
 DadadCenter::DadadCenter(UiComponent* wnd) : DadadBase(wnd) {
   // Collaborators in the order the rules need them. The path meter, tools, sixth-dot bonus and
@@ -83,7 +88,9 @@ DadadCenter::DadadCenter(UiComponent* wnd) : DadadBase(wnd) {
   GoodMgr_ = std::make_unique<Good>(this);
 }
 
-DadadCenter::~DadadCenter() { Clear(); }
+DadadCenter::~DadadCenter() {
+  Clear();
+}
 
 void DadadCenter::LoadEnd() {
   engine::Vec2 v1, v2, infer;
@@ -97,7 +104,8 @@ void DadadCenter::LoadEnd() {
     constexpr float kRim = 14;
     const float half = DadadParams::Width_ / 2.0f;
     bg->SetXY(-half - kRim, -half - kRim);
-    bg->SetSize(static_cast<float>(lv->X_ * DadadParams::Width_) + 2 * kRim, static_cast<float>(lv->Y_ * DadadParams::Width_) + 2 * kRim);
+    bg->SetSize(static_cast<float>(lv->X_ * DadadParams::Width_) + 2 * kRim,
+                static_cast<float>(lv->Y_ * DadadParams::Width_) + 2 * kRim);
   }
   On_ = true;
   if (ModeMgr_) ModeMgr_->Refresh();

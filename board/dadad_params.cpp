@@ -1,13 +1,13 @@
 #include "board/dadad_params.h"
 
+#include <algorithm>
+
 #include "board/lv_data.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
 #include "frame/json_wrappers.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
-
-#include <algorithm>
 
 bool DadadParams::FALLING_ = false;
 int DadadParams::NUMBER_ = 0;
@@ -22,26 +22,66 @@ constexpr const char* kStarKey = "DADAD_LEVELS_STAR";
 
 }  // namespace
 
-int DadadParams::CurLevel_() { return PlayerPrefsMgr::GetInt("_DADAD_LEVEL", 1); }
-void DadadParams::CurLevel_(int lv) { PlayerPrefsMgr::SetInt("_DADAD_LEVEL", lv); }
-int DadadParams::MaxLevel_() { return PlayerPrefsMgr::GetInt("_DADAD_MAX_LEVEL", 1); }
-void DadadParams::MaxLevel_(int lv) { PlayerPrefsMgr::SetInt("_DADAD_MAX_LEVEL", lv); }
-int DadadParams::ChuiziCount_() { return PlayerPrefsMgr::GetInt("_ChuiziCount", 10); }
-void DadadParams::ChuiziCount_(int n) { PlayerPrefsMgr::SetInt("_ChuiziCount", n); }
-int DadadParams::BoomCount_() { return PlayerPrefsMgr::GetInt("_BoomCount", 10); }
-void DadadParams::BoomCount_(int n) { PlayerPrefsMgr::SetInt("_BoomCount", n); }
-int DadadParams::LightCount_() { return PlayerPrefsMgr::GetInt("_LightCount", 10); }
-void DadadParams::LightCount_(int n) { PlayerPrefsMgr::SetInt("_LightCount", n); }
-int DadadParams::AddStepCount_() { return PlayerPrefsMgr::GetInt("_AddStepCount", 10); }
-void DadadParams::AddStepCount_(int n) { PlayerPrefsMgr::SetInt("_AddStepCount", n); }
-int DadadParams::AddTimeCount_() { return PlayerPrefsMgr::GetInt("_AddTimeCount", 10); }
-void DadadParams::AddTimeCount_(int n) { PlayerPrefsMgr::SetInt("_AddTimeCount", n); }
-int DadadParams::UseChuizi_() { return PlayerPrefsMgr::GetInt("_UseChuizi", 0); }
-void DadadParams::UseChuizi_(int n) { PlayerPrefsMgr::SetInt("_UseChuizi", n); }
-int DadadParams::UseLight_() { return PlayerPrefsMgr::GetInt("_UseLight", 0); }
-void DadadParams::UseLight_(int n) { PlayerPrefsMgr::SetInt("_UseLight", n); }
-int DadadParams::UseBoom_() { return PlayerPrefsMgr::GetInt("_UseBoom", 0); }
-void DadadParams::UseBoom_(int n) { PlayerPrefsMgr::SetInt("_UseBoom", n); }
+int DadadParams::CurLevel_() {
+  return PlayerPrefsMgr::GetInt("_DADAD_LEVEL", 1);
+}
+void DadadParams::CurLevel_(int lv) {
+  PlayerPrefsMgr::SetInt("_DADAD_LEVEL", lv);
+}
+int DadadParams::MaxLevel_() {
+  return PlayerPrefsMgr::GetInt("_DADAD_MAX_LEVEL", 1);
+}
+void DadadParams::MaxLevel_(int lv) {
+  PlayerPrefsMgr::SetInt("_DADAD_MAX_LEVEL", lv);
+}
+int DadadParams::ChuiziCount_() {
+  return PlayerPrefsMgr::GetInt("_ChuiziCount", 10);
+}
+void DadadParams::ChuiziCount_(int n) {
+  PlayerPrefsMgr::SetInt("_ChuiziCount", n);
+}
+int DadadParams::BoomCount_() {
+  return PlayerPrefsMgr::GetInt("_BoomCount", 10);
+}
+void DadadParams::BoomCount_(int n) {
+  PlayerPrefsMgr::SetInt("_BoomCount", n);
+}
+int DadadParams::LightCount_() {
+  return PlayerPrefsMgr::GetInt("_LightCount", 10);
+}
+void DadadParams::LightCount_(int n) {
+  PlayerPrefsMgr::SetInt("_LightCount", n);
+}
+int DadadParams::AddStepCount_() {
+  return PlayerPrefsMgr::GetInt("_AddStepCount", 10);
+}
+void DadadParams::AddStepCount_(int n) {
+  PlayerPrefsMgr::SetInt("_AddStepCount", n);
+}
+int DadadParams::AddTimeCount_() {
+  return PlayerPrefsMgr::GetInt("_AddTimeCount", 10);
+}
+void DadadParams::AddTimeCount_(int n) {
+  PlayerPrefsMgr::SetInt("_AddTimeCount", n);
+}
+int DadadParams::UseChuizi_() {
+  return PlayerPrefsMgr::GetInt("_UseChuizi", 0);
+}
+void DadadParams::UseChuizi_(int n) {
+  PlayerPrefsMgr::SetInt("_UseChuizi", n);
+}
+int DadadParams::UseLight_() {
+  return PlayerPrefsMgr::GetInt("_UseLight", 0);
+}
+void DadadParams::UseLight_(int n) {
+  PlayerPrefsMgr::SetInt("_UseLight", n);
+}
+int DadadParams::UseBoom_() {
+  return PlayerPrefsMgr::GetInt("_UseBoom", 0);
+}
+void DadadParams::UseBoom_(int n) {
+  PlayerPrefsMgr::SetInt("_UseBoom", n);
+}
 
 int DadadParams::MaxScore_(int lv, int score) {
   const std::string key = "_MAX_SCORE" + std::to_string(lv);
@@ -83,7 +123,9 @@ void DadadParams::SetStar(int level, int star) {
   PlayerPrefsMgr::SetString(kStarKey, JsonUtil::toJson(Serialization<int, int>(Stars_)));
 }
 
-int DadadParams::FailCount(int lv) { return PlayerPrefsMgr::GetInt("DADAD_FAIL" + std::to_string(lv), 0); }
+int DadadParams::FailCount(int lv) {
+  return PlayerPrefsMgr::GetInt("DADAD_FAIL" + std::to_string(lv), 0);
+}
 
 void DadadParams::SetFail(int lv, bool failed) {
   PlayerPrefsMgr::SetInt("DADAD_FAIL" + std::to_string(lv), failed ? FailCount(lv) + 1 : 0);
@@ -132,7 +174,8 @@ void DadadParams::Poison() {
     const auto t = static_cast<BOX_TYPE>(type);
     if (t != BOX_TYPE::POISON && t != BOX_TYPE::CLOUD_POISON && t != BOX_TYPE::CLOUD2_POISON) continue;
     // Left column first, then above and below, then the right column.
-    static constexpr int kAround[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    static constexpr int kAround[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+                                          {0, 1},   {1, -1}, {1, 0},  {1, 1}};
     for (const auto& step : kAround) {
       const int n = lv->Neighbour(i, step[0], step[1]);
       if (n < 0) continue;
@@ -143,14 +186,22 @@ void DadadParams::Poison() {
     }
   }
   if (candidates.empty()) return;
-  const int chosen = candidates[static_cast<size_t>(engine::Engine::Inst().random().Range(0, static_cast<int>(candidates.size())))];
+  const int chosen = candidates[static_cast<size_t>(
+      engine::Engine::Inst().random().Range(0, static_cast<int>(candidates.size())))];
   lv->RemoveColor(chosen);
   int color = 0;
   switch (lv->GetData_(chosen, color)) {
-    case BOX_TYPE::NORMAL: lv->Box(chosen, BOX_TYPE::POISON); break;
-    case BOX_TYPE::CLOUD: lv->Box(chosen, BOX_TYPE::CLOUD_POISON); break;
-    case BOX_TYPE::CLOUD2: lv->Box(chosen, BOX_TYPE::CLOUD2_POISON); break;
-    default: break;
+    case BOX_TYPE::NORMAL:
+      lv->Box(chosen, BOX_TYPE::POISON);
+      break;
+    case BOX_TYPE::CLOUD:
+      lv->Box(chosen, BOX_TYPE::CLOUD_POISON);
+      break;
+    case BOX_TYPE::CLOUD2:
+      lv->Box(chosen, BOX_TYPE::CLOUD2_POISON);
+      break;
+    default:
+      break;
   }
   MsgSender::SendInt(MsgID::DadadPOI, chosen);
 }

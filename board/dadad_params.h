@@ -20,8 +20,8 @@ class DadadParams {
   static constexpr int ICE_KEY_ = 100000;
   static int ICE_KEY(int i) { return i + 13 * ICE_KEY_; }
 
-  static bool FALLING_;  // the board is settling: input and several timers wait
-  static int NUMBER_;    // dots removed by the current move
+  static bool FALLING_;    // the board is settling: input and several timers wait
+  static int NUMBER_;      // dots removed by the current move
   static int USE_STATUS_;  // the armed tool (0: none)
   static bool EAZY_() { return Eazy_; }
 

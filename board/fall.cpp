@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/boom.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
 #include "board/no_move.h"
 #include "board/ui_box.h"
-#include "board/boom.h"
 #include "frame/msg_sender.h"
 #include "frame/time_mgr.h"
 #include "toolkit/tween.h"
@@ -21,10 +21,14 @@ bool Passable(BOX_TYPE t) {
   return t == BOX_TYPE::NONE || t == BOX_TYPE::NORMAL || t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2;
 }
 
-bool Holding(BOX_TYPE t) { return t == BOX_TYPE::NORMAL || t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2; }
+bool Holding(BOX_TYPE t) {
+  return t == BOX_TYPE::NORMAL || t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2;
+}
 
 // Obstacles that no dot passes: ice and every block.
-bool Stops(BOX_TYPE t) { return LvData::Block(t); }
+bool Stops(BOX_TYPE t) {
+  return LvData::Block(t);
+}
 
 }  // namespace
 
@@ -37,7 +41,9 @@ bool IsEmptyCell(int i) {
 
 // ItemPath --------------------------------------------------------------------------------------
 
-ItemPath* ItemPath::Get() { return PoolMgr::Get<ItemPath>(); }
+ItemPath* ItemPath::Get() {
+  return PoolMgr::Get<ItemPath>();
+}
 
 void ItemPath::AddPoint(int cell) {
   List_.push_back(cell);
@@ -49,7 +55,9 @@ int ItemPath::Rows_() const {
   return List_.empty() ? 0 : (Last_ - List_.front()) / lv->X_;
 }
 
-void ItemPath::SetSpeed(int rows) { Speed_ = rows <= 1 ? 10.0f : rows == 2 ? 12.0f : rows == 3 ? 13.0f : 14.0f; }
+void ItemPath::SetSpeed(int rows) {
+  Speed_ = rows <= 1 ? 10.0f : rows == 2 ? 12.0f : rows == 3 ? 13.0f : 14.0f;
+}
 
 void ItemPath::Aim(size_t step) {
   const LvData* lv = LoadMgr::LvData_;
@@ -74,8 +82,10 @@ void ItemPath::Play(UIColor* dot, std::function<void()> callback) {
   dot->Grid_->SetVisible(true);
   Running_ = true;
   // The path keeps its timer from one flight to the next: only the first flight creates it.
-  if (Timer_) TimeMgr::Relink(Timer_, 16, -1);
-  else Timer_ = TimeMgr::AddInterTimer([this](int, float) { OnTick(); }, 16, -1);
+  if (Timer_)
+    TimeMgr::Relink(Timer_, 16, -1);
+  else
+    Timer_ = TimeMgr::AddInterTimer([this](int, float) { OnTick(); }, 16, -1);
 }
 
 void ItemPath::Finish() {
@@ -94,7 +104,8 @@ void ItemPath::OnTick() {
   }
   toolkit::UiObject& g = *Item_->Grid_;
   const engine::Vec2 p = g.xy();
-  if ((std::fabs(p.x - Target_.x) <= 2 * Speed_ && std::fabs(p.y - Target_.y) <= 2 * Speed_) || p.y >= Target_.y) {
+  if ((std::fabs(p.x - Target_.x) <= 2 * Speed_ && std::fabs(p.y - Target_.y) <= 2 * Speed_) ||
+      p.y >= Target_.y) {
     g.SetXY(Target_);
     ++Step_;
     if (Step_ < static_cast<int>(List_.size())) {
@@ -129,7 +140,9 @@ void ItemPath::Reset() {
 
 // Move ------------------------------------------------------------------------------------------
 
-void Move::Clear() { Marks_.clear(); }
+void Move::Clear() {
+  Marks_.clear();
+}
 
 void Move::Mark_(UIColor* dot, int from, int to) {
   for (auto& [d, path] : Marks_)
@@ -189,10 +202,14 @@ bool Move::CAN_CROSS_MOVE(int i, int& top) const {
   };
   const int left = lv->Neighbour(i, -1, -1), right = lv->Neighbour(i, 1, -1);
   const bool l = movable(left), r = movable(right);
-  if (l && r) top = col > lv->X_ / 2 ? left : right;
-  else if (l) top = left;
-  else if (r) top = right;
-  else return false;
+  if (l && r)
+    top = col > lv->X_ / 2 ? left : right;
+  else if (l)
+    top = left;
+  else if (r)
+    top = right;
+  else
+    return false;
   return true;
 }
 
@@ -216,8 +233,10 @@ void Move::MOVE_CROSS(int i, bool cross) {
       RANDOM_ADD(i);
     } else {
       int top = 0;
-      if (CAN_UP_MOVE(i, top)) MOVE_DATA(top, i);
-      else if (cross) CROSS_MOVE(i);
+      if (CAN_UP_MOVE(i, top))
+        MOVE_DATA(top, i);
+      else if (cross)
+        CROSS_MOVE(i);
     }
   }
 }
@@ -273,7 +292,9 @@ void Fall::Clear() {
 }
 
 // The board's other collaborators may be gone already: only this settling's own state is dropped.
-Fall::~Fall() { Abandon(); }
+Fall::~Fall() {
+  Abandon();
+}
 
 bool Fall::Loop(int loopIndex) {
   B_ = false;
@@ -281,8 +302,10 @@ bool Fall::Loop(int loopIndex) {
   Move& move = *Dadad_->MoveMgr_;
   for (int i = lv->XY_() - 1; i >= 0; --i) {
     if (!IsEmptyCell(i)) continue;
-    if (loopIndex == 0) move.MOVE_VER(i);
-    else move.MOVE_CROSS(i, loopIndex > 1);
+    if (loopIndex == 0)
+      move.MOVE_VER(i);
+    else
+      move.MOVE_CROSS(i, loopIndex > 1);
     B_ = true;
   }
   return B_;
@@ -332,7 +355,8 @@ void Fall::MoveWave() {
       }
     });
   }
-  TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete([] { MsgSender::PlayClipSound("dosts_连线下落"); });
+  TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete(
+      [] { MsgSender::PlayClipSound("dosts_连线下落"); });
 }
 
 void Fall::MoveEnd() {
@@ -342,7 +366,8 @@ void Fall::MoveEnd() {
     for (int i = 0; i < lv->XY_(); ++i) {
       int color = 0;
       const BOX_TYPE t = lv->GetData_(i, color);
-      if (t == BOX_TYPE::NONE || LvData::Block(t) || (color != 7 && color != 8) || !LvData::IsLow(i)) continue;
+      if (t == BOX_TYPE::NONE || LvData::Block(t) || (color != 7 && color != 8) || !LvData::IsLow(i))
+        continue;
       if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->Collect(i, color);
       Dadad_->BoomMgr_->RECYCLE(i, false);
       collected = true;

@@ -82,10 +82,10 @@ class Fall {
   std::function<void()> Cbv_;
   DadadBase* Dadad_;
   bool B_ = false;
-  int LoopIndex_ = 0;  // the wave, 0 first
-  int pending_ = 0;   // paths of the wave still moving
+  int LoopIndex_ = 0;              // the wave, 0 first
+  int pending_ = 0;                // paths of the wave still moving
   std::vector<ItemPath*> flying_;  // paths whose arrival calls back into this settling
-  int generation_ = 0;  // settlings started: delayed steps of an older one do nothing
+  int generation_ = 0;             // settlings started: delayed steps of an older one do nothing
 };
 
 // Empty: a NORMAL, CLOUD or CLOUD2 cell without a colour entry.

@@ -41,7 +41,9 @@ class Reader {
   explicit Reader(std::string_view text) : lines_(Split(text, '\n')) {}
 
   size_t lines() const { return lines_.size(); }
-  std::vector<std::string_view> Tokens(int line) const { return Split(lines_[static_cast<size_t>(line)], ' '); }
+  std::vector<std::string_view> Tokens(int line) const {
+    return Split(lines_[static_cast<size_t>(line)], ' ');
+  }
 
   // Token `token` of line `line`; an error when the line or the token is missing.
   std::optional<std::string_view> Token(int line, int token, LevelError& error) const {
@@ -88,7 +90,8 @@ class Reader {
 };
 
 bool Need(const std::vector<std::optional<int>>& v, size_t n, int line, LevelError& error) {
-  if (v.size() >= n && std::all_of(v.begin(), v.begin() + static_cast<long>(n), [](auto& x) { return x.has_value(); }))
+  if (v.size() >= n &&
+      std::all_of(v.begin(), v.begin() + static_cast<long>(n), [](auto& x) { return x.has_value(); }))
     return true;
   error = {line, "expected " + std::to_string(n) + " numbers separated by /"};
   return false;
@@ -168,7 +171,8 @@ std::optional<LevelText> ParseLevelText(std::string_view text, LevelError& error
       gridLine = 7;
       break;
     }
-    default: break;  // COLLECT_CLOUD has no lines of its own
+    default:
+      break;  // COLLECT_CLOUD has no lines of its own
   }
 
   if (gridLine + level.y > static_cast<int>(r.lines())) {
@@ -185,7 +189,8 @@ std::optional<LevelText> ParseLevelText(std::string_view text, LevelError& error
     std::vector<std::string_view> cells = r.Tokens(line);
     while (!cells.empty() && Trim(cells.back()).empty()) cells.pop_back();  // a trailing blank or "\r"
     if (static_cast<int>(cells.size()) != level.x) {
-      error = {line, "the row has " + std::to_string(cells.size()) + " cells, not " + std::to_string(level.x)};
+      error = {line,
+               "the row has " + std::to_string(cells.size()) + " cells, not " + std::to_string(level.x)};
       return std::nullopt;
     }
     for (std::string_view cell : cells) {

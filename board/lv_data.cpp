@@ -11,8 +11,6 @@
 #include "frame/settings.h"
 #include "frame/time_mgr.h"
 
-
-
 void LvData::Reset() {
   X_ = Y_ = Min_ = Max_ = MaxColor_ = Star1_ = Star2_ = Star3_ = 0;
   Other_ = BoomCount_ = CurScore_ = CurStep_ = CurTime_ = 0;
@@ -59,7 +57,8 @@ bool LvData::Read(const std::string& text, LevelError& error) {
   Other_ = parsed->other;
   for (int i = 0; i < static_cast<int>(parsed->cells.size()); ++i) {
     const LevelText::Cell& cell = parsed->cells[static_cast<size_t>(i)];
-    const int type = cell.type == static_cast<int>(BOX_TYPE::SUPER_BOX) ? static_cast<int>(BOX_TYPE::BOX2) : cell.type;
+    const int type =
+        cell.type == static_cast<int>(BOX_TYPE::SUPER_BOX) ? static_cast<int>(BOX_TYPE::BOX2) : cell.type;
     Boxs_[i] = type;
     const auto t = static_cast<BOX_TYPE>(type);
     if (parsed->pairForm) {
@@ -78,9 +77,14 @@ bool LvData::Read(const std::string& text, LevelError& error) {
         return false;
       }
       break;
-    case DADAD_STATUS::COLLECT_CLOUD: SetCloud(); break;
-    case DADAD_STATUS::COLLECT_ICE: SetIce(); break;
-    default: break;
+    case DADAD_STATUS::COLLECT_CLOUD:
+      SetCloud();
+      break;
+    case DADAD_STATUS::COLLECT_ICE:
+      SetIce();
+      break;
+    default:
+      break;
   }
   for (auto [i, c] : Colors_)
     if (c <= 0) c = RandomColor(true, i);
@@ -90,13 +94,15 @@ bool LvData::Read(const std::string& text, LevelError& error) {
   return true;
 }
 
-bool LvData::AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm, LevelError& error,
-                         int line) {
+bool LvData::AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm,
+                         LevelError& error, int line) {
   int randomCount = 0;
   for (size_t n = 0; n < kinds.size(); ++n) {
     int key = kinds[n];
-    if (Mode_ == DADAD_STATUS::FALL && key == 0) key = 7;
-    else if (Mode_ == DADAD_STATUS::FALL && key == 1) key = 8;
+    if (Mode_ == DADAD_STATUS::FALL && key == 0)
+      key = 7;
+    else if (Mode_ == DADAD_STATUS::FALL && key == 1)
+      key = 8;
     if (key == 0) {
       randomCount = counts[n];
       continue;
@@ -134,12 +140,17 @@ void LvData::SetCloud() {
     switch (static_cast<BOX_TYPE>(type)) {
       case BOX_TYPE::CLOUD:
       case BOX_TYPE::CLOUD_BOX:
-      case BOX_TYPE::CLOUD_POISON: layers += 1; break;
+      case BOX_TYPE::CLOUD_POISON:
+        layers += 1;
+        break;
       case BOX_TYPE::CLOUD2:
       case BOX_TYPE::CLOUD2_BOX:
       case BOX_TYPE::CLOUD2_BOX2:
-      case BOX_TYPE::CLOUD2_POISON: layers += 2; break;
-      default: break;
+      case BOX_TYPE::CLOUD2_POISON:
+        layers += 2;
+        break;
+      default:
+        break;
     }
   }
   Items_[20] = layers;
@@ -165,7 +176,8 @@ void LvData::SetBoom() {
     const bool candidate = std::find(candidates.begin(), candidates.end(), i) != candidates.end();
     if (!candidate || Booms_.count(i)) continue;
     Booms_[i] = 1;
-    if (auto c = Colors_.find(i); c != Colors_.end()) c->second = (c->second > 10000 ? c->second - 10000 : c->second) + 10000;
+    if (auto c = Colors_.find(i); c != Colors_.end())
+      c->second = (c->second > 10000 ? c->second - 10000 : c->second) + 10000;
     ++placed;
   }
 }
@@ -188,9 +200,13 @@ bool LvData::ContainKeyColor(int i) const {
   return c != Colors_.end() && c->second > 0;
 }
 
-void LvData::RemoveColor(int i) { Colors_.erase(i); }
+void LvData::RemoveColor(int i) {
+  Colors_.erase(i);
+}
 
-void LvData::AddColor(int i, int color) { Colors_.try_emplace(i, color); }
+void LvData::AddColor(int i, int color) {
+  Colors_.try_emplace(i, color);
+}
 
 void LvData::Box(int i, BOX_TYPE type) {
   if (auto b = Boxs_.find(i); b != Boxs_.end()) b->second = static_cast<int>(type);
@@ -207,8 +223,10 @@ bool LvData::Block(BOX_TYPE t) {
     case BOX_TYPE::CLOUD_POISON:
     case BOX_TYPE::CLOUD2_BOX:
     case BOX_TYPE::CLOUD2_BOX2:
-    case BOX_TYPE::CLOUD2_POISON: return true;
-    default: return false;
+    case BOX_TYPE::CLOUD2_POISON:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -237,9 +255,12 @@ int LvData::RandomColor(bool initial, int i) {
     const int left8 = lave8 == Laves_.end() ? 0 : lave8->second;
     if (random.Range(0, initial ? (X_ * Y_) / std::max(1, X_) : 3) == 0) {
       int piece = 0;
-      if (left7 > 0 && left8 > 0) piece = random.Range(0, 2) == 0 ? 7 : 8;
-      else if (left7 > 0) piece = 7;
-      else if (left8 > 0) piece = 8;
+      if (left7 > 0 && left8 > 0)
+        piece = random.Range(0, 2) == 0 ? 7 : 8;
+      else if (left7 > 0)
+        piece = 7;
+      else if (left8 > 0)
+        piece = 8;
       if (piece && !IsLow(i)) {
         --(piece == 7 ? lave7 : lave8)->second;
         return piece;
@@ -313,14 +334,18 @@ bool LvData::Win_() {
       won = c != Connects_.end() && c->second >= Other_;
       break;
     }
-    case DADAD_STATUS::SCORE: won = CurScore_ >= Star3_; break;
+    case DADAD_STATUS::SCORE:
+      won = CurScore_ >= Star3_;
+      break;
   }
   if (!won) return false;
   IsWin_ = true;
   DadadParams::SetFail(Lv_, false);
   // DadadWin follows 1.5 s later; the record keeps its timer for the next win.
-  if (WinTimer_) TimeMgr::Relink(WinTimer_, 1500, 1);
-  else WinTimer_ = TimeMgr::AddInterTimer([](int, float) { MsgSender::SendNil(MsgID::DadadWin); }, 1500, 1);
+  if (WinTimer_)
+    TimeMgr::Relink(WinTimer_, 1500, 1);
+  else
+    WinTimer_ = TimeMgr::AddInterTimer([](int, float) { MsgSender::SendNil(MsgID::DadadWin); }, 1500, 1);
   return true;
 }
 
@@ -357,8 +382,10 @@ bool LvData::Fail_() {
     Start_ = false;
     FailLoadId_ = LoadMgr::LoadId_;
     // The record keeps its timer for the next time the level runs out.
-    if (FailTimer_) TimeMgr::Relink(FailTimer_, 2000, 1);
-    else FailTimer_ = TimeMgr::AddInterTimer([this](int, float) { FailCheck(); }, 2000, 1);
+    if (FailTimer_)
+      TimeMgr::Relink(FailTimer_, 2000, 1);
+    else
+      FailTimer_ = TimeMgr::AddInterTimer([this](int, float) { FailCheck(); }, 2000, 1);
   }
   return usedUp;
 }

@@ -26,7 +26,7 @@ class LvData final : public IPoolable {
   int Max_ = 0;  // the moves or seconds the level starts with
   int MaxColor_ = 0;
   int Star1_ = 0, Star2_ = 0, Star3_ = 0;
-  int Other_ = 0;  // melt points per ice cell, or bombs to clear
+  int Other_ = 0;                // melt points per ice cell, or bombs to clear
   CellMap<int> Boxs_;            // cell -> BOX_TYPE, every cell of the grid
   CellMap<int> Colors_;          // cell -> colour code, cells that hold a dot or piece
   std::map<int, int> Items_;     // goal key -> amount required
@@ -85,8 +85,8 @@ class LvData final : public IPoolable {
   std::shared_ptr<class Timer> WinTimer_;
   std::shared_ptr<class Timer> FailTimer_;
   int FailLoadId_ = 0;
-  bool AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm, LevelError& error,
-                   int line);
+  bool AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm,
+                   LevelError& error, int line);
   void SetCloud();
   void SetIce();
   void SetBoom();

@@ -22,7 +22,9 @@ Touch::Touch(DadadBase* dadad) : Dadad_(dadad) {
   area->onTouchEnd().Add([this](EventContext&) { OnRelease(); });
 }
 
-int Touch::Area_(engine::Vec2 pos) const { return DadadParams::USE_STATUS_ != 0 ? -1 : InArea_(pos); }
+int Touch::Area_(engine::Vec2 pos) const {
+  return DadadParams::USE_STATUS_ != 0 ? -1 : InArea_(pos);
+}
 
 int Touch::InArea_(engine::Vec2 pos) const {
   if (!DadadParams::CanTouch_()) return -1;
@@ -75,7 +77,8 @@ void Touch::Add(int i) {
     return;
   }
   if (!List_.empty()) {
-    const int dc = std::abs(i % lv->X_ - LastIndex_ % lv->X_), dr = std::abs(i / lv->X_ - LastIndex_ / lv->X_);
+    const int dc = std::abs(i % lv->X_ - LastIndex_ % lv->X_),
+              dr = std::abs(i / lv->X_ - LastIndex_ / lv->X_);
     if (dc > 1 || dr > 1) return;
   }
   List_.push_back(i);
@@ -102,7 +105,8 @@ PATH Touch::PATH_(int start, int end) const {
 }
 
 void Touch::SwitchOn(int i, bool on) {
-  if (auto s = Dadad_->Selects_.find(i); s != Dadad_->Selects_.end()) s->second->Show(on, Color_, AddTarget());
+  if (auto s = Dadad_->Selects_.find(i); s != Dadad_->Selects_.end())
+    s->second->Show(on, Color_, AddTarget());
   if (auto dot = Dadad_->Colors_.find(i); dot != Dadad_->Colors_.end()) dot->second->SetTouching(on);
 }
 
@@ -114,7 +118,9 @@ void Touch::TouchCbv(TouchStatus status, int i) {
         MsgSender::PlayClipSound("dots_连线" + std::to_string(std::min<size_t>(List_.size(), 7)));
       break;
     case TouchStatus::REMOE:
-    case TouchStatus::REMOVE_ALL: SwitchOn(i, false); break;
+    case TouchStatus::REMOVE_ALL:
+      SwitchOn(i, false);
+      break;
     case TouchStatus::BOOM:
       if (Dadad_->BoomMgr_) Dadad_->BoomMgr_->RECYCLE(i, false);
       break;

@@ -36,7 +36,8 @@ engine::Vec2 CellPos(int col, int row) {
 namespace {
 
 // Puts a board object's component into `layer` at cell `i` and records where it stands.
-void PlaceCell(UiComponent& component, int i, UiComponent* layer, int& index, int& col, int& row, engine::Vec2& pos) {
+void PlaceCell(UiComponent& component, int i, UiComponent* layer, int& index, int& col, int& row,
+               engine::Vec2& pos) {
   const LvData* lv = LoadMgr::LvData_;
   layer->AddChild(component.shared_from_this());
   index = i;
@@ -83,18 +84,40 @@ void UIBox::SetValue(int type) {
   int page = -1;
   switch (static_cast<BOX_TYPE>(type)) {
     case BOX_TYPE::NORMAL:
-    case BOX_TYPE::ICE: page = 0; break;
-    case BOX_TYPE::BOX: page = 1; break;
+    case BOX_TYPE::ICE:
+      page = 0;
+      break;
+    case BOX_TYPE::BOX:
+      page = 1;
+      break;
     case BOX_TYPE::BOX2:
-    case BOX_TYPE::SUPER_BOX: page = 2; break;
-    case BOX_TYPE::CLOUD: page = 3; break;
-    case BOX_TYPE::CLOUD2: page = 4; break;
-    case BOX_TYPE::POISON: page = 5; break;
-    case BOX_TYPE::CLOUD_POISON: page = 6; break;
-    case BOX_TYPE::CLOUD2_POISON: page = 7; break;
-    case BOX_TYPE::CLOUD_BOX: page = 8; break;
-    case BOX_TYPE::CLOUD2_BOX2: page = 9; break;
-    case BOX_TYPE::CLOUD2_BOX: page = 10; break;
+    case BOX_TYPE::SUPER_BOX:
+      page = 2;
+      break;
+    case BOX_TYPE::CLOUD:
+      page = 3;
+      break;
+    case BOX_TYPE::CLOUD2:
+      page = 4;
+      break;
+    case BOX_TYPE::POISON:
+      page = 5;
+      break;
+    case BOX_TYPE::CLOUD_POISON:
+      page = 6;
+      break;
+    case BOX_TYPE::CLOUD2_POISON:
+      page = 7;
+      break;
+    case BOX_TYPE::CLOUD_BOX:
+      page = 8;
+      break;
+    case BOX_TYPE::CLOUD2_BOX2:
+      page = 9;
+      break;
+    case BOX_TYPE::CLOUD2_BOX:
+      page = 10;
+      break;
     case BOX_TYPE::NONE:
       page = 11;
       Grid_->SetIcon("ui://Dadad/qiu" + std::to_string(ThemeUtil::GetThemeID()) + "_di");
@@ -116,7 +139,9 @@ void UIBox::PlayPoison() {
   MsgSender::PlayClipSound("dots_骷髅生成");
 }
 
-engine::Vec2 UIBox::GlobalPos() const { return Grid_->LocalToGlobal({1, 1}); }
+engine::Vec2 UIBox::GlobalPos() const {
+  return Grid_->LocalToGlobal({1, 1});
+}
 
 void UIBox::Reset() {
   if (Grid_) {
@@ -181,7 +206,8 @@ void UIColor::SetIce(int left, bool animate) {
   if (!Ice_->visible()) return;
   if (animate && left == IceShown_) return;
   IceTex_->SetText(std::to_string(left));
-  IceTex_->SetColor(ThemeUtil::IsLightTheme() ? toolkit::Color{255, 255, 255, 255} : toolkit::Color{0, 0, 0, 255});
+  IceTex_->SetColor(ThemeUtil::IsLightTheme() ? toolkit::Color{255, 255, 255, 255}
+                                              : toolkit::Color{0, 0, 0, 255});
   const LvData* lv = LoadMgr::LvData_;
   if (animate && lv && left < lv->Other_) {
     if (IceTran_) IceTran_->Play();
@@ -201,7 +227,8 @@ void UIColor::SetIce(int left, bool animate) {
 
 void UIColor::ShowBombSteps() {
   if (!Boom_->visible()) return;
-  if (UiObject* t = Boom_->GetChild("title"); t && LoadMgr::LvData_) t->SetText(std::to_string(LoadMgr::LvData_->CurStep_));
+  if (UiObject* t = Boom_->GetChild("title"); t && LoadMgr::LvData_)
+    t->SetText(std::to_string(LoadMgr::LvData_->CurStep_));
 }
 
 void UIColor::SetTouching(bool on) {
@@ -210,8 +237,10 @@ void UIColor::SetTouching(bool on) {
     auto loop = [this] {
       if (Touching_) Touching_->Play(nullptr, -1);
     };
-    if (Fall_) Fall_->Play(loop);
-    else loop();
+    if (Fall_)
+      Fall_->Play(loop);
+    else
+      loop();
     return;
   }
   if (Fall_) Fall_->Stop(false, false);
@@ -247,8 +276,10 @@ void UIColor::MoveTo(int cell, bool animate) {
   Pos_ = CellPos(Col_, Row_);
   Grid_->SetVisible(true);
   TweenManager::Kill(Grid_.get());
-  if (animate) Grid_->TweenMove(Pos_, 0.5f);
-  else Grid_->SetXY(Pos_);
+  if (animate)
+    Grid_->TweenMove(Pos_, 0.5f);
+  else
+    Grid_->SetXY(Pos_);
 }
 
 void UIColor::ShuffleTween(engine::Vec2 centre) {
@@ -261,7 +292,8 @@ void UIColor::ShuffleTween(engine::Vec2 centre) {
 }
 
 void UIColor::Reset() {
-  if (SixMark_ && Grid_) MsgSender::SendVec(MsgID::DadadSix, GlobalPos());  // clearing the marked dot starts the bonus
+  if (SixMark_ && Grid_)
+    MsgSender::SendVec(MsgID::DadadSix, GlobalPos());  // clearing the marked dot starts the bonus
   Blast_ = 0;
   Value_ = 0;
   SixMark_ = false;

@@ -23,8 +23,8 @@ bool Assets::IsSafeResourcePath(std::string_view p) {
   return true;
 }
 
-std::optional<std::filesystem::path> Assets::Resolve(std::string_view resourcePath,
-                                                     std::initializer_list<std::string_view> extensions) const {
+std::optional<std::filesystem::path> Assets::Resolve(
+    std::string_view resourcePath, std::initializer_list<std::string_view> extensions) const {
   if (!IsSafeResourcePath(resourcePath)) return std::nullopt;
   auto tryIn = [&](const std::filesystem::path& base) -> std::optional<std::filesystem::path> {
     std::filesystem::path plain = base / std::filesystem::path(std::string(resourcePath));

@@ -14,11 +14,15 @@ class SilentAudio final : public AudioDevice {
   }
   void PlayOneShot(const AudioClipPtr&, float) override {}
   void StopOneShot() override {}
-  std::unique_ptr<AudioSource> CreateSource(std::string_view) override { return std::make_unique<BasicSource>(); }
+  std::unique_ptr<AudioSource> CreateSource(std::string_view) override {
+    return std::make_unique<BasicSource>();
+  }
 };
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> MakeSilentAudio() { return std::make_unique<SilentAudio>(); }
+std::unique_ptr<AudioDevice> MakeSilentAudio() {
+  return std::make_unique<SilentAudio>();
+}
 
 }  // namespace engine

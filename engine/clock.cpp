@@ -19,7 +19,9 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 bool ParseFixed(std::string_view text, size_t pos, size_t len, int& out) {
   if (pos + len > text.size()) return false;
@@ -29,7 +31,9 @@ bool ParseFixed(std::string_view text, size_t pos, size_t len, int& out) {
   return true;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -66,8 +70,9 @@ int64_t MsFromCivil(const DateTime& t) {
 }
 
 int DayOfYear(const DateTime& t) {
-  return static_cast<int>(DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) -
-                          DaysFromCivil(t.year, 1, 1)) +
+  return static_cast<int>(
+             DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) -
+             DaysFromCivil(t.year, 1, 1)) +
          1;
 }
 
@@ -77,7 +82,8 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
     return std::nullopt;
   DateTime t;
   if (!ParseFixed(text, 0, 4, t.year) || !ParseFixed(text, 5, 2, t.month) || !ParseFixed(text, 8, 2, t.day) ||
-      !ParseFixed(text, 11, 2, t.hour) || !ParseFixed(text, 14, 2, t.minute) || !ParseFixed(text, 17, 2, t.second))
+      !ParseFixed(text, 11, 2, t.hour) || !ParseFixed(text, 14, 2, t.minute) ||
+      !ParseFixed(text, 17, 2, t.second))
     return std::nullopt;
   if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) || t.hour > 23 ||
       t.minute > 59 || t.second > 59)
@@ -100,8 +106,8 @@ std::string FormatDate(const DateTime& t) {
 
 std::optional<int> ParseUtcOffset(std::string_view text) {
   int h = 0, m = 0;
-  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' || !ParseFixed(text, 1, 2, h) ||
-      !ParseFixed(text, 4, 2, m) || h > 14 || m > 59)
+  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+      !ParseFixed(text, 1, 2, h) || !ParseFixed(text, 4, 2, m) || h > 14 || m > 59)
     return std::nullopt;
   const int seconds = h * 3600 + m * 60;
   return text[0] == '-' ? -seconds : seconds;

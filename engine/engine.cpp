@@ -18,7 +18,8 @@ Engine::Engine(EngineSetup setup)
       random_(setup.seed),
       info_(std::move(setup.info)) {
   if (gInstance) throw std::logic_error("only one engine runs at a time");
-  if (!clock_ || !store_ || !assets_) throw std::invalid_argument("an engine needs a clock, a store and assets");
+  if (!clock_ || !store_ || !assets_)
+    throw std::invalid_argument("an engine needs a clock, a store and assets");
   gInstance = this;
   objects_.push_back(std::make_unique<GameObject>("main"));
 }
@@ -34,7 +35,9 @@ Engine& Engine::Inst() {
   return *gInstance;
 }
 
-bool Engine::Exists() { return gInstance != nullptr; }
+bool Engine::Exists() {
+  return gInstance != nullptr;
+}
 
 GameObject& Engine::CreateObject(std::string name) {
   objects_.push_back(std::make_unique<GameObject>(std::move(name)));

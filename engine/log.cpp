@@ -7,19 +7,24 @@ namespace engine {
 
 std::string_view LogTypeName(LogType type) {
   switch (type) {
-    case LogType::Error: return "error";
-    case LogType::Assert: return "assert";
-    case LogType::Warning: return "warning";
-    case LogType::Log: return "log";
-    case LogType::Exception: return "exception";
+    case LogType::Error:
+      return "error";
+    case LogType::Assert:
+      return "assert";
+    case LogType::Warning:
+      return "warning";
+    case LogType::Log:
+      return "log";
+    case LogType::Exception:
+      return "exception";
   }
   return "log";
 }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
   if (echo_) {
-    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
-                 static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()),
+                 LogTypeName(type).data(), static_cast<int>(message.size()), message.data());
   }
   // A listener may subscribe another while it runs; walk by index over the list as it grows.
   for (size_t i = 0; i < listeners_.size(); ++i) {

@@ -61,7 +61,9 @@ void ParticleSystem::Play() {
   pending_ = static_cast<float>(t_.burst);
 }
 
-void ParticleSystem::Stop() { emitting_ = false; }
+void ParticleSystem::Stop() {
+  emitting_ = false;
+}
 
 void ParticleSystem::Emit() {
   if (static_cast<int>(particles_.size()) >= t_.maxParticles) return;
@@ -110,8 +112,8 @@ float ParticleSystem::SizeOf(const Particle& p) const {
 RGBA ParticleSystem::ColorOf(const Particle& p) const {
   const float k = std::clamp(p.age / p.life, 0.0f, 1.0f);
   auto mix = [k](float a, float b) { return a + (b - a) * k; };
-  return {mix(t_.colorStart.r, t_.colorEnd.r), mix(t_.colorStart.g, t_.colorEnd.g), mix(t_.colorStart.b, t_.colorEnd.b),
-          mix(t_.colorStart.a, t_.colorEnd.a)};
+  return {mix(t_.colorStart.r, t_.colorEnd.r), mix(t_.colorStart.g, t_.colorEnd.g),
+          mix(t_.colorStart.b, t_.colorEnd.b), mix(t_.colorStart.a, t_.colorEnd.a)};
 }
 
 }  // namespace engine

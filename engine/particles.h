@@ -17,22 +17,23 @@ struct RGBA {
 
 // How an effect emits and moves its particles; read from a JSON text asset ("Effect/Block").
 struct ParticleTemplate {
-  float duration = 1;    // seconds of emission; with `loop` it starts over
+  float duration = 1;  // seconds of emission; with `loop` it starts over
   bool loop = false;
-  float rate = 20;       // particles a second
-  int burst = 0;         // particles at the start of each round
+  float rate = 20;  // particles a second
+  int burst = 0;    // particles at the start of each round
   int maxParticles = 64;
-  float lifeMin = 0.5f, lifeMax = 1;  // seconds
-  float speedMin = 20, speedMax = 60; // units a second
-  float angle = -90;     // degrees of the mean direction (0 right, -90 up)
-  float spread = 360;    // degrees around it
-  float gravity = 0;     // units a second squared, downwards
+  float lifeMin = 0.5f, lifeMax = 1;   // seconds
+  float speedMin = 20, speedMax = 60;  // units a second
+  float angle = -90;                   // degrees of the mean direction (0 right, -90 up)
+  float spread = 360;                  // degrees around it
+  float gravity = 0;                   // units a second squared, downwards
   float sizeStart = 12, sizeEnd = 0;
   RGBA colorStart, colorEnd{1, 1, 1, 0};
   float emitWidth = 0, emitHeight = 0;  // particles start anywhere in this box around the origin
 
   // Nullopt with `error` set when the asset is missing or malformed.
-  static std::optional<ParticleTemplate> Load(const Assets& assets, std::string_view resourcePath, std::string& error);
+  static std::optional<ParticleTemplate> Load(const Assets& assets, std::string_view resourcePath,
+                                              std::string& error);
 };
 
 struct Particle {

@@ -24,8 +24,12 @@ int Random::Range(int min, int max) {
   return static_cast<int>(int64_t{min} + static_cast<int64_t>(Next() % span));
 }
 
-float Random::Value() { return static_cast<float>(Next() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu); }
+float Random::Value() {
+  return static_cast<float>(Next() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
 }  // namespace engine

@@ -16,7 +16,8 @@ constexpr const char* kSchema =
 
 // Binds text that lives until the statement is reset; an empty view still binds "" (not NULL).
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-  sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                    SQLITE_STATIC);
 }
 
 std::string AsideName(const std::filesystem::path& file) {
@@ -34,7 +35,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log
   Close();
   std::filesystem::path aside = AsideName(file);
   std::filesystem::rename(file, aside, ec);
-  if (ec) throw std::runtime_error("cannot move the damaged store file " + file.string() + ": " + ec.message());
+  if (ec)
+    throw std::runtime_error("cannot move the damaged store file " + file.string() + ": " + ec.message());
   movedAside_ = aside;
   if (log_) log_->Error("存档文件无法读取，已移到 " + aside.string() + "，以默认值开始");
   if (!Open(file)) throw std::runtime_error("cannot create the store file " + file.string());

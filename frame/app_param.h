@@ -1,18 +1,18 @@
 #pragma once
 
-#include "engine/vec2.h"
-
 #include <string>
+
+#include "engine/vec2.h"
 
 // Screen and layer parameters that the windows use. The three "Defult" values are what the
 // platform handed to GameMain; the rest follow from them through SetScreen.
 struct AppParam {
   static int DefultScreenWidth_;
   static int DefultScreenHeight_;
-  static int DefultTopHeight_;  // the top inset (notch)
-  static int ScreenWidth_;      // usable width
-  static int ScreenHeight_;     // usable height: height minus the top inset
-  static engine::Vec2 offxy;    // where every full-screen window is placed
+  static int DefultTopHeight_;             // the top inset (notch)
+  static int ScreenWidth_;                 // usable width
+  static int ScreenHeight_;                // usable height: height minus the top inset
+  static engine::Vec2 offxy;               // where every full-screen window is placed
   static constexpr int CoinTopLayer_ = 8;  // sorting layer of flying coins above the UI
   static std::string PrivacyURL_;
 

@@ -29,11 +29,21 @@ bool Whole(std::string_view text, T& out) {
 
 }  // namespace
 
-bool ToInt(std::string_view text, int32_t& out) { return Whole(text, out); }
-bool ToUInt16(std::string_view text, uint16_t& out) { return Whole(text, out); }
-bool ToByte(std::string_view text, uint8_t& out) { return Whole(text, out); }
-bool ToFloat(std::string_view text, float& out) { return Whole(text, out) && std::isfinite(out); }
-bool ToDouble(std::string_view text, double& out) { return Whole(text, out) && std::isfinite(out); }
+bool ToInt(std::string_view text, int32_t& out) {
+  return Whole(text, out);
+}
+bool ToUInt16(std::string_view text, uint16_t& out) {
+  return Whole(text, out);
+}
+bool ToByte(std::string_view text, uint8_t& out) {
+  return Whole(text, out);
+}
+bool ToFloat(std::string_view text, float& out) {
+  return Whole(text, out) && std::isfinite(out);
+}
+bool ToDouble(std::string_view text, double& out) {
+  return Whole(text, out) && std::isfinite(out);
+}
 
 std::string Unquote(std::string_view text) {
   std::string s;
@@ -89,13 +99,15 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
 }
 
 void LogTooFewLines(std::string_view tableName) {
-  engine::Engine::Inst().log().Error("表格文件行数错误，【1】属性名称【2】变量名称【3-...】值：" + std::string(tableName));
+  engine::Engine::Inst().log().Error("表格文件行数错误，【1】属性名称【2】变量名称【3-...】值：" +
+                                     std::string(tableName));
 }
 
-void LogBadCell(size_t row, size_t column, std::string_view name, std::string_view want, std::string_view got) {
-  engine::Engine::Inst().log().Error("表数据错误: Row=" + std::to_string(row) + " Column=" + std::to_string(column) +
-                                     " Name=" + std::string(name) + " Want=" + std::string(want) +
-                                     " Get=" + std::string(got));
+void LogBadCell(size_t row, size_t column, std::string_view name, std::string_view want,
+                std::string_view got) {
+  engine::Engine::Inst().log().Error("表数据错误: Row=" + std::to_string(row) +
+                                     " Column=" + std::to_string(column) + " Name=" + std::string(name) +
+                                     " Want=" + std::string(want) + " Get=" + std::string(got));
 }
 
 }  // namespace ConfigParser

@@ -12,7 +12,7 @@
 template <class Record>
 struct RecordField {
   std::string_view name;
-  std::string_view typeName;                                 // shown in the bad-cell error line
+  std::string_view typeName;                                   // shown in the bad-cell error line
   std::function<bool(Record&, std::string_view cell)> assign;  // false when the cell does not convert
 };
 
@@ -70,7 +70,8 @@ namespace ConfigParser {
 std::optional<std::vector<std::string>> ReadLines(std::string_view tableName);
 std::vector<std::string_view> SplitCells(std::string_view line);
 void LogTooFewLines(std::string_view tableName);
-void LogBadCell(size_t row, size_t column, std::string_view name, std::string_view want, std::string_view got);
+void LogBadCell(size_t row, size_t column, std::string_view name, std::string_view want,
+                std::string_view got);
 
 // The records, or nullopt when the table is missing, undecodable or has too few lines.
 template <class R>

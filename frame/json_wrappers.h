@@ -1,12 +1,11 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // Lists and integer maps are stored as JSON objects of a fixed shape. The member names are part of
 // the stored data: values written by one version must read in the next.

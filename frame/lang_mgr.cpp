@@ -65,6 +65,10 @@ std::string_view LangMgr::CurLgeName() {
   return i >= 0 ? Languages()[static_cast<size_t>(i)].displayName : std::string_view{};
 }
 
-int LangMgr::CurLgeIndex() { return IndexOf(CurLge()); }
+int LangMgr::CurLgeIndex() {
+  return IndexOf(CurLge());
+}
 
-void LangMgr::Reset() { Lge_.clear(); }
+void LangMgr::Reset() {
+  Lge_.clear();
+}

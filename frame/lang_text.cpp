@@ -64,8 +64,10 @@ std::string LangText::FormatPlaceholders(std::string_view pattern, const std::st
         size_t n = 0;
         bool digits = true;
         for (size_t j = i + 1; j < close; ++j) {
-          if (pattern[j] < '0' || pattern[j] > '9') digits = false;
-          else n = n * 10 + static_cast<size_t>(pattern[j] - '0');
+          if (pattern[j] < '0' || pattern[j] > '9')
+            digits = false;
+          else
+            n = n * 10 + static_cast<size_t>(pattern[j] - '0');
         }
         if (digits && n < count) {
           out += args[n];

@@ -37,9 +37,15 @@ class LangText {
 };
 
 namespace lang_detail {
-inline std::string ToText(const std::string& s) { return s; }
-inline std::string ToText(std::string_view s) { return std::string(s); }
-inline std::string ToText(const char* s) { return s; }
+inline std::string ToText(const std::string& s) {
+  return s;
+}
+inline std::string ToText(std::string_view s) {
+  return std::string(s);
+}
+inline std::string ToText(const char* s) {
+  return s;
+}
 template <class T>
 std::string ToText(const T& v) {
   return std::to_string(v);

@@ -1,5 +1,6 @@
 #include "frame/main_script.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/engine.h"
@@ -8,8 +9,6 @@
 #include "frame/player_prefs_mgr.h"
 #include "frame/time_mgr.h"
 #include "toolkit/ui_root.h"
-
-#include <algorithm>
 
 MainScript* MainScript::iinst = nullptr;
 engine::Orientation MainScript::CurrentOrient_ = engine::Orientation::Portrait;

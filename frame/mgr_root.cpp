@@ -25,7 +25,9 @@ MgrRoot::~MgrRoot() {
   if (gRoot == this) gRoot = nullptr;
 }
 
-MgrRoot* MgrRoot::Inst() { return gRoot; }
+MgrRoot* MgrRoot::Inst() {
+  return gRoot;
+}
 
 void MgrRoot::CreateCoreMgrs() {
   for (const MgrFactory& make : table_.core) CoreMgrs_.push_back(make());

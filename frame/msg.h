@@ -12,9 +12,9 @@
 #include "frame/msg_id.h"
 #include "frame/pool.h"
 
-class TaskData;          // a task record (tasks and achievements)
+class TaskData;  // a task record (tasks and achievements)
 enum class TaskType : int;
-class IPhbEntry;         // a leaderboard entry (game services)
+class IPhbEntry;  // a leaderboard entry (game services)
 namespace toolkit {
 class GObject;
 class GComponent;
@@ -52,8 +52,9 @@ class MsgOf : public IMsg {
 template <class Kind>
 Kind& MsgAs(IMsg* msg) {
   auto* kind = dynamic_cast<Kind*>(msg);
-  if (!kind) throw std::logic_error(std::string("message ") + std::string(MsgIDName(msg->GetID())) +
-                                    " is not a " + typeid(Kind).name());
+  if (!kind)
+    throw std::logic_error(std::string("message ") + std::string(MsgIDName(msg->GetID())) + " is not a " +
+                           typeid(Kind).name());
   return *kind;
 }
 

@@ -16,7 +16,9 @@ MsgBus::~MsgBus() {
   gBus = nullptr;
 }
 
-MsgBus* MsgBus::Inst() { return gBus; }
+MsgBus* MsgBus::Inst() {
+  return gBus;
+}
 
 IMsgResult* MsgBus::Dispatch(IMsg* msg, bool keepResult) {
   IMsgResult* answer = nullptr;

@@ -2,15 +2,21 @@
 
 #include "frame/msg_bus.h"
 
-MsgHandlerBase::MsgHandlerBase() : MsgHandlerBase(JoinBusLater{}) { MsgHandlerBase::RegisterToBus(); }
+MsgHandlerBase::MsgHandlerBase() : MsgHandlerBase(JoinBusLater{}) {
+  MsgHandlerBase::RegisterToBus();
+}
 
 MsgHandlerBase::MsgHandlerBase(JoinBusLater) {
   AddHandler(MsgID::ChangeTheme, [this](IMsg* m) { return OnThemeMsg(m); });
 }
 
-IMsgResult* MsgHandlerBase::OnThemeMsg(IMsg*) { return nullptr; }
+IMsgResult* MsgHandlerBase::OnThemeMsg(IMsg*) {
+  return nullptr;
+}
 
-void MsgHandlerBase::RegisterToBus() { MsgBus::Register(this); }
+void MsgHandlerBase::RegisterToBus() {
+  MsgBus::Register(this);
+}
 
 void MsgHandlerBase::AddHandler(MsgID id, MsgHandler handler) {
   Handlers_.try_emplace(static_cast<uint16_t>(id), std::move(handler));

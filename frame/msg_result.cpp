@@ -46,10 +46,20 @@ MsgRstListTaskData* MsgRstListTaskData::Create(std::vector<TaskData*> list) {
 }
 
 namespace {
-[[noreturn]] void NoScalarView() { throw std::logic_error("the task list result has no scalar view"); }
+[[noreturn]] void NoScalarView() {
+  throw std::logic_error("the task list result has no scalar view");
+}
 }  // namespace
 
-int MsgRstListTaskData::ToInt() const { NoScalarView(); }
-bool MsgRstListTaskData::ToBool() const { NoScalarView(); }
-std::string MsgRstListTaskData::ToStr() const { NoScalarView(); }
-int64_t MsgRstListTaskData::ToLong() const { NoScalarView(); }
+int MsgRstListTaskData::ToInt() const {
+  NoScalarView();
+}
+bool MsgRstListTaskData::ToBool() const {
+  NoScalarView();
+}
+std::string MsgRstListTaskData::ToStr() const {
+  NoScalarView();
+}
+int64_t MsgRstListTaskData::ToLong() const {
+  NoScalarView();
+}

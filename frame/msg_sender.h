@@ -32,8 +32,8 @@ void ShowInterstitial(CallBackBool cb);
 bool HasVideo();
 int GetCoin();
 void PlayClipSound(std::string_view name);
-void PlayLoopBeizer(Vec2 start, Vec2 end, CallBack cb, toolkit::GObject* img, float scale, std::string_view url,
-                    int num, int randomDir);
+void PlayLoopBeizer(Vec2 start, Vec2 end, CallBack cb, toolkit::GObject* img, float scale,
+                    std::string_view url, int num, int randomDir);
 void UmengLog(std::string_view event, std::string_view detail);
 
 }  // namespace MsgSender

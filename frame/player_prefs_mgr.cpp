@@ -87,4 +87,6 @@ void PlayerPrefsMgr::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) Flush();
 }
 
-void PlayerPrefsMgr::OnApplicationQuit() { Flush(); }
+void PlayerPrefsMgr::OnApplicationQuit() {
+  Flush();
+}

@@ -1,7 +1,8 @@
 #include "frame/pool.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+
+#include <algorithm>
 
 #include "engine/engine.h"
 
@@ -46,7 +47,9 @@ PoolMgr& PoolMgr::Instance() {
   return *registry;
 }
 
-void PoolMgr::Shutdown() { Registry().reset(); }
+void PoolMgr::Shutdown() {
+  Registry().reset();
+}
 
 PoolBase* PoolMgr::AddPool(std::unique_ptr<PoolBase> pool) {
   owned_.push_back(std::move(pool));
@@ -63,8 +66,7 @@ void PoolMgr::Return(IPoolable* obj) {
   PoolBase* pool = Instance().Find(obj->PoolType_);
   if (!pool) {
     std::string line = "pools not have type list " + KindName(typeid(*obj));
-    if (engine::Engine::Exists())
-      engine::Engine::Inst().log().Warning(line);
+    if (engine::Engine::Exists()) engine::Engine::Inst().log().Warning(line);
     return;
   }
   pool->Return(obj);

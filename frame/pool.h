@@ -30,15 +30,15 @@ class PoolBase {
   virtual IPoolable* Get() = 0;
   virtual void Return(IPoolable* obj);
 
-  int Created_ = 0;                      // how many objects this pool has created
-  const std::type_index Type_;           // the kind
+  int Created_ = 0;             // how many objects this pool has created
+  const std::type_index Type_;  // the kind
   size_t freeCount() const { return Free_.size(); }
 
  protected:
   // Creates one object of the kind; the pool keeps ownership.
   IPoolable* Adopt(std::unique_ptr<IPoolable> obj);
 
-  int MaxFree_ = 30000;                  // the most objects the free queue keeps
+  int MaxFree_ = 30000;  // the most objects the free queue keeps
   RingQueue<IPoolable*> Free_;
 
  private:

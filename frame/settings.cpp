@@ -35,8 +35,10 @@ Settings Settings::Parse(const std::string& text, std::string* error) {
     str("ads_publisher_id", s.adsPublisherId);
     str("ads_mediation_app_key", s.adsMediationAppKey);
     str("leaderboard_id", s.leaderboardId);
-    if (j.contains("ad_unit_ids")) s.adUnitIds = j.at("ad_unit_ids").get<std::map<std::string, std::vector<std::string>>>();
-    if (j.contains("achievement_ids")) s.achievementIds = j.at("achievement_ids").get<std::map<std::string, std::string>>();
+    if (j.contains("ad_unit_ids"))
+      s.adUnitIds = j.at("ad_unit_ids").get<std::map<std::string, std::vector<std::string>>>();
+    if (j.contains("achievement_ids"))
+      s.achievementIds = j.at("achievement_ids").get<std::map<std::string, std::string>>();
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return Settings{};
@@ -60,4 +62,6 @@ const Settings& Settings::Get() {
   return *current;
 }
 
-void Settings::Reset() { Current().reset(); }
+void Settings::Reset() {
+  Current().reset();
+}

@@ -38,8 +38,8 @@ void TimeMgr::AddTimer(TimerFlags kind, CallBackIntFloat callback) {
 
 std::shared_ptr<Timer> TimeMgr::AddInterTimer(CallBackIntFloat callback, int interval, int limit) {
   TimeMgr& clock = *Inst;
-  auto timer = std::make_shared<Timer>(TimerFlags::InterTimer, std::move(callback), clock.currentTime, interval,
-                                       limit);
+  auto timer = std::make_shared<Timer>(TimerFlags::InterTimer, std::move(callback), clock.currentTime,
+                                       interval, limit);
   for (auto& head : clock.Timers_) {
     if (head->Kind_ != TimerFlags::InterTimer) continue;
     Timer* last = head.get();
@@ -94,10 +94,18 @@ void TimeMgr::Update() {
     Timer& head = *Timers_[i];
     const double elapsed = currentTime - head.Last_;
     switch (head.Kind_) {
-      case TimerFlags::Index: RunIndex(head, elapsed); break;
-      case TimerFlags::InterTimer: RunInterTimers(head); break;
-      case TimerFlags::Float: RunFloat(head, elapsed); break;
-      case TimerFlags::Share: RunShare(head, elapsed); break;
+      case TimerFlags::Index:
+        RunIndex(head, elapsed);
+        break;
+      case TimerFlags::InterTimer:
+        RunInterTimers(head);
+        break;
+      case TimerFlags::Float:
+        RunFloat(head, elapsed);
+        break;
+      case TimerFlags::Share:
+        RunShare(head, elapsed);
+        break;
     }
   }
 }

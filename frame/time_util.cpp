@@ -4,7 +4,9 @@
 
 namespace TimeUtil {
 
-double GetSeconds() { return static_cast<double>(engine::Engine::Inst().clock().LocalNowMs()) / 1000.0; }
+double GetSeconds() {
+  return static_cast<double>(engine::Engine::Inst().clock().LocalNowMs()) / 1000.0;
+}
 
 std::string GetDate() {
   const int64_t utc8 = engine::Engine::Inst().clock().UtcNowMs() + 8 * 3600 * 1000;

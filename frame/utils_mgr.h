@@ -4,7 +4,8 @@
 
 #include "frame/mgr.h"
 
-// Adds the shared UI package "UI/UtilsPkg" and seeds the engine's random generator from the local clock at the start of the second stage.
+// Adds the shared UI package "UI/UtilsPkg" and seeds the engine's random generator from the local clock at
+// the start of the second stage.
 class UtilsMgr final : public IMgr {
  public:
   void InitMgr() override;

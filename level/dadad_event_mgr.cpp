@@ -8,7 +8,9 @@ void DadadEventMgr::InitMgr() {
   GameCoreMgr::InitMgr();
 }
 
-DadadCenter* DadadEventMgr::Board() const { return SpotWnd_ && SpotWnd_->IsOpen() ? SpotWnd_->board() : nullptr; }
+DadadCenter* DadadEventMgr::Board() const {
+  return SpotWnd_ && SpotWnd_->IsOpen() ? SpotWnd_->board() : nullptr;
+}
 
 void DadadEventMgr::InitSubMgr() {
   Listen(MsgID::OpenDadadWnd, [this](IMsg* m) { return Start(m); });

@@ -21,7 +21,8 @@ bool DadadMainWnd::OnOpen() {
 }
 
 bool DadadMainWnd::OnShow() {
-  const toolkit::Color text = ThemeUtil::IsLightTheme() ? toolkit::Color{255, 255, 255, 255} : toolkit::Color{0, 0, 0, 255};
+  const toolkit::Color text =
+      ThemeUtil::IsLightTheme() ? toolkit::Color{255, 255, 255, 255} : toolkit::Color{0, 0, 0, 255};
   if (auto* mode = View_->GetChildAs<toolkit::UiComponent>("_Mode"))
     if (toolkit::UiObject* score = mode->GetChild("_Score")) score->SetColor(text);
   Refresh();
@@ -35,7 +36,9 @@ void DadadMainWnd::Refresh() {
   InGuide(false);
 }
 
-void DadadMainWnd::InGuide(bool) { Heart_(); }
+void DadadMainWnd::InGuide(bool) {
+  Heart_();
+}
 
 void DadadMainWnd::Heart_() {
   LoadMgr::LvData_->Start();

@@ -24,7 +24,8 @@ Mode::Mode(DadadBase* dadad, UiComponent* wnd) : Dadad_(dadad), Wnd_(wnd) {
   ColorCtrl_ = Hud_->GetController("_Color");
   Collects_ = Hud_->RequireChildAs<UiComponent>("_Collect");
   auto* stars = Hud_->RequireChildAs<UiComponent>("_Stars");
-  for (const char* name : {"_Star1", "_Star2", "_Star3"}) Stars_.push_back(stars->RequireChildAs<UiComponent>(name));
+  for (const char* name : {"_Star1", "_Star2", "_Star3"})
+    Stars_.push_back(stars->RequireChildAs<UiComponent>(name));
   ChangeLge();
 }
 
@@ -94,9 +95,12 @@ void Mode::UpdateScore() {
       if (Controller* c = Stars_[static_cast<size_t>(k)]->GetController("_Status")) c->SetSelectedIndex(1);
     if (Transition* t = Stars_[static_cast<size_t>(play)]->GetTransition("t0")) t->Play();
   };
-  if (OldScore_ < lv->Star1_ && score >= lv->Star1_) light(1, 0);
-  else if (OldScore_ < lv->Star2_ && score >= lv->Star2_) light(2, 1);
-  else if (OldScore_ < lv->Star3_ && score >= lv->Star3_) light(3, 2);
+  if (OldScore_ < lv->Star1_ && score >= lv->Star1_)
+    light(1, 0);
+  else if (OldScore_ < lv->Star2_ && score >= lv->Star2_)
+    light(2, 1);
+  else if (OldScore_ < lv->Star3_ && score >= lv->Star3_)
+    light(3, 2);
   OldScore_ = score;
   RefershCollects();
   UpdateStep();
@@ -164,7 +168,8 @@ void Mode::SetInfo(int index, UiComponent* item) {
 }
 
 void Mode::SetText(UiComponent* item, int have, int need) {
-  if (UiObject* t = item->GetChild("title")) t->SetText(std::to_string(std::min(have, need)) + "/" + std::to_string(need));
+  if (UiObject* t = item->GetChild("title"))
+    t->SetText(std::to_string(std::min(have, need)) + "/" + std::to_string(need));
 }
 
 void Mode::Collect(int, int) {

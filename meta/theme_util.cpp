@@ -7,9 +7,13 @@
 
 namespace ThemeUtil {
 
-void SetThemeID(int id) { PlayerPrefsMgr::SetInt("_ThemeID", id); }
+void SetThemeID(int id) {
+  PlayerPrefsMgr::SetInt("_ThemeID", id);
+}
 
-int GetThemeID() { return PlayerPrefsMgr::GetInt("_ThemeID", 2); }
+int GetThemeID() {
+  return PlayerPrefsMgr::GetInt("_ThemeID", 2);
+}
 
 bool IsLightTheme() {
   const int t = GetThemeID();
@@ -25,7 +29,8 @@ const std::string& IconOf(int theme, int code) {
   static std::array<std::string, 9> urls;
   if (cachedTheme != theme) {
     cachedTheme = theme;
-    for (int c = 1; c <= 6; ++c) urls[static_cast<size_t>(c)] = "ui://Dadad/qiu" + std::to_string(theme) + "_" + std::to_string(c);
+    for (int c = 1; c <= 6; ++c)
+      urls[static_cast<size_t>(c)] = "ui://Dadad/qiu" + std::to_string(theme) + "_" + std::to_string(c);
     urls[7] = "ui://Dadad/djq_bw_1";
     urls[8] = "ui://Dadad/djq_bw_2";
   }
@@ -34,12 +39,16 @@ const std::string& IconOf(int theme, int code) {
 
 }  // namespace
 
-std::string DotIconURL(int code) { return code >= 1 && code <= 8 ? IconOf(GetThemeID(), code) : std::string(); }
+std::string DotIconURL(int code) {
+  return code >= 1 && code <= 8 ? IconOf(GetThemeID(), code) : std::string();
+}
 
 void SetDotIcon(toolkit::UiObject* object, int code) {
   if (code >= 1 && code <= 8) object->SetIcon(IconOf(GetThemeID(), code));
 }
 
-void SetBgIcon(toolkit::UiObject* loader) { loader->SetIcon("ui://Dadad/bj" + std::to_string(GetThemeID()) + "_9"); }
+void SetBgIcon(toolkit::UiObject* loader) {
+  loader->SetIcon("ui://Dadad/bj" + std::to_string(GetThemeID()) + "_9");
+}
 
 }  // namespace ThemeUtil

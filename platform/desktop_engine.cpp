@@ -5,7 +5,8 @@
 #include "engine/sqlite_store.h"
 
 std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "pelmora";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "pelmora";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "pelmora";
   return std::filesystem::current_path() / "pelmora-data";
@@ -13,9 +14,11 @@ std::filesystem::path DefaultDataDir() {
 
 std::string LanguageKeyFromLocale(std::string_view locale) {
   const std::string_view lang = locale.substr(0, locale.find_first_of("_.@"));
-  const std::string_view region =
-      locale.find('_') == std::string_view::npos ? std::string_view{} : locale.substr(locale.find('_') + 1, 2);
-  if (lang == "zh") return region == "TW" || region == "HK" || region == "MO" ? "ChineseTraditional" : "ChineseSimplified";
+  const std::string_view region = locale.find('_') == std::string_view::npos
+                                      ? std::string_view{}
+                                      : locale.substr(locale.find('_') + 1, 2);
+  if (lang == "zh")
+    return region == "TW" || region == "HK" || region == "MO" ? "ChineseTraditional" : "ChineseSimplified";
   static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
       {"en", "English"},  {"ru", "Russian"},    {"fr", "French"},     {"es", "Spanish"},
       {"ja", "Japanese"}, {"ar", "Arabic"},     {"ko", "Korean"},     {"pt", "Portuguese"},

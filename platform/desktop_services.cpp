@@ -20,7 +20,9 @@ class MixerClip final : public engine::AudioClip {
   Mix_Chunk* chunk;
 };
 
-int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
+int ToMixVolume(float v) {
+  return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME);
+}
 
 // A looping or single source on a reserved channel.
 class MixerSource final : public engine::BasicSource {
@@ -92,7 +94,8 @@ DesktopPlugin::~DesktopPlugin() {
 }
 
 void DesktopPlugin::MeasureCutout() {
-  engine::Engine::Inst().PostMessage("main", "GetFitHeight", std::to_string(w_) + "|" + std::to_string(h_) + "|0");
+  engine::Engine::Inst().PostMessage("main", "GetFitHeight",
+                                     std::to_string(w_) + "|" + std::to_string(h_) + "|0");
 }
 
 void DesktopPlugin::SetVibrator(int64_t milliseconds, int amplitude) {

@@ -19,7 +19,8 @@ struct Letterbox {
 
 Letterbox Fit(int outW, int outH, int screenW, int screenH) {
   Letterbox box;
-  box.scale = std::min(static_cast<float>(outW) / static_cast<float>(screenW), static_cast<float>(outH) / static_cast<float>(screenH));
+  box.scale = std::min(static_cast<float>(outW) / static_cast<float>(screenW),
+                       static_cast<float>(outH) / static_cast<float>(screenH));
   box.x = (static_cast<float>(outW) - screenW * box.scale) / 2;
   box.y = (static_cast<float>(outH) - screenH * box.scale) / 2;
   return box;
@@ -27,7 +28,8 @@ Letterbox Fit(int outW, int outH, int screenW, int screenH) {
 
 }  // namespace
 
-int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options, std::function<bool()> stop) {
+int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options,
+                     std::function<bool()> stop) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as finger events, not twice
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -49,7 +51,8 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     std::fprintf(stderr, "pelmora: no renderer: %s\n", SDL_GetError());
@@ -74,15 +77,21 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT:
+          running = false;
+          break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
           if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetPaused(true);
           if (ev.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetPaused(false);
           break;
-        case SDL_APP_WILLENTERBACKGROUND: engine.SetPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: engine.SetPaused(false); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          engine.SetPaused(true);
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          engine.SetPaused(false);
+          break;
         case SDL_MOUSEBUTTONDOWN:
           if (ev.button.button == SDL_BUTTON_LEFT) {
             mouseDown = true;
@@ -122,9 +131,11 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
           break;
         }
         case SDL_KEYDOWN:
-          if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) engine.input().PressKey(engine::Key::Back);
+          if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
+            engine.input().PressKey(engine::Key::Back);
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (engine.neverSleep && SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
@@ -139,7 +150,8 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     SDL_SetRenderDrawColor(renderer, 16, 10, 32, 255);
     SDL_RenderClear(renderer);
     if (toolkit::UiRoot* root = toolkit::UiRoot::Inst()) {
-      const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(options.screenWidth * box.scale),
+      const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
+                          static_cast<int>(options.screenWidth * box.scale),
                           static_cast<int>(options.screenHeight * box.scale)};
       SDL_RenderSetClipRect(renderer, &area);
       root->Render(*canvas, box.scale * root->contentScale(), {box.x, box.y});

@@ -10,7 +10,7 @@ class Engine;
 // turns the mouse and touch screens into touches, Escape and the Android back key into the back
 // key, and runs the engine frame by frame until the window closes.
 struct DesktopWindowOptions {
-  int screenWidth = 720;   // the game's screen in pixels
+  int screenWidth = 720;  // the game's screen in pixels
   int screenHeight = 1280;
 };
 

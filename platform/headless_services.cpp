@@ -31,6 +31,6 @@ std::pair<std::string, float> RecordingAudio::Music() const {
 }
 
 void HeadlessPlugin::MeasureCutout() {
-  engine::Engine::Inst().PostMessage("main", "GetFitHeight",
-                                     std::to_string(w_) + "|" + std::to_string(h_) + "|" + std::to_string(inset_));
+  engine::Engine::Inst().PostMessage(
+      "main", "GetFitHeight", std::to_string(w_) + "|" + std::to_string(h_) + "|" + std::to_string(inset_));
 }

@@ -22,15 +22,18 @@ class RecordingAudio final : public engine::AudioDevice {
 
  private:
   std::vector<engine::AudioClipPtr> sounds_;  // kept as clips: recording a sound copies no name
-  engine::BasicSource* music_ = nullptr;  // owned by the sound manager, which lives for the run
+  engine::BasicSource* music_ = nullptr;      // owned by the sound manager, which lives for the run
 };
 
 // The native side of the headless game: a fixed cut-out inset, and vibrations recorded.
 class HeadlessPlugin final : public NativePlugin {
  public:
-  HeadlessPlugin(int screenWidth, int screenHeight, int inset) : w_(screenWidth), h_(screenHeight), inset_(inset) {}
+  HeadlessPlugin(int screenWidth, int screenHeight, int inset)
+      : w_(screenWidth), h_(screenHeight), inset_(inset) {}
   void MeasureCutout() override;
-  void SetVibrator(int64_t milliseconds, int amplitude) override { vibrations_.emplace_back(milliseconds, amplitude); }
+  void SetVibrator(int64_t milliseconds, int amplitude) override {
+    vibrations_.emplace_back(milliseconds, amplitude);
+  }
   void SetAdOpen(bool enabled) override { adOpen_ = enabled; }
 
   std::vector<std::pair<int64_t, int>> TakeVibrations() { return std::exchange(vibrations_, {}); }

@@ -17,7 +17,8 @@ SDL_Texture* SdlCanvas::TextureOf(const toolkit::Bitmap& bitmap) {
     it->second.lastUsed = frame_;
     return it->second.texture;
   }
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bitmap.width(), bitmap.height());
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     bitmap.width(), bitmap.height());
   if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, bitmap.pixels().data(), bitmap.width() * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -51,7 +52,8 @@ void SdlCanvas::ApplyClip() {
     return;
   }
   const toolkit::Rect& r = clips_.back();
-  const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), std::max(0, static_cast<int>(r.w + 0.999f)),
+  const SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y),
+                      std::max(0, static_cast<int>(r.w + 0.999f)),
                       std::max(0, static_cast<int>(r.h + 0.999f))};
   SDL_RenderSetClipRect(renderer_, &rect);
 }

@@ -16,8 +16,8 @@ class SdlCanvas final : public toolkit::Canvas {
   explicit SdlCanvas(SDL_Renderer* renderer);
   ~SdlCanvas() override;
 
-  void DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices, int vertexCount, const int* indices,
-                     int indexCount) override;
+  void DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount) override;
   void PushClip(const toolkit::Rect& pixels) override;
   void PopClip() override;
   int width() const override;

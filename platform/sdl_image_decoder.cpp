@@ -23,9 +23,10 @@ toolkit::BitmapPtr ToBitmap(SDL_Surface* surface) {
   auto bitmap = std::make_shared<toolkit::Bitmap>(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(bitmap->pixels().data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                static_cast<size_t>(rgba->w) * 4);
+    std::memcpy(
+        bitmap->pixels().data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+        static_cast<size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return bitmap;
@@ -33,11 +34,16 @@ toolkit::BitmapPtr ToBitmap(SDL_Surface* surface) {
 
 }  // namespace
 
-SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG); }
+SdlImageDecoder::SdlImageDecoder() {
+  IMG_Init(IMG_INIT_PNG);
+}
 
-SdlImageDecoder::~SdlImageDecoder() { IMG_Quit(); }
+SdlImageDecoder::~SdlImageDecoder() {
+  IMG_Quit();
+}
 
-toolkit::BitmapPtr SdlImageDecoder::Decode(const char* path, int pixelWidth, int pixelHeight, std::string* error) {
+toolkit::BitmapPtr SdlImageDecoder::Decode(const char* path, int pixelWidth, int pixelHeight,
+                                           std::string* error) {
   SDL_Surface* surface = nullptr;
   if (IsSvg(path)) {
     SDL_RWops* rw = SDL_RWFromFile(path, "rb");
@@ -65,8 +71,10 @@ bool SdlImageDecoder::NaturalSize(const char* path, int& width, int& height) {
     std::smatch tag;
     if (!std::regex_search(head, tag, svgTag)) return false;
     const std::string t = tag.str();
-    static const std::regex w(R"re(\swidth\s*=\s*"([0-9.]+)(px)?")re"), h(R"re(\sheight\s*=\s*"([0-9.]+)(px)?")re");
-    static const std::regex box(R"re(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+)\s*")re");
+    static const std::regex w(R"re(\swidth\s*=\s*"([0-9.]+)(px)?")re"),
+        h(R"re(\sheight\s*=\s*"([0-9.]+)(px)?")re");
+    static const std::regex box(
+        R"re(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+)\s*")re");
     std::smatch mw, mh, mb;
     if (std::regex_search(t, mw, w) && std::regex_search(t, mh, h)) {
       width = static_cast<int>(std::stof(mw[1]) + 0.5f);

@@ -62,8 +62,10 @@ void DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
     }
     bool ok = len > 0 && i + len <= n;
     for (int k = 1; ok && k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (p[i + k] & 0x3F);
+      if ((p[i + k] & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (p[i + k] & 0x3F);
     }
     static constexpr char32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
     if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
@@ -97,17 +99,18 @@ void AppendUtf8(std::string& s, char32_t c) {
 
 // ---- Character classes ---------------------------------------------------------------------
 
-bool In(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+bool In(char32_t c, char32_t lo, char32_t hi) {
+  return c >= lo && c <= hi;
+}
 
 // Marks and joiners that belong to the character before them: never split from it.
 bool IsAttached(char32_t c) {
   return In(c, 0x0300, 0x036F) || In(c, 0x0483, 0x0489) || In(c, 0x0591, 0x05BD) || c == 0x05BF ||
          In(c, 0x05C1, 0x05C2) || In(c, 0x05C4, 0x05C5) || c == 0x05C7 || In(c, 0x0610, 0x061A) ||
          In(c, 0x064B, 0x065F) || c == 0x0670 || In(c, 0x06D6, 0x06DC) || In(c, 0x06DF, 0x06E4) ||
-         In(c, 0x06E7, 0x06E8) || In(c, 0x06EA, 0x06ED) || In(c, 0x08D3, 0x08E1) ||
-         In(c, 0x08E3, 0x08FF) || In(c, 0x1AB0, 0x1AFF) || In(c, 0x1DC0, 0x1DFF) ||
-         In(c, 0x200C, 0x200D) || In(c, 0x20D0, 0x20FF) || In(c, 0x302A, 0x302F) ||
-         In(c, 0x3099, 0x309A) || In(c, 0xFE00, 0xFE0F) || In(c, 0xFE20, 0xFE2F) ||
+         In(c, 0x06E7, 0x06E8) || In(c, 0x06EA, 0x06ED) || In(c, 0x08D3, 0x08E1) || In(c, 0x08E3, 0x08FF) ||
+         In(c, 0x1AB0, 0x1AFF) || In(c, 0x1DC0, 0x1DFF) || In(c, 0x200C, 0x200D) || In(c, 0x20D0, 0x20FF) ||
+         In(c, 0x302A, 0x302F) || In(c, 0x3099, 0x309A) || In(c, 0xFE00, 0xFE0F) || In(c, 0xFE20, 0xFE2F) ||
          In(c, 0xE0100, 0xE01EF);
 }
 
@@ -123,8 +126,8 @@ bool IsBreakSpace(char32_t c) {
 }
 
 bool IsRightToLeft(char32_t c) {
-  return In(c, 0x0590, 0x08FF) || In(c, 0xFB1D, 0xFDFF) || In(c, 0xFE70, 0xFEFE) ||
-         In(c, 0x10800, 0x10FFF) || In(c, 0x1E800, 0x1EFFF);
+  return In(c, 0x0590, 0x08FF) || In(c, 0xFB1D, 0xFDFF) || In(c, 0xFE70, 0xFEFE) || In(c, 0x10800, 0x10FFF) ||
+         In(c, 0x1E800, 0x1EFFF);
 }
 
 bool IsDigit(char32_t c) {
@@ -137,22 +140,22 @@ bool IsNeutral(char32_t c) {
   return c == 0xD7 || c == 0xF7 || c == 0x060C || c == 0x061B || c == 0x061F || c == 0x066A ||
          In(c, 0x066B, 0x066C) || c == 0x06D4 || In(c, 0x2000, 0x2BFF) || In(c, 0x2E00, 0x2E7F) ||
          In(c, 0x3000, 0x3003) || In(c, 0x3008, 0x3020) || c == 0x3030 || In(c, 0xFD3E, 0xFD3F) ||
-         In(c, 0xFE10, 0xFE19) || In(c, 0xFE30, 0xFE6F) || In(c, 0xFF01, 0xFF0F) ||
-         In(c, 0xFF1A, 0xFF20) || In(c, 0xFF3B, 0xFF40) || In(c, 0xFF5B, 0xFF65) || c == 0xFFFD;
+         In(c, 0xFE10, 0xFE19) || In(c, 0xFE30, 0xFE6F) || In(c, 0xFF01, 0xFF0F) || In(c, 0xFF1A, 0xFF20) ||
+         In(c, 0xFF3B, 0xFF40) || In(c, 0xFF5B, 0xFF65) || c == 0xFFFD;
 }
 
 // Chinese, Japanese and Korean: text without spaces between words, breakable between characters.
 bool IsCjk(char32_t c) {
-  return In(c, 0x1100, 0x11FF) || In(c, 0x2E80, 0x2FFF) || In(c, 0x3000, 0x303F) ||
-         In(c, 0x3040, 0x33FF) || In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) ||
-         In(c, 0xA960, 0xA97F) || In(c, 0xAC00, 0xD7FF) || In(c, 0xF900, 0xFAFF) ||
-         In(c, 0xFE30, 0xFE4F) || In(c, 0xFF00, 0xFFEF) || In(c, 0x20000, 0x3FFFF);
+  return In(c, 0x1100, 0x11FF) || In(c, 0x2E80, 0x2FFF) || In(c, 0x3000, 0x303F) || In(c, 0x3040, 0x33FF) ||
+         In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xA960, 0xA97F) || In(c, 0xAC00, 0xD7FF) ||
+         In(c, 0xF900, 0xFAFF) || In(c, 0xFE30, 0xFE4F) || In(c, 0xFF00, 0xFFEF) || In(c, 0x20000, 0x3FFFF);
 }
 
 // Closing punctuation, small kana and the like, which must not begin a line.
 bool NoLineStart(char32_t c) {
   static constexpr std::u32string_view kChars =
-      U"、。，．：；！？）」』】〕〉》〙〗｝］’”〟ー…‥・々〻ゝゞヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+      U"、。，．：；！？）」』】〕〉》〙〗｝］’”〟ー…‥・々〻ゝゞヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュ"
+      U"ョヮヵヶ"
       U"゛゜ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ｡｣､･ｰ)]}!?,.:;%";
   return kChars.find(c) != std::u32string_view::npos;
 }
@@ -253,14 +256,16 @@ struct FontKey {
 // A piece's box at some scale, in pixels: SDL_ttf's surface for it, and where its baseline sits.
 struct PieceBox {
   int width = 0, height = 0;
-  int ascent = 0;   // the font's ascent: the baseline's row in the surface, past `over`
-  int over = 0;     // rows the glyphs rise above the ascent (SDL_ttf grows the surface upwards)
+  int ascent = 0;  // the font's ascent: the baseline's row in the surface, past `over`
+  int over = 0;    // rows the glyphs rise above the ascent (SDL_ttf grows the surface upwards)
   int lineSkip = 0;
   int maxTop = 0;     // highest glyph top above the baseline
   int firstLeft = 0;  // left bearing of the leftmost glyph
 };
 
-void FreeSurface(SDL_Surface* s) { SDL_FreeSurface(s); }
+void FreeSurface(SDL_Surface* s) {
+  SDL_FreeSurface(s);
+}
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&FreeSurface)>;
 
 // Draws the coverage of an SDL_ttf blended surface in `color` over `dst` ("over" compositing of
@@ -278,7 +283,8 @@ void Composite(Bitmap& dst, SDL_Surface* src, int x0, int y0, Color color) {
   for (int sy = 0; sy < src->h; ++sy) {
     const int y = y0 + sy;
     if (y < 0 || y >= h) continue;
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + sy * src->pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + sy * src->pitch);
     for (int sx = 0; sx < src->w; ++sx) {
       const int x = x0 + sx;
       if (x < 0 || x >= w) continue;
@@ -288,10 +294,11 @@ void Composite(Bitmap& dst, SDL_Surface* src, int x0, int y0, Color color) {
       if (sa == 0) continue;
       uint8_t* d = &px[(static_cast<std::size_t>(y) * w + x) * 4];
       const uint32_t da = d[3];
-      const uint32_t keep = da * (255 - sa);        // destination weight, in 255ths
-      const uint32_t total = sa * 255 + keep;       // resulting alpha, in 255ths
+      const uint32_t keep = da * (255 - sa);   // destination weight, in 255ths
+      const uint32_t total = sa * 255 + keep;  // resulting alpha, in 255ths
       const uint8_t sc[3] = {color.r, color.g, color.b};
-      for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((sc[k] * sa * 255 + d[k] * keep + total / 2) / total);
+      for (int k = 0; k < 3; ++k)
+        d[k] = static_cast<uint8_t>((sc[k] * sa * 255 + d[k] * keep + total / 2) / total);
       d[3] = static_cast<uint8_t>((total + 127) / 255);
     }
   }
@@ -380,7 +387,8 @@ struct SdlTextEngine::Impl {
     long face = 0;
     for (long i = 0; i < static_cast<long>(f.families.size()); ++i) {
       const std::string& name = f.families[i];
-      if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+      if (name.size() >= suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
           name.find("Mono") == std::string::npos) {
         face = i;
         break;
@@ -413,7 +421,8 @@ struct SdlTextEngine::Impl {
   // The sized font, from the cache or freshly opened; the least recently used one is closed to
   // keep at most kMaxOpenFonts open. The pointer is good until the next call.
   TTF_Font* Sized(const FontRef& ref, float pixelSize, int outline) {
-    const int size8 = static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, float(kMaxPixelSize)) * kSizeSteps));
+    const int size8 =
+        static_cast<int>(std::lround(std::clamp(pixelSize, 1.0f, float(kMaxPixelSize)) * kSizeSteps));
     const FontKey key{ref.file, ref.face, size8, outline, ref.synthBold};
     auto it = fontIndex.find(key);
     if (it != fontIndex.end()) {
@@ -451,7 +460,8 @@ struct SdlTextEngine::Impl {
   }
 
   TTF_Font* PieceFont(const Context& ctx, const Piece& piece, float scale, int outline) {
-    return Sized(Resolve(piece.entry, ctx.request.bold, ctx.kind), ctx.request.runs[piece.run].size * scale, outline);
+    return Sized(Resolve(piece.entry, ctx.request.bold, ctx.kind), ctx.request.runs[piece.run].size * scale,
+                 outline);
   }
 
   int PieceWidth(const Context& ctx, const Piece& piece, float scale) {
@@ -476,7 +486,8 @@ struct SdlTextEngine::Impl {
     box.maxTop = INT_MIN;
     for (char32_t cp : piece.cps) {
       int minx, maxx, miny, maxy, advance;
-      if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) box.maxTop = std::max(box.maxTop, maxy);
+      if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
+        box.maxTop = std::max(box.maxTop, maxy);
     }
     if (box.maxTop == INT_MIN) box.maxTop = 0;
     box.over = std::max(0, box.maxTop - box.ascent);
@@ -542,8 +553,10 @@ struct SdlTextEngine::Impl {
   static void AssignLevels(Paragraph& p) {
     int rtl = 0, ltr = 0;
     for (const Cell& c : p.cells) {
-      if (c.bidi == Bidi::R) ++rtl;
-      else if (c.bidi == Bidi::L) ++ltr;
+      if (c.bidi == Bidi::R)
+        ++rtl;
+      else if (c.bidi == Bidi::L)
+        ++ltr;
     }
     p.rtl = rtl > ltr;
     const Bidi base = p.rtl ? Bidi::R : Bidi::L;
@@ -552,8 +565,8 @@ struct SdlTextEngine::Impl {
     Bidi prevStrong = base, prevType = base;
     for (std::size_t i = 0; i < n; ++i) {
       Bidi b = p.cells[i].bidi;
-      if (b == Bidi::Attached) b = prevType;                          // a mark is what it's on
-      if (b == Bidi::EN && prevStrong == Bidi::L) b = Bidi::L;        // digits after Latin are Latin
+      if (b == Bidi::Attached) b = prevType;                    // a mark is what it's on
+      if (b == Bidi::EN && prevStrong == Bidi::L) b = Bidi::L;  // digits after Latin are Latin
       if (b == Bidi::L || b == Bidi::R) prevStrong = b;
       t[i] = b;
       prevType = b;
@@ -574,8 +587,10 @@ struct SdlTextEngine::Impl {
     }
     for (std::size_t i = 0; i < n; ++i) {
       uint8_t level;
-      if (!p.rtl) level = t[i] == Bidi::R ? 1 : t[i] == Bidi::EN ? 2 : 0;
-      else level = t[i] == Bidi::R ? 1 : 2;
+      if (!p.rtl)
+        level = t[i] == Bidi::R ? 1 : t[i] == Bidi::EN ? 2 : 0;
+      else
+        level = t[i] == Bidi::R ? 1 : 2;
       p.cells[i].level = level;
     }
   }
@@ -584,14 +599,16 @@ struct SdlTextEngine::Impl {
   // paragraph's direction.
   std::vector<Piece> LogicalPieces(const Paragraph& p, std::size_t b, std::size_t e) {
     std::size_t trailing = e;
-    while (trailing > b && (IsBreakSpace(p.cells[trailing - 1].cp) || IsInvisibleFormat(p.cells[trailing - 1].cp)))
+    while (trailing > b &&
+           (IsBreakSpace(p.cells[trailing - 1].cp) || IsInvisibleFormat(p.cells[trailing - 1].cp)))
       --trailing;
     const uint8_t baseLevel = p.rtl ? 1 : 0;
     std::vector<Piece> pieces;
     for (std::size_t i = b; i < e; ++i) {
       const Cell& c = p.cells[i];
       const uint8_t level = i >= trailing ? baseLevel : c.level;
-      if (pieces.empty() || pieces.back().run != c.run || pieces.back().entry != c.entry || pieces.back().level != level)
+      if (pieces.empty() || pieces.back().run != c.run || pieces.back().entry != c.entry ||
+          pieces.back().level != level)
         pieces.push_back({c.run, c.entry, level, {}, {}, nullptr});
       Piece& piece = pieces.back();
       piece.cps.push_back(c.cp);
@@ -706,8 +723,10 @@ struct SdlTextEngine::Impl {
         std::size_t lo = 0, hi = ends.size() - 1;  // ends[lo] is taken even when it doesn't fit
         while (lo < hi) {
           const std::size_t mid = lo + (hi - lo + 1) / 2;
-          if (WidthPx(ctx, p, start, ends[mid]) <= maxPx) lo = mid;
-          else hi = mid - 1;
+          if (WidthPx(ctx, p, start, ends[mid]) <= maxPx)
+            lo = mid;
+          else
+            hi = mid - 1;
         }
         fitBreak = fitEnd = ends[lo];
       }
@@ -855,8 +874,10 @@ struct SdlTextEngine::Impl {
         lineWidth += boxes.back().width;
       }
       int x = marginPx;
-      if (request.align == AlignH::Center) x += static_cast<int>(std::floor((inner - lineWidth) / 2.0));
-      else if (request.align == AlignH::Right) x += inner - lineWidth;
+      if (request.align == AlignH::Center)
+        x += static_cast<int>(std::floor((inner - lineWidth) / 2.0));
+      else if (request.align == AlignH::Right)
+        x += inner - lineWidth;
       const int baseline = static_cast<int>(std::lround((margin + line.top + line.ascent) * scale));
       for (std::size_t i = 0; i < line.pieces.size(); ++i) {
         const Piece& piece = line.pieces[i];
@@ -876,7 +897,8 @@ struct SdlTextEngine::Impl {
                          &FreeSurface);
             // SDL_ttf starts the outlined pen `outline` pixels in, and further when the stroked
             // glyphs reach past the surface's top or left: the same pen and baseline as the fill.
-            const int penShift = std::max(0, outlinePx - box.firstLeft) + outlinePx - std::max(0, -box.firstLeft);
+            const int penShift =
+                std::max(0, outlinePx - box.firstLeft) + outlinePx - std::max(0, -box.firstLeft);
             const int overO = std::max(0, box.maxTop + outlinePx - box.ascent) + outlinePx;
             if (s) outlines.push_back({std::move(s), x - penShift, baseline - box.ascent - overO, oc});
           }
@@ -902,7 +924,8 @@ struct SdlTextEngine::Impl {
     if (entry < 0) return false;
     TTF_Font* font = Sized(Resolve(entry, false, kSimplified), 40, 0);
     if (!font) return false;
-    if (TTF_SetFontDirection(font, TTF_DIRECTION_RTL) != 0 || TTF_SetFontScriptName(font, "Arab") != 0) return false;
+    if (TTF_SetFontDirection(font, TTF_DIRECTION_RTL) != 0 || TTF_SetFontScriptName(font, "Arab") != 0)
+      return false;
     auto width = [font](const std::u32string& s) {
       std::string u;
       for (char32_t c : s) AppendUtf8(u, c);
@@ -944,7 +967,8 @@ SdlTextEngine::SdlTextEngine(std::vector<SdlFontFile> fonts, Log log) : impl_(st
     const int bold = f.bold.empty() ? -1 : impl_->AddFile(f.bold);
     if (regular >= 0) impl_->chain.push_back({regular, bold});
   }
-  if (impl_->ttfReady && impl_->chain.empty()) impl_->Say("SdlTextEngine: no usable font: text will not be drawn");
+  if (impl_->ttfReady && impl_->chain.empty())
+    impl_->Say("SdlTextEngine: no usable font: text will not be drawn");
   if (impl_->ttfReady) impl_->shaping = impl_->CheckShaping() ? 1 : 0;
 }
 
@@ -990,6 +1014,10 @@ std::vector<std::string> SdlTextEngine::LineTexts(const TextRequest& request) {
   return out;
 }
 
-bool SdlTextEngine::ShapesArabic() { return impl_->shaping == 1; }
+bool SdlTextEngine::ShapesArabic() {
+  return impl_->shaping == 1;
+}
 
-std::size_t SdlTextEngine::OpenFontCount() const { return impl_->fonts.size(); }
+std::size_t SdlTextEngine::OpenFontCount() const {
+  return impl_->fonts.size();
+}

@@ -8,8 +8,12 @@ namespace {
 AnalyticsSdk* gSdk = nullptr;
 }
 
-AnalyticsSdk* AnalyticsSdk::Inst() { return gSdk; }
-void AnalyticsSdk::Install(AnalyticsSdk* sdk) { gSdk = sdk; }
+AnalyticsSdk* AnalyticsSdk::Inst() {
+  return gSdk;
+}
+void AnalyticsSdk::Install(AnalyticsSdk* sdk) {
+  gSdk = sdk;
+}
 
 JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file) : file_(std::move(file)) {
   std::error_code ec;

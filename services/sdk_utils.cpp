@@ -33,8 +33,8 @@ void ISDKUtils::InitScreen(int fit) {
   if (isInitScreen) return;
   isInitScreen = true;
   engine::Engine& e = engine::Engine::Inst();
-  gameObject().SendMessage("GameMain", std::to_string(e.screenWidth) + "," + std::to_string(e.screenHeight) + "," +
-                                           std::to_string(fit));
+  gameObject().SendMessage("GameMain", std::to_string(e.screenWidth) + "," + std::to_string(e.screenHeight) +
+                                           "," + std::to_string(fit));
 }
 
 void PluginUtils::SetAbOpen(bool opened) {

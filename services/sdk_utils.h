@@ -38,7 +38,9 @@ class PluginUtils final : public ISDKUtils {
   static constexpr int FreeOpenMax_ = 3;
 
   void Fit() override { plugin_.MeasureCutout(); }
-  void SetVibrator(int64_t milliseconds, int amplitude) override { plugin_.SetVibrator(milliseconds, amplitude); }
+  void SetVibrator(int64_t milliseconds, int amplitude) override {
+    plugin_.SetVibrator(milliseconds, amplitude);
+  }
   void SetAbOpen(bool opened) override;
 
  private:

@@ -13,9 +13,9 @@ class BoardTest : public ::testing::Test {
   void Play(const std::string& level) {
     dir.Write("overlay/cfg/dadad_levels/1", level);
     std::string error;
-    auto options = ParseDriverOptions({"--store", (dir.path() / "store.db").string(), "--overlay",
-                                       (dir.path() / "overlay").string()},
-                                      error);
+    auto options = ParseDriverOptions(
+        {"--store", (dir.path() / "store.db").string(), "--overlay", (dir.path() / "overlay").string()},
+        error);
     ASSERT_TRUE(options) << error;
     session = std::make_unique<DriverSession>(std::move(*options));
     Do("frames 1");
@@ -95,9 +95,10 @@ TEST_F(BoardTest, DiagonalStepsJoinAPath) {
 }
 
 TEST_F(BoardTest, BoxesBesideTheClearedDotsTakeOneHitEach) {
-  Play(Grid("10,1 10,1 10,1 10,2\n"
-            "15,0 10,1 15,0 10,2\n"
-            "10,3 10,3 10,4 10,2\n"));
+  Play(
+      Grid("10,1 10,1 10,1 10,2\n"
+           "15,0 10,1 15,0 10,2\n"
+           "10,3 10,3 10,4 10,2\n"));
   Do("drag 0 1 2 5");  // the middle box touches two cleared dots, the left one two as well
   Json lv = Level();
   EXPECT_EQ(lv["boxs"][4], 10);  // below 0, beside 5: two hits break a two-hit box
@@ -105,10 +106,11 @@ TEST_F(BoardTest, BoxesBesideTheClearedDotsTakeOneHitEach) {
 }
 
 TEST_F(BoardTest, ADotFallsThroughAHoleIntoTheCellBelow) {
-  Play("mode 0\nsize 3/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
-       "10,1 10,2 10,3\n"
-       "0,0 10,2 10,3\n"
-       "10,2 10,2 10,4\n");
+  Play(
+      "mode 0\nsize 3/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
+      "10,1 10,2 10,3\n"
+      "0,0 10,2 10,3\n"
+      "10,2 10,2 10,4\n");
   Do("drag 6 7 4 1");
   Do("wait 4");
   const Json lv = Level();
@@ -118,11 +120,12 @@ TEST_F(BoardTest, ADotFallsThroughAHoleIntoTheCellBelow) {
 }
 
 TEST_F(BoardTest, ADotAboveABoxStaysAndTheCellBelowFillsBySliding) {
-  Play("mode 0\nsize 4/4\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
-       "10,1 10,2 10,3 10,4\n"
-       "10,4 14,0 10,3 10,4\n"
-       "10,1 10,3 10,1 10,4\n"
-       "10,2 10,2 10,2 10,1\n");
+  Play(
+      "mode 0\nsize 4/4\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
+      "10,1 10,2 10,3 10,4\n"
+      "10,4 14,0 10,3 10,4\n"
+      "10,1 10,3 10,1 10,4\n"
+      "10,2 10,2 10,2 10,1\n");
   Do("drag 12 13 14");
   Do("wait 5");
   const Json lv = Level();
@@ -147,9 +150,10 @@ TEST_F(BoardTest, TheClockOfATimedLevelStartsAtTheFirstTouch) {
 }
 
 TEST_F(BoardTest, ABigMoveEarnsPraise) {
-  Play(Grid("10,1 10,1 10,1 10,1\n"
-            "10,1 10,1 10,1 10,1\n"
-            "10,2 10,3 10,4 10,2\n"));
+  Play(
+      Grid("10,1 10,1 10,1 10,1\n"
+           "10,1 10,1 10,1 10,1\n"
+           "10,2 10,3 10,4 10,2\n"));
   Do("played");
   Do("drag 0 1 2 3 7 6 5 4");
   Do("wait 3");
@@ -169,23 +173,25 @@ TEST_F(BoardTest, ABigMoveEarnsPraise) {
 namespace {
 
 TEST_F(BoardTest, EveryCellHasItsObjectsAndOnlyDotCellsHaveDots) {
-  Play("mode 0\nsize 3/2\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
-       "0,0 13,2 14,0\n"
-       "10,1 60,3 18,0\n");
+  Play(
+      "mode 0\nsize 3/2\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
+      "0,0 13,2 14,0\n"
+      "10,1 60,3 18,0\n");
   const Json grid = Do("ui /DadadWnd/_GridCollects 2")["node"];
   std::map<std::string, size_t> layers;
   for (const Json& c : grid["children"])
     if (c.contains("children")) layers[c["name"]] = c["children"].size();
-  EXPECT_EQ(layers["_BgRoot"], 6u);      // the hole too
+  EXPECT_EQ(layers["_BgRoot"], 6u);  // the hole too
   EXPECT_EQ(layers["_SelectRoot"], 6u);
-  EXPECT_EQ(layers["_ItemRoot"], 3u);    // the ice dot, the plain dot and the dot on the floor
+  EXPECT_EQ(layers["_ItemRoot"], 3u);  // the ice dot, the plain dot and the dot on the floor
   const Json hole = Do("ui /DadadWnd/_GridCollects/_BgRoot/[0] 0")["node"];
   EXPECT_EQ(hole["controllers"]["_Status"], "hole");
 }
 
 TEST_F(BoardTest, AFallingLevelShowsArrowsOnItsBottomRowOnly) {
-  Play("mode 1\nsize 2/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\ngoal x 0\ncount x 1\n"
-       "10 10\n10 10\n0 10\n");
+  Play(
+      "mode 1\nsize 2/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\ngoal x 0\ncount x 1\n"
+      "10 10\n10 10\n0 10\n");
   for (int k = 0; k < 6; ++k) {
     const Json arrow = Do("ui /DadadWnd/_GridCollects/_BgRoot/[" + std::to_string(k) + "]/_Arrow 0")["node"];
     EXPECT_EQ(arrow["visible"], k >= 4) << k;  // the row decides, so the hole in it shows one too
@@ -269,9 +275,10 @@ bool HasGroupOfThree(const LvData& lv) {
 }
 
 TEST_F(BoardTest, ABoardWithoutThreeOfAnyColourIsLostAtOnce) {
-  Play(Grid("10,1 10,2 10,3 10,4\n"
-            "10,3 10,4 10,1 10,2\n"
-            "14,0 14,0 14,0 14,0\n"));
+  Play(
+      Grid("10,1 10,2 10,3 10,4\n"
+           "10,3 10,4 10,1 10,2\n"
+           "14,0 14,0 14,0 14,0\n"));
   FailWatch watch;
   OpenBoard()->NoMoveMgr_->NoMoveC();
   EXPECT_EQ(watch.opened, 1);
@@ -279,9 +286,10 @@ TEST_F(BoardTest, ABoardWithoutThreeOfAnyColourIsLostAtOnce) {
 
 TEST_F(BoardTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
   // Four dots of colour 1, none touching another: a move exists only after a shuffle.
-  Play(Grid("10,1 10,2 10,1 10,2\n"
-            "10,3 10,4 10,3 10,4\n"
-            "10,1 10,2 10,1 10,2\n"));
+  Play(
+      Grid("10,1 10,2 10,1 10,2\n"
+           "10,3 10,4 10,3 10,4\n"
+           "10,1 10,2 10,1 10,2\n"));
   FailWatch watch;
   LvData& lv = *LoadMgr::LvData_;
   ASSERT_FALSE(HasGroupOfThree(lv));
@@ -293,7 +301,7 @@ TEST_F(BoardTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
   EXPECT_EQ(lv.NoMoveCount_, 1);  // one check, however many shuffles it took
   std::map<int, int> after;
   for (auto [i, c] : lv.Colors_) ++after[c];
-  EXPECT_EQ(after, before);  // every colour keeps its number of dots
+  EXPECT_EQ(after, before);                     // every colour keeps its number of dots
   EXPECT_TRUE(Level()["falling"].get<bool>());  // the dots gather and fly back
   Do("wait 2.2");
   EXPECT_FALSE(Level()["falling"].get<bool>());
@@ -376,7 +384,9 @@ TEST_F(BoardTest, APathOfFiveBreaksIceThatNeedsFive) {
 namespace {
 
 // Gives the dot at `cell` a blast mark (1 row, 2 column), on the board as the bonuses do.
-void Mark(int cell, int kind) { OpenBoard()->Colors_.at(cell)->SetBlast(kind); }
+void Mark(int cell, int kind) {
+  OpenBoard()->Colors_.at(cell)->SetBlast(kind);
+}
 
 const std::string kBlastRows =
     "10,1 10,1 10,1 10,2\n"
@@ -420,7 +430,8 @@ TEST_F(BoardTest, TheCellsABlastWillHitLightUpWhileThePathIsDrawn) {
   auto lit = [this] {
     std::vector<int> cells;
     for (int k = 0; k < 12; ++k)
-      if (Do("ui /DadadWnd/_GridCollects/_BgRoot/[" + std::to_string(k) + "]/_Background 0")["node"]["visible"] == true)
+      if (Do("ui /DadadWnd/_GridCollects/_BgRoot/[" + std::to_string(k) +
+             "]/_Background 0")["node"]["visible"] == true)
         cells.push_back(k);
     return cells;
   };

@@ -106,7 +106,8 @@ TEST_F(ConfigTableTest, AMarkedTableWithBrokenBase64FailsToLoad) {
 }
 
 TEST(Base64Test, DecodesWhatItEncodesAndRejectsJunk) {
-  for (std::string s : {"", "a", "ab", "abc", "abcd", "世界\t\n"}) EXPECT_EQ(DecodeBase64(EncodeBase64(s)), s);
+  for (std::string s : {"", "a", "ab", "abc", "abcd", "世界\t\n"})
+    EXPECT_EQ(DecodeBase64(EncodeBase64(s)), s);
   EXPECT_EQ(DecodeBase64("aGk"), "hi");  // padding optional
   EXPECT_EQ(DecodeBase64("aG k=\n"), "hi");
   EXPECT_FALSE(DecodeBase64("a"));
@@ -123,8 +124,8 @@ class ShippedTablesTest : public EngineTest {
 };
 
 TEST_F(ShippedTablesTest, LoadCleanlyAndHoldWhatTheGameAsksFor) {
-  const char* sounds[] = {"通用-背景音乐", "通用-点击（界面）", "通用-金币", "连线消除", "dosts_连线下落",
-                          "dots_连线1", "dots_连线7", "dots_炸弹", "1010-文字跳动"};
+  const char* sounds[] = {"通用-背景音乐", "通用-点击（界面）", "通用-金币", "连线消除",     "dosts_连线下落",
+                          "dots_连线1",    "dots_连线7",        "dots_炸弹", "1010-文字跳动"};
   for (const char* name : sounds) EXPECT_NE(SoundTable::Instance().FindByName(name), nullptr) << name;
   for (int id = 1; id <= 6; ++id) EXPECT_NE(ThemeTable::Instance().Get(id), nullptr) << id;
   EXPECT_TRUE(ThemeTable::Instance().Get(2)->Free_());

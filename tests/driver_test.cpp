@@ -18,8 +18,9 @@ class DriverTest : public ::testing::Test {
   // Runs the driver with `options` on `commands` (one per line) and returns its answers.
   std::vector<json> Run(const std::string& options, const std::string& commands) {
     dir.Write("in.txt", commands);
-    const std::string cmd = std::string(PELMORA_DRIVER) + " " + options + " < " + (dir.path() / "in.txt").string() +
-                            " > " + (dir.path() / "out.txt").string() + " 2> " + (dir.path() / "err.txt").string();
+    const std::string cmd = std::string(PELMORA_DRIVER) + " " + options + " < " +
+                            (dir.path() / "in.txt").string() + " > " + (dir.path() / "out.txt").string() +
+                            " 2> " + (dir.path() / "err.txt").string();
     exitCode = std::system(cmd.c_str());
     std::ifstream out(dir.path() / "out.txt");
     std::vector<json> answers;
@@ -38,9 +39,10 @@ class DriverTest : public ::testing::Test {
 };
 
 TEST_F(DriverTest, AnswersEveryCommandWithOneLineAndRefusesBadOnes) {
-  const auto a = Run("", "frames 2\nfrobnicate\nframes x\nframes 1 -5\nsend\nsend NoSuchMsg\nsend Pause 1 \"a\"\n"
-                         "store get k\nstore set k int nope\nwait\nclock sideways\nlifecycle nap\n\"frames\"\n"
-                         "send TextTip \"unterminated\nframes 1\n");
+  const auto a = Run("",
+                     "frames 2\nfrobnicate\nframes x\nframes 1 -5\nsend\nsend NoSuchMsg\nsend Pause 1 \"a\"\n"
+                     "store get k\nstore set k int nope\nwait\nclock sideways\nlifecycle nap\n\"frames\"\n"
+                     "send TextTip \"unterminated\nframes 1\n");
   ASSERT_EQ(a.size(), 15u);
   EXPECT_EQ(a[0], (json{{"ok", true}, {"time_ms", 32}}));
   for (size_t i = 1; i < 14; ++i) {
@@ -52,7 +54,8 @@ TEST_F(DriverTest, AnswersEveryCommandWithOneLineAndRefusesBadOnes) {
 }
 
 TEST_F(DriverTest, SendReportsTheResultViewsOrNull) {
-  const auto a = Run("", "send GetTableStatus\nsend ShowScoreTip 3\nsend UmengLog \"lvl\" \"第 \\\"1\\\" 关\"\nplayed\n");
+  const auto a = Run(
+      "", "send GetTableStatus\nsend ShowScoreTip 3\nsend UmengLog \"lvl\" \"第 \\\"1\\\" 关\"\nplayed\n");
   EXPECT_EQ(a[0]["result"], (json{{"int", 1}, {"bool", true}, {"str", "True"}}));
   EXPECT_TRUE(a[1]["result"].is_null());
   EXPECT_EQ(a[3]["events"], (json::array({json::array({"lvl", "第 \"1\" 关"})})));
@@ -70,8 +73,9 @@ TEST_F(DriverTest, RelaunchLosesWhatWasNotFlushedAndPauseFlushes) {
 }
 
 TEST_F(DriverTest, PrefsGoIntoTheStoreBeforeWakeAndOnlyOnce) {
-  const auto a = Run(store() + " --pref lv=int:12 --pref lge=str:German",
-                     "store get lv int\nstore get lge str\nstore set lv int 13\nframes 70\nrelaunch\nstore get lv int\n");
+  const auto a = Run(
+      store() + " --pref lv=int:12 --pref lge=str:German",
+      "store get lv int\nstore get lge str\nstore set lv int 13\nframes 70\nrelaunch\nstore get lv int\n");
   EXPECT_EQ(a[0]["value"], 12);
   EXPECT_EQ(a[1]["value"], "German");
   EXPECT_EQ(a[5]["value"], 13);
@@ -89,7 +93,8 @@ TEST_F(DriverTest, TheScreenReachesTheAppParameters) {
 
 TEST_F(DriverTest, SameOptionsAndCommandsGiveTheSameBytes) {
   const std::string commands =
-      "frames 10\nsend UmengLog \"a\" \"b\"\nwait 2.5\nplayed\napp\nlevel\ndrag 0 1 2\ndrag 6 7 8\nwait 3\nlevel\n"
+      "frames 10\nsend UmengLog \"a\" \"b\"\nwait 2.5\nplayed\napp\nlevel\ndrag 0 1 2\ndrag 6 7 8\nwait "
+      "3\nlevel\n"
       "relaunch\nwait 3\nlevel\nplayed\n";
   Run("--seed 7 --now 2026-05-05T08:00:00", commands);
   const std::string first = rawOut;
@@ -103,7 +108,8 @@ TEST_F(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
   const auto a = Run(store(), "store get lv int 1\nplayed\n");
   EXPECT_EQ(a[0]["value"], 1);
   bool reported = false;
-  for (const json& line : a[1]["logs"]) reported |= line[0] == "error" && line[1].get<std::string>().find("damaged") != std::string::npos;
+  for (const json& line : a[1]["logs"])
+    reported |= line[0] == "error" && line[1].get<std::string>().find("damaged") != std::string::npos;
   EXPECT_TRUE(reported);
   int aside = 0;
   for (const auto& f : std::filesystem::directory_iterator(dir.path()))
@@ -112,7 +118,8 @@ TEST_F(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
 }
 
 TEST_F(DriverTest, BadOptionsStopTheDriverWithAMessage) {
-  for (const char* bad : {"--now yesterday", "--screen 10", "--pref nonsense", "--seed -1", "--bogus 1", "--lang"}) {
+  for (const char* bad :
+       {"--now yesterday", "--screen 10", "--pref nonsense", "--seed -1", "--bogus 1", "--lang"}) {
     Run(bad, "frames 1\n");
     EXPECT_NE(exitCode, 0) << bad;
   }

@@ -1,7 +1,8 @@
 // Stored lists and maps keep their JSON shape across versions.
+#include "frame/json_wrappers.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/json_wrappers.h"
 #include "frame/settings.h"
 
 namespace {

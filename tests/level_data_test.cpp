@@ -1,22 +1,23 @@
 // Level texts, the level record and the puzzle's persistent parameters.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
 #include "frame/data_marker.h"
 #include "frame/msg_bus.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/time_mgr.h"
-
-#include <set>
 #include "test_support.h"
 
 namespace {
 
 // A header for a level of `mode` on a board of x by y with `colors` colours.
 std::string Header(int mode, int x, int y, int colors = 4, int star3 = 3000, std::string limit = "0/20") {
-  return "mode " + std::to_string(mode) + "\nsize " + std::to_string(x) + "/" + std::to_string(y) + "\nlimit " + limit +
-         "\ncolor x " + std::to_string(colors) + "\nstar 0/0/" + std::to_string(star3) + "\n";
+  return "mode " + std::to_string(mode) + "\nsize " + std::to_string(x) + "/" + std::to_string(y) +
+         "\nlimit " + limit + "\ncolor x " + std::to_string(colors) + "\nstar 0/0/" + std::to_string(star3) +
+         "\n";
 }
 
 class LevelTest : public EngineTest {
@@ -87,11 +88,12 @@ TEST_F(LevelTest, NeighboursStopAtEveryEdgeWithoutWrapping) {
     int cell, dc, dr, expected;
   };
   const Case cases[] = {
-      {0, 1, 1, 4},    {4, -1, -1, 0},  {2, 0, 1, 5},  // inside
-      {2, 1, 0, -1},   {3, -1, 0, -1},                 // a row's end never reaches the next row
-      {0, 0, -1, -1},  {5, 0, 1, -1},  {5, 1, 1, -1},  // above the top, below the bottom
+      {0, 1, 1, 4},   {4, -1, -1, 0}, {2, 0, 1, 5},   // inside
+      {2, 1, 0, -1},  {3, -1, 0, -1},                 // a row's end never reaches the next row
+      {0, 0, -1, -1}, {5, 0, 1, -1},  {5, 1, 1, -1},  // above the top, below the bottom
   };
-  for (const Case& c : cases) EXPECT_EQ(lv->Neighbour(c.cell, c.dc, c.dr), c.expected) << c.cell << " " << c.dc << "," << c.dr;
+  for (const Case& c : cases)
+    EXPECT_EQ(lv->Neighbour(c.cell, c.dc, c.dr), c.expected) << c.cell << " " << c.dc << "," << c.dr;
 }
 
 TEST_F(LevelTest, ThePairFormKeepsGivenColoursAndDrawsTheZeros) {

@@ -3,8 +3,8 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 #include "engine/assets.h"
 #include "frame/lang_mgr.h"
@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 // The keys that code passes to the lookups as literals.
 std::set<std::string> KeysInSource() {
-  static const std::regex lookup(R"re((?:LangText::(?:Get|Localize|Format)|SetMText|MTextFormat)\(\s*"([^"]+)")re");
+  static const std::regex lookup(
+      R"re((?:LangText::(?:Get|Localize|Format)|SetMText|MTextFormat)\(\s*"([^"]+)")re");
   std::set<std::string> keys;
   for (const char* folder : {"frame", "ui", "board", "level", "economy", "services", "meta", "app"}) {
     const fs::path root = fs::path(PELMORA_SOURCE_DIR) / folder;
@@ -39,7 +40,8 @@ std::set<std::string> KeysInData() {
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(PELMORA_ASSETS_DIR) / "UI")) {
     if (entry.path().extension() != ".json") continue;
     const std::string json = *engine::ReadFile(entry.path());
-    for (std::sregex_iterator m(json.begin(), json.end(), packageKey), end; m != end; ++m) keys.insert((*m)[1]);
+    for (std::sregex_iterator m(json.begin(), json.end(), packageKey), end; m != end; ++m)
+      keys.insert((*m)[1]);
   }
   const std::string text = *engine::ReadFile(fs::path(PELMORA_ASSETS_DIR) / "cfg" / "Task.tsv");
   std::istringstream lines(text);
@@ -61,7 +63,8 @@ TEST(LocaleKeysTest, EveryKeyTheGameUsesIsInEveryLocaleFile) {
   for (const std::string& k : KeysInData()) keys.insert(k);
   ASSERT_FALSE(keys.empty());
   for (const auto& lang : LangMgr::Languages()) {
-    const fs::path file = fs::path(PELMORA_ASSETS_DIR) / "cfg" / "locales" / (std::string(lang.file) + ".txt");
+    const fs::path file =
+        fs::path(PELMORA_ASSETS_DIR) / "cfg" / "locales" / (std::string(lang.file) + ".txt");
     auto text = engine::ReadFile(file);
     ASSERT_TRUE(text) << file;
     const auto entries = LangText::ParseFile(*text);
@@ -89,7 +92,8 @@ TEST(LocaleKeysTest, EveryLocaleFileHasTheSameKeysAsTheChineseOne) {
   for (const auto& lang : LangMgr::Languages()) {
     const auto entries = LangText::ParseFile(*engine::ReadFile(dir / (std::string(lang.file) + ".txt")));
     for (const auto& [key, text] : chinese) EXPECT_TRUE(entries.count(key)) << lang.file << " lacks " << key;
-    for (const auto& [key, text] : entries) EXPECT_TRUE(chinese.count(key)) << lang.file << " has extra " << key;
+    for (const auto& [key, text] : entries)
+      EXPECT_TRUE(chinese.count(key)) << lang.file << " has extra " << key;
   }
 }
 

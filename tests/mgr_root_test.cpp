@@ -24,7 +24,9 @@ class Probe : public MsgHandlerBase, public IMgr, public IUpdatable {
       return MsgRstInt::One();
     });
   }
-  void OnUpdate(int tick) override { journal.push_back("tick " + std::to_string(N) + " " + std::to_string(tick)); }
+  void OnUpdate(int tick) override {
+    journal.push_back("tick " + std::to_string(N) + " " + std::to_string(tick));
+  }
 };
 
 class PlayingMgr : public GameCoreMgr {
@@ -43,7 +45,9 @@ class MgrRootTest : public EngineTest {
     journal.clear();
     StartEngine();
   }
-  MainScript* Wake(ManagerTable table) { return eng().mainObject().AddComponent<MainScript>(std::move(table)); }
+  MainScript* Wake(ManagerTable table) {
+    return eng().mainObject().AddComponent<MainScript>(std::move(table));
+  }
   static ManagerTable Table() {
     ManagerTable t;
     t.core = {MakeMgr<MsgBus>(), MakeMgr<Probe<1>>(), MakeMgr<Probe<2>>()};

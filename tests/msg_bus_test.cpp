@@ -1,8 +1,9 @@
 // The bus is a synchronous broadcast over handler sets in registration order; results live until the
 // next manager tick.
+#include "frame/msg_bus.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/msg_bus.h"
 #include "frame/msg_sender.h"
 #include "test_support.h"
 

@@ -60,8 +60,8 @@ TEST_F(PoolTest, AFullFreeQueueDisposesTheSurplus) {
 
 TEST_F(PoolTest, CreateFillsEveryPayloadFieldAndResetClearsIt) {
   bool called = false;
-  auto* m = MsgCbVec2Img::Create(MsgID::PlayLoopBeizer, {1, 2}, {3, 4}, [&] { called = true; }, nullptr, 1.5f,
-                                 "ui://coin", 6, 1);
+  auto* m = MsgCbVec2Img::Create(
+      MsgID::PlayLoopBeizer, {1, 2}, {3, 4}, [&] { called = true; }, nullptr, 1.5f, "ui://coin", 6, 1);
   EXPECT_EQ(m->Vec2End_, (Vec2{3, 4}));
   EXPECT_EQ(m->URL_, "ui://coin");
   EXPECT_EQ(m->Num_, 6);

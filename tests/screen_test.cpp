@@ -34,7 +34,8 @@ class ScreenTest : public ::testing::Test {
 };
 
 TEST_F(ScreenTest, TheStopWindowIsDrawnWithItsTextsInEveryScript) {
-  for (const char* lang : {"English", "Arabic", "Japanese", "Korean", "ChineseTraditional", "Vietnamese", "Russian"}) {
+  for (const char* lang :
+       {"English", "Arabic", "Japanese", "Korean", "ChineseTraditional", "Vietnamese", "Russian"}) {
     SCOPED_TRACE(lang);
     Start(lang);
     session->Handle("send OpenStopWnd");
@@ -52,12 +53,14 @@ TEST_F(ScreenTest, TheStopWindowIsDrawnWithItsTextsInEveryScript) {
         ++all;
       }
     EXPECT_GT(green, all / 3);
-    EXPECT_GT(Ink(shot, bx + 40, by + 20, bx + button["w"].get<int>() - 40, by + button["h"].get<int>() - 20), 0.05);
+    EXPECT_GT(Ink(shot, bx + 40, by + 20, bx + button["w"].get<int>() - 40, by + button["h"].get<int>() - 20),
+              0.05);
     // The bottom panel's title.
     const Json title = session->Handle("ui /StopWnd/_BtmPanel/title 0")["node"];
-    EXPECT_GT(Ink(shot, title["x"].get<int>(), title["y"].get<int>(), title["x"].get<int>() + title["w"].get<int>(),
-                  title["y"].get<int>() + title["h"].get<int>()),
-              0.02);
+    EXPECT_GT(
+        Ink(shot, title["x"].get<int>(), title["y"].get<int>(), title["x"].get<int>() + title["w"].get<int>(),
+            title["y"].get<int>() + title["h"].get<int>()),
+        0.02);
     session.reset();
   }
 }
@@ -69,8 +72,10 @@ TEST_F(ScreenTest, TheBoardShowsItsDotsInTheirCells) {
   shot.Render(*toolkit::UiRoot::Inst(), 1);
   // Every cell's dot covers the centre of its cell: the centre is far from the dark tile colour.
   for (int cell = 0; cell < lv["x"].get<int>() * lv["y"].get<int>(); ++cell) {
-    const Json dot = session->Handle("ui /DadadWnd/_GridCollects/_ItemRoot/[" + std::to_string(cell) + "] 0")["node"];
-    const toolkit::Color c = shot.Pixel(dot["x"].get<int>() + dot["w"].get<int>() / 2, dot["y"].get<int>() + dot["h"].get<int>() / 2 + 20);
+    const Json dot =
+        session->Handle("ui /DadadWnd/_GridCollects/_ItemRoot/[" + std::to_string(cell) + "] 0")["node"];
+    const toolkit::Color c = shot.Pixel(dot["x"].get<int>() + dot["w"].get<int>() / 2,
+                                        dot["y"].get<int>() + dot["h"].get<int>() / 2 + 20);
     EXPECT_GT(std::max({c.r, c.g, c.b}), 120) << cell;
   }
 }

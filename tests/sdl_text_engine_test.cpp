@@ -31,7 +31,9 @@ SdlTextEngine& Engine() {
   return engine;
 }
 
-std::string NotoSans() { return SdlTextEngine::DefaultFontFiles().at(0).regular; }
+std::string NotoSans() {
+  return SdlTextEngine::DefaultFontFiles().at(0).regular;
+}
 
 TextRequest Text(std::string text, float size = 24) {
   TextRequest r;
@@ -62,8 +64,12 @@ Ink InkOf(const Bitmap& b, std::function<bool(Color)> keep = {}, int rowFrom = 0
   return ink;
 }
 
-bool Reddish(Color c) { return c.r > 160 && c.b < 100; }
-bool Bluish(Color c) { return c.b > 160 && c.r < 100; }
+bool Reddish(Color c) {
+  return c.r > 160 && c.b < 100;
+}
+bool Bluish(Color c) {
+  return c.b > 160 && c.r < 100;
+}
 
 // The 13 languages of the game, one sentence each, with the language key that picks the CJK face.
 struct Sample {
@@ -183,8 +189,10 @@ TEST(SdlTextEngine, MostlyArabicLinesReadRightToLeftWithNumbersAndLatinLeftToRig
     const Ink red = InkOf(*b, Reddish), blue = InkOf(*b, Bluish);
     ASSERT_GT(red.count, 0);
     ASSERT_GT(blue.count, 0);
-    if (c.redRightOfBlue) EXPECT_GT(red.x0, blue.x1);
-    else EXPECT_LT(red.x1, blue.x0);
+    if (c.redRightOfBlue)
+      EXPECT_GT(red.x0, blue.x1);
+    else
+      EXPECT_LT(red.x1, blue.x0);
   }
   // The Latin word sits between the Arabic words around it: the words before it on its right,
   // those after it on its left.
@@ -209,29 +217,29 @@ TEST(SdlTextEngine, LinesWrapAtSpacesAndBetweenCjkCharactersWithinTheWidth) {
     const char* name;
     const char* text;
     const char* language;
-    float maxWidth;          // or, when 0, just wider than `widthOf`
+    float maxWidth;  // or, when 0, just wider than `widthOf`
     const char* widthOf;
-    const char* glue;        // what the wrap points dropped between the lines
+    const char* glue;  // what the wrap points dropped between the lines
     std::size_t minLines;
-    const char* keepWhole;   // a word no line break may cut
+    const char* keepWhole;  // a word no line break may cut
   };
   const Case cases[] = {
-      {"English at spaces", "Match three tiles of the same colour in a row to clear them and score points", "English",
-       220, nullptr, " ", 4, "colour"},
-      {"Vietnamese at spaces", "Ghép ba ô cùng màu thành một hàng để xóa chúng và ghi điểm", "Vietnamese", 200, nullptr,
-       " ", 3, nullptr},
-      {"Chinese between characters", "只要三个相同的方块连成一线，它们就会消失，你就能得分！", "ChineseSimplified", 150,
+      {"English at spaces", "Match three tiles of the same colour in a row to clear them and score points",
+       "English", 220, nullptr, " ", 4, "colour"},
+      {"Vietnamese at spaces", "Ghép ba ô cùng màu thành một hàng để xóa chúng và ghi điểm", "Vietnamese",
+       200, nullptr, " ", 3, nullptr},
+      {"Chinese between characters", "只要三个相同的方块连成一线，它们就会消失，你就能得分！",
+       "ChineseSimplified", 150, nullptr, "", 3, nullptr},
+      {"Japanese between characters", "同じ色のタイルを三つ並べると消えて、ポイントがもらえます。",
+       "Japanese", 160, nullptr, "", 3, nullptr},
+      {"Korean between characters", "같은색타일세개를한줄로맞추면사라지고점수를얻습니다", "Korean", 150,
        nullptr, "", 3, nullptr},
-      {"Japanese between characters", "同じ色のタイルを三つ並べると消えて、ポイントがもらえます。", "Japanese", 160,
-       nullptr, "", 3, nullptr},
-      {"Korean between characters", "같은색타일세개를한줄로맞추면사라지고점수를얻습니다", "Korean", 150, nullptr, "", 3,
-       nullptr},
-      {"closing punctuation never starts a line", "一二三四五六七。八九十", "ChineseSimplified", 0, "一二三四五六七", "",
-       2, nullptr},
-      {"a Latin word in Chinese goes whole to the next line", "一二三四五Pelmora六七八九", "ChineseSimplified", 0,
-       "一二三四五Pel", "", 2, "Pelmora"},
-      {"a word wider than the line is cut", "Supercalifragilisticexpialidocious", "English", 90, nullptr, "", 3,
-       nullptr},
+      {"closing punctuation never starts a line", "一二三四五六七。八九十", "ChineseSimplified", 0,
+       "一二三四五六七", "", 2, nullptr},
+      {"a Latin word in Chinese goes whole to the next line", "一二三四五Pelmora六七八九",
+       "ChineseSimplified", 0, "一二三四五Pel", "", 2, "Pelmora"},
+      {"a word wider than the line is cut", "Supercalifragilisticexpialidocious", "English", 90, nullptr, "",
+       3, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,7 +258,8 @@ TEST(SdlTextEngine, LinesWrapAtSpacesAndBetweenCjkCharactersWithinTheWidth) {
     for (const std::string& line : lines) {
       EXPECT_FALSE(line.empty());
       EXPECT_LE(Engine().Measure(Text(line)).width, r.maxWidth) << line;
-      for (const char* closing : {"，", "。", "、", "！", "ー"}) EXPECT_NE(line.rfind(closing, 0), 0u) << line;
+      for (const char* closing : {"，", "。", "、", "！", "ー"})
+        EXPECT_NE(line.rfind(closing, 0), 0u) << line;
       wholeSeen = wholeSeen || line.find(c.keepWhole) != std::string::npos;
     }
     EXPECT_TRUE(wholeSeen) << c.keepWhole;
@@ -279,7 +288,8 @@ TEST(SdlTextEngine, EachLineIsAlignedInTheBlock) {
     AlignH align;
     const char* name;
   };
-  for (const Case& c : {Case{AlignH::Left, "left"}, Case{AlignH::Center, "centre"}, Case{AlignH::Right, "right"}}) {
+  for (const Case& c :
+       {Case{AlignH::Left, "left"}, Case{AlignH::Center, "centre"}, Case{AlignH::Right, "right"}}) {
     SCOPED_TRACE(c.name);
     TextRequest r = Text("A much longer first line\nShort");
     r.align = c.align;
@@ -290,9 +300,15 @@ TEST(SdlTextEngine, EachLineIsAlignedInTheBlock) {
     ASSERT_GT(second.count, 0);
     ASSERT_LT(second.x1 - second.x0, (first.x1 - first.x0) / 2);
     switch (c.align) {
-      case AlignH::Left: EXPECT_LE(second.x0, first.x0 + 4); break;
-      case AlignH::Center: EXPECT_NEAR((second.x0 + second.x1) / 2.0, (b->width() - 1) / 2.0, 4); break;
-      case AlignH::Right: EXPECT_GE(second.x1, first.x1 - 4); break;
+      case AlignH::Left:
+        EXPECT_LE(second.x0, first.x0 + 4);
+        break;
+      case AlignH::Center:
+        EXPECT_NEAR((second.x0 + second.x1) / 2.0, (b->width() - 1) / 2.0, 4);
+        break;
+      case AlignH::Right:
+        EXPECT_GE(second.x1, first.x1 - 4);
+        break;
     }
   }
 }
@@ -419,7 +435,8 @@ TEST(SdlTextEngine, AnUnusableFontFileIsReportedAndTheNextOneUsed) {
   for (const std::string& bad : {std::string("/nonexistent/pelmora/Missing.ttf"), junk.string()}) {
     SCOPED_TRACE(bad);
     std::vector<std::string> lines;
-    SdlTextEngine engine({{bad, ""}, {NotoSans(), ""}}, [&lines](std::string_view l) { lines.emplace_back(l); });
+    SdlTextEngine engine({{bad, ""}, {NotoSans(), ""}},
+                         [&lines](std::string_view l) { lines.emplace_back(l); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(bad), std::string::npos) << lines[0];
     const auto size = engine.Measure(Text("Hello"));
@@ -436,8 +453,9 @@ TEST(SdlTextEngine, WithNoUsableFontNothingIsDrawnAndNothingCrashes) {
                        [&lines](std::string_view l) { lines.emplace_back(l); });
   EXPECT_GE(lines.size(), 3u);
   for (const char* file : {"/nonexistent/a.ttf", "/nonexistent/a-bold.ttf", "/nonexistent/b.ttc"})
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(file) != l.npos; }))
-        << file;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(file) != l.npos;
+    })) << file;
   TextRequest r = Text("Hello 你好 مرحبا");
   r.maxWidth = 50;
   r.outline = 2;

@@ -67,7 +67,7 @@ TEST_F(ShellTest, TheStopWindowReportsHowLongItWasOpen) {
   Start();
   PastSplash();
   Do("send OpenStopWnd");
-  Do("send OpenStopWnd");  // a second opening builds no second view
+  Do("send OpenStopWnd");                          // a second opening builds no second view
   EXPECT_EQ(Do("windows")["windows"].size(), 2u);  // above the game window
   Do("wait 95.6");
   Do("played");
@@ -202,7 +202,8 @@ TEST_F(ShellTest, ABrokenSplashPackageStillStartsTheGame) {
   EXPECT_EQ(Do("store get _ONCE_LOAD int")["value"], 1);
   bool named = false;
   const Json played = Do("played");
-  for (const Json& line : played["logs"]) named |= line[1].get<std::string>().find("UI/SplashWnd") != std::string::npos;
+  for (const Json& line : played["logs"])
+    named |= line[1].get<std::string>().find("UI/SplashWnd") != std::string::npos;
   EXPECT_TRUE(named);
 }
 
@@ -233,7 +234,7 @@ TEST_F(ShellTest, TheLivesButtonShowsFullTimedAndUnlimitedLives) {
     bool unlimited;
   };
   const Case cases[] = {
-      {9999, 0, "", "", true}, {5, 0, "5/5", "5", false}, {3, 125, "02:05", "3", false},
+      {9999, 0, "", "", true},      {5, 0, "5/5", "5", false},       {3, 125, "02:05", "3", false},
       {0, -4, "00:00", "0", false}, {1, 6000, "100:00", "1", false},
   };
   for (const Case& c : cases) {

@@ -39,7 +39,9 @@ class PlayerPrefsTest : public EngineTest {
  protected:
   void SetUp() override {
     CountingStore::writes = CountingStore::batches = 0;
-    wrapStore = [](std::unique_ptr<engine::KeyValueStore> s) { return std::make_unique<CountingStore>(std::move(s)); };
+    wrapStore = [](std::unique_ptr<engine::KeyValueStore> s) {
+      return std::make_unique<CountingStore>(std::move(s));
+    };
     StartEngine();
     eng().mainObject().AddComponent<PlayerPrefsMgr>();
   }

@@ -25,7 +25,9 @@ void TempDir::Write(const std::string& relative, std::string_view content) const
   out << content;
 }
 
-EngineTest::EngineTest() { ResetGameState(); }
+EngineTest::EngineTest() {
+  ResetGameState();
+}
 
 EngineTest::~EngineTest() {
   StopEngine();
@@ -54,7 +56,9 @@ void EngineTest::StopEngine() {
   clock_ = nullptr;
 }
 
-void EngineTest::Frame(double ms) { RunHeadlessFrame(*engine_, *clock_, ms); }
+void EngineTest::Frame(double ms) {
+  RunHeadlessFrame(*engine_, *clock_, ms);
+}
 
 bool EngineTest::Logged(std::string_view fragment) const {
   for (const auto& [type, text] : logs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -7,8 +9,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/engine.h"
 
@@ -39,7 +39,9 @@ class EngineTest : public ::testing::Test {
   // One frame of `ms` milliseconds: game time and the wall clock advance together.
   void Frame(double ms = 16);
 
-  void WriteAsset(const std::string& resourceFile, std::string_view content) { assets.Write(resourceFile, content); }
+  void WriteAsset(const std::string& resourceFile, std::string_view content) {
+    assets.Write(resourceFile, content);
+  }
   bool Logged(std::string_view fragment) const;
 
   engine::Engine& eng() { return *engine_; }

@@ -1,7 +1,8 @@
 // The clock ticks managers in whole 16-ms steps and runs interval timers on game time.
+#include "frame/time_mgr.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/time_mgr.h"
 #include "frame/time_util.h"
 #include "test_support.h"
 

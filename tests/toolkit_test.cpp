@@ -1,16 +1,16 @@
 // The UI toolkit: events, controllers, transitions, tweens, lists and packages.
 #include <gtest/gtest.h>
 
+#include "engine/particles.h"
 #include "test_support.h"
+#include "toolkit/particle_content.h"
 #include "toolkit/ui_button.h"
 #include "toolkit/ui_list.h"
 #include "toolkit/ui_package.h"
 #include "toolkit/ui_root.h"
 #include "toolkit/ui_services.h"
 #include "toolkit/ui_text.h"
-#include "toolkit/particle_content.h"
 #include "ui/block_effect.h"
-#include "engine/particles.h"
 
 namespace {
 
@@ -172,7 +172,8 @@ TEST_F(ToolkitTest, ControllerPagesApplyGearsAndTellListeners) {
   g.xy = {Vec2{0, 0}, Vec2{10, 20}};
   child->gears.push_back(g);
   com->AddChild(child);
-  Controller* c = com->AddController(std::make_unique<Controller>("_Status", std::vector<std::string>{"a", "b"}));
+  Controller* c =
+      com->AddController(std::make_unique<Controller>("_Status", std::vector<std::string>{"a", "b"}));
   int changes = 0;
   c->onChanged.Add([&](EventContext&) { ++changes; });
   c->SetSelectedPage("b");
@@ -333,9 +334,10 @@ TEST_F(ListTest, AnUnreadableImageIsLoggedOnceAndDrawsNothing) {
   ImageItem item("Demo", "pic", "UI/Demo/images/pic.svg", 50, 50, std::nullopt);
   EXPECT_EQ(item.Get(50, 50, false)->width(), 0);
   EXPECT_EQ(item.Get(100, 100, true)->width(), 0);
-  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                          [](const std::string& e) { return e.find("图片无法读取：UI/Demo/images/pic.svg") == 0; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(errors.begin(), errors.end(),
+                    [](const std::string& e) { return e.find("图片无法读取：UI/Demo/images/pic.svg") == 0; }),
+      1);
   UiServices::Get().images = nullptr;
 }
 
@@ -353,7 +355,8 @@ TEST_F(ListTest, PackagesReportWhatIsMissing) {
   // A child made of a component the package lacks becomes an empty placeholder, so the rest of
   // the view stands.
   WriteAsset("UI/Broken/package.json", R"({"name": "Broken"})");
-  WriteAsset("UI/Broken/Panel.json", R"({"children": [{"type": "component", "name": "gone", "component": "Nope"},
+  WriteAsset("UI/Broken/Panel.json",
+             R"({"children": [{"type": "component", "name": "gone", "component": "Nope"},
     {"type": "text", "name": "kept", "text": "still here"}]})");
   ASSERT_NE(UiPackage::AddPackage("UI/Broken"), nullptr);
   auto panel = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Broken", "Panel"));

@@ -23,8 +23,8 @@ class Canvas {
   virtual ~Canvas() = default;
 
   // Triangles: every three indices form one. `bitmap` may be null for plain colour.
-  virtual void DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, int vertexCount, const int* indices,
-                             int indexCount) = 0;
+  virtual void DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount) = 0;
   // Drawing is limited to the intersection of every pushed rectangle (pixels).
   virtual void PushClip(const Rect& pixels) = 0;
   virtual void PopClip() = 0;

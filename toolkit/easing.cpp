@@ -28,23 +28,30 @@ float Evaluate(Ease ease, float t) {
   if (t >= 1) return 1;
   constexpr float s = 1.70158f;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::QuadIn: return t * t;
-    case Ease::QuadOut: return t * (2 - t);
-    case Ease::QuadInOut: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::Linear:
+      return t;
+    case Ease::QuadIn:
+      return t * t;
+    case Ease::QuadOut:
+      return t * (2 - t);
+    case Ease::QuadInOut:
+      return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
     case Ease::CubicOut: {
       const float u = t - 1;
       return u * u * u + 1;
     }
-    case Ease::SineInOut: return -0.5f * (std::cos(kPi * t) - 1);
-    case Ease::BackIn: return t * t * ((s + 1) * t - s);
+    case Ease::SineInOut:
+      return -0.5f * (std::cos(kPi * t) - 1);
+    case Ease::BackIn:
+      return t * t * ((s + 1) * t - s);
     case Ease::BackOut: {
       const float u = t - 1;
       return u * u * ((s + 1) * u + s) + 1;
     }
     case Ease::ElasticOut:
       return std::pow(2.0f, -10 * t) * std::sin((t - 0.075f) * (2 * kPi) / 0.3f) + 1;
-    case Ease::BounceOut: return BounceOut(t);
+    case Ease::BounceOut:
+      return BounceOut(t);
   }
   return t;
 }
@@ -55,9 +62,9 @@ Ease EaseFromName(std::string_view name, Ease fallback) {
     Ease ease;
   };
   static constexpr Named kNames[] = {
-      {"Linear", Ease::Linear},       {"QuadIn", Ease::QuadIn},         {"QuadOut", Ease::QuadOut},
-      {"QuadInOut", Ease::QuadInOut}, {"CubicOut", Ease::CubicOut},     {"SineInOut", Ease::SineInOut},
-      {"BackIn", Ease::BackIn},       {"BackOut", Ease::BackOut},       {"ElasticOut", Ease::ElasticOut},
+      {"Linear", Ease::Linear},       {"QuadIn", Ease::QuadIn},     {"QuadOut", Ease::QuadOut},
+      {"QuadInOut", Ease::QuadInOut}, {"CubicOut", Ease::CubicOut}, {"SineInOut", Ease::SineInOut},
+      {"BackIn", Ease::BackIn},       {"BackOut", Ease::BackOut},   {"ElasticOut", Ease::ElasticOut},
       {"BounceOut", Ease::BounceOut},
   };
   for (const Named& n : kNames)

@@ -4,7 +4,18 @@
 
 namespace toolkit {
 
-enum class Ease { Linear, QuadIn, QuadOut, QuadInOut, CubicOut, SineInOut, BackIn, BackOut, ElasticOut, BounceOut };
+enum class Ease {
+  Linear,
+  QuadIn,
+  QuadOut,
+  QuadInOut,
+  CubicOut,
+  SineInOut,
+  BackIn,
+  BackOut,
+  ElasticOut,
+  BounceOut
+};
 
 // The eased progress for a linear progress t in [0, 1] (BackOut and ElasticOut overshoot 1).
 float Evaluate(Ease ease, float t);

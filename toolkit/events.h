@@ -10,7 +10,17 @@ namespace toolkit {
 
 class UiObject;
 
-enum class EventType { Click, TouchBegin, TouchMove, TouchEnd, Changed, DragStart, DragMove, DragEnd, kCount };
+enum class EventType {
+  Click,
+  TouchBegin,
+  TouchMove,
+  TouchEnd,
+  Changed,
+  DragStart,
+  DragMove,
+  DragEnd,
+  kCount
+};
 
 // What a listener learns about an event. Touch events bubble from the object that was touched up
 // to the root; `chain` lists every object on that way that listens to the event, in calling order.

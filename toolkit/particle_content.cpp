@@ -30,7 +30,8 @@ void ParticleContent::Draw(DrawContext& ctx, const Matrix& world, float alpha) {
     const float size = system_.SizeOf(p);
     if (size <= 0) continue;
     const engine::RGBA c = system_.ColorOf(p);
-    const Color color{static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255), static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255),
+    const Color color{static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255),
+                      static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255),
                       static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255),
                       static_cast<uint8_t>(std::clamp(c.a * alpha, 0.0f, 1.0f) * 255)};
     DrawQuad(ctx, world, {p.x - size / 2, p.y - size / 2, size, size}, &dot, {0, 0, 1, 1}, color);

@@ -25,7 +25,9 @@ struct KeyView {
   float scale;
 };
 
-uint32_t Pack(Color c) { return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a; }
+uint32_t Pack(Color c) {
+  return (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | c.a;
+}
 
 size_t HashOf(std::string_view text, std::string_view language, const TextCache::Style& s, float scale) {
   size_t h = std::hash<std::string_view>{}(text);
@@ -43,8 +45,8 @@ size_t HashOf(std::string_view text, std::string_view language, const TextCache:
 }
 
 bool SameStyle(const TextCache::Style& a, const TextCache::Style& b) {
-  return a.size == b.size && a.color == b.color && a.bold == b.bold && a.align == b.align && a.maxWidth == b.maxWidth &&
-         a.outline == b.outline && a.outlineColor == b.outlineColor;
+  return a.size == b.size && a.color == b.color && a.bold == b.bold && a.align == b.align &&
+         a.maxWidth == b.maxWidth && a.outline == b.outline && a.outlineColor == b.outlineColor;
 }
 
 struct Hash {
@@ -92,8 +94,8 @@ TextRequest RequestOf(std::string_view text, const TextCache::Style& s, std::str
   return r;
 }
 
-Entry& Lookup(TextEngine& engine, std::string_view text, const TextCache::Style& style, std::string_view language,
-              float scale) {
+Entry& Lookup(TextEngine& engine, std::string_view text, const TextCache::Style& style,
+              std::string_view language, float scale) {
   Cache& c = TheCache();
   auto it = c.entries.find(KeyView{text, language, &style, scale});
   if (it != c.entries.end()) {
@@ -107,9 +109,12 @@ Entry& Lookup(TextEngine& engine, std::string_view text, const TextCache::Style&
   }
   Entry entry;
   const TextRequest request = RequestOf(text, style, language);
-  if (scale == 0) entry.size = engine.Measure(request);
-  else entry.bitmap = engine.Render(request, scale);
-  auto [pos, added] = c.entries.emplace(Key{std::string(text), std::string(language), style, scale}, std::move(entry));
+  if (scale == 0)
+    entry.size = engine.Measure(request);
+  else
+    entry.bitmap = engine.Render(request, scale);
+  auto [pos, added] =
+      c.entries.emplace(Key{std::string(text), std::string(language), style, scale}, std::move(entry));
   c.ages.push_front(&pos->first);
   pos->second.age = c.ages.begin();
   return pos->second;
@@ -117,12 +122,13 @@ Entry& Lookup(TextEngine& engine, std::string_view text, const TextCache::Style&
 
 }  // namespace
 
-TextSize TextCache::Measure(TextEngine& engine, std::string_view text, const Style& style, std::string_view language) {
+TextSize TextCache::Measure(TextEngine& engine, std::string_view text, const Style& style,
+                            std::string_view language) {
   return Lookup(engine, text, style, language, 0).size;
 }
 
-BitmapPtr TextCache::Render(TextEngine& engine, std::string_view text, const Style& style, std::string_view language,
-                            float pixelScale) {
+BitmapPtr TextCache::Render(TextEngine& engine, std::string_view text, const Style& style,
+                            std::string_view language, float pixelScale) {
   return Lookup(engine, text, style, language, pixelScale).bitmap;
 }
 
@@ -131,6 +137,8 @@ void TextCache::Clear() {
   TheCache().ages.clear();
 }
 
-size_t TextCache::size() { return TheCache().entries.size(); }
+size_t TextCache::size() {
+  return TheCache().entries.size();
+}
 
 }  // namespace toolkit

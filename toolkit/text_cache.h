@@ -20,10 +20,11 @@ class TextCache {
   };
 
   // The size of `text` (raw, with markup) in `style` and `language`.
-  static TextSize Measure(TextEngine& engine, std::string_view text, const Style& style, std::string_view language);
+  static TextSize Measure(TextEngine& engine, std::string_view text, const Style& style,
+                          std::string_view language);
   // The bitmap of `text` at `pixelScale`; null for an empty text.
-  static BitmapPtr Render(TextEngine& engine, std::string_view text, const Style& style, std::string_view language,
-                          float pixelScale);
+  static BitmapPtr Render(TextEngine& engine, std::string_view text, const Style& style,
+                          std::string_view language, float pixelScale);
   static void Clear();
   static size_t size();
 };

@@ -23,13 +23,13 @@ struct TextRun {
 // Everything that decides how a text looks.
 struct TextRequest {
   std::vector<TextRun> runs;
-  float maxWidth = 0;     // wrap at this width (design units); 0: no wrapping
+  float maxWidth = 0;  // wrap at this width (design units); 0: no wrapping
   AlignH align = AlignH::Left;
   bool bold = false;
   float lineSpacing = 4;  // extra space between lines, design units
   float outline = 0;      // outline width in design units; 0: none
   Color outlineColor{0, 0, 0, 255};
-  std::string language;   // a language key ("Japanese", "ChineseTraditional"): picks the CJK face
+  std::string language;  // a language key ("Japanese", "ChineseTraditional"): picks the CJK face
 };
 
 struct TextSize {

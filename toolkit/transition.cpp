@@ -16,9 +16,12 @@ std::vector<Transition*>& Playing() {
 int Arity(TransitionProp p) {
   switch (p) {
     case TransitionProp::XY:
-    case TransitionProp::Scale: return 2;
-    case TransitionProp::Color: return 3;
-    default: return 1;
+    case TransitionProp::Scale:
+      return 2;
+    case TransitionProp::Color:
+      return 3;
+    default:
+      return 1;
   }
 }
 
@@ -42,13 +45,20 @@ void Transition::Bind() {
 std::array<float, 4> Transition::Read(size_t i) const {
   const UiObject* t = bound_[i].target;
   switch (items_[i].prop) {
-    case TransitionProp::XY: return {t->x(), t->y(), 0, 0};
-    case TransitionProp::X: return {t->x(), 0, 0, 0};
-    case TransitionProp::Y: return {t->y(), 0, 0, 0};
-    case TransitionProp::Scale: return {t->scale().x, t->scale().y, 0, 0};
-    case TransitionProp::Alpha: return {t->alpha(), 0, 0, 0};
-    case TransitionProp::Rotation: return {t->rotation(), 0, 0, 0};
-    case TransitionProp::Visible: return {t->visible() ? 1.0f : 0.0f, 0, 0, 0};
+    case TransitionProp::XY:
+      return {t->x(), t->y(), 0, 0};
+    case TransitionProp::X:
+      return {t->x(), 0, 0, 0};
+    case TransitionProp::Y:
+      return {t->y(), 0, 0, 0};
+    case TransitionProp::Scale:
+      return {t->scale().x, t->scale().y, 0, 0};
+    case TransitionProp::Alpha:
+      return {t->alpha(), 0, 0, 0};
+    case TransitionProp::Rotation:
+      return {t->rotation(), 0, 0, 0};
+    case TransitionProp::Visible:
+      return {t->visible() ? 1.0f : 0.0f, 0, 0, 0};
     case TransitionProp::Color: {
       const Color c = t->color().value_or(Color{});
       return {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 0};
@@ -62,15 +72,30 @@ void Transition::Apply(size_t i, const std::array<float, 4>& v) {
   const TransitionItem& item = items_[i];
   const float bx = item.relative ? bound_[i].base[0] : 0, by = item.relative ? bound_[i].base[1] : 0;
   switch (item.prop) {
-    case TransitionProp::XY: t->SetXY(bx + v[0], by + v[1]); break;
-    case TransitionProp::X: t->SetXY(bx + v[0], t->y()); break;
-    case TransitionProp::Y: t->SetXY(t->x(), (item.relative ? bound_[i].base[1] : 0) + v[0]); break;
-    case TransitionProp::Scale: t->SetScale(v[0], v[1]); break;
-    case TransitionProp::Alpha: t->SetAlpha(v[0]); break;
-    case TransitionProp::Rotation: t->SetRotation(v[0]); break;
-    case TransitionProp::Visible: t->SetVisible(v[0] > 0.5f); break;
+    case TransitionProp::XY:
+      t->SetXY(bx + v[0], by + v[1]);
+      break;
+    case TransitionProp::X:
+      t->SetXY(bx + v[0], t->y());
+      break;
+    case TransitionProp::Y:
+      t->SetXY(t->x(), (item.relative ? bound_[i].base[1] : 0) + v[0]);
+      break;
+    case TransitionProp::Scale:
+      t->SetScale(v[0], v[1]);
+      break;
+    case TransitionProp::Alpha:
+      t->SetAlpha(v[0]);
+      break;
+    case TransitionProp::Rotation:
+      t->SetRotation(v[0]);
+      break;
+    case TransitionProp::Visible:
+      t->SetVisible(v[0] > 0.5f);
+      break;
     case TransitionProp::Color:
-      t->SetColor({static_cast<uint8_t>(std::clamp(v[0], 0.0f, 255.0f)), static_cast<uint8_t>(std::clamp(v[1], 0.0f, 255.0f)),
+      t->SetColor({static_cast<uint8_t>(std::clamp(v[0], 0.0f, 255.0f)),
+                   static_cast<uint8_t>(std::clamp(v[1], 0.0f, 255.0f)),
                    static_cast<uint8_t>(std::clamp(v[2], 0.0f, 255.0f)), 255});
       break;
   }
@@ -102,7 +127,8 @@ void Transition::Play(std::function<void()> onComplete, int times, float delay) 
         // A relative item without a start value starts from where the target stands now.
         bound_[i].start[0] -= bound_[i].base[0];
         if (items_[i].prop == TransitionProp::XY) bound_[i].start[1] -= bound_[i].base[1];
-        if (items_[i].prop == TransitionProp::Y) bound_[i].start[0] = bound_[i].target->y() - bound_[i].base[1];
+        if (items_[i].prop == TransitionProp::Y)
+          bound_[i].start[0] = bound_[i].target->y() - bound_[i].base[1];
       }
     }
   onComplete_ = std::move(onComplete);
@@ -155,6 +181,8 @@ void AdvanceTransitions(float dt) {
     if (std::find(Playing().begin(), Playing().end(), t) != Playing().end()) t->Advance(dt);
 }
 
-void ResetTransitions() { Playing().clear(); }
+void ResetTransitions() {
+  Playing().clear();
+}
 
 }  // namespace toolkit

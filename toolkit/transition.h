@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/bitmap.h"
 #include "toolkit/easing.h"
 #include "toolkit/geometry.h"
-#include "toolkit/bitmap.h"
 
 namespace toolkit {
 
@@ -21,8 +21,8 @@ enum class TransitionProp { XY, X, Y, Scale, Alpha, Rotation, Visible, Color };
 struct TransitionItem {
   std::string target;  // a child's name; "" for the owner itself
   TransitionProp prop = TransitionProp::Alpha;
-  float time = 0;      // seconds from the start
-  float duration = 0;  // 0: set at `time`
+  float time = 0;                            // seconds from the start
+  float duration = 0;                        // 0: set at `time`
   std::optional<std::array<float, 4>> from;  // nullopt: the value when the transition starts
   std::array<float, 4> to{};
   bool relative = false;  // positions are offsets from the target's position in the package

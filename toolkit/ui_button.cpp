@@ -5,7 +5,9 @@
 
 namespace toolkit {
 
-std::shared_ptr<UiLabel> UiLabel::Create() { return std::make_shared<UiLabel>(); }
+std::shared_ptr<UiLabel> UiLabel::Create() {
+  return std::make_shared<UiLabel>();
+}
 
 void UiLabel::SetText(std::string_view title) {
   title_ = std::string(title);
@@ -32,7 +34,9 @@ std::shared_ptr<UiButton> UiButton::Create() {
   return b;
 }
 
-UiButton::UiButton() { opaque = true; }
+UiButton::UiButton() {
+  opaque = true;
+}
 
 void UiButton::Setup() {
   if (wired_) return;
@@ -41,8 +45,10 @@ void UiButton::Setup() {
   onTouchBegin().Add([this](EventContext&) { SetState(true); });
   onTouchEnd().Add([this](EventContext&) { SetState(false); });
   onClick().Add([this](EventContext&) {
-    if (mode == ButtonMode::Check) SetSelected(!selected_);
-    else if (mode == ButtonMode::Radio) SetSelected(true);
+    if (mode == ButtonMode::Check)
+      SetSelected(!selected_);
+    else if (mode == ButtonMode::Radio)
+      SetSelected(true);
   });
   SetState(false);
 }
@@ -69,7 +75,8 @@ void UiButton::SetSelected(bool selected) {
   selected_ = selected;
   if (selected && mode == ButtonMode::Radio && parent())
     for (const auto& sibling : parent()->children())
-      if (auto* b = dynamic_cast<UiButton*>(sibling.get()); b && b != this && b->mode == ButtonMode::Radio) b->SetSelected(false);
+      if (auto* b = dynamic_cast<UiButton*>(sibling.get()); b && b != this && b->mode == ButtonMode::Radio)
+        b->SetSelected(false);
   SetState(down_);
   if (HasListener(EventType::Changed)) {
     EventContext ctx;
@@ -79,7 +86,9 @@ void UiButton::SetSelected(bool selected) {
   }
 }
 
-std::shared_ptr<UiProgressBar> UiProgressBar::Create() { return std::make_shared<UiProgressBar>(); }
+std::shared_ptr<UiProgressBar> UiProgressBar::Create() {
+  return std::make_shared<UiProgressBar>();
+}
 
 void UiProgressBar::Setup() {
   if (UiObject* bar = GetChild("bar")) barFull_ = bar->width();
@@ -122,8 +131,12 @@ void UiProgressBar::Update() {
   }
   if (UiObject* title = GetChild("title")) {
     switch (titleType) {
-      case ProgressTitle::Percent: title->SetText(std::to_string(static_cast<int>(std::round(ratio * 100))) + "%"); break;
-      case ProgressTitle::Value: title->SetText(std::to_string(static_cast<long long>(std::round(value_)))); break;
+      case ProgressTitle::Percent:
+        title->SetText(std::to_string(static_cast<int>(std::round(ratio * 100))) + "%");
+        break;
+      case ProgressTitle::Value:
+        title->SetText(std::to_string(static_cast<long long>(std::round(value_))));
+        break;
       case ProgressTitle::ValueAndMax:
         title->SetText(std::to_string(static_cast<long long>(std::round(value_))) + "/" +
                        std::to_string(static_cast<long long>(std::round(max_))));

@@ -9,14 +9,18 @@
 
 namespace toolkit {
 
-UiComponentPtr UiComponent::Create() { return std::make_shared<UiComponent>(); }
+UiComponentPtr UiComponent::Create() {
+  return std::make_shared<UiComponent>();
+}
 
 UiComponent::~UiComponent() {
   for (auto& t : transitions_) t->Stop(false, false);
   for (auto& c : children_) c->parent_ = nullptr;
 }
 
-UiObject* UiComponent::AddChild(UiObjectPtr child) { return AddChildAt(std::move(child), numChildren()); }
+UiObject* UiComponent::AddChild(UiObjectPtr child) {
+  return AddChildAt(std::move(child), numChildren());
+}
 
 UiObject* UiComponent::AddChildAt(UiObjectPtr child, int index) {
   UiObject* raw = child.get();
@@ -32,7 +36,8 @@ UiObject* UiComponent::AddChildAt(UiObjectPtr child, int index) {
 }
 
 void UiComponent::RemoveChild(UiObject* child, bool dispose) {
-  auto it = std::find_if(children_.begin(), children_.end(), [child](const UiObjectPtr& c) { return c.get() == child; });
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [child](const UiObjectPtr& c) { return c.get() == child; });
   if (it == children_.end()) return;
   UiObjectPtr keep = *it;  // the child may be the last owner of itself
   child->parent_ = nullptr;
@@ -117,7 +122,9 @@ Transition* UiComponent::AddTransition(std::unique_ptr<Transition> t) {
   return transitions_.back().get();
 }
 
-void UiComponent::SetGrayed(bool g) { grayed_ = g; }
+void UiComponent::SetGrayed(bool g) {
+  grayed_ = g;
+}
 
 void UiComponent::Dispose() {
   if (isDisposed()) return;
@@ -169,16 +176,30 @@ void UiComponent::OnSizeChanged(float dw, float dh) {
   for (auto& c : children_) {
     float nx = c->x(), ny = c->y(), nw = c->width(), nh = c->height();
     switch (c->relationX) {
-      case RelationX::Left: break;
-      case RelationX::Center: nx += dw / 2; break;
-      case RelationX::Right: nx += dw; break;
-      case RelationX::Width: nw += dw; break;
+      case RelationX::Left:
+        break;
+      case RelationX::Center:
+        nx += dw / 2;
+        break;
+      case RelationX::Right:
+        nx += dw;
+        break;
+      case RelationX::Width:
+        nw += dw;
+        break;
     }
     switch (c->relationY) {
-      case RelationY::Top: break;
-      case RelationY::Middle: ny += dh / 2; break;
-      case RelationY::Bottom: ny += dh; break;
-      case RelationY::Height: nh += dh; break;
+      case RelationY::Top:
+        break;
+      case RelationY::Middle:
+        ny += dh / 2;
+        break;
+      case RelationY::Bottom:
+        ny += dh;
+        break;
+      case RelationY::Height:
+        nh += dh;
+        break;
     }
     c->SetXY(nx, ny);
     if (nw != c->width() || nh != c->height()) c->SetSize(nw, nh);
@@ -201,7 +222,9 @@ void Controller::SetSelectedIndex(int index) {
 }
 
 std::string_view Controller::selectedPage() const {
-  return selected_ >= 0 && selected_ < static_cast<int>(pages_.size()) ? std::string_view(pages_[static_cast<size_t>(selected_)]) : std::string_view{};
+  return selected_ >= 0 && selected_ < static_cast<int>(pages_.size())
+             ? std::string_view(pages_[static_cast<size_t>(selected_)])
+             : std::string_view{};
 }
 
 int Controller::PageIndex(std::string_view page) const {
@@ -210,6 +233,8 @@ int Controller::PageIndex(std::string_view page) const {
   return -1;
 }
 
-void Controller::SetSelectedPage(std::string_view page) { SetSelectedIndex(PageIndex(page)); }
+void Controller::SetSelectedPage(std::string_view page) {
+  SetSelectedIndex(PageIndex(page));
+}
 
 }  // namespace toolkit

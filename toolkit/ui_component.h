@@ -74,7 +74,8 @@ class UiComponent : public UiObject {
 template <class T>
 T* UiComponent::RequireChildAs(std::string_view name) const {
   T* child = dynamic_cast<T*>(RequireChild(name));
-  if (!child) throw std::logic_error("child " + std::string(name) + " of " + this->name + " has the wrong type");
+  if (!child)
+    throw std::logic_error("child " + std::string(name) + " of " + this->name + " has the wrong type");
   return child;
 }
 
@@ -83,7 +84,8 @@ using UiComponentPtr = std::shared_ptr<UiComponent>;
 // Pages that change the look of a component's children.
 class Controller {
  public:
-  Controller(std::string name, std::vector<std::string> pages) : name_(std::move(name)), pages_(std::move(pages)) {}
+  Controller(std::string name, std::vector<std::string> pages)
+      : name_(std::move(name)), pages_(std::move(pages)) {}
 
   const std::string& name() const { return name_; }
   const std::vector<std::string>& pages() const { return pages_; }

@@ -15,7 +15,9 @@ Color Lerp(Color a, Color b, float t) {
 
 }  // namespace
 
-std::shared_ptr<UiGraph> UiGraph::Create() { return std::make_shared<UiGraph>(); }
+std::shared_ptr<UiGraph> UiGraph::Create() {
+  return std::make_shared<UiGraph>();
+}
 
 void ShapeOutline(Shape shape, Rect r, float radius, std::vector<Vec2>& out) {
   out.clear();
@@ -33,7 +35,10 @@ void ShapeOutline(Shape shape, Rect r, float radius, std::vector<Vec2>& out) {
     return;
   }
   const int steps = 8;
-  const Vec2 centres[4] = {{r.x + r.w - rad, r.y + rad}, {r.x + r.w - rad, r.y + r.h - rad}, {r.x + rad, r.y + r.h - rad}, {r.x + rad, r.y + rad}};
+  const Vec2 centres[4] = {{r.x + r.w - rad, r.y + rad},
+                           {r.x + r.w - rad, r.y + r.h - rad},
+                           {r.x + rad, r.y + r.h - rad},
+                           {r.x + rad, r.y + rad}};
   for (int c = 0; c < 4; ++c)
     for (int i = 0; i <= steps; ++i) {
       const float a = -kPi / 2 + kPi / 2 * (static_cast<float>(c) + static_cast<float>(i) / steps);
@@ -50,7 +55,8 @@ void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
     ctx.vertices.clear();
     ctx.indices.clear();
     ctx.vertices.push_back({world.Apply({w_ / 2, h_ / 2}), paint(Lerp(fillTop, fillBottom, 0.5f)), {}});
-    for (const Vec2& p : outline) ctx.vertices.push_back({world.Apply(p), paint(Lerp(fillTop, fillBottom, p.y / h_)), {}});
+    for (const Vec2& p : outline)
+      ctx.vertices.push_back({world.Apply(p), paint(Lerp(fillTop, fillBottom, p.y / h_)), {}});
     const int n = static_cast<int>(outline.size());
     for (int i = 0; i < n; ++i) {
       ctx.indices.push_back(0);
@@ -58,12 +64,13 @@ void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
       ctx.indices.push_back(1 + (i + 1) % n);
     }
     if (fillTop.a > 0 || fillBottom.a > 0)
-      ctx.canvas.DrawTriangles(nullptr, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()), ctx.indices.data(),
-                               static_cast<int>(ctx.indices.size()));
+      ctx.canvas.DrawTriangles(nullptr, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()),
+                               ctx.indices.data(), static_cast<int>(ctx.indices.size()));
     if (lineWidth > 0) {
       // Outline: a band between the shape and the shape shrunk by the line width.
       thread_local std::vector<Vec2> inner;
-      ShapeOutline(shape, {lineWidth, lineWidth, w_ - 2 * lineWidth, h_ - 2 * lineWidth}, std::max(0.0f, radius - lineWidth), inner);
+      ShapeOutline(shape, {lineWidth, lineWidth, w_ - 2 * lineWidth, h_ - 2 * lineWidth},
+                   std::max(0.0f, radius - lineWidth), inner);
       if (inner.size() == outline.size()) {
         ctx.vertices.clear();
         ctx.indices.clear();
@@ -76,8 +83,8 @@ void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
           const int a = 2 * i, b = 2 * i + 1, c = 2 * ((i + 1) % n), d = 2 * ((i + 1) % n) + 1;
           for (int k : {a, b, c, c, b, d}) ctx.indices.push_back(k);
         }
-        ctx.canvas.DrawTriangles(nullptr, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()), ctx.indices.data(),
-                                 static_cast<int>(ctx.indices.size()));
+        ctx.canvas.DrawTriangles(nullptr, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()),
+                                 ctx.indices.data(), static_cast<int>(ctx.indices.size()));
       }
     }
   }

@@ -12,7 +12,9 @@ constexpr float kDragThreshold = 12;  // design units a press moves before it sc
 constexpr int kExtraRows = 0;         // rows alive beyond the ones (partly) in view
 }  // namespace
 
-std::shared_ptr<UiList> UiList::Create() { return std::make_shared<UiList>(); }
+std::shared_ptr<UiList> UiList::Create() {
+  return std::make_shared<UiList>();
+}
 
 UiList::UiList() {
   opaque = true;
@@ -54,7 +56,8 @@ UiList::UiList() {
     if (!hit) {
       const Vec2 local = GlobalToLocal(e.pos);
       for (const auto& c : children_)
-        if (local.x >= c->x() && local.y >= c->y() && local.x < c->x() + c->width() && local.y < c->y() + c->height())
+        if (local.x >= c->x() && local.y >= c->y() && local.x < c->x() + c->width() &&
+            local.y < c->y() + c->height())
           hit = c.get();
     }
     if (!hit) return;
@@ -127,11 +130,14 @@ int UiList::Columns() {
 Vec2 UiList::SlotPosition(int index) {
   const Vec2 s = ItemSize();
   switch (layout) {
-    case ListLayout::Column: return {0, static_cast<float>(index) * (s.y + gap)};
-    case ListLayout::Row: return {static_cast<float>(index) * (s.x + gap), 0};
+    case ListLayout::Column:
+      return {0, static_cast<float>(index) * (s.y + gap)};
+    case ListLayout::Row:
+      return {static_cast<float>(index) * (s.x + gap), 0};
     case ListLayout::Flow: {
       const int cols = Columns();
-      return {static_cast<float>(index % cols) * (s.x + columnGap), static_cast<float>(index / cols) * (s.y + gap)};
+      return {static_cast<float>(index % cols) * (s.x + columnGap),
+              static_cast<float>(index / cols) * (s.y + gap)};
     }
   }
   return {};
@@ -155,8 +161,10 @@ float UiList::maxScroll() const {
 
 void UiList::SetScrollPos(float pos) {
   scroll_ = std::clamp(pos, 0.0f, maxScroll());
-  if (virtual_) UpdateVirtual();
-  else LayoutItems();
+  if (virtual_)
+    UpdateVirtual();
+  else
+    LayoutItems();
 }
 
 void UiList::LayoutItems() {
@@ -272,8 +280,10 @@ void UiList::ScrollToView(int index) {
     length = Vertical() ? item->height() : item->width();
   }
   const float view = Vertical() ? h_ : w_;
-  if (start < scroll_) SetScrollPos(start);
-  else if (start + length > scroll_ + view) SetScrollPos(start + length - view);
+  if (start < scroll_)
+    SetScrollPos(start);
+  else if (start + length > scroll_ + view)
+    SetScrollPos(start + length - view);
 }
 
 UiObject* UiList::GetItem(int index) {
@@ -294,8 +304,10 @@ int UiList::IndexOf(const UiObject* item) const {
 
 void UiList::SetSize(float w, float h) {
   UiObject::SetSize(w, h);
-  if (virtual_) UpdateVirtual();
-  else LayoutItems();
+  if (virtual_)
+    UpdateVirtual();
+  else
+    LayoutItems();
 }
 
 void UiList::Advance(float dt) {

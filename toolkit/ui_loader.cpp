@@ -7,7 +7,9 @@
 
 namespace toolkit {
 
-std::shared_ptr<UiLoader> UiLoader::Create() { return std::make_shared<UiLoader>(); }
+std::shared_ptr<UiLoader> UiLoader::Create() {
+  return std::make_shared<UiLoader>();
+}
 
 void UiLoader::SetIcon(std::string_view url) {
   if (url == url_ && !bitmap_) return;
@@ -32,10 +34,14 @@ Rect UiLoader::Fit(float cw, float ch) const {
     h = ch * k;
   }
   float x = 0, y = 0;
-  if (alignH == AlignH::Center) x = (w_ - w) / 2;
-  else if (alignH == AlignH::Right) x = w_ - w;
-  if (alignV == AlignV::Middle) y = (h_ - h) / 2;
-  else if (alignV == AlignV::Bottom) y = h_ - h;
+  if (alignH == AlignH::Center)
+    x = (w_ - w) / 2;
+  else if (alignH == AlignH::Right)
+    x = w_ - w;
+  if (alignV == AlignV::Middle)
+    y = (h_ - h) / 2;
+  else if (alignV == AlignV::Bottom)
+    y = h_ - h;
   return {x, y, w, h};
 }
 
@@ -44,8 +50,8 @@ void UiLoader::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gra
   if (item_) {
     DrawImageItem(ctx, world, *item_, Fit(item_->width(), item_->height()), tint, grayed || grayed_);
   } else if (bitmap_ && bitmap_->width() > 0) {
-    DrawQuad(ctx, world, Fit(static_cast<float>(bitmap_->width()), static_cast<float>(bitmap_->height())), bitmap_.get(),
-             {0, 0, 1, 1}, tint);
+    DrawQuad(ctx, world, Fit(static_cast<float>(bitmap_->width()), static_cast<float>(bitmap_->height())),
+             bitmap_.get(), {0, 0, 1, 1}, tint);
   }
 }
 

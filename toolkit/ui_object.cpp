@@ -9,7 +9,9 @@ namespace toolkit {
 
 UiObject::UiObject() = default;
 
-UiObject::~UiObject() { TweenManager::Kill(this); }
+UiObject::~UiObject() {
+  TweenManager::Kill(this);
+}
 
 void UiObject::SetXY(float x, float y) {
   x_ = x;
@@ -49,7 +51,9 @@ bool UiObject::shown() const {
   return true;
 }
 
-bool UiObject::onStage() const { return !disposed_ && shown(); }
+bool UiObject::onStage() const {
+  return !disposed_ && shown();
+}
 
 Matrix UiObject::LocalMatrix() const {
   const float px = pivot_.x * w_, py = pivot_.y * h_;
@@ -77,7 +81,9 @@ Rect UiObject::GlobalRect() const {
 }
 
 Tweener& UiObject::TweenMove(Vec2 to, float duration) {
-  return TweenManager::To(xy(), to, duration).SetTarget(this).OnUpdate([this](const Tweener& t) { SetXY(t.vec2()); });
+  return TweenManager::To(xy(), to, duration).SetTarget(this).OnUpdate([this](const Tweener& t) {
+    SetXY(t.vec2());
+  });
 }
 
 Tweener& UiObject::TweenScale(Vec2 to, float duration) {

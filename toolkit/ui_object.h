@@ -57,8 +57,8 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   virtual std::string_view typeName() const { return "object"; }
 
   std::string name;
-  std::any data;         // whatever the owner attaches
-  std::string textKey;   // the localisation key of the text (or title) from the package, if any
+  std::any data;        // whatever the owner attaches
+  std::string textKey;  // the localisation key of the text (or title) from the package, if any
 
   float x() const { return x_; }
   float y() const { return y_; }

@@ -63,10 +63,14 @@ AlignV VAlignOf(const std::string& s) {
 }
 
 std::optional<TransitionProp> PropOf(const std::string& s) {
-  static const std::pair<const char*, TransitionProp> kProps[] = {
-      {"xy", TransitionProp::XY},       {"x", TransitionProp::X},         {"y", TransitionProp::Y},
-      {"scale", TransitionProp::Scale}, {"alpha", TransitionProp::Alpha}, {"rotation", TransitionProp::Rotation},
-      {"visible", TransitionProp::Visible}, {"color", TransitionProp::Color}};
+  static const std::pair<const char*, TransitionProp> kProps[] = {{"xy", TransitionProp::XY},
+                                                                  {"x", TransitionProp::X},
+                                                                  {"y", TransitionProp::Y},
+                                                                  {"scale", TransitionProp::Scale},
+                                                                  {"alpha", TransitionProp::Alpha},
+                                                                  {"rotation", TransitionProp::Rotation},
+                                                                  {"visible", TransitionProp::Visible},
+                                                                  {"color", TransitionProp::Color}};
   for (auto [name, prop] : kProps)
     if (s == name) return prop;
   return std::nullopt;
@@ -74,8 +78,10 @@ std::optional<TransitionProp> PropOf(const std::string& s) {
 
 std::optional<std::array<float, 4>> ValueOf(const json& v) {
   std::array<float, 4> out{};
-  if (v.is_number()) out[0] = v.get<float>();
-  else if (v.is_boolean()) out[0] = v.get<bool>() ? 1.0f : 0.0f;
+  if (v.is_number())
+    out[0] = v.get<float>();
+  else if (v.is_boolean())
+    out[0] = v.get<bool>() ? 1.0f : 0.0f;
   else if (v.is_string()) {
     auto c = ParseColor(v.get<std::string>());
     if (!c) return std::nullopt;
@@ -91,7 +97,8 @@ std::optional<std::array<float, 4>> ValueOf(const json& v) {
   return out;
 }
 
-std::unique_ptr<Transition> ParseTransition(const std::string& name, const json& items, const std::string& where) {
+std::unique_ptr<Transition> ParseTransition(const std::string& name, const json& items,
+                                            const std::string& where) {
   std::vector<TransitionItem> parsed;
   if (!items.is_array()) {
     LogError("UI动效格式错误：" + where + " " + name);
@@ -120,7 +127,9 @@ std::unique_ptr<Transition> ParseTransition(const std::string& name, const json&
 
 }  // namespace
 
-void UiPackage::Error(const std::string& message) const { LogError(message); }
+void UiPackage::Error(const std::string& message) const {
+  LogError(message);
+}
 
 UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
   const std::string path(resourcePath);
@@ -148,7 +157,8 @@ UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
         continue;
       }
       const fs::path imageFile = assets.Resolve(path + "/" + rel, {}).value_or(folder / rel);
-      float w = entry.is_object() ? Num(entry, "width", 0) : 0, h = entry.is_object() ? Num(entry, "height", 0) : 0;
+      float w = entry.is_object() ? Num(entry, "width", 0) : 0,
+            h = entry.is_object() ? Num(entry, "height", 0) : 0;
       if (w <= 0 || h <= 0) {
         int nw = 0, nh = 0;
         if (UiServices::Get().images && UiServices::Get().images->NaturalSize(imageFile.c_str(), nw, nh)) {
@@ -200,7 +210,9 @@ UiPackage* UiPackage::GetByName(std::string_view name) {
   return it == Packages().end() ? nullptr : it->second.get();
 }
 
-void UiPackage::RemoveAll() { Packages().clear(); }
+void UiPackage::RemoveAll() {
+  Packages().clear();
+}
 
 bool UiPackage::SplitURL(std::string_view url, std::string& package, std::string& item) {
   constexpr std::string_view kScheme = "ui://";
@@ -258,10 +270,14 @@ UiObjectPtr UiPackage::Build(std::string_view component, int depth) {
   const json& def = it->second;
   const std::string kind = def.value("kind", "component");
   UiObjectPtr object;
-  if (kind == "button") object = std::make_shared<UiButton>();
-  else if (kind == "label") object = std::make_shared<UiLabel>();
-  else if (kind == "progress") object = std::make_shared<UiProgressBar>();
-  else object = std::make_shared<UiComponent>();
+  if (kind == "button")
+    object = std::make_shared<UiButton>();
+  else if (kind == "label")
+    object = std::make_shared<UiLabel>();
+  else if (kind == "progress")
+    object = std::make_shared<UiProgressBar>();
+  else
+    object = std::make_shared<UiComponent>();
   object->name = std::string(component);
   ApplyComponent(*object, def, depth);
   return object;
@@ -302,7 +318,9 @@ void UiPackage::ApplyComponent(UiObject& object, const json& def, int depth) {
       for (const auto& child : com.children()) child->ApplyGears(*c);
     if (auto* button = dynamic_cast<UiButton*>(&com)) {
       const std::string mode = Str(def, "mode");
-      button->mode = mode == "check" ? ButtonMode::Check : mode == "radio" ? ButtonMode::Radio : ButtonMode::Common;
+      button->mode = mode == "check"   ? ButtonMode::Check
+                     : mode == "radio" ? ButtonMode::Radio
+                                       : ButtonMode::Common;
       button->downScale = Num(def, "downScale", button->downScale);
       button->Setup();
     }
@@ -313,7 +331,9 @@ void UiPackage::ApplyComponent(UiObject& object, const json& def, int depth) {
     if (auto* bar = dynamic_cast<UiProgressBar*>(&com)) {
       bar->Setup();
       const std::string title = Str(def, "titleType");
-      bar->titleType = title == "value" ? ProgressTitle::Value : title == "valueAndMax" ? ProgressTitle::ValueAndMax : ProgressTitle::Percent;
+      bar->titleType = title == "value"         ? ProgressTitle::Value
+                       : title == "valueAndMax" ? ProgressTitle::ValueAndMax
+                                                : ProgressTitle::Percent;
       bar->SetMin(Num(def, "min", 0));
       bar->SetMax(Num(def, "max", 100));
       bar->SetValue(Num(def, "value", 0));
@@ -346,7 +366,9 @@ UiObjectPtr UiPackage::BuildChild(const json& c, int depth) {
     if (auto col = c.contains("color") ? ColorOf(c["color"]) : std::nullopt) text->SetColor(*col);
     text->SetAlign(AlignOf(Str(c, "align")), VAlignOf(Str(c, "valign")));
     const float outline = Num(c, "outline", 0);
-    if (outline > 0) text->SetOutline(outline, (c.contains("outlineColor") ? ColorOf(c["outlineColor"]) : std::nullopt).value_or(Color{0, 0, 0, 255}));
+    if (outline > 0)
+      text->SetOutline(outline, (c.contains("outlineColor") ? ColorOf(c["outlineColor"]) : std::nullopt)
+                                    .value_or(Color{0, 0, 0, 255}));
     text->SetWrap(Flag(c, "wrap", false));
     text->SetSize(Num(c, "w", 0), Num(c, "h", 0));
     if (c.contains("mtext")) {
@@ -356,7 +378,9 @@ UiObjectPtr UiPackage::BuildChild(const json& c, int depth) {
       text->SetText(Str(c, "text"));
     }
     const std::string autoSize = c.value("autoSize", std::string(c.contains("w") ? "none" : "both"));
-    text->SetAutoSize(autoSize == "none" ? AutoSize::None : autoSize == "height" ? AutoSize::Height : AutoSize::Both);
+    text->SetAutoSize(autoSize == "none"     ? AutoSize::None
+                      : autoSize == "height" ? AutoSize::Height
+                                             : AutoSize::Both);
     object = text;
   } else if (type == "graph") {
     auto graph = UiGraph::Create();
@@ -378,7 +402,9 @@ UiObjectPtr UiPackage::BuildChild(const json& c, int depth) {
   } else if (type == "loader") {
     auto loader = UiLoader::Create();
     const std::string fill = Str(c, "fill");
-    loader->fill = fill == "none" ? LoaderFill::None : fill == "scaleFree" ? LoaderFill::ScaleFree : LoaderFill::Scale;
+    loader->fill = fill == "none"        ? LoaderFill::None
+                   : fill == "scaleFree" ? LoaderFill::ScaleFree
+                                         : LoaderFill::Scale;
     loader->alignH = c.contains("align") ? AlignOf(Str(c, "align")) : AlignH::Center;
     loader->alignV = c.contains("valign") ? VAlignOf(Str(c, "valign")) : AlignV::Middle;
     std::string url = Str(c, "url");
@@ -394,7 +420,9 @@ UiObjectPtr UiPackage::BuildChild(const json& c, int depth) {
     if (!item.empty() && item.rfind("ui://", 0) != 0) item = "ui://" + source->name_ + "/" + item;
     list->defaultItem = item;
     const std::string layout = Str(c, "layout");
-    list->layout = layout == "row" ? ListLayout::Row : layout == "flow" ? ListLayout::Flow : ListLayout::Column;
+    list->layout = layout == "row"    ? ListLayout::Row
+                   : layout == "flow" ? ListLayout::Flow
+                                      : ListLayout::Column;
     list->gap = Num(c, "gap", 0);
     list->columnGap = Num(c, "columnGap", 0);
     list->scrollable = Str(c, "scroll") != "none";
@@ -418,8 +446,14 @@ UiObjectPtr UiPackage::BuildChild(const json& c, int depth) {
   if (c.contains("relation")) {
     const json& r = c["relation"];
     const std::string rx = Str(r, "x"), ry = Str(r, "y");
-    object->relationX = rx == "center" ? RelationX::Center : rx == "right" ? RelationX::Right : rx == "width" ? RelationX::Width : RelationX::Left;
-    object->relationY = ry == "middle" ? RelationY::Middle : ry == "bottom" ? RelationY::Bottom : ry == "height" ? RelationY::Height : RelationY::Top;
+    object->relationX = rx == "center"  ? RelationX::Center
+                        : rx == "right" ? RelationX::Right
+                        : rx == "width" ? RelationX::Width
+                                        : RelationX::Left;
+    object->relationY = ry == "middle"   ? RelationY::Middle
+                        : ry == "bottom" ? RelationY::Bottom
+                        : ry == "height" ? RelationY::Height
+                                         : RelationY::Top;
   }
   if (auto* label = dynamic_cast<UiLabel*>(object.get())) {
     if (c.contains("mtitle")) {
@@ -429,7 +463,8 @@ UiObjectPtr UiPackage::BuildChild(const json& c, int depth) {
       label->SetText(Str(c, "title"));
     }
     if (c.contains("icon")) label->SetIcon(Str(c, "icon"));
-    if (auto* button = dynamic_cast<UiButton*>(label); button && c.contains("selected")) button->SetSelected(Flag(c, "selected", false));
+    if (auto* button = dynamic_cast<UiButton*>(label); button && c.contains("selected"))
+      button->SetSelected(Flag(c, "selected", false));
   }
   if (auto* bar = dynamic_cast<UiProgressBar*>(object.get())) {
     if (c.contains("max")) bar->SetMax(Num(c, "max", 100));
@@ -446,7 +481,9 @@ UiObjectPtr UiPackage::BuildChild(const json& c, int depth) {
     for (const json& v : pages.value("visible", json::array()))
       gear.visible.push_back(v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt);
     for (const json& v : pages.value("xy", json::array()))
-      gear.xy.push_back(v.is_array() && v.size() == 2 ? std::optional<Vec2>(Vec2{v[0].get<float>(), v[1].get<float>()}) : std::nullopt);
+      gear.xy.push_back(v.is_array() && v.size() == 2
+                            ? std::optional<Vec2>(Vec2{v[0].get<float>(), v[1].get<float>()})
+                            : std::nullopt);
     for (const json& v : pages.value("color", json::array())) gear.color.push_back(ColorOf(v));
     for (const json& v : pages.value("text", json::array()))
       gear.text.push_back(v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt);

@@ -2,10 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "toolkit/ui_object.h"
 #include "toolkit/ui_services.h"
@@ -35,7 +34,9 @@ class UiPackage {
 
   const std::string& name() const { return name_; }
   ImageItemPtr GetImage(std::string_view item) const;
-  bool HasComponent(std::string_view component) const { return components_.count(std::string(component)) > 0; }
+  bool HasComponent(std::string_view component) const {
+    return components_.count(std::string(component)) > 0;
+  }
 
  private:
   UiObjectPtr Build(std::string_view component, int depth);

@@ -12,7 +12,9 @@ UiRoot* gRoot = nullptr;
 constexpr float kClickSlop = 20;  // design units a press may move and still click
 }  // namespace
 
-UiRoot* UiRoot::Inst() { return gRoot; }
+UiRoot* UiRoot::Inst() {
+  return gRoot;
+}
 
 UiRoot::UiRoot() {
   name = "GRoot";
@@ -28,7 +30,9 @@ void UiRoot::SetContentScale(float scale, int screenWidth, int screenHeight) {
   SetSize(static_cast<float>(screenWidth) / contentScale_, static_cast<float>(screenHeight) / contentScale_);
 }
 
-UiObject* UiRoot::ObjectAt(Vec2 p) { return HitTest(p); }
+UiObject* UiRoot::ObjectAt(Vec2 p) {
+  return HitTest(p);
+}
 
 void UiRoot::Bubble(EventType type, UiObject* from, Vec2 p, int id, UiObject* initiator) {
   std::vector<std::shared_ptr<UiObject>> chain;  // kept alive while listeners run
@@ -128,14 +132,22 @@ void Stage::Awake() {
   e.input().SetTouchListener([this](const engine::TouchEvent& t) {
     const Vec2 p{t.x / root_->contentScale(), t.y / root_->contentScale()};
     switch (t.phase) {
-      case engine::TouchPhase::Began: root_->TouchBegin(p, t.id); break;
-      case engine::TouchPhase::Moved: root_->TouchMove(p, t.id); break;
-      case engine::TouchPhase::Ended: root_->TouchEnd(p, t.id); break;
+      case engine::TouchPhase::Began:
+        root_->TouchBegin(p, t.id);
+        break;
+      case engine::TouchPhase::Moved:
+        root_->TouchMove(p, t.id);
+        break;
+      case engine::TouchPhase::Ended:
+        root_->TouchEnd(p, t.id);
+        break;
     }
   });
 }
 
-void Stage::Update() { root_->Update(static_cast<float>(engine::Engine::Inst().deltaTime())); }
+void Stage::Update() {
+  root_->Update(static_cast<float>(engine::Engine::Inst().deltaTime()));
+}
 
 Stage::~Stage() {
   if (engine::Engine::Exists()) engine::Engine::Inst().input().SetTouchListener(nullptr);

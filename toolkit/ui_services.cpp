@@ -24,8 +24,8 @@ std::string Localize(std::string_view key) {
   return s.localize ? s.localize(key) : std::string(key);
 }
 
-ImageItem::ImageItem(std::string package, std::string name, std::filesystem::path file, float width, float height,
-                     std::optional<std::array<float, 4>> scale9)
+ImageItem::ImageItem(std::string package, std::string name, std::filesystem::path file, float width,
+                     float height, std::optional<std::array<float, 4>> scale9)
     : package_(std::move(package)),
       name_(std::move(name)),
       file_(std::move(file)),

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
-#include <array>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>

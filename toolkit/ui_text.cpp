@@ -61,15 +61,19 @@ std::vector<TextRun> ParseMarkup(std::string_view text, float size, Color color)
   return runs;
 }
 
-std::shared_ptr<UiText> UiText::Create() { return std::make_shared<UiText>(); }
+std::shared_ptr<UiText> UiText::Create() {
+  return std::make_shared<UiText>();
+}
 
 void UiText::Changed() {
   rendered_.reset();
   measuredValid_ = false;
   if (autoSize_ != AutoSize::None) {
     const TextSize s = textSize();
-    if (autoSize_ == AutoSize::Both) UiObject::SetSize(s.width, s.height);
-    else UiObject::SetSize(w_, s.height);
+    if (autoSize_ == AutoSize::Both)
+      UiObject::SetSize(s.width, s.height);
+    else
+      UiObject::SetSize(w_, s.height);
   }
 }
 
@@ -162,10 +166,14 @@ void UiText::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool graye
   const float tw = static_cast<float>(rendered_->width()) / pixelScale;
   const float th = static_cast<float>(rendered_->height()) / pixelScale;
   float x = 0, y = 0;
-  if (alignH_ == AlignH::Center) x = (w_ - tw) / 2;
-  else if (alignH_ == AlignH::Right) x = w_ - tw;
-  if (alignV_ == AlignV::Middle) y = (h_ - th) / 2;
-  else if (alignV_ == AlignV::Bottom) y = h_ - th;
+  if (alignH_ == AlignH::Center)
+    x = (w_ - tw) / 2;
+  else if (alignH_ == AlignH::Right)
+    x = w_ - tw;
+  if (alignV_ == AlignV::Middle)
+    y = (h_ - th) / 2;
+  else if (alignV_ == AlignV::Bottom)
+    y = h_ - th;
   Color tint = WithAlpha({255, 255, 255, 255}, alpha);
   if (grayed || grayed_) tint = WithAlpha({170, 170, 170, 255}, alpha);
   DrawQuad(ctx, world, {x, y, tw, th}, rendered_.get(), {0, 0, 1, 1}, tint);

@@ -20,7 +20,9 @@ void AutoOpenMgr::InitMgr() {
   }
 }
 
-bool AutoOpenMgr::CanAutoOpen() { return LaunchCount_ > 2; }
+bool AutoOpenMgr::CanAutoOpen() {
+  return LaunchCount_ > 2;
+}
 
 void MainWndMgr::InitMgr() {
   // Nothing in the game opens the main-window object that shows the task badge, so TaskRed has

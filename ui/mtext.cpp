@@ -1,3 +1,5 @@
 #include "ui/mtext.h"
 
-void SetMText(toolkit::UiObject* object, std::string_view key) { object->SetText(LangText::Localize(key)); }
+void SetMText(toolkit::UiObject* object, std::string_view key) {
+  object->SetText(LangText::Localize(key));
+}

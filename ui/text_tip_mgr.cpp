@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "toolkit/ui_component.h"
-#include "toolkit/ui_text.h"
 #include "toolkit/ui_package.h"
 #include "toolkit/ui_root.h"
+#include "toolkit/ui_text.h"
 #include "ui/mtext.h"
 
 TextTipMgr::~TextTipMgr() {

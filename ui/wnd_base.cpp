@@ -24,8 +24,10 @@ void WndTransitions::PlayIn() {
 
 void WndTransitions::PlayOut(std::function<void()> done) {
   Transition* t = hasOut ? OutTrans_[static_cast<size_t>(TransIndex_)] : nullptr;
-  if (t) t->Play(std::move(done));
-  else if (done) done();
+  if (t)
+    t->Play(std::move(done));
+  else if (done)
+    done();
 }
 
 WndBase::~WndBase() = default;
@@ -58,7 +60,8 @@ void WndBase::Open() {
     }
     WndMgr::Inst->Add(this);
     // Full screen below the top inset, placed by its centre.
-    View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()), static_cast<float>(AppParam::GUIBaseHeight()));
+    View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()),
+                   static_cast<float>(AppParam::GUIBaseHeight()));
     View_->SetPivot(0.5f, 0.5f, true);
     View_->SetXY(AppParam::offxy);
     InitCoinBtn();
@@ -197,7 +200,9 @@ void WndBase::BindCoinBtn() {
   CoinIconPos_ = CoinIcon_->LocalToGlobal({1, 1});
 }
 
-void WndBase::OnCoinBtn() { MsgSender::SendNil(MsgID::OpenShop); }
+void WndBase::OnCoinBtn() {
+  MsgSender::SendNil(MsgID::OpenShop);
+}
 
 void WndBase::SetHeart() {
   HeartBtn_->onClick().Add([](EventContext&) { MsgSender::SendNil(MsgID::OpenDadadHeart); });

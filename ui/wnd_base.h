@@ -33,7 +33,7 @@ class IAdsPos {
 // A window's entry and exit animations: the exit that matches the entry drawn at random.
 class WndTransitions {
  public:
-  std::array<toolkit::Transition*, 2> InTrans_{};   // entries may be null
+  std::array<toolkit::Transition*, 2> InTrans_{};  // entries may be null
   std::array<toolkit::Transition*, 2> OutTrans_{};
   int TransIndex_ = 0;
   bool hasIn = false, hasOut = false;

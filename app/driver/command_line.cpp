@@ -51,6 +51,7 @@ std::optional<int64_t> ParseInt(std::string_view word) {
 std::optional<double> ParseNumber(std::string_view word) {
   double v = 0;
   auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (word.empty() || ec != std::errc() || p != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+  if (word.empty() || ec != std::errc() || p != word.data() + word.size() || !std::isfinite(v))
+    return std::nullopt;
   return v;
 }

@@ -1,11 +1,12 @@
 // pelmora-driver: the whole game on a deterministic clock without a window, one command per line
 // on standard input, one JSON answer per line on standard output.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 #include "app/driver/driver_session.h"
 

@@ -2,7 +2,17 @@
 
 #include <cmath>
 
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
+#include "board/ui_box.h"
 #include "engine/sqlite_store.h"
+#include "frame/app_param.h"
+#include "frame/mgr_root.h"
+#include "frame/msg_bus.h"
+#include "frame/player_prefs_mgr.h"
+#include "level/dadad_event_mgr.h"
+#include "platform/headless_engine.h"
 #include "platform/headless_services.h"
 #include "platform/offscreen.h"
 #include "platform/sdl_image_decoder.h"
@@ -11,16 +21,6 @@
 #include "toolkit/ui_list.h"
 #include "toolkit/ui_root.h"
 #include "ui/wnd_mgr.h"
-#include "board/dadad_base.h"
-#include "board/dadad_params.h"
-#include "board/lv_data.h"
-#include "board/ui_box.h"
-#include "frame/mgr_root.h"
-#include "level/dadad_event_mgr.h"
-#include "frame/app_param.h"
-#include "frame/msg_bus.h"
-#include "frame/player_prefs_mgr.h"
-#include "platform/headless_engine.h"
 
 namespace {
 
@@ -147,15 +147,19 @@ DriverSession::DriverSession(DriverOptions options) : options_(std::move(options
     engine::SqliteStore store(options_.store, &quiet);
     store.BeginBatch();
     for (const DriverPref& p : options_.prefs) {
-      if (p.isInt) store.SetInt(p.key, p.intValue);
-      else store.SetString(p.key, p.strValue);
+      if (p.isInt)
+        store.SetInt(p.key, p.intValue);
+      else
+        store.SetString(p.key, p.strValue);
     }
     store.CommitBatch();
   }
   Launch();
 }
 
-DriverSession::~DriverSession() { game_.reset(); }
+DriverSession::~DriverSession() {
+  game_.reset();
+}
 
 void DriverSession::Launch() {
   auto log = std::make_unique<engine::Log>();
@@ -185,9 +189,10 @@ void DriverSession::Launch() {
     if (engine::Engine::Exists()) engine::Engine::Inst().log().Error(line);
   });
   setup.images = std::make_unique<SdlImageDecoder>();
-  setup.analytics = std::make_unique<RecordingAnalytics>([this](std::string_view name, std::string_view label) {
-    events_.push_back(Json::array({std::string(name), std::string(label)}));
-  });
+  setup.analytics =
+      std::make_unique<RecordingAnalytics>([this](std::string_view name, std::string_view label) {
+        events_.push_back(Json::array({std::string(name), std::string(label)}));
+      });
   setup.screenWidth = options_.screenW;
   setup.screenHeight = options_.screenH;
   game_ = std::make_unique<Game>(std::move(setup));
@@ -251,7 +256,8 @@ Json DriverSession::CmdFrames(const std::vector<Token>& t) {
   double ms = 16;
   if (t.size() == 3) {
     auto v = ParseNumber(t[2].text);
-    if (!v || *v <= 0 || *v > kMaxFrameMs) return Refused("frames: MS must be a positive number of milliseconds");
+    if (!v || *v <= 0 || *v > kMaxFrameMs)
+      return Refused("frames: MS must be a positive number of milliseconds");
     ms = *v;
   }
   Frames(*n, ms);
@@ -285,11 +291,16 @@ Json DriverSession::CmdLifecycle(const std::vector<Token>& t) {
   if (t.size() != 2) return Refused("lifecycle pause|resume|focus-lost|focus-gained");
   engine::Engine& e = game_->engine();
   const std::string& what = t[1].text;
-  if (what == "pause") e.SetPaused(true);
-  else if (what == "resume") e.SetPaused(false);
-  else if (what == "focus-lost") e.SetFocus(false);
-  else if (what == "focus-gained") e.SetFocus(true);
-  else return Refused("lifecycle pause|resume|focus-lost|focus-gained");
+  if (what == "pause")
+    e.SetPaused(true);
+  else if (what == "resume")
+    e.SetPaused(false);
+  else if (what == "focus-lost")
+    e.SetFocus(false);
+  else if (what == "focus-gained")
+    e.SetFocus(true);
+  else
+    return Refused("lifecycle pause|resume|focus-lost|focus-gained");
   return Json{{"ok", true}};
 }
 
@@ -314,16 +325,22 @@ Json DriverSession::CmdSend(const std::vector<Token>& t) {
       continue;
     }
     auto v = ParseInt(t[i].text);
-    if (!v || *v < INT32_MIN || *v > INT32_MAX) return Refused("send: " + t[i].text + " is not an integer or a string");
+    if (!v || *v < INT32_MIN || *v > INT32_MAX)
+      return Refused("send: " + t[i].text + " is not an integer or a string");
     ints.push_back(static_cast<int>(*v));
   }
   if (!ints.empty() && !strs.empty()) return Refused("send: the arguments are all integers or all strings");
   IMsg* msg = nullptr;
-  if (ints.empty() && strs.empty()) msg = MsgNil::Create(*id);
-  else if (ints.size() == 1) msg = MsgInt::Create(*id, ints[0]);
-  else if (ints.size() == 2) msg = MsgInt2::Create(*id, ints[0], ints[1]);
-  else if (strs.size() == 1) msg = MsgString::Create(*id, strs[0]);
-  else msg = MsgString2::Create(*id, strs[0], strs[1]);
+  if (ints.empty() && strs.empty())
+    msg = MsgNil::Create(*id);
+  else if (ints.size() == 1)
+    msg = MsgInt::Create(*id, ints[0]);
+  else if (ints.size() == 2)
+    msg = MsgInt2::Create(*id, ints[0], ints[1]);
+  else if (strs.size() == 1)
+    msg = MsgString::Create(*id, strs[0]);
+  else
+    msg = MsgString2::Create(*id, strs[0], strs[1]);
   IMsgResult* result = MsgBus::Send(msg, true);
   Json j;
   j["ok"] = true;
@@ -507,7 +524,8 @@ toolkit::UiObject* DriverSession::Resolve(const std::string& path, std::string& 
       auto k = ParseInt(std::string_view(part).substr(1, part.size() - 2));
       auto* list = dynamic_cast<toolkit::UiList*>(com);
       toolkit::UiObject* item = nullptr;
-      if (k && *k >= 0 && *k <= INT32_MAX) item = list ? list->GetItem(static_cast<int>(*k)) : com->GetChildAt(static_cast<int>(*k));
+      if (k && *k >= 0 && *k <= INT32_MAX)
+        item = list ? list->GetItem(static_cast<int>(*k)) : com->GetChildAt(static_cast<int>(*k));
       if (!item) {
         error = "no item " + part + " in " + current->name;
         return nullptr;
@@ -580,8 +598,9 @@ Json DriverSession::CmdTap(const std::vector<Token>& t) {
 Json DriverSession::CmdTouch(const std::vector<Token>& t) {
   if (t.size() != 3) return Refused(t[0].text + " X Y");
   auto x = ParseNumber(t[1].text), y = ParseNumber(t[2].text);
-  if (!x || !y || std::fabs(*x) > 1e6 || std::fabs(*y) > 1e6) return Refused(t[0].text + ": X and Y must be numbers");
-  const engine::TouchPhase phase = t[0].text == "down" ? engine::TouchPhase::Began
+  if (!x || !y || std::fabs(*x) > 1e6 || std::fabs(*y) > 1e6)
+    return Refused(t[0].text + ": X and Y must be numbers");
+  const engine::TouchPhase phase = t[0].text == "down"   ? engine::TouchPhase::Began
                                    : t[0].text == "move" ? engine::TouchPhase::Moved
                                                          : engine::TouchPhase::Ended;
   Touch(static_cast<int>(phase), static_cast<float>(*x), static_cast<float>(*y));

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/driver/command_line.h"
 #include "app/game.h"
@@ -89,8 +88,8 @@ class DriverSession {
   int64_t utcMs_;  // the wall clock carried across relaunches
   std::unique_ptr<Game> game_;
   engine::ManualClock* clock_ = nullptr;
-  RecordingAudio* audio_ = nullptr;    // owned by the game's engine
-  HeadlessPlugin* plugin_ = nullptr;   // owned by the game
+  RecordingAudio* audio_ = nullptr;   // owned by the game's engine
+  HeadlessPlugin* plugin_ = nullptr;  // owned by the game
   Json logs_ = Json::array();
   Json events_ = Json::array();
   bool quit_ = false;

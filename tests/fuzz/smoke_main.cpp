@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-void Run(const std::string& s) { LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+void Run(const std::string& s) {
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
 
 }  // namespace
 
@@ -41,10 +43,18 @@ int main(int argc, char** argv) {
     for (int e = 0; e < edits && !s.empty(); ++e) {
       const size_t at = random() % s.size();
       switch (random() % 4) {
-        case 0: s[at] = alphabet[random() % alphabet.size()]; break;                     // replace
-        case 1: s.insert(at, 1, alphabet[random() % alphabet.size()]); break;            // insert
-        case 2: s.erase(at, 1 + random() % 4); break;                                    // delete
-        case 3: s.insert(at, s.substr(random() % s.size(), 1 + random() % 12)); break;  // duplicate
+        case 0:
+          s[at] = alphabet[random() % alphabet.size()];
+          break;  // replace
+        case 1:
+          s.insert(at, 1, alphabet[random() % alphabet.size()]);
+          break;  // insert
+        case 2:
+          s.erase(at, 1 + random() % 4);
+          break;  // delete
+        case 3:
+          s.insert(at, s.substr(random() % s.size(), 1 + random() % 12));
+          break;  // duplicate
       }
     }
     Run(s);
