@@ -2,26 +2,17 @@
 
 #include <string>
 
-#include "board/dadad_params.h"
-#include "board/lv_data.h"
 #include "frame/app_param.h"
-#include "frame/config_tables.h"
-#include "frame/game_core_mgr.h"
 #include "frame/lang_mgr.h"
 #include "frame/lang_text.h"
 #include "frame/main_script.h"
 #include "frame/msg_bus.h"
-#include "frame/pool.h"
 #include "frame/settings.h"
 #include "frame/table_status_mgr.h"
 #include "frame/utils_mgr.h"
 #include "level/dadad_event_mgr.h"
 #include "services/analytics_mgr.h"
 #include "services/sdk_utils.h"
-#include "toolkit/text_cache.h"
-#include "toolkit/transition.h"
-#include "toolkit/tween.h"
-#include "toolkit/ui_package.h"
 #include "toolkit/ui_services.h"
 #include "ui/auto_open_mgr.h"
 #include "ui/sound_mgr.h"
@@ -43,30 +34,12 @@ ManagerTable GameManagerTable() {
   return table;
 }
 
-void ResetGameState() {
-  LoadMgr::Reset();
-  DadadParams::Reset();
-  PoolMgr::Shutdown();
-  ResetConfigTables();
-  LangMgr::Reset();
-  LangText::Reset();
-  Settings::Reset();
-  AppParam::Reset();
-  GameCoreMgr::IsPlaying = false;
-  AutoOpenMgr::LaunchCount_ = 0;
-  toolkit::UiPackage::RemoveAll();
-  toolkit::TweenManager::Reset();
-  toolkit::ResetTransitions();
-  toolkit::UiServices::Reset();
-  toolkit::TextCache::Clear();
-}
-
 Game::Game(GameSetup setup)
     : analytics_(std::move(setup.analytics)),
       plugin_(std::move(setup.plugin)),
       text_(std::move(setup.text)),
       images_(std::move(setup.images)) {
-  ResetGameState();
+  MakeCurrent();
   AnalyticsSdk::Install(analytics_.get());
   engine_ = std::make_unique<engine::Engine>(std::move(setup.engine));
   engine_->screenWidth = setup.screenWidth;
@@ -77,14 +50,15 @@ Game::Game(GameSetup setup)
   ui.logError = [](std::string_view line) { engine::Engine::Inst().log().Error(line); };
   ui.localize = [](std::string_view key) { return LangText::Localize(key); };
   ui.language = LangMgr::CurLge();
-  AppParam::PrivacyURL_ = Settings::Get().privacyUrl;
+  AppParam::PrivacyURL_() = Settings::Get().privacyUrl;
   engine::GameObject& main = engine_->mainObject();
   main.AddComponent<MainScript>(GameManagerTable());
   if (plugin_) main.AddComponent<SDKUtils>(*plugin_);
 }
 
 Game::~Game() {
+  engine::RunState* const before = engine::RunState::Current();
+  MakeCurrent();
   engine_.reset();
-  AnalyticsSdk::Install(nullptr);
-  ResetGameState();
+  engine::RunState::MakeCurrent(before == &run_ ? nullptr : before);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "frame/mgr_root.h"
 #include "services/analytics_sdk.h"
 #include "services/native_plugin.h"
@@ -24,26 +25,31 @@ struct GameSetup {
 // The managers of the game in creation order.
 ManagerTable GameManagerTable();
 
-// Clears the state that lives in statics beside the scene's objects (pools, loaded tables, the
-// current language, settings, screen parameters, UI packages): the end of a run, or the start of a
-// test.
-void ResetGameState();
-
-// One run of the game: the engine with the main object awake. Destroying it is the process being
-// killed: whatever the game had not written to the store is lost.
+// One run of the game: its own state (pools, bus, managers, windows, the level, the loaded data),
+// the engine with the main object awake, and the outside services. Destroying it is the process
+// being killed: whatever the game had not written to the store is lost, and nothing of the run is
+// left behind. Several games can live in one process; each binds its run on the thread while it
+// works.
 class Game {
  public:
+  // The new game's run is current on this thread afterwards.
   explicit Game(GameSetup setup);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
   engine::Engine& engine() { return *engine_; }
+  engine::RunState& run() { return run_; }
+  // Makes this game's run the current one of the thread: for a host that reaches into the game
+  // between frames (frames and notifications bind it by themselves).
+  void MakeCurrent() { engine::RunState::MakeCurrent(&run_); }
 
  private:
+  // The services outlive the run, the run outlives its engine.
   std::unique_ptr<AnalyticsSdk> analytics_;
   std::unique_ptr<NativePlugin> plugin_;
   std::unique_ptr<toolkit::TextEngine> text_;
   std::unique_ptr<toolkit::ImageDecoder> images_;
+  engine::RunState run_;
   std::unique_ptr<engine::Engine> engine_;
 };

@@ -6,7 +6,7 @@
 #include "platform/headless_engine.h"
 
 BenchEngine::BenchEngine(std::filesystem::path assets) {
-  ResetGameState();
+  engine::RunState::MakeCurrent(&run_);
   dir_ = std::filesystem::temp_directory_path() / ("pelmora-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir_);
   HeadlessOptions options;
@@ -19,7 +19,7 @@ BenchEngine::BenchEngine(std::filesystem::path assets) {
 
 BenchEngine::~BenchEngine() {
   engine_.reset();
-  ResetGameState();
+  engine::RunState::MakeCurrent(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }

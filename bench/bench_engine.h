@@ -5,7 +5,8 @@
 
 #include "engine/engine.h"
 
-// A headless engine on a temporary store for one benchmark; assets from the build.
+// A headless engine in a game run of its own (current while it lives) on a temporary store for
+// one benchmark; assets from the build.
 class BenchEngine {
  public:
   explicit BenchEngine(std::filesystem::path assets = PELMORA_ASSETS_DIR);
@@ -15,6 +16,7 @@ class BenchEngine {
 
  private:
   std::filesystem::path dir_;
+  engine::RunState run_;
   std::unique_ptr<engine::Engine> engine_;
   engine::ManualClock* clock_ = nullptr;
 };

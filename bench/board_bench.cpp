@@ -44,7 +44,7 @@ struct BoardGame {
   }
   // A valid path of three or more dots (depth first from each cell), or empty.
   std::vector<int> FindPath() {
-    const LvData* lv = LoadMgr::LvData_;
+    const LvData* lv = LoadMgr::LvData_();
     std::vector<int> best;
     for (int start = 0; start < lv->XY_() && best.size() < 3; ++start) {
       std::vector<int> path{start};
@@ -53,7 +53,7 @@ struct BoardGame {
     return best.size() >= 3 ? best : std::vector<int>{};
   }
   void Extend(std::vector<int>& path, std::vector<int>& best) {
-    const LvData* lv = LoadMgr::LvData_;
+    const LvData* lv = LoadMgr::LvData_();
     int c0 = 0;
     const BOX_TYPE t0 = lv->GetData(path.front(), c0);
     if (!LvData::Cross(t0) || c0 < 1 || c0 > 6) return;
@@ -77,7 +77,7 @@ struct BoardGame {
   // Touches along the path as a finger would, a frame between points.
   void Drag(const std::vector<int>& path) {
     DadadCenter* board = Board();
-    const LvData* lv = LoadMgr::LvData_;
+    const LvData* lv = LoadMgr::LvData_();
     engine::Input& input = session->engine().input();
     for (size_t k = 0; k < path.size(); ++k) {
       const toolkit::Vec2 p = board->BoxRoot_->LocalToGlobal(CellPos(path[k] % lv->X_, path[k] / lv->X_));
@@ -99,7 +99,7 @@ DadadCenter* CurrentBoard() {
 
 void ResetBoard() {
   CurrentBoard()->Refresh();
-  LoadMgr::LvData_->Start();
+  LoadMgr::LvData_()->Start();
 }
 
 void BM_LoadAndLayOutLevel(benchmark::State& state) {
@@ -122,17 +122,17 @@ void BM_ClearAndSettle(benchmark::State& state) {
   };
   for (int i = 0; i < 20; ++i) {  // the pools grow to their peak
     std::vector<int> path = game.FindPath();
-    if (path.empty() || LoadMgr::LvData_->IsWin_ || !LoadMgr::LvData_->Start_)
+    if (path.empty() || LoadMgr::LvData_()->IsWin_ || !LoadMgr::LvData_()->Start_)
       restart();
     else
       game.Drag(path);
-    while (DadadParams::FALLING_) game.session->RunFrames(1, 16);
+    while (DadadParams::FALLING_()) game.session->RunFrames(1, 16);
   }
   int64_t frames = 0, moves = 0, made = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<int> path = game.FindPath();
-    if (path.empty() || LoadMgr::LvData_->IsWin_ || !LoadMgr::LvData_->Start_) {
+    if (path.empty() || LoadMgr::LvData_()->IsWin_ || !LoadMgr::LvData_()->Start_) {
       restart();
       state.ResumeTiming();
       continue;
@@ -140,7 +140,7 @@ void BM_ClearAndSettle(benchmark::State& state) {
     game.Drag(path);
     state.ResumeTiming();
     const int64_t before = gHeapAllocations.load();
-    while (DadadParams::FALLING_) {
+    while (DadadParams::FALLING_()) {
       game.session->RunFrames(1, 16);
       ++frames;
     }
@@ -158,21 +158,21 @@ void BM_SettleFrame(benchmark::State& state) {
   BoardGame game;
   auto next = [&] {
     std::vector<int> path = game.FindPath();
-    if (path.empty() || LoadMgr::LvData_->IsWin_ || !LoadMgr::LvData_->Start_) {
+    if (path.empty() || LoadMgr::LvData_()->IsWin_ || !LoadMgr::LvData_()->Start_) {
       LoadMgr::Load(1);
       game.Board()->Refresh();
-      LoadMgr::LvData_->Start();
+      LoadMgr::LvData_()->Start();
       path = game.FindPath();
     }
     game.Drag(path);
   };
   for (int i = 0; i < 20; ++i) {  // the pools grow to their peak
     next();
-    while (DadadParams::FALLING_) game.session->RunFrames(1, 16);
+    while (DadadParams::FALLING_()) game.session->RunFrames(1, 16);
   }
   int64_t frames = 0, made = 0;
   for (auto _ : state) {
-    if (!DadadParams::FALLING_) {
+    if (!DadadParams::FALLING_()) {
       state.PauseTiming();
       next();
       state.ResumeTiming();
@@ -193,12 +193,12 @@ void BM_HeadlessPlayer(benchmark::State& state) {
   for (auto _ : state) {
     LoadMgr::Load(static_cast<int>(state.range(0)));
     game.Board()->Refresh();
-    LoadMgr::LvData_->Start();
-    while (LoadMgr::LvData_->Start_ && !LoadMgr::LvData_->IsWin_) {
+    LoadMgr::LvData_()->Start();
+    while (LoadMgr::LvData_()->Start_ && !LoadMgr::LvData_()->IsWin_) {
       std::vector<int> path = game.FindPath();
       if (path.empty()) break;  // no move left: the reshuffle would take over here
       game.Drag(path);
-      while (DadadParams::FALLING_) game.session->RunFrames(1, 16);
+      while (DadadParams::FALLING_()) game.session->RunFrames(1, 16);
       game.session->RunFrames(2, 16);
       ++moves;
     }

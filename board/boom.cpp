@@ -35,7 +35,7 @@ void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
 
 void Boom::Around(const std::vector<int>& crr, std::function<void()> cb) {
   Cbv_ = std::move(cb);
-  DadadParams::FALLING_ = true;
+  DadadParams::FALLING_() = true;
   RECYCLE_LIST(crr);
 }
 
@@ -104,7 +104,7 @@ void Boom::Remove(int i, UIColor* dot) {
   ++Score_;
   Update_ = true;
   UpdateTime_ = engine::Engine::Inst().time();
-  ++DadadParams::NUMBER_;
+  ++DadadParams::NUMBER_();
 }
 
 void Boom::BoomBox(int i) {

@@ -29,7 +29,7 @@ DadadBase::DadadBase(UiComponent* wnd) : Wnd_(wnd) {
 DadadBase::~DadadBase() = default;
 
 LvData* DadadBase::LvData_() const {
-  return LoadMgr::LvData_;
+  return LoadMgr::LvData_();
 }
 
 void DadadBase::Refresh() {
@@ -148,7 +148,7 @@ void DadadCenter::Poi(int i) {
 }
 
 void GetPos2(const CellMap<UIBox*>& boxGrids, engine::Vec2& V1, engine::Vec2& V2, engine::Vec2& Infer) {
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   Infer = lv && lv->Y_ % 2 == 0 ? engine::Vec2{0, DadadParams::Width_ / 2.0f} : engine::Vec2{0, 0};
   int minCol = 99999, minRow = 99999, maxCol = 0, maxRow = 0;
   V1 = {999999, 999999};

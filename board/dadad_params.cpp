@@ -5,16 +5,36 @@
 #include "board/lv_data.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "frame/json_wrappers.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
 
-bool DadadParams::FALLING_ = false;
-int DadadParams::NUMBER_ = 0;
-int DadadParams::USE_STATUS_ = 0;
-bool DadadParams::Eazy_ = false;
-bool DadadParams::starsLoaded_ = false;
-std::map<int, int> DadadParams::Stars_;
+struct DadadParams::RunValues {
+  bool FALLING_ = false;
+  int NUMBER_ = 0;
+  int USE_STATUS_ = 0;
+  bool Eazy_ = false;
+  bool starsLoaded_ = false;
+  std::map<int, int> Stars_;  // level -> stars, read from the store on first use
+};
+
+DadadParams::RunValues& DadadParams::Run() {
+  return engine::PerRun<RunValues>();
+}
+
+bool& DadadParams::FALLING_() {
+  return Run().FALLING_;
+}
+int& DadadParams::NUMBER_() {
+  return Run().NUMBER_;
+}
+int& DadadParams::USE_STATUS_() {
+  return Run().USE_STATUS_;
+}
+bool DadadParams::EAZY_() {
+  return Run().Eazy_;
+}
 
 namespace {
 
@@ -92,35 +112,35 @@ int DadadParams::MaxScore_(int lv, int score) {
 }
 
 void DadadParams::LoadStars() {
-  if (starsLoaded_) return;
-  starsLoaded_ = true;
-  Stars_.clear();
+  if (Run().starsLoaded_) return;
+  Run().starsLoaded_ = true;
+  Run().Stars_.clear();
   const std::string text = PlayerPrefsMgr::GetString(kStarKey);
   if (text.empty()) return;
   try {
-    if (auto table = JsonUtil::fromJson<Serialization<int, int>>(text)) Stars_ = table->ToDictionary();
+    if (auto table = JsonUtil::fromJson<Serialization<int, int>>(text)) Run().Stars_ = table->ToDictionary();
   } catch (const std::exception& e) {
     // A damaged table is kept aside in the store, not thrown away; the stars start afresh.
     const std::string aside = std::string(kStarKey) + "_DAMAGED";
     PlayerPrefsMgr::SetString(aside, text);
     PlayerPrefsMgr::SetString(kStarKey, "");
     engine::Engine::Inst().log().Error("星级记录无法读取，已另存为 " + aside + "：" + e.what());
-    Stars_.clear();
+    Run().Stars_.clear();
   }
 }
 
 int DadadParams::GetStar(int level) {
   LoadStars();
-  auto it = Stars_.find(level);
-  return it == Stars_.end() ? 0 : it->second;
+  auto it = Run().Stars_.find(level);
+  return it == Run().Stars_.end() ? 0 : it->second;
 }
 
 void DadadParams::SetStar(int level, int star) {
   LoadStars();
-  auto it = Stars_.find(level);
-  if (it != Stars_.end() && it->second >= star) return;
-  Stars_[level] = star;
-  PlayerPrefsMgr::SetString(kStarKey, JsonUtil::toJson(Serialization<int, int>(Stars_)));
+  auto it = Run().Stars_.find(level);
+  if (it != Run().Stars_.end() && it->second >= star) return;
+  Run().Stars_[level] = star;
+  PlayerPrefsMgr::SetString(kStarKey, JsonUtil::toJson(Serialization<int, int>(Run().Stars_)));
 }
 
 int DadadParams::FailCount(int lv) {
@@ -134,12 +154,12 @@ void DadadParams::SetFail(int lv, bool failed) {
 void DadadParams::RestEezy(int lv) {
   const bool struggling = FailCount(lv) >= 3;
   // The draw is made only for a struggling player, so other loads leave the random sequence alone.
-  Eazy_ = struggling && engine::Engine::Inst().random().Range(0, 100) < 20;
+  Run().Eazy_ = struggling && engine::Engine::Inst().random().Range(0, 100) < 20;
 }
 
 bool DadadParams::CanTouch_() {
-  const LvData* lv = LoadMgr::LvData_;
-  return !FALLING_ && lv && lv->Start_ && !lv->IsWin_;
+  const LvData* lv = LoadMgr::LvData_();
+  return !FALLING_() && lv && lv->Start_ && !lv->IsWin_;
 }
 
 int DadadParams::RandomColor(int maxColor, const std::map<int, int>& items) {
@@ -151,7 +171,7 @@ int DadadParams::RandomColor(int maxColor, const std::map<int, int>& items) {
 }
 
 int DadadParams::RandoBall(const CellMap<UIColor*>& colors, int) {
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   if (!lv) return -1;
   std::vector<int> cells;
   for (auto [i, stored] : lv->Colors_) {
@@ -167,7 +187,7 @@ int DadadParams::RandoBall(const CellMap<UIColor*>& colors, int) {
 }
 
 void DadadParams::Poison() {
-  LvData* lv = LoadMgr::LvData_;
+  LvData* lv = LoadMgr::LvData_();
   if (!lv) return;
   std::vector<int> candidates;
   for (const auto& [i, type] : lv->Boxs_) {
@@ -204,13 +224,4 @@ void DadadParams::Poison() {
       break;
   }
   MsgSender::SendInt(MsgID::DadadPOI, chosen);
-}
-
-void DadadParams::Reset() {
-  FALLING_ = false;
-  NUMBER_ = 0;
-  USE_STATUS_ = 0;
-  Eazy_ = false;
-  starsLoaded_ = false;
-  Stars_.clear();
 }

@@ -20,10 +20,11 @@ class DadadParams {
   static constexpr int ICE_KEY_ = 100000;
   static int ICE_KEY(int i) { return i + 13 * ICE_KEY_; }
 
-  static bool FALLING_;    // the board is settling: input and several timers wait
-  static int NUMBER_;      // dots removed by the current move
-  static int USE_STATUS_;  // the armed tool (0: none)
-  static bool EAZY_() { return Eazy_; }
+  // Run flags of the bound run, read and written through the reference.
+  static bool& FALLING_();    // the board is settling: input and several timers wait
+  static int& NUMBER_();      // dots removed by the current move
+  static int& USE_STATUS_();  // the armed tool (0: none)
+  static bool EAZY_();
 
   // Persistent progress and stock: each reads or writes its store key on every call.
   static int CurLevel_();
@@ -69,11 +70,8 @@ class DadadParams {
   // into poison, and DadadPOI tells the board which.
   static void Poison();
 
-  static void Reset();
-
  private:
+  struct RunValues;
+  static RunValues& Run();
   static void LoadStars();
-  static bool Eazy_;
-  static bool starsLoaded_;
-  static std::map<int, int> Stars_;
 };

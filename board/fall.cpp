@@ -33,7 +33,7 @@ bool Stops(BOX_TYPE t) {
 }  // namespace
 
 bool IsEmptyCell(int i) {
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   int color = 0;
   const BOX_TYPE t = lv->GetData_(i, color);
   return i >= 0 && i < lv->XY_() && Holding(t) && !lv->Colors_.count(i);
@@ -51,7 +51,7 @@ void ItemPath::AddPoint(int cell) {
 }
 
 int ItemPath::Rows_() const {
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   return List_.empty() ? 0 : (Last_ - List_.front()) / lv->X_;
 }
 
@@ -60,7 +60,7 @@ void ItemPath::SetSpeed(int rows) {
 }
 
 void ItemPath::Aim(size_t step) {
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   int cell = List_[step];
   int row = 0;
   // A cell above the board (negative) is brought onto it one row at a time: row -1, -2, ...
@@ -385,7 +385,7 @@ void Fall::MoveEnd() {
   Cbv_ = nullptr;
   if (Dadad_->NoMoveMgr_) Dadad_->NoMoveMgr_->Arm();
   DadadParams::Poison();
-  DadadParams::NUMBER_ = 0;
-  DadadParams::FALLING_ = false;
+  DadadParams::NUMBER_() = 0;
+  DadadParams::FALLING_() = false;
   MsgSender::SendNil(MsgID::DadadGuideRefresh);
 }

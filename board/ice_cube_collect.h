@@ -22,6 +22,7 @@ class IceCubeCollect {
 
  private:
   static void Credit();
-  static std::set<int> BOXS;
-  static int Count_;
+  // The ice cells one clear reaches and the melt points each gets, kept per run until credited.
+  static std::set<int>& BOXS();
+  static int& Count_();
 };

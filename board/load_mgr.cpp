@@ -3,11 +3,24 @@
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "frame/msg_sender.h"
 #include "frame/settings.h"
 
-LvData* LoadMgr::LvData_ = nullptr;
-int LoadMgr::LoadId_ = 0;
+namespace {
+struct CurrentLevel {
+  LvData* level = nullptr;
+  int loads = 0;
+};
+}  // namespace
+
+LvData*& LoadMgr::LvData_() {
+  return engine::PerRun<CurrentLevel>().level;
+}
+
+int& LoadMgr::LoadId_() {
+  return engine::PerRun<CurrentLevel>().loads;
+}
 
 bool LoadMgr::Load(int lv) {
   DadadParams::RestEezy(lv);
@@ -22,16 +35,12 @@ bool LoadMgr::Load(int lv) {
     MsgSender::SendStr(MsgID::TextTip, "关卡加载失败");
     return false;
   }
-  if (LvData_) PoolMgr::Return(LvData_);
-  LvData_ = fresh;
-  ++LoadId_;
+  LvData*& current = LvData_();
+  if (current) PoolMgr::Return(current);
+  current = fresh;
+  ++LoadId_();
   MsgSender::SendStrLong(MsgID::ReportScore, Settings::Get().leaderboardId, lv);
   if (DadadParams::MaxLevel_() < lv) DadadParams::MaxLevel_(lv);
-  DadadParams::FALLING_ = false;
+  DadadParams::FALLING_() = false;
   return true;
-}
-
-void LoadMgr::Reset() {
-  LvData_ = nullptr;  // the pool owns it
-  LoadId_ = 0;
 }

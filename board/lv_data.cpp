@@ -235,7 +235,7 @@ bool LvData::Cross(BOX_TYPE t) {
 }
 
 bool LvData::IsLow(int i) {
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   if (!lv || lv->X_ <= 0) return true;
   int color = 0;
   for (int k = i + lv->X_; k < lv->XY_(); k += lv->X_)
@@ -351,7 +351,7 @@ bool LvData::Win_() {
 
 void LvData::FailCheck() {
   const int loadId = FailLoadId_;
-  if (LoadMgr::LoadId_ != loadId || LoadMgr::LvData_ != this) return;  // another level by now
+  if (LoadMgr::LoadId_() != loadId || LoadMgr::LvData_() != this) return;  // another level by now
   if (IsWin_) return;
   if (IsStep_() ? CurStep_ > 0 : CurTime_ > 0) {
     Start_ = true;  // moves or seconds were bought meanwhile
@@ -360,7 +360,7 @@ void LvData::FailCheck() {
   DadadParams::SetFail(Lv_, true);
   MsgSender::PlayClipSound("通用-失败");
   MsgSender::SendCb(MsgID::OpenDadadContinueWnd, [this, loadId](bool yes) {
-    if (LoadMgr::LoadId_ != loadId) return;
+    if (LoadMgr::LoadId_() != loadId) return;
     if (!yes) {
       MsgSender::SendNil(MsgID::OpenDadadFailWnd);
       return;
@@ -378,9 +378,9 @@ void LvData::FailCheck() {
 
 bool LvData::Fail_() {
   const bool usedUp = IsStep_() ? CurStep_ == 0 : CurTime_ <= 0;
-  if (!IsWin_ && usedUp && !DadadParams::FALLING_ && Start_) {
+  if (!IsWin_ && usedUp && !DadadParams::FALLING_() && Start_) {
     Start_ = false;
-    FailLoadId_ = LoadMgr::LoadId_;
+    FailLoadId_ = LoadMgr::LoadId_();
     // The record keeps its timer for the next time the level runs out.
     if (FailTimer_)
       TimeMgr::Relink(FailTimer_, 2000, 1);

@@ -92,14 +92,13 @@ class LvData final : public IPoolable {
   void SetBoom();
 };
 
-// The holder of the current level.
+// The holder of the current level of the bound run.
 class LoadMgr {
  public:
-  static LvData* LvData_;
+  static LvData*& LvData_();  // the level being played, or null before the first load; the pool owns it
   // Loads level `lv` as the current one. A level that cannot be read leaves the previous level
   // current, logs an error naming the level and the line, shows a text tip and answers false.
   static bool Load(int lv);
   // Counts loads, so that a delayed answer can tell whether its level is still current.
-  static int LoadId_;
-  static void Reset();
+  static int& LoadId_();
 };

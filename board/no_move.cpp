@@ -17,7 +17,7 @@ int NoMove::PlainColor(int cell) const {
 void NoMove::OnUpdate(int tick) {
   if (!Update_) return;
   Tick_ += tick;
-  if (Tick_ < 1000 || DadadParams::FALLING_) return;
+  if (Tick_ < 1000 || DadadParams::FALLING_()) return;
   Update_ = false;
   Tick_ = 0;
   NoMoveC();
@@ -93,11 +93,11 @@ void NoMove::Loop(int cell, int colour, bool first) {
 }
 
 void NoMove::Tween() {
-  DadadParams::FALLING_ = true;
+  DadadParams::FALLING_() = true;
   const LvData* lv = Dadad_->LvData_();
   const engine::Vec2 centre{45.0f * static_cast<float>(lv->X_ - 1), 45.0f * static_cast<float>(lv->Y_ - 1)};
   for (auto [i, dot] : Dadad_->Colors_) dot->ShuffleTween(centre);
-  toolkit::TweenManager::DelayedCall(2).SetTarget(this).OnComplete([] { DadadParams::FALLING_ = false; });
+  toolkit::TweenManager::DelayedCall(2).SetTarget(this).OnComplete([] { DadadParams::FALLING_() = false; });
 }
 
 const std::vector<int>& NoMove::GetList() {

@@ -23,7 +23,7 @@ Touch::Touch(DadadBase* dadad) : Dadad_(dadad) {
 }
 
 int Touch::Area_(engine::Vec2 pos) const {
-  return DadadParams::USE_STATUS_ != 0 ? -1 : InArea_(pos);
+  return DadadParams::USE_STATUS_() != 0 ? -1 : InArea_(pos);
 }
 
 int Touch::InArea_(engine::Vec2 pos) const {
@@ -137,9 +137,9 @@ void Touch::OnRelease() {
   Dadad_->TouchArea_->SetXY(-2000, -2000);  // dragging moved it
   // An armed tool takes the release point instead; tools join here with their rules.
   TouchEnd([this](const std::vector<int>& path) {
-    DadadParams::NUMBER_ = 0;
+    DadadParams::NUMBER_() = 0;
     Dadad_->BoomMgr_->TouchBoom(path, [this] {
-      if (Dadad_->GoodMgr_) Dadad_->GoodMgr_->Show(DadadParams::NUMBER_);
+      if (Dadad_->GoodMgr_) Dadad_->GoodMgr_->Show(DadadParams::NUMBER_());
       Dadad_->FallMgr_->BoomEnd(nullptr);
     });
   });

@@ -38,7 +38,7 @@ namespace {
 // Puts a board object's component into `layer` at cell `i` and records where it stands.
 void PlaceCell(UiComponent& component, int i, UiComponent* layer, int& index, int& col, int& row,
                engine::Vec2& pos) {
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   layer->AddChild(component.shared_from_this());
   index = i;
   col = i % lv->X_;
@@ -124,7 +124,7 @@ void UIBox::SetValue(int type) {
       break;
   }
   if (page >= 0 && Ctrl_) Ctrl_->SetSelectedIndex(page);
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   if (lv && lv->Mode_ == DADAD_STATUS::FALL && Row_ == lv->Y_ - 1) Arrow_->SetVisible(true);
 }
 
@@ -187,7 +187,7 @@ void UIColor::SetValue(int value) {
   ThemeUtil::SetDotIcon(Icon_, plain);
   Ice_->SetVisible(false);
   Boom_->SetVisible(false);
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   int color = 0;
   if (lv && lv->Mode_ == DADAD_STATUS::COLLECT_ICE && lv->GetData(Index_, color) == BOX_TYPE::ICE) {
     Ice_->SetVisible(true);
@@ -208,7 +208,7 @@ void UIColor::SetIce(int left, bool animate) {
   IceTex_->SetText(std::to_string(left));
   IceTex_->SetColor(ThemeUtil::IsLightTheme() ? toolkit::Color{255, 255, 255, 255}
                                               : toolkit::Color{0, 0, 0, 255});
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   if (animate && lv && left < lv->Other_) {
     if (IceTran_) IceTran_->Play();
     MsgSender::PlayClipSound("dots_冰块消除");
@@ -227,8 +227,8 @@ void UIColor::SetIce(int left, bool animate) {
 
 void UIColor::ShowBombSteps() {
   if (!Boom_->visible()) return;
-  if (UiObject* t = Boom_->GetChild("title"); t && LoadMgr::LvData_)
-    t->SetText(std::to_string(LoadMgr::LvData_->CurStep_));
+  if (UiObject* t = Boom_->GetChild("title"); t && LoadMgr::LvData_())
+    t->SetText(std::to_string(LoadMgr::LvData_()->CurStep_));
 }
 
 void UIColor::SetTouching(bool on) {
@@ -269,7 +269,7 @@ void UIColor::MoveTo(int cell, bool animate) {
     PoolMgr::Return(this);
     return;
   }
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   Index_ = cell;
   Col_ = cell % lv->X_;
   Row_ = cell / lv->X_;
@@ -284,7 +284,7 @@ void UIColor::MoveTo(int cell, bool animate) {
 
 void UIColor::ShuffleTween(engine::Vec2 centre) {
   int color = 0;
-  LoadMgr::LvData_->GetData(Index_, color);
+  LoadMgr::LvData_()->GetData(Index_, color);
   Grid_->TweenMove(centre, 0.5f).SetDelay(0.5f).OnComplete([this, color] {
     SetValue(color);
     MoveTo(Index_, true);

@@ -5,10 +5,6 @@
 #include <stdexcept>
 
 namespace engine {
-namespace {
-Engine* gInstance = nullptr;
-}
-
 Engine::Engine(EngineSetup setup)
     : log_(setup.log ? std::move(setup.log) : std::make_unique<Log>()),
       clock_(std::move(setup.clock)),
@@ -17,26 +13,30 @@ Engine::Engine(EngineSetup setup)
       audio_(setup.audio ? std::move(setup.audio) : MakeSilentAudio()),
       random_(setup.seed),
       info_(std::move(setup.info)) {
-  if (gInstance) throw std::logic_error("only one engine runs at a time");
+  if (!run_) throw std::logic_error("an engine starts inside a bound game run");
+  if (run_->engine) throw std::logic_error("only one engine runs in a game run");
   if (!clock_ || !store_ || !assets_)
     throw std::invalid_argument("an engine needs a clock, a store and assets");
-  gInstance = this;
+  run_->engine = this;
   objects_.push_back(std::make_unique<GameObject>("main"));
 }
 
 Engine::~Engine() {
-  // Components may reach the engine while they are destroyed.
+  // Components may reach the engine and their run's state while they are destroyed.
+  RunState::Scope bind(*run_);
   objects_.clear();
-  gInstance = nullptr;
+  run_->engine = nullptr;
 }
 
 Engine& Engine::Inst() {
-  assert(gInstance && "no engine is running");
-  return *gInstance;
+  RunState* run = RunState::Current();
+  assert(run && run->engine && "no engine is running in the bound run");
+  return *run->engine;
 }
 
 bool Engine::Exists() {
-  return gInstance != nullptr;
+  RunState* run = RunState::Current();
+  return run && run->engine;
 }
 
 GameObject& Engine::CreateObject(std::string name) {
@@ -56,6 +56,7 @@ void Engine::PostMessage(std::string object, std::string method, std::string arg
 }
 
 void Engine::DeliverMessages() {
+  RunState::Scope bind(*run_);
   {
     std::lock_guard lock(postedMutex_);
     if (posted_.empty()) return;
@@ -67,6 +68,7 @@ void Engine::DeliverMessages() {
 }
 
 void Engine::Frame(double dtSeconds) {
+  RunState::Scope bind(*run_);
   const int64_t dtUs = dtSeconds > 0 ? std::llround(dtSeconds * 1e6) : 0;
   realUs_ += dtUs;
   if (paused_) return;  // a paused app runs no frames
@@ -81,16 +83,19 @@ void Engine::Frame(double dtSeconds) {
 }
 
 void Engine::SetFocus(bool hasFocus) {
+  RunState::Scope bind(*run_);
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->NotifyFocus(hasFocus);
 }
 
 void Engine::SetPaused(bool paused) {
   if (paused_ == paused) return;
+  RunState::Scope bind(*run_);
   paused_ = paused;
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->NotifyPause(paused);
 }
 
 void Engine::Quit() {
+  RunState::Scope bind(*run_);
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->NotifyQuit();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/run_state.h"
 
 namespace engine {
 
@@ -46,7 +47,8 @@ struct EngineSetup {
 
 // The game-engine layer: time, the wall clock, the random generator, the persistent store,
 // resources, the log and the scene's game objects. A host (desktop or headless) owns one engine
-// and drives it frame by frame; game code reaches it through Engine::Inst().
+// and drives it frame by frame; game code reaches it through Engine::Inst(). An engine belongs to
+// the game run that is bound when it is made; its frames and notifications run with that run bound.
 class Engine {
  public:
   explicit Engine(EngineSetup setup);
@@ -54,9 +56,10 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The running engine. Exactly one exists while the game runs.
+  // The engine of the bound run. Exactly one exists while a game runs.
   static Engine& Inst();
   static bool Exists();
+  RunState& run() { return *run_; }
 
   // Game time in seconds (advances only in running frames), the same without time scale, real
   // time since start (advances while paused too), and the duration of the current frame.
@@ -109,6 +112,7 @@ class Engine {
     std::string object, method, arg;
   };
 
+  RunState* run_ = RunState::Current();  // not owned: the game owns its run
   std::unique_ptr<Log> log_;
   std::unique_ptr<WallClock> clock_;
   std::unique_ptr<KeyValueStore> store_;

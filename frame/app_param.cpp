@@ -2,25 +2,54 @@
 
 #include <algorithm>
 
-int AppParam::DefultScreenWidth_ = 0;
-int AppParam::DefultScreenHeight_ = 0;
-int AppParam::DefultTopHeight_ = 0;
-int AppParam::ScreenWidth_ = 0;
-int AppParam::ScreenHeight_ = 0;
-engine::Vec2 AppParam::offxy;
-std::string AppParam::PrivacyURL_;
-float AppParam::ContentScaleFactor_ = 1.0f;
+#include "engine/run_state.h"
+
+namespace {
+
+struct ScreenValues {
+  int DefultScreenWidth_ = 0;
+  int DefultScreenHeight_ = 0;
+  int DefultTopHeight_ = 0;
+  int ScreenWidth_ = 0;
+  int ScreenHeight_ = 0;
+  engine::Vec2 offxy;
+  std::string PrivacyURL_;
+  float ContentScaleFactor_ = 1.0f;
+};
+
+ScreenValues& Values() {
+  return engine::PerRun<ScreenValues>();
+}
+
+}  // namespace
+
+int& AppParam::DefultScreenWidth_() {
+  return Values().DefultScreenWidth_;
+}
+int& AppParam::DefultScreenHeight_() {
+  return Values().DefultScreenHeight_;
+}
+int& AppParam::DefultTopHeight_() {
+  return Values().DefultTopHeight_;
+}
+int& AppParam::ScreenWidth_() {
+  return Values().ScreenWidth_;
+}
+int& AppParam::ScreenHeight_() {
+  return Values().ScreenHeight_;
+}
+engine::Vec2& AppParam::offxy() {
+  return Values().offxy;
+}
+std::string& AppParam::PrivacyURL_() {
+  return Values().PrivacyURL_;
+}
+float& AppParam::ContentScaleFactor_() {
+  return Values().ContentScaleFactor_;
+}
 
 void AppParam::SetContentScale(int screenWidth, int screenHeight) {
   const float byWidth = static_cast<float>(screenWidth) / DesignWidth;
   const float byHeight = static_cast<float>(screenHeight) / DesignHeight;
-  ContentScaleFactor_ = std::max(0.01f, std::min(byWidth, byHeight));
-}
-
-void AppParam::Reset() {
-  DefultScreenWidth_ = DefultScreenHeight_ = DefultTopHeight_ = 0;
-  ScreenWidth_ = ScreenHeight_ = 0;
-  offxy = {};
-  PrivacyURL_.clear();
-  ContentScaleFactor_ = 1.0f;
+  ContentScaleFactor_() = std::max(0.01f, std::min(byWidth, byHeight));
 }

@@ -5,25 +5,24 @@
 #include "engine/vec2.h"
 
 // Screen and layer parameters that the windows use. The three "Defult" values are what the
-// platform handed to GameMain; the rest follow from them through SetScreen.
+// platform handed to GameMain; the rest follow from them through SetScreen. Each value belongs to
+// the bound run and is read and written through its accessor.
 struct AppParam {
-  static int DefultScreenWidth_;
-  static int DefultScreenHeight_;
-  static int DefultTopHeight_;             // the top inset (notch)
-  static int ScreenWidth_;                 // usable width
-  static int ScreenHeight_;                // usable height: height minus the top inset
-  static engine::Vec2 offxy;               // where every full-screen window is placed
+  static int& DefultScreenWidth_();
+  static int& DefultScreenHeight_();
+  static int& DefultTopHeight_();          // the top inset (notch)
+  static int& ScreenWidth_();              // usable width
+  static int& ScreenHeight_();             // usable height: height minus the top inset
+  static engine::Vec2& offxy();            // where every full-screen window is placed
   static constexpr int CoinTopLayer_ = 8;  // sorting layer of flying coins above the UI
-  static std::string PrivacyURL_;
+  static std::string& PrivacyURL_();
 
   // The UI content scale: the 720 x 1280 design size matched on width or height of the screen.
   static constexpr int DesignWidth = 720;
   static constexpr int DesignHeight = 1280;
-  static float ContentScaleFactor_;
+  static float& ContentScaleFactor_();
   static void SetContentScale(int screenWidth, int screenHeight);
 
-  static int GUIBaseWidth() { return static_cast<int>(ScreenWidth_ / ContentScaleFactor_); }
-  static int GUIBaseHeight() { return static_cast<int>(ScreenHeight_ / ContentScaleFactor_); }
-
-  static void Reset();
+  static int GUIBaseWidth() { return static_cast<int>(ScreenWidth_() / ContentScaleFactor_()); }
+  static int GUIBaseHeight() { return static_cast<int>(ScreenHeight_() / ContentScaleFactor_()); }
 };

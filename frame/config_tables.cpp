@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 
 const std::vector<RecordField<Sound>>& Sound::Fields() {
   static const std::vector<RecordField<Sound>> fields = {Field("ID", &Sound::ID), Field("Name", &Sound::Name),
@@ -35,17 +36,15 @@ const std::vector<RecordField<Theme>>& Theme::Fields() {
 
 namespace {
 
+// Each table is read once per run, on its first use; the sound table keeps the run's clips.
 template <class T>
-std::unique_ptr<T>& Slot() {
-  static std::unique_ptr<T> slot;
-  return slot;
-}
+struct LoadedTable {
+  T table;
+};
 
 template <class T>
 T& Lazy() {
-  auto& slot = Slot<T>();
-  if (!slot) slot = std::make_unique<T>();
-  return *slot;
+  return engine::PerRun<LoadedTable<T>>().table;
 }
 
 }  // namespace
@@ -80,10 +79,4 @@ engine::AudioClipPtr SoundTable::GetClip(std::string_view name) {
   }
   clips_.emplace(std::string(name), clip);
   return clip;
-}
-
-void ResetConfigTables() {
-  Slot<SoundTable>().reset();
-  Slot<TaskTable>().reset();
-  Slot<ThemeTable>().reset();
 }

@@ -77,6 +77,3 @@ class ThemeTable final : public ConfigTable<Theme> {
   std::string_view TableName() const override { return "theme"; }
   const Theme* Get(int id) { return FindRow(id); }
 };
-
-// Forgets every loaded table (the end of a run).
-void ResetConfigTables();

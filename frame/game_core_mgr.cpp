@@ -1,13 +1,22 @@
 #include "frame/game_core_mgr.h"
 
+#include "engine/run_state.h"
 #include "frame/msg_sender.h"
 #include "frame/task_type.h"
 
-bool GameCoreMgr::IsPlaying = false;
+namespace {
+struct PlayingFlag {
+  bool playing = false;
+};
+}  // namespace
+
+bool& GameCoreMgr::IsPlaying() {
+  return engine::PerRun<PlayingFlag>().playing;
+}
 
 void GameCoreMgr::SetStatus(GameCoreStatus status) {
   Status_ = status;
-  IsPlaying = status == GameCoreStatus::PLAYER;
+  IsPlaying() = status == GameCoreStatus::PLAYER;
 }
 
 void GameCoreMgr::InitMgr() {

@@ -21,8 +21,8 @@ class GameCoreMgr : public MsgHandlerBase, public IMgr {
 
   GameCoreStatus GetStatus() const { return Status_; }
 
-  // True exactly when the last status set by any core manager was PLAYER.
-  static bool IsPlaying;
+  // True exactly when the last status set by any core manager of the bound run was PLAYER.
+  static bool& IsPlaying();
 
  protected:
   void SetStatus(GameCoreStatus status);

@@ -1,10 +1,19 @@
 #include "frame/lang_mgr.h"
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
 
-std::string LangMgr::Lge_;
+namespace {
+struct CurrentLanguage {
+  std::string key;
+};
+}  // namespace
+
+std::string& LangMgr::Lge_() {
+  return engine::PerRun<CurrentLanguage>().key;
+}
 
 const std::vector<LangMgr::Language>& LangMgr::Languages() {
   static const std::vector<Language> languages = {
@@ -42,20 +51,20 @@ int LangMgr::IndexOf(std::string_view key) {
 }
 
 const std::string& LangMgr::CurLge() {
-  if (!Lge_.empty()) return Lge_;
+  if (!Lge_().empty()) return Lge_();
   const std::string& stored = PlayerPrefsMgr::GetString("lge");
   // A stored value that is none of the thirteen keys (a damaged store) counts as no choice.
   if (!stored.empty() && IndexOf(stored) >= 0) {
-    Lge_ = stored;
+    Lge_() = stored;
   } else {
     const std::string& device = engine::Engine::Inst().info().language;
-    Lge_ = IndexOf(device) >= 0 ? device : "English";
+    Lge_() = IndexOf(device) >= 0 ? device : "English";
   }
-  return Lge_;
+  return Lge_();
 }
 
 void LangMgr::SetLanguage(std::string_view key) {
-  Lge_ = std::string(key);
+  Lge_() = std::string(key);
   PlayerPrefsMgr::SetString("lge", key);
   MsgSender::SendNil(MsgID::ChangeLge);
 }
@@ -70,5 +79,5 @@ int LangMgr::CurLgeIndex() {
 }
 
 void LangMgr::Reset() {
-  Lge_.clear();
+  Lge_().clear();
 }

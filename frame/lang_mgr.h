@@ -27,8 +27,9 @@ class LangMgr {
   static int IndexOf(std::string_view key);
   static const std::vector<std::string_view>& LgeNames();
 
+  // Forgets the current language, so that the next question reads the store again.
   static void Reset();
 
  private:
-  static std::string Lge_;
+  static std::string& Lge_();  // the bound run's current language; empty until first asked
 };

@@ -3,10 +3,12 @@
 #include <cctype>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "frame/lang_mgr.h"
 
-std::string LangText::LoadedLge_;
-std::unordered_map<std::string, std::string, LangText::Hash, std::equal_to<>> LangText::Texts_;
+LangText::Loaded& LangText::Texts() {
+  return engine::PerRun<Loaded>();
+}
 
 std::unordered_map<std::string, std::string> LangText::ParseFile(std::string_view text) {
   std::unordered_map<std::string, std::string> entries;
@@ -30,20 +32,21 @@ std::unordered_map<std::string, std::string> LangText::ParseFile(std::string_vie
 
 const std::string* LangText::Get(std::string_view key) {
   const std::string& current = LangMgr::CurLge();
-  if (LoadedLge_ != current) {
-    LoadedLge_ = current;
-    Texts_.clear();
+  Loaded& loaded = Texts();
+  if (loaded.LoadedLge_ != current) {
+    loaded.LoadedLge_ = current;
+    loaded.Texts_.clear();
     const int index = LangMgr::IndexOf(current);
     if (index >= 0) {
       const auto& lang = LangMgr::Languages()[static_cast<size_t>(index)];
       if (auto text = engine::Engine::Inst().assets().LoadText("cfg/locales/" + std::string(lang.file))) {
-        for (auto& [k, v] : ParseFile(*text)) Texts_.emplace(k, std::move(v));
+        for (auto& [k, v] : ParseFile(*text)) loaded.Texts_.emplace(k, std::move(v));
       } else {
         engine::Engine::Inst().log().Error("语言文件缺失：cfg/locales/" + std::string(lang.file));
       }
     }
   }
-  if (auto it = Texts_.find(key); it != Texts_.end()) return &it->second;
+  if (auto it = loaded.Texts_.find(key); it != loaded.Texts_.end()) return &it->second;
   engine::Engine::Inst().log().Error("没查到：" + std::string(key));
   return nullptr;
 }
@@ -79,9 +82,4 @@ std::string LangText::FormatPlaceholders(std::string_view pattern, const std::st
     out.push_back(pattern[i]);
   }
   return out;
-}
-
-void LangText::Reset() {
-  LoadedLge_.clear();
-  Texts_.clear();
 }

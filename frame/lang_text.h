@@ -25,15 +25,18 @@ class LangText {
   static std::unordered_map<std::string, std::string> ParseFile(std::string_view text);
   static std::string FormatPlaceholders(std::string_view pattern, const std::string* args, size_t count);
 
-  static void Reset();
-
- private:
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  static std::string LoadedLge_;
-  static std::unordered_map<std::string, std::string, Hash, std::equal_to<>> Texts_;
+  // The texts of the bound run's language, loaded on first use.
+  struct Loaded {
+    std::string LoadedLge_;
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> Texts_;
+  };
+
+ private:
+  static Loaded& Texts();
 };
 
 namespace lang_detail {

@@ -10,8 +10,20 @@
 #include "frame/time_mgr.h"
 #include "toolkit/ui_root.h"
 
-MainScript* MainScript::iinst = nullptr;
-engine::Orientation MainScript::CurrentOrient_ = engine::Orientation::Portrait;
+namespace {
+// The orientation the screen was last set up for, in the bound run.
+struct ScreenOrientation {
+  engine::Orientation current = engine::Orientation::Portrait;
+};
+}  // namespace
+
+MainScript* MainScript::iinst() {
+  return engine::FindInstanceOf<MainScript>();
+}
+
+engine::Orientation& MainScript::CurrentOrient_() {
+  return engine::PerRun<ScreenOrientation>().current;
+}
 
 void AppRoot::Init(engine::GameObject& main, ManagerTable table) {
   main.AddComponent<TimeMgr>();  // the clock starts counting at once
@@ -20,12 +32,11 @@ void AppRoot::Init(engine::GameObject& main, ManagerTable table) {
 }
 
 MainScript::~MainScript() {
-  if (iinst == this) iinst = nullptr;
-  CurrentOrient_ = engine::Orientation::Portrait;
+  if (iinst() == this) engine::InstanceOf<MainScript>() = nullptr;
 }
 
 void MainScript::Awake() {
-  iinst = this;
+  engine::InstanceOf<MainScript>() = this;
   engine::Engine& e = engine::Engine::Inst();
   e.multiTouchEnabled = false;
   e.neverSleep = true;
@@ -33,7 +44,7 @@ void MainScript::Awake() {
   AppParam::SetContentScale(std::min(e.screenWidth, e.screenHeight), std::max(e.screenWidth, e.screenHeight));
   // The UI toolkit's stage: the root scaled from the 720 x 1280 design size to the screen.
   toolkit::Stage* stage = e.CreateObject("Stage").AddComponent<toolkit::Stage>();
-  stage->root().SetContentScale(AppParam::ContentScaleFactor_, std::min(e.screenWidth, e.screenHeight),
+  stage->root().SetContentScale(AppParam::ContentScaleFactor_(), std::min(e.screenWidth, e.screenHeight),
                                 std::max(e.screenWidth, e.screenHeight));
   Root_.Init(gameObject(), std::move(table_));
 }
@@ -62,30 +73,32 @@ void MainScript::OnMessage(std::string_view method, std::string_view arg) {
 void MainScript::GameMain(const std::vector<int>& value) {
   int w = value[0], h = value[1];
   if (h < w) std::swap(w, h);  // the game is portrait
-  AppParam::DefultScreenWidth_ = w;
-  AppParam::DefultScreenHeight_ = h;
-  AppParam::DefultTopHeight_ = value[2];
+  AppParam::DefultScreenWidth_() = w;
+  AppParam::DefultScreenHeight_() = h;
+  AppParam::DefultTopHeight_() = value[2];
   SetScreen({w, h, value[2]});
   MsgSender::SendNil(MsgID::OpenSplash);
 }
 
 void MainScript::SetScreen(const std::vector<int>& value) {
-  AppParam::ScreenWidth_ = value[0];
-  AppParam::ScreenHeight_ = value[1] - value[2];
-  const float scale = AppParam::ContentScaleFactor_;
-  AppParam::offxy = {AppParam::GUIBaseWidth() * 0.5f,
-                     static_cast<float>(value[2]) / scale + AppParam::GUIBaseHeight() * 0.5f};
-  engine::Engine::Inst().log().Info(std::to_string(AppParam::ScreenWidth_) + "," +
-                                    std::to_string(AppParam::ScreenHeight_));
+  AppParam::ScreenWidth_() = value[0];
+  AppParam::ScreenHeight_() = value[1] - value[2];
+  const float scale = AppParam::ContentScaleFactor_();
+  AppParam::offxy() = {AppParam::GUIBaseWidth() * 0.5f,
+                       static_cast<float>(value[2]) / scale + AppParam::GUIBaseHeight() * 0.5f};
+  engine::Engine::Inst().log().Info(std::to_string(AppParam::ScreenWidth_()) + "," +
+                                    std::to_string(AppParam::ScreenHeight_()));
 }
 
 void MainScript::SetRotateScreen() {
   engine::Engine& e = engine::Engine::Inst();
   if (e.screenHeight < e.screenWidth) {
-    CurrentOrient_ = engine::Orientation::LandscapeLeft;
-    SetScreen({AppParam::DefultScreenHeight_ - AppParam::DefultTopHeight_, AppParam::DefultScreenWidth_, 0});
+    CurrentOrient_() = engine::Orientation::LandscapeLeft;
+    SetScreen(
+        {AppParam::DefultScreenHeight_() - AppParam::DefultTopHeight_(), AppParam::DefultScreenWidth_(), 0});
   } else {
-    CurrentOrient_ = engine::Orientation::Portrait;
-    SetScreen({AppParam::DefultScreenWidth_, AppParam::DefultScreenHeight_, AppParam::DefultTopHeight_});
+    CurrentOrient_() = engine::Orientation::Portrait;
+    SetScreen(
+        {AppParam::DefultScreenWidth_(), AppParam::DefultScreenHeight_(), AppParam::DefultTopHeight_()});
   }
 }

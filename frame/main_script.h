@@ -23,8 +23,9 @@ class MainScript final : public engine::Component {
   explicit MainScript(ManagerTable table) : table_(std::move(table)) {}
   ~MainScript() override;
 
-  static MainScript* iinst;
-  static engine::Orientation CurrentOrient_;
+  // The main script of the bound run, and the orientation its screen was set up for.
+  static MainScript* iinst();
+  static engine::Orientation& CurrentOrient_();
 
   void Awake() override;
   void OnMessage(std::string_view method, std::string_view arg) override;

@@ -1,19 +1,16 @@
 #include "frame/mgr_root.h"
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "frame/msg_bus.h"
 #include "frame/time_mgr.h"
 
-namespace {
-MgrRoot* gRoot = nullptr;
-}
-
 MgrRoot::MgrRoot(ManagerTable table) : MsgHandlerBase(JoinBusLater{}), table_(std::move(table)) {
-  gRoot = this;
+  engine::InstanceOf<MgrRoot>() = this;
   CreateCoreMgrs();
   MsgBus::Register(this);  // the registry follows the first-stage handler sets
   Listen(MsgID::InitMgrCtrl, &MgrRoot::Init);
-  TimeMgr::Inst->AddTimer(TimerFlags::Index, [this](int tick, float time) { Tick(tick, time); });
+  TimeMgr::Inst()->AddTimer(TimerFlags::Index, [this](int tick, float time) { Tick(tick, time); });
 }
 
 MgrRoot::~MgrRoot() {
@@ -22,11 +19,11 @@ MgrRoot::~MgrRoot() {
   while (!GameMgrs_.empty()) GameMgrs_.pop_back();
   tickedCore_.clear();
   while (!CoreMgrs_.empty()) CoreMgrs_.pop_back();
-  if (gRoot == this) gRoot = nullptr;
+  if (Inst() == this) engine::InstanceOf<MgrRoot>() = nullptr;
 }
 
 MgrRoot* MgrRoot::Inst() {
-  return gRoot;
+  return engine::FindInstanceOf<MgrRoot>();
 }
 
 void MgrRoot::CreateCoreMgrs() {

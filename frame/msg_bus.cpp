@@ -2,22 +2,21 @@
 
 #include <stdexcept>
 
-namespace {
-MsgBus* gBus = nullptr;
-}
+#include "engine/run_state.h"
 
 MsgBus::MsgBus() {
-  if (gBus) throw std::logic_error("the message bus exists already");
-  gBus = this;
+  MsgBus*& bus = engine::InstanceOf<MsgBus>();
+  if (bus) throw std::logic_error("the message bus exists already");
+  bus = this;
 }
 
 MsgBus::~MsgBus() {
   OnUpdate(0);
-  gBus = nullptr;
+  engine::InstanceOf<MsgBus>() = nullptr;
 }
 
 MsgBus* MsgBus::Inst() {
-  return gBus;
+  return engine::FindInstanceOf<MsgBus>();
 }
 
 IMsgResult* MsgBus::Dispatch(IMsg* msg, bool keepResult) {
@@ -40,13 +39,15 @@ IMsgResult* MsgBus::Dispatch(IMsg* msg, bool keepResult) {
 }
 
 IMsgResult* MsgBus::Send(IMsg* msg, bool keepResult) {
-  if (!gBus) throw std::logic_error("a message was sent before the bus exists");
-  return gBus->Dispatch(msg, keepResult);
+  MsgBus* bus = Inst();
+  if (!bus) throw std::logic_error("a message was sent before the bus exists");
+  return bus->Dispatch(msg, keepResult);
 }
 
 void MsgBus::Register(IMsgHandler* set) {
-  if (!gBus) throw std::logic_error("a handler set was created before the bus exists");
-  gBus->AddHandlerSet(set);
+  MsgBus* bus = Inst();
+  if (!bus) throw std::logic_error("a handler set was created before the bus exists");
+  bus->AddHandlerSet(set);
 }
 
 void MsgBus::OnUpdate(int) {

@@ -1,81 +1,84 @@
 #include "frame/player_prefs_mgr.h"
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 
-PlayerPrefsMgr::Cache<PrefInt> PlayerPrefsMgr::IntCache_;
-PlayerPrefsMgr::Cache<PrefStr> PlayerPrefsMgr::StrCache_;
-std::vector<PrefInt*> PlayerPrefsMgr::DirtyInts_;
-std::vector<PrefStr*> PlayerPrefsMgr::DirtyStrs_;
-float PlayerPrefsMgr::SaveCountdown_ = PlayerPrefsMgr::SaveInterval;
+PlayerPrefsMgr::Cached& PlayerPrefsMgr::Prefs() {
+  return engine::PerRun<Cached>();
+}
 
 // The component goes with its process: what was not flushed is lost, as when a phone kills the app.
 PlayerPrefsMgr::~PlayerPrefsMgr() {
-  IntCache_.clear();
-  StrCache_.clear();
-  DirtyInts_.clear();
-  DirtyStrs_.clear();
-  SaveCountdown_ = SaveInterval;
+  Prefs() = Cached{};
 }
 
 int PlayerPrefsMgr::GetInt(std::string_view key, int defaultValue) {
-  if (auto it = IntCache_.find(key); it != IntCache_.end()) return it->second.Value_;
+  Cached& c = Prefs();
+  if (auto it = c.IntCache_.find(key); it != c.IntCache_.end()) return it->second.Value_;
   const int value = engine::Engine::Inst().store().GetInt(key, defaultValue);
-  IntCache_.emplace(std::string(key), PrefInt{std::string(key), value});
+  c.IntCache_.emplace(std::string(key), PrefInt{std::string(key), value});
   return value;
 }
 
 const std::string& PlayerPrefsMgr::GetString(std::string_view key) {
-  if (auto it = StrCache_.find(key); it != StrCache_.end()) return it->second.Value_;
+  Cached& c = Prefs();
+  if (auto it = c.StrCache_.find(key); it != c.StrCache_.end()) return it->second.Value_;
   std::string value = engine::Engine::Inst().store().GetString(key).value_or("");
-  auto [it, added] = StrCache_.emplace(std::string(key), PrefStr{std::string(key), std::move(value)});
+  auto [it, added] = c.StrCache_.emplace(std::string(key), PrefStr{std::string(key), std::move(value)});
   return it->second.Value_;
 }
 
 void PlayerPrefsMgr::SetInt(std::string_view key, int value, bool saveNow) {
-  if (saveNow) SaveCountdown_ = 0;
-  auto it = IntCache_.find(key);
-  if (it == IntCache_.end()) it = IntCache_.emplace(std::string(key), PrefInt{std::string(key), value}).first;
+  Cached& c = Prefs();
+  if (saveNow) c.SaveCountdown_ = 0;
+  auto it = c.IntCache_.find(key);
+  if (it == c.IntCache_.end())
+    it = c.IntCache_.emplace(std::string(key), PrefInt{std::string(key), value}).first;
   PrefInt& entry = it->second;
   entry.Value_ = value;
   if (!entry.dirty) {
     entry.dirty = true;
-    DirtyInts_.push_back(&entry);
+    c.DirtyInts_.push_back(&entry);
   }
 }
 
 void PlayerPrefsMgr::SetString(std::string_view key, std::string_view value, bool saveNow) {
-  if (saveNow) SaveCountdown_ = 0;
-  auto it = StrCache_.find(key);
-  if (it == StrCache_.end()) it = StrCache_.emplace(std::string(key), PrefStr{std::string(key), {}}).first;
+  Cached& c = Prefs();
+  if (saveNow) c.SaveCountdown_ = 0;
+  auto it = c.StrCache_.find(key);
+  if (it == c.StrCache_.end())
+    it = c.StrCache_.emplace(std::string(key), PrefStr{std::string(key), {}}).first;
   PrefStr& entry = it->second;
   entry.Value_.assign(value);
   if (!entry.dirty) {
     entry.dirty = true;
-    DirtyStrs_.push_back(&entry);
+    c.DirtyStrs_.push_back(&entry);
   }
 }
 
 void PlayerPrefsMgr::Flush() {
-  if (DirtyInts_.empty() && DirtyStrs_.empty()) return;
+  Cached& c = Prefs();
+  if (c.DirtyInts_.empty() && c.DirtyStrs_.empty()) return;
   engine::KeyValueStore& store = engine::Engine::Inst().store();
   store.BeginBatch();
-  for (PrefInt* e : DirtyInts_) {
+  for (PrefInt* e : c.DirtyInts_) {
     store.SetInt(e->Key_, e->Value_);
     e->dirty = false;
   }
-  for (PrefStr* e : DirtyStrs_) {
+  for (PrefStr* e : c.DirtyStrs_) {
     store.SetString(e->Key_, e->Value_);
     e->dirty = false;
   }
   store.CommitBatch();
-  DirtyInts_.clear();
-  DirtyStrs_.clear();
+  c.DirtyInts_.clear();
+  c.DirtyStrs_.clear();
 }
 
 void PlayerPrefsMgr::Update() {
-  SaveCountdown_ -= static_cast<float>(engine::Engine::Inst().deltaTime());
-  if (SaveCountdown_ >= 0) return;
-  SaveCountdown_ = SaveInterval;
+  Cached& c = Prefs();
+  c.SaveCountdown_ -= static_cast<float>(engine::Engine::Inst().deltaTime());
+  if (c.SaveCountdown_ >= 0) return;
+  c.SaveCountdown_ = SaveInterval;
   Flush();
 }
 

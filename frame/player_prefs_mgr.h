@@ -53,9 +53,13 @@ class PlayerPrefsMgr final : public engine::Component {
   template <class Entry>
   using Cache = std::unordered_map<std::string, Entry, StringHash, std::equal_to<>>;
 
-  static Cache<PrefInt> IntCache_;
-  static Cache<PrefStr> StrCache_;
-  static std::vector<PrefInt*> DirtyInts_;
-  static std::vector<PrefStr*> DirtyStrs_;
-  static float SaveCountdown_;
+  // The bound run's cache: every value read or written, and the ones not yet flushed.
+  struct Cached {
+    Cache<PrefInt> IntCache_;
+    Cache<PrefStr> StrCache_;
+    std::vector<PrefInt*> DirtyInts_;
+    std::vector<PrefStr*> DirtyStrs_;
+    float SaveCountdown_ = SaveInterval;
+  };
+  static Cached& Prefs();
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 
 namespace {
 
@@ -16,9 +17,13 @@ std::string KindName(std::type_index type) {
   return name;
 }
 
+// The bound run's pools.
+struct PoolRegistry {
+  std::unique_ptr<PoolMgr> pools;
+};
+
 std::unique_ptr<PoolMgr>& Registry() {
-  static std::unique_ptr<PoolMgr> registry;
-  return registry;
+  return engine::PerRun<PoolRegistry>().pools;
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class TypePool final : public PoolBase {
   }
 };
 
-// The registry: one pool per kind, created on the first Get of that kind.
+// The registry of the bound run: one pool per kind, created on the first Get of that kind.
 class PoolMgr {
  public:
   static PoolMgr& Instance();
@@ -82,7 +82,7 @@ class PoolMgr {
   // The pool of a kind, or null before the kind's first Get.
   PoolBase* Find(std::type_index type) const;
 
-  // Destroys every pool and every pooled object (the end of a run).
+  // Destroys every pool and every pooled object of the bound run.
   static void Shutdown();
 
  private:

@@ -7,9 +7,13 @@
 
 namespace {
 
+// The settings of the bound run, read on first use.
+struct LoadedSettings {
+  std::unique_ptr<Settings> settings;
+};
+
 std::unique_ptr<Settings>& Current() {
-  static std::unique_ptr<Settings> current;
-  return current;
+  return engine::PerRun<LoadedSettings>().settings;
 }
 
 }  // namespace
@@ -60,8 +64,4 @@ const Settings& Settings::Get() {
   *current = Parse(*text, &error);
   if (!error.empty()) log.Error("设置文件有问题：" + error);
   return *current;
-}
-
-void Settings::Reset() {
-  Current().reset();
 }

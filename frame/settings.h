@@ -24,9 +24,8 @@ struct Settings {
   std::string leaderboardId;
   std::map<std::string, std::string> achievementIds;  // achievement name -> game-services id
 
-  // The settings of the running game, read on first use; bad or missing settings are logged and
+  // The settings of the bound run, read on first use; bad or missing settings are logged and
   // leave every value empty.
   static const Settings& Get();
   static Settings Parse(const std::string& json, std::string* error);
-  static void Reset();
 };

@@ -5,16 +5,21 @@
 
 #include "engine/engine.h"
 
-TimeMgr* TimeMgr::Inst = nullptr;
-int TimeMgr::MsTime = 0;
-
 TimeMgr::~TimeMgr() {
-  if (Inst == this) Inst = nullptr;
-  MsTime = 0;
+  if (Inst() == this) engine::InstanceOf<TimeMgr>() = nullptr;
+}
+
+TimeMgr* TimeMgr::Inst() {
+  return engine::FindInstanceOf<TimeMgr>();
+}
+
+int TimeMgr::MsTime() {
+  TimeMgr* clock = Inst();
+  return clock ? clock->msTime_ : 0;
 }
 
 void TimeMgr::Awake() {
-  Inst = this;
+  engine::InstanceOf<TimeMgr>() = this;
   Timers_.clear();
   engine::Engine& e = engine::Engine::Inst();
   e.targetFrameRate = e.info().screenRefreshRate;
@@ -37,7 +42,7 @@ void TimeMgr::AddTimer(TimerFlags kind, CallBackIntFloat callback) {
 }
 
 std::shared_ptr<Timer> TimeMgr::AddInterTimer(CallBackIntFloat callback, int interval, int limit) {
-  TimeMgr& clock = *Inst;
+  TimeMgr& clock = *Inst();
   auto timer = std::make_shared<Timer>(TimerFlags::InterTimer, std::move(callback), clock.currentTime,
                                        interval, limit);
   for (auto& head : clock.Timers_) {
@@ -52,7 +57,7 @@ std::shared_ptr<Timer> TimeMgr::AddInterTimer(CallBackIntFloat callback, int int
 }
 
 void TimeMgr::Relink(const std::shared_ptr<Timer>& timer, int interval, int limit) {
-  TimeMgr& clock = *Inst;
+  TimeMgr& clock = *Inst();
   timer->Last_ = clock.currentTime;
   timer->Interval_ = interval;
   timer->Limit_ = limit;
@@ -85,7 +90,7 @@ void TimeMgr::SetClock(double ms) {
 void TimeMgr::Update() {
   currentTime = engine::Engine::Inst().timeMs();
   msTimestamp = BaseMs_ + (currentTime - SyncTime_);
-  MsTime = static_cast<int>(currentTime);
+  msTime_ = static_cast<int>(currentTime);
   Seconds = static_cast<int>(msTimestamp * 0.001);
 
   // Entries appended by a callback are first visited in the next frame.

@@ -55,8 +55,9 @@ class TimeMgr final : public engine::Component {
 
   ~TimeMgr() override;
 
-  static TimeMgr* Inst;
-  static int MsTime;  // currentTime truncated
+  // The clock of the bound run, or null before it wakes.
+  static TimeMgr* Inst();
+  static int MsTime();  // currentTime truncated; 0 without a clock
 
   void Awake() override;
   void Update() override;
@@ -76,6 +77,7 @@ class TimeMgr final : public engine::Component {
   int Seconds = 0;         // msTimestamp in whole seconds
 
  private:
+  int msTime_ = 0;  // currentTime truncated
   void RunIndex(Timer& head, double elapsed);
   void RunInterTimers(Timer& head);
   void RunFloat(Timer& head, double elapsed);

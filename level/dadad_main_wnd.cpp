@@ -30,7 +30,7 @@ bool DadadMainWnd::OnShow() {
 }
 
 void DadadMainWnd::Refresh() {
-  if (!LoadMgr::Load(DadadParams::CurLevel_()) && !LoadMgr::LvData_) return;  // nothing to show
+  if (!LoadMgr::Load(DadadParams::CurLevel_()) && !LoadMgr::LvData_()) return;  // nothing to show
   DadadCtrl_->Refresh();
   // The goal intro plays before the tutorial check and the start once the HUD has it.
   InGuide(false);
@@ -41,7 +41,7 @@ void DadadMainWnd::InGuide(bool) {
 }
 
 void DadadMainWnd::Heart_() {
-  LoadMgr::LvData_->Start();
+  LoadMgr::LvData_()->Start();
   DadadCtrl_->ModeMgr_->UpdateStep();
   IMsgResult* lives = MsgSender::SendNil(MsgID::GetHeart);
   if (lives && lives->ToInt() <= 0) {

@@ -4,15 +4,11 @@
 
 #include "engine/engine.h"
 
-namespace {
-AnalyticsSdk* gSdk = nullptr;
-}
-
 AnalyticsSdk* AnalyticsSdk::Inst() {
-  return gSdk;
+  return engine::FindInstanceOf<AnalyticsSdk>();
 }
 void AnalyticsSdk::Install(AnalyticsSdk* sdk) {
-  gSdk = sdk;
+  engine::InstanceOf<AnalyticsSdk>() = sdk;
 }
 
 JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file) : file_(std::move(file)) {

@@ -5,10 +5,12 @@
 #include "engine/engine.h"
 #include "frame/player_prefs_mgr.h"
 
-ISDKUtils* ISDKUtils::inst = nullptr;
+ISDKUtils*& ISDKUtils::inst() {
+  return engine::InstanceOf<ISDKUtils>();
+}
 
 ISDKUtils::~ISDKUtils() {
-  if (inst == this) inst = nullptr;
+  if (inst() == this) inst() = nullptr;
 }
 
 void ISDKUtils::OnMessage(std::string_view method, std::string_view arg) {
@@ -45,13 +47,13 @@ void PluginUtils::SetAbOpen(bool opened) {
 
 void SDKUtils::Awake() {
   ISDKUtils* bridge = gameObject().AddComponent<PluginUtils>(plugin_);
-  ISDKUtils::inst = bridge;
+  ISDKUtils::inst() = bridge;
   bridge->Init();
   bridge->Fit();
   fallbackAt_ = engine::Engine::Inst().time() + 0.1;
 }
 
 void SDKUtils::Update() {
-  if (ISDKUtils::inst && !ISDKUtils::inst->isInitScreen && engine::Engine::Inst().time() >= fallbackAt_)
-    ISDKUtils::inst->InitScreen(0);
+  ISDKUtils* bridge = ISDKUtils::inst();
+  if (bridge && !bridge->isInitScreen && engine::Engine::Inst().time() >= fallbackAt_) bridge->InitScreen(0);
 }

@@ -7,10 +7,10 @@
 #include "engine/game_object.h"
 #include "services/native_plugin.h"
 
-// The bridge to the phone: one component on "main" that the game reaches through ISDKUtils::inst.
+// The bridge to the phone: one component on "main" that the game reaches through ISDKUtils::inst().
 class ISDKUtils : public engine::Component {
  public:
-  static ISDKUtils* inst;
+  static ISDKUtils*& inst();  // the bridge of the bound run, or null
   ~ISDKUtils() override;
 
   bool isInitScreen = false;

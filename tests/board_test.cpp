@@ -291,7 +291,7 @@ TEST_F(BoardTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
            "10,3 10,4 10,3 10,4\n"
            "10,1 10,2 10,1 10,2\n"));
   FailWatch watch;
-  LvData& lv = *LoadMgr::LvData_;
+  LvData& lv = *LoadMgr::LvData_();
   ASSERT_FALSE(HasGroupOfThree(lv));
   std::map<int, int> before;
   for (auto [i, c] : lv.Colors_) ++before[c];

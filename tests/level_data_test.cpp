@@ -148,7 +148,7 @@ TEST_F(LevelTest, ALevelIsWonOnceAndATimedContinueGrantsThirtyOneSeconds) {
   LvData* timed = PoolMgr::Get<LvData>();
   LevelError e;
   ASSERT_TRUE(timed->Read(Header(2, 1, 1, 4, 300, "1/5") + "goal x 1\ncount x 99\n10\n", e));
-  LoadMgr::LvData_ = timed;
+  LoadMgr::LvData_() = timed;
   timed->Start();
   timed->StartTouch();
   timed->AddTime(-10);
@@ -168,7 +168,7 @@ TEST_F(LevelTest, ALevelIsWonOnceAndATimedContinueGrantsThirtyOneSeconds) {
   EXPECT_TRUE(timed->Start_);
   EXPECT_EQ(timed->CurTime_, 31);
   EXPECT_EQ(DadadParams::FailCount(timed->Lv_), 1);
-  LoadMgr::LvData_ = nullptr;
+  LoadMgr::LvData_() = nullptr;
 }
 
 TEST_F(LevelTest, TheShippedLevelsLoadAndCoverEveryModeAndCellType) {
@@ -226,9 +226,9 @@ TEST_F(LoadMgrTest, ABrokenLevelKeepsThePlayerWhereTheyWere) {
     }
   } watcher(tips);
   ASSERT_TRUE(LoadMgr::Load(1)) << (logs.empty() ? "" : logs.back().second);
-  LvData* first = LoadMgr::LvData_;
+  LvData* first = LoadMgr::LvData_();
   EXPECT_FALSE(LoadMgr::Load(2));
-  EXPECT_EQ(LoadMgr::LvData_, first);
+  EXPECT_EQ(LoadMgr::LvData_(), first);
   EXPECT_EQ(DadadParams::MaxLevel_(), 1);
   EXPECT_TRUE(Logged("关卡数据错误：第2关 第7行"));
   EXPECT_EQ(tips, (std::vector<std::string>{"关卡加载失败"}));
@@ -309,7 +309,7 @@ TEST_F(ParamsTest, PoisonSpreadsToOneNeighbourWithoutCrossingTheEdge) {
   } board(poisoned);
   // Poison in column 0 of row 1; the only dot is at the end of row 0 (index 2): never a neighbour.
   ASSERT_TRUE(Read(Header(0, 3, 2) + "other 0\n14,0 14,0 10,1\n18,0 14,0 14,0\n"));
-  LoadMgr::LvData_ = lv;
+  LoadMgr::LvData_() = lv;
   DadadParams::Poison();
   EXPECT_TRUE(poisoned.empty());
   // Two poisons beside one dot: it is the one candidate, and it turns into poison.
@@ -322,7 +322,7 @@ TEST_F(ParamsTest, PoisonSpreadsToOneNeighbourWithoutCrossingTheEdge) {
   ASSERT_TRUE(Read(Header(0, 3, 1) + "other 0\n18,0 10,10002 10,7\n"));
   DadadParams::Poison();
   EXPECT_EQ(poisoned.size(), 1u);
-  LoadMgr::LvData_ = nullptr;
+  LoadMgr::LvData_() = nullptr;
 }
 
 }  // namespace
@@ -334,7 +334,7 @@ namespace {
 TEST_F(LevelTest, ToolsGiveIceFivePointsAndALightningCountsItsCellOnce) {
   // Ice with dots at 0, 2, 4 and 8 of a 3 x 3 board; the other cells plain.
   ASSERT_TRUE(Read(Header(4, 3, 3) + "other 9\n13,1 10,2 13,3\n10,4 13,1 10,2\n10,3 10,4 13,2\n"));
-  LoadMgr::LvData_ = lv;
+  LoadMgr::LvData_() = lv;
   lv->Start();
   auto points = [this](int cell) {
     auto it = lv->Connects_.find(DadadParams::ICE_KEY(cell));
@@ -353,7 +353,7 @@ TEST_F(LevelTest, ToolsGiveIceFivePointsAndALightningCountsItsCellOnce) {
   EXPECT_EQ(points(7), 0);
   IceCubeCollect::REMOVE_ICE({0, 1, 2}, 1);  // a positive status gives nothing
   EXPECT_EQ(points(0), 5);
-  LoadMgr::LvData_ = nullptr;
+  LoadMgr::LvData_() = nullptr;
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ TEST_F(MgrRootTest, GameMainStoresThePortraitScreenAndOpensTheSplash) {
   journal.clear();
   eng().PostMessage("main", "GameMain", "1280,720,0");
   Frame(16);
-  EXPECT_EQ(AppParam::DefultScreenWidth_, 720);
-  EXPECT_EQ(AppParam::DefultScreenHeight_, 1280);
+  EXPECT_EQ(AppParam::DefultScreenWidth_(), 720);
+  EXPECT_EQ(AppParam::DefultScreenHeight_(), 1280);
   EXPECT_EQ(journal.front(), "splash 1");
 }
 
@@ -109,16 +109,16 @@ TEST_F(MgrRootTest, AMalformedGameMainIsLoggedAndIgnored) {
     eng().PostMessage("main", "GameMain", bad);
     eng().DeliverMessages();
   }
-  EXPECT_EQ(AppParam::DefultScreenWidth_, 0);
+  EXPECT_EQ(AppParam::DefultScreenWidth_(), 0);
   EXPECT_TRUE(Logged("GameMain needs three numbers"));
 }
 
 TEST_F(MgrRootTest, SetScreenTakesTheInsetOffTheHeight) {
   Wake(Table());
   MainScript::SetScreen({720, 1600, 80});
-  EXPECT_EQ(AppParam::ScreenHeight_, 1520);
-  EXPECT_FLOAT_EQ(AppParam::offxy.x, 360);
-  EXPECT_FLOAT_EQ(AppParam::offxy.y, 80 + 760);
+  EXPECT_EQ(AppParam::ScreenHeight_(), 1520);
+  EXPECT_FLOAT_EQ(AppParam::offxy().x, 360);
+  EXPECT_FLOAT_EQ(AppParam::offxy().y, 80 + 760);
   EXPECT_TRUE(Logged("720,1520"));
 }
 
@@ -126,11 +126,11 @@ TEST_F(MgrRootTest, SetScreenScalesWithTheContent) {
   eng().screenWidth = 1440;
   eng().screenHeight = 3200;
   Wake(Table());
-  EXPECT_FLOAT_EQ(AppParam::ContentScaleFactor_, 2.0f);
+  EXPECT_FLOAT_EQ(AppParam::ContentScaleFactor_(), 2.0f);
   MainScript::SetScreen({1440, 3200, 100});
   EXPECT_EQ(AppParam::GUIBaseWidth(), 720);
   EXPECT_EQ(AppParam::GUIBaseHeight(), 1550);
-  EXPECT_FLOAT_EQ(AppParam::offxy.y, 50 + 775);
+  EXPECT_FLOAT_EQ(AppParam::offxy().y, 50 + 775);
 }
 
 class GameCoreTest : public EngineTest {
@@ -148,10 +148,10 @@ TEST_F(GameCoreTest, OnePauseStopsEveryPlayingManager) {
   MsgSender::SendNil(MsgID::Pause);
   EXPECT_EQ(a.GetStatus(), GameCoreStatus::STOP);
   EXPECT_EQ(b.GetStatus(), GameCoreStatus::STOP);
-  EXPECT_FALSE(GameCoreMgr::IsPlaying);
+  EXPECT_FALSE(GameCoreMgr::IsPlaying());
   MsgSender::SendNil(MsgID::Play);
   EXPECT_EQ(a.GetStatus(), GameCoreStatus::PLAYER);
-  EXPECT_TRUE(GameCoreMgr::IsPlaying);
+  EXPECT_TRUE(GameCoreMgr::IsPlaying());
 }
 
 TEST_F(GameCoreTest, PlayLeavesNoneAndOverAlone) {
@@ -163,7 +163,7 @@ TEST_F(GameCoreTest, PlayLeavesNoneAndOverAlone) {
   a.Close(nullptr);
   MsgSender::SendNil(MsgID::Play);
   EXPECT_EQ(a.GetStatus(), GameCoreStatus::OVER);
-  EXPECT_FALSE(GameCoreMgr::IsPlaying);
+  EXPECT_FALSE(GameCoreMgr::IsPlaying());
 }
 
 TEST_F(GameCoreTest, PauseWithATagAsksForItsPauseWindow) {

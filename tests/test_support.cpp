@@ -25,13 +25,36 @@ void TempDir::Write(const std::string& relative, std::string_view content) const
   out << content;
 }
 
-EngineTest::EngineTest() {
-  ResetGameState();
-}
+namespace {
+
+// Every test runs in a game run of its own, current from its start to its end, so that nothing a
+// test leaves in the run's state reaches the next one.
+class RunPerTest final : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    run_ = std::make_unique<engine::RunState>();
+    engine::RunState::MakeCurrent(run_.get());
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    run_.reset();
+    engine::RunState::MakeCurrent(nullptr);
+  }
+
+ private:
+  std::unique_ptr<engine::RunState> run_;
+};
+
+const bool kRunPerTestInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new RunPerTest);
+  return true;
+}();
+
+}  // namespace
+
+EngineTest::EngineTest() = default;
 
 EngineTest::~EngineTest() {
   StopEngine();
-  ResetGameState();
 }
 
 void EngineTest::StartEngine(int64_t utcMs, int utcOffsetSeconds, std::string language) {

@@ -87,7 +87,7 @@ TEST_F(TimeMgrTest, WallClockReadingAdvancesWithGameTime) {
   Frame(1000);
   EXPECT_DOUBLE_EQ(clockMgr->msTimestamp, 1767268800000.0 + 1016);
   EXPECT_EQ(clockMgr->Seconds, 1767268801);
-  EXPECT_EQ(TimeMgr::MsTime, 1016);
+  EXPECT_EQ(TimeMgr::MsTime(), 1016);
   (void)start;
 }
 

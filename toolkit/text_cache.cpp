@@ -4,6 +4,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "engine/run_state.h"
 #include "toolkit/ui_text.h"
 
 namespace toolkit {
@@ -77,9 +78,9 @@ struct Cache {
   std::list<const Key*> ages;  // most recently used first
 };
 
+// The run's rendered texts: they are drawn by the run's text engine.
 Cache& TheCache() {
-  static Cache cache;
-  return cache;
+  return engine::PerRun<Cache>();
 }
 
 TextRequest RequestOf(std::string_view text, const TextCache::Style& s, std::string_view language) {
@@ -130,11 +131,6 @@ TextSize TextCache::Measure(TextEngine& engine, std::string_view text, const Sty
 BitmapPtr TextCache::Render(TextEngine& engine, std::string_view text, const Style& style,
                             std::string_view language, float pixelScale) {
   return Lookup(engine, text, style, language, pixelScale).bitmap;
-}
-
-void TextCache::Clear() {
-  TheCache().entries.clear();
-  TheCache().ages.clear();
 }
 
 size_t TextCache::size() {

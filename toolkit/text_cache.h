@@ -25,7 +25,6 @@ class TextCache {
   // The bitmap of `text` at `pixelScale`; null for an empty text.
   static BitmapPtr Render(TextEngine& engine, std::string_view text, const Style& style,
                           std::string_view language, float pixelScale);
-  static void Clear();
   static size_t size();
 };
 

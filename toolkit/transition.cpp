@@ -2,15 +2,21 @@
 
 #include <algorithm>
 
+#include "engine/run_state.h"
 #include "toolkit/ui_component.h"
 
 namespace toolkit {
 namespace {
 
-// The transitions playing now, advanced by the UI's frame update.
+// The transitions playing now, advanced by the UI's frame update, and the copy that one update
+// walks.
+struct PlayingTransitions {
+  std::vector<Transition*> playing;
+  std::vector<Transition*> walked;
+};
+
 std::vector<Transition*>& Playing() {
-  static std::vector<Transition*> playing;
-  return playing;
+  return engine::PerRun<PlayingTransitions>().playing;
 }
 
 int Arity(TransitionProp p) {
@@ -175,7 +181,7 @@ void Transition::Advance(float dt) {
 
 void AdvanceTransitions(float dt) {
   // A completion callback may start or stop transitions: walk a copy.
-  static std::vector<Transition*> now;
+  std::vector<Transition*>& now = engine::PerRun<PlayingTransitions>().walked;
   now = Playing();
   for (Transition* t : now)
     if (std::find(Playing().begin(), Playing().end(), t) != Playing().end()) t->Advance(dt);

@@ -75,7 +75,7 @@ class Transition {
 }  // namespace toolkit
 
 namespace toolkit {
-// Advances every playing transition (the UI's frame update) / forgets them all (end of a run).
+// Advances every playing transition (the UI's frame update) / forgets them all (its UI is gone).
 void AdvanceTransitions(float dt);
 void ResetTransitions();
 }  // namespace toolkit

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/run_state.h"
+
 namespace toolkit {
 namespace {
 
@@ -11,9 +13,9 @@ struct Pool {
   std::vector<Tweener*> active;
 };
 
+// The run's tweens.
 Pool& ThePool() {
-  static Pool pool;
-  return pool;
+  return engine::PerRun<Pool>();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ class TweenManager {
 
   static void Update(float dt);
   static int running();
-  // Drops every tween (the end of a run).
+  // Drops every tween of the run (its UI is gone).
   static void Reset();
 
  private:

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "toolkit/transition.h"
 #include "toolkit/ui_button.h"
 #include "toolkit/ui_graph.h"
@@ -19,9 +20,13 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxDepth = 32;  // components nested deeper are a loop in the package
 
+// The packages added in this run, by path.
+struct AddedPackages {
+  std::map<std::string, std::unique_ptr<UiPackage>, std::less<>> byPath;
+};
+
 std::map<std::string, std::unique_ptr<UiPackage>, std::less<>>& Packages() {
-  static std::map<std::string, std::unique_ptr<UiPackage>, std::less<>> packages;
-  return packages;
+  return engine::PerRun<AddedPackages>().byPath;
 }
 
 void LogError(const std::string& message) {
@@ -208,10 +213,6 @@ void UiPackage::RemovePackage(std::string_view pathOrName) {
 UiPackage* UiPackage::GetByName(std::string_view name) {
   auto it = Packages().find(name);
   return it == Packages().end() ? nullptr : it->second.get();
-}
-
-void UiPackage::RemoveAll() {
-  Packages().clear();
 }
 
 bool UiPackage::SplitURL(std::string_view url, std::string& package, std::string& item) {

@@ -21,7 +21,6 @@ class UiPackage {
   // Removes a package by resource path or name.
   static void RemovePackage(std::string_view resourcePathOrName);
   static UiPackage* GetByName(std::string_view name);
-  static void RemoveAll();
 
   // A new object of component `component`; null (with an error line) when the package or the
   // component does not exist.

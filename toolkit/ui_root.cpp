@@ -3,26 +3,26 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "toolkit/transition.h"
 #include "toolkit/ui_services.h"
 
 namespace toolkit {
 namespace {
-UiRoot* gRoot = nullptr;
 constexpr float kClickSlop = 20;  // design units a press may move and still click
 }  // namespace
 
 UiRoot* UiRoot::Inst() {
-  return gRoot;
+  return engine::FindInstanceOf<UiRoot>();
 }
 
 UiRoot::UiRoot() {
   name = "GRoot";
-  gRoot = this;
+  engine::InstanceOf<UiRoot>() = this;
 }
 
 UiRoot::~UiRoot() {
-  if (gRoot == this) gRoot = nullptr;
+  if (Inst() == this) engine::InstanceOf<UiRoot>() = nullptr;
 }
 
 void UiRoot::SetContentScale(float scale, int screenWidth, int screenHeight) {

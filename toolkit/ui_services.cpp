@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/run_state.h"
+
 namespace toolkit {
 
 UiServices& UiServices::Get() {
-  static UiServices services;
-  return services;
-}
-
-void UiServices::Reset() {
-  UiServices& s = Get();
-  s.text = nullptr;
-  s.images = nullptr;
-  s.language = "English";
-  s.logError = nullptr;
-  s.localize = nullptr;
+  return engine::PerRun<UiServices>();
 }
 
 std::string Localize(std::string_view key) {

@@ -24,8 +24,8 @@ struct UiServices {
   std::function<void(std::string_view)> logError;
   std::function<std::string(std::string_view)> localize;
 
+  // The run's services.
   static UiServices& Get();
-  static void Reset();
 };
 
 // An image of a package: its file, its design size and its nine-slice grid. Bitmaps are decoded on

@@ -1,15 +1,24 @@
 #include "ui/auto_open_mgr.h"
 
+#include "engine/run_state.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/task_type.h"
 
-int AutoOpenMgr::LaunchCount_ = 0;
+namespace {
+struct LaunchCount {
+  int count = 0;
+};
+}  // namespace
+
+int& AutoOpenMgr::LaunchCount_() {
+  return engine::PerRun<LaunchCount>().count;
+}
 
 void AutoOpenMgr::InitMgr() {
   Listen(MsgID::AutoOpenWnd, [](IMsg*) {
     const int n = PlayerPrefsMgr::GetInt("AutoFirst", 0);
-    LaunchCount_ = n;
+    LaunchCount_() = n;
     PlayerPrefsMgr::SetInt("AutoFirst", n + 1);
     MsgSender::SendNil(MsgID::CanReview);
     return MsgRstInt::One();
@@ -21,7 +30,7 @@ void AutoOpenMgr::InitMgr() {
 }
 
 bool AutoOpenMgr::CanAutoOpen() {
-  return LaunchCount_ > 2;
+  return LaunchCount_() > 2;
 }
 
 void MainWndMgr::InitMgr() {

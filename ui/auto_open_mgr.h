@@ -9,7 +9,7 @@ class AutoOpenMgr final : public MsgHandlerBase, public IMgr {
   void InitMgr() override;
   // More than two launches before this one. (The coin manager's daily test joins with it.)
   static bool CanAutoOpen();
-  static int LaunchCount_;
+  static int& LaunchCount_();  // the launches counted before this one, in the bound run
 };
 
 // The task badge and the exit window.

@@ -80,7 +80,7 @@ void VibratorMgr::InitMgr() {
   Enabled_ = PlayerPrefsMgr::GetInt("OpenVibrator", 1) == 1;
   Listen(MsgID::SetVibrator, [this](IMsg* m) {
     auto& v = MsgAs<MsgInt2>(m);
-    if (Enabled_ && ISDKUtils::inst) ISDKUtils::inst->SetVibrator(v.Value1_, v.Value2_);
+    if (Enabled_ && ISDKUtils::inst()) ISDKUtils::inst()->SetVibrator(v.Value1_, v.Value2_);
     return MsgRstInt::One();
   });
   Listen(MsgID::OpenVibrator, [this](IMsg* m) {

@@ -16,7 +16,7 @@ void SplashMgr::InitMgr() {
 }
 
 bool SplashWnd::OnShow() {
-  if (ISDKUtils::inst) ISDKUtils::inst->SetAbOpen(true);  // the launch counts for app-open adverts
+  if (ISDKUtils::inst()) ISDKUtils::inst()->SetAbOpen(true);  // the launch counts for app-open adverts
   if (toolkit::Transition* show = View_->GetTransition("show")) {
     show->Play([this] { ShowDone_ = true; });
   } else {

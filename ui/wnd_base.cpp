@@ -58,12 +58,12 @@ void WndBase::Open() {
       engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_());
       return;
     }
-    WndMgr::Inst->Add(this);
+    WndMgr::Inst()->Add(this);
     // Full screen below the top inset, placed by its centre.
     View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()),
                    static_cast<float>(AppParam::GUIBaseHeight()));
     View_->SetPivot(0.5f, 0.5f, true);
-    View_->SetXY(AppParam::offxy);
+    View_->SetXY(AppParam::offxy());
     InitCoinBtn();
     InitBtmPanel();
     InitInTrans();
@@ -77,7 +77,7 @@ void WndBase::Open() {
 void WndBase::Show() {
   View_->SetVisible(true);
   if (UiComponent* parent = View_->parent()) parent->SetChildIndex(View_.get(), parent->numChildren() - 1);
-  View_->SetXY(AppParam::offxy);
+  View_->SetXY(AppParam::offxy());
   OnShow();
 }
 
@@ -105,7 +105,7 @@ void WndBase::Close() {
 
 bool WndBase::OnClose() {
   if (IsOpen()) {
-    WndMgr::Inst->Remove(this);
+    WndMgr::Inst()->Remove(this);
     View_.reset();
     BottomPanel_ = nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/run_state.h"
 #include "frame/lang_mgr.h"
 #include "frame/msg_sender.h"
 #include "toolkit/ui_package.h"
@@ -10,15 +11,17 @@
 
 using namespace toolkit;
 
-WndMgr* WndMgr::Inst = nullptr;
+WndMgr* WndMgr::Inst() {
+  return engine::FindInstanceOf<WndMgr>();
+}
 
 WndMgr::~WndMgr() {
-  if (Inst == this) Inst = nullptr;
+  if (Inst() == this) engine::InstanceOf<WndMgr>() = nullptr;
   if (Layer_) Layer_->Dispose();
 }
 
 void WndMgr::InitMgr() {
-  Inst = this;
+  engine::InstanceOf<WndMgr>() = this;
   Layer_ = UiComponent::Create();
   Layer_->name = "WndLayer";
   // The layer covers the screen so that a touch anywhere counts as activity.

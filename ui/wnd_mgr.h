@@ -13,7 +13,7 @@
 // placement, plays the click sound for clicks inside the UI and counts idle time.
 class WndMgr final : public MsgHandlerBase, public IMgr, public IUpdatable {
  public:
-  static WndMgr* Inst;
+  static WndMgr* Inst();  // the window manager of the bound run, or null
   ~WndMgr() override;
 
   void InitMgr() override;

@@ -199,6 +199,7 @@ void DriverSession::Launch() {
 }
 
 Json DriverSession::Handle(const std::string& line) {
+  game_->MakeCurrent();  // commands read the game between frames
   std::string error;
   auto tokens = Tokenize(line, error);
   if (!tokens) return Refused(error);
@@ -401,15 +402,15 @@ Json DriverSession::CmdApp(const std::vector<Token>& t) {
   if (t.size() != 1) return Refused("app takes no argument");
   Json j;
   j["ok"] = true;
-  j["default_w"] = AppParam::DefultScreenWidth_;
-  j["default_h"] = AppParam::DefultScreenHeight_;
-  j["default_top"] = AppParam::DefultTopHeight_;
-  j["screen_w"] = AppParam::ScreenWidth_;
-  j["screen_h"] = AppParam::ScreenHeight_;
-  j["offxy"] = Json::array({Number(AppParam::offxy.x), Number(AppParam::offxy.y)});
+  j["default_w"] = AppParam::DefultScreenWidth_();
+  j["default_h"] = AppParam::DefultScreenHeight_();
+  j["default_top"] = AppParam::DefultTopHeight_();
+  j["screen_w"] = AppParam::ScreenWidth_();
+  j["screen_h"] = AppParam::ScreenHeight_();
+  j["offxy"] = Json::array({Number(AppParam::offxy().x), Number(AppParam::offxy().y)});
   j["gui_w"] = AppParam::GUIBaseWidth();
   j["gui_h"] = AppParam::GUIBaseHeight();
-  j["scale"] = Number(AppParam::ContentScaleFactor_);
+  j["scale"] = Number(AppParam::ContentScaleFactor_());
   return j;
 }
 
@@ -503,8 +504,8 @@ toolkit::UiObject* DriverSession::Resolve(const std::string& path, std::string& 
       // The first name is a window of the window manager's open list, by its window name.
       first = false;
       toolkit::UiObject* found = nullptr;
-      if (WndMgr::Inst)
-        for (WndBase* w : WndMgr::Inst->Wnds())
+      if (WndMgr::Inst())
+        for (WndBase* w : WndMgr::Inst()->Wnds())
           if (w->WndName_() == part && w->GetView()) found = w->GetView();
       if (!found) found = root->GetChild(part);  // objects under the root outside every window
       if (!found) {
@@ -546,8 +547,8 @@ toolkit::UiObject* DriverSession::Resolve(const std::string& path, std::string& 
 Json DriverSession::CmdWindows(const std::vector<Token>& t) {
   if (t.size() != 1) return Refused("windows takes no argument");
   Json list = Json::array();
-  if (WndMgr::Inst)
-    for (WndBase* w : WndMgr::Inst->Wnds())
+  if (WndMgr::Inst())
+    for (WndBase* w : WndMgr::Inst()->Wnds())
       list.push_back(Json{{"name", w->WndName_()}, {"visible", w->GetView() && w->GetView()->visible()}});
   Json j;
   j["ok"] = true;
@@ -651,7 +652,7 @@ Json IntMap(const Map& m) {
 Json DriverSession::CmdDrag(const std::vector<Token>& t) {
   if (t.size() < 2) return Refused("drag I J K ...");
   DadadCenter* board = OpenBoard();
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   if (!board || !lv || !board->On_) return Refused("no board is open");
   std::vector<toolkit::Vec2> points;
   for (size_t k = 1; k < t.size(); ++k) {
@@ -672,7 +673,7 @@ Json DriverSession::CmdDrag(const std::vector<Token>& t) {
 
 Json DriverSession::CmdLevel(const std::vector<Token>& t) {
   if (t.size() != 1) return Refused("level takes no argument");
-  const LvData* lv = LoadMgr::LvData_;
+  const LvData* lv = LoadMgr::LvData_();
   Json j;
   j["ok"] = true;
   if (!lv) {
@@ -697,7 +698,7 @@ Json DriverSession::CmdLevel(const std::vector<Token>& t) {
   j["start"] = lv->Start_;
   j["is_win"] = lv->IsWin_;
   j["begain_touch"] = lv->BegainTouch_;
-  j["falling"] = DadadParams::FALLING_;
+  j["falling"] = DadadParams::FALLING_();
   j["boom_count"] = lv->BoomCount_;
   j["eazy"] = DadadParams::EAZY_();
   Json boxs = Json::array();
