@@ -691,44 +691,58 @@ struct SdlTextEngine::Impl {
     if (n == 0) lines.emplace_back(0, 0);
     while (start < n) {
       while (breaks[next] <= start) ++next;
-      auto fitsUpTo = [&](std::size_t k) {
-        const std::size_t e = trimmed(start, breaks[k]);
+      auto fitsTo = [&](std::size_t end) {
+        const std::size_t e = trimmed(start, end);
         return e == start || WidthPx(ctx, p, start, e) <= maxPx;
       };
+      auto fitsUpTo = [&](std::size_t k) { return fitsTo(breaks[k]); };
+      // The first word, up to the longest run of whole characters (with their marks) that fits
+      // and at least one character. The search gallops from the line's start, so a line costs
+      // measures of about its own length, however long the word is.
+      const std::size_t limit = breaks[next];
+      auto endOfChar = [&](std::size_t k) {  // the end of the character that covers cell k - 1
+        while (k < limit && IsAttached(p.cells[k].cp)) ++k;
+        return std::min(k, limit);
+      };
+      std::size_t good = endOfChar(start + 1);  // taken even when it doesn't fit
+      std::size_t bad = limit + 1;              // the first end known not to fit
+      for (std::size_t step = 1; good < limit; step *= 2) {
+        const std::size_t probe = endOfChar(std::min(good + step, limit));
+        if (!fitsTo(probe)) {
+          bad = probe;
+          break;
+        }
+        good = probe;
+      }
       std::size_t fitBreak = 0, fitEnd = 0;
-      if (fitsUpTo(next)) {
-        // The last break that fits: widths grow with the line's end, so gallop ahead, then
-        // bisect; a long paragraph is measured a few times a line instead of once a word.
-        std::size_t good = next, bad = breaks.size();
-        for (std::size_t step = 1; good + step < bad; step *= 2) {
-          if (fitsUpTo(good + step)) {
-            good += step;
+      if (good == limit) {
+        // The first word fits: the last break that fits. Widths grow with the line's end, so
+        // gallop ahead, then bisect; a long paragraph is measured a few times a line instead of
+        // once a word.
+        std::size_t fit = next, over = breaks.size();
+        for (std::size_t step = 1; fit + step < over; step *= 2) {
+          if (fitsUpTo(fit + step)) {
+            fit += step;
           } else {
-            bad = good + step;
+            over = fit + step;
             break;
           }
         }
-        while (bad - good > 1) {
-          const std::size_t mid = good + (bad - good) / 2;
-          (fitsUpTo(mid) ? good : bad) = mid;
+        while (over - fit > 1) {
+          const std::size_t mid = fit + (over - fit) / 2;
+          (fitsUpTo(mid) ? fit : over) = mid;
         }
-        fitBreak = breaks[good];
+        fitBreak = breaks[fit];
         fitEnd = trimmed(start, fitBreak);
       } else {
-        // Cut the word: the longest run of whole characters (with their marks) that fits, and at
-        // least one character so that the text always moves on.
-        std::vector<std::size_t> ends;
-        for (std::size_t k = start + 1; k <= breaks[next]; ++k)
-          if (k == n || !IsAttached(p.cells[k].cp)) ends.push_back(k);
-        std::size_t lo = 0, hi = ends.size() - 1;  // ends[lo] is taken even when it doesn't fit
-        while (lo < hi) {
-          const std::size_t mid = lo + (hi - lo + 1) / 2;
-          if (WidthPx(ctx, p, start, ends[mid]) <= maxPx)
-            lo = mid;
-          else
-            hi = mid - 1;
+        // The word is wider than the line: cut it where it stops fitting.
+        while (bad - good > 1) {
+          std::size_t mid = endOfChar(good + (bad - good) / 2);
+          if (mid >= bad) mid = endOfChar(good + 1);  // marks up to `bad`: try the next character
+          if (mid >= bad) break;
+          (fitsTo(mid) ? good : bad) = mid;
         }
-        fitBreak = fitEnd = ends[lo];
+        fitBreak = fitEnd = good;
       }
       lines.emplace_back(start, fitEnd);
       start = fitBreak;

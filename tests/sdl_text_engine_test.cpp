@@ -266,6 +266,27 @@ TEST(SdlTextEngine, LinesWrapAtSpacesAndBetweenCjkCharactersWithinTheWidth) {
   }
 }
 
+TEST(SdlTextEngine, ACutWordFillsEachLineAndKeepsMarksWithTheirLetters) {
+  // "e" with a combining acute, again and again: no line may start with a lone mark.
+  std::string word;
+  for (int i = 0; i < 60; ++i) word += i % 3 ? "e\u0301" : "x";
+  TextRequest r = Text(word);
+  r.maxWidth = 120;
+  const auto lines = Engine().LineTexts(r);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(Join(lines, ""), word);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_NE(lines[i].rfind("\u0301", 0), 0u);
+    EXPECT_LE(Engine().Measure(Text(lines[i])).width, r.maxWidth);
+    if (i + 1 == lines.size()) continue;
+    // Greedy: the next letter (with its mark) would not have fitted.
+    const std::string& next = lines[i + 1];
+    const std::size_t letter = next.rfind("e\u0301", 0) == 0 ? std::string("e\u0301").size() : 1;
+    EXPECT_GT(Engine().Measure(Text(lines[i] + next.substr(0, letter))).width, r.maxWidth);
+  }
+}
+
 TEST(SdlTextEngine, LineBreaksAlwaysBreakLines) {
   EXPECT_EQ(Engine().LineTexts(Text("One\nTwo")), (std::vector<std::string>{"One", "Two"}));
   EXPECT_EQ(Engine().LineTexts(Text("One\n\nTwo")), (std::vector<std::string>{"One", "", "Two"}));
