@@ -1,6 +1,9 @@
 // The UI toolkit: events, controllers, transitions, tweens, lists and packages.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/particles.h"
 #include "test_support.h"
 #include "toolkit/particle_content.h"
@@ -55,6 +58,18 @@ class ToolkitTest : public EngineTest {
   Stage* stage = nullptr;
   std::vector<std::string> errors;
 };
+
+TEST(ImageDecodeSize, DrawnExtentsAreClampedBeforeTheyBecomePixels) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float extent;
+    int pixels;
+  } cases[] = {
+      {31.2f, 32}, {0, 0},        {-5, 0},     {std::nanf(""), 0},
+      {-inf, 0},   {1e30f, 4096}, {inf, 4096}, {4096.5f, 4096},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toolkit::ImageItem::DecodePixels(c.extent), c.pixels) << c.extent;
+}
 
 TEST_F(ToolkitTest, ClicksBubbleToEveryListenerWithTheirChain) {
   auto layer = UiComponent::Create();

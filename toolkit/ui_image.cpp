@@ -27,15 +27,14 @@ void UiImage::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
 void DrawImageItem(DrawContext& ctx, const Matrix& world, ImageItem& item, Rect r, Color color, bool grayed) {
   const float sx = world.ScaleX(), sy = world.ScaleY();
   if (!item.scale9()) {
-    const Bitmap* bm =
-        item.Get(static_cast<int>(std::ceil(r.w * sx)), static_cast<int>(std::ceil(r.h * sy)), grayed);
+    const Bitmap* bm = item.Get(ImageItem::DecodePixels(r.w * sx), ImageItem::DecodePixels(r.h * sy), grayed);
     if (bm->width() == 0) return;
     DrawQuad(ctx, world, r, bm, {0, 0, 1, 1}, color);
     return;
   }
   // Nine slices: the bitmap is decoded at the image's own size in pixels; corners keep their size.
-  const Bitmap* bm = item.Get(static_cast<int>(std::ceil(item.width() * sx)),
-                              static_cast<int>(std::ceil(item.height() * sy)), grayed);
+  const Bitmap* bm = item.Get(ImageItem::DecodePixels(item.width() * sx),
+                              ImageItem::DecodePixels(item.height() * sy), grayed);
   if (bm->width() == 0) return;
   const auto& g = *item.scale9();  // left, top, right, bottom in design units
   const float left = std::min(g[0], r.w / 2), right = std::min(g[2], r.w / 2);

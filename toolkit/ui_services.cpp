@@ -30,7 +30,8 @@ const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
   if (failed_) return &kEmpty;
   // Sizes are rounded up to steps of 32 pixels so that a scaling tween decodes a few sizes only.
   auto step = [](int v) { return std::max(32, (v + 31) / 32 * 32); };
-  const std::pair<int, int> key{std::min(step(pixelWidth), 4096), std::min(step(pixelHeight), 4096)};
+  const std::pair<int, int> key{std::min(step(pixelWidth), kMaxDecodePixels),
+                                std::min(step(pixelHeight), kMaxDecodePixels)};
   auto& cache = gray ? grayCache_ : cache_;
   if (auto it = cache.find(key); it != cache.end()) return it->second.get();
   if (gray) {
@@ -48,6 +49,11 @@ const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
   }
   if (cache_.size() >= 6) cache_.erase(cache_.begin());  // keep a few sizes
   return (cache_[key] = std::move(bitmap)).get();
+}
+
+int ImageItem::DecodePixels(float extent) {
+  if (!(extent > 0)) return 0;  // NaN too
+  return static_cast<int>(std::ceil(std::min(extent, static_cast<float>(kMaxDecodePixels))));
 }
 
 BitmapPtr GrayCopy(const Bitmap& source) {

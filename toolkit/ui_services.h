@@ -40,8 +40,13 @@ class ImageItem {
   float width() const { return width_; }
   float height() const { return height_; }
   const std::optional<std::array<float, 4>>& scale9() const { return scale9_; }
+  // Images are decoded at most this many pixels wide and high; a larger drawing is scaled up.
+  static constexpr int kMaxDecodePixels = 4096;
   // The bitmap at (about) this pixel size; an empty bitmap when the file cannot be read.
   const Bitmap* Get(int pixelWidth, int pixelHeight, bool gray);
+  // A drawn extent in whole pixels to decode at: clamped to [0, kMaxDecodePixels] before it is
+  // converted (NaN, infinite and huge sizes included, whose conversion would be undefined).
+  static int DecodePixels(float extent);
 
  private:
   std::string package_, name_;
