@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/native_plugin.h"
 #include "frame/mgr_root.h"
 #include "services/analytics_sdk.h"
-#include "services/native_plugin.h"
 #include "toolkit/canvas.h"
 #include "toolkit/text_engine.h"
 

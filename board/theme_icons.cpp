@@ -1,4 +1,4 @@
-#include "meta/theme_util.h"
+#include "board/theme_icons.h"
 
 #include <array>
 #include <string>
