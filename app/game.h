@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/native_plugin.h"
 #include "engine/run_state.h"
 #include "frame/mgr_root.h"
 #include "services/analytics_sdk.h"
-#include "services/native_plugin.h"
 #include "toolkit/canvas.h"
 #include "toolkit/text_engine.h"
 

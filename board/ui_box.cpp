@@ -4,9 +4,9 @@
 
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
+#include "board/theme_icons.h"
 #include "engine/engine.h"
 #include "frame/msg_sender.h"
-#include "meta/theme_util.h"
 #include "toolkit/ui_package.h"
 #include "toolkit/ui_root.h"
 

@@ -4,9 +4,9 @@
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
 #include "board/no_move.h"
+#include "board/theme_icons.h"
 #include "frame/msg_sender.h"
 #include "level/mode.h"
-#include "meta/theme_util.h"
 #include "toolkit/ui_button.h"
 
 DadadMainWnd::~DadadMainWnd() = default;

@@ -6,8 +6,8 @@
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
+#include "board/theme_icons.h"
 #include "frame/msg_sender.h"
-#include "meta/theme_util.h"
 #include "ui/mtext.h"
 
 using namespace toolkit;

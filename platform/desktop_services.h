@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/audio.h"
-#include "services/native_plugin.h"
+#include "engine/native_plugin.h"
 
 // Sound through SDL_mixer: one-shot effects on their own channels, and one music-like source a
 // purpose (the music, the looping effect) on reserved channels.

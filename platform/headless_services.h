@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "services/native_plugin.h"
+#include "engine/native_plugin.h"
 
 // Sound output that plays nothing and records what was played: the driver reports it.
 class RecordingAudio final : public engine::AudioDevice {

@@ -2,9 +2,9 @@
 
 #include "engine/engine.h"
 #include "frame/config_tables.h"
+#include "frame/isdk_utils.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
-#include "services/sdk_utils.h"
 
 void SoundMgr::SetSoundOn(int v) {
   SoundOn_ = v;

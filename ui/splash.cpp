@@ -1,8 +1,8 @@
 #include "ui/splash.h"
 
+#include "frame/isdk_utils.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
-#include "services/sdk_utils.h"
 #include "toolkit/ui_package.h"
 
 void SplashMgr::InitMgr() {

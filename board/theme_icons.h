@@ -3,7 +3,7 @@
 #include "toolkit/ui_object.h"
 
 // The images of the current theme for the board and the HUD. The theme is stored as "_ThemeID"
-// (default 2).
+// (default 2); the board reads it here, and whatever lets the player choose a theme stores it here.
 namespace ThemeUtil {
 
 void SetThemeID(int id);

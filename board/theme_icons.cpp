@@ -1,8 +1,9 @@
-#include "meta/theme_util.h"
+#include "board/theme_icons.h"
 
 #include <array>
 #include <string>
 
+#include "engine/run_state.h"
 #include "frame/player_prefs_mgr.h"
 
 namespace ThemeUtil {
@@ -24,11 +25,16 @@ namespace {
 
 // The icon addresses of the colour codes 1 to 8 in one theme, made once a theme: new dots appear
 // all the time, and each would otherwise build its address anew.
+struct ThemeIcons {
+  int theme = 0;
+  std::array<std::string, 9> urls;
+};
+
 const std::string& IconOf(int theme, int code) {
-  static int cachedTheme = 0;
-  static std::array<std::string, 9> urls;
-  if (cachedTheme != theme) {
-    cachedTheme = theme;
+  ThemeIcons& icons = engine::PerRun<ThemeIcons>();
+  std::array<std::string, 9>& urls = icons.urls;
+  if (icons.theme != theme) {
+    icons.theme = theme;
     for (int c = 1; c <= 6; ++c)
       urls[static_cast<size_t>(c)] = "ui://Dadad/qiu" + std::to_string(theme) + "_" + std::to_string(c);
     urls[7] = "ui://Dadad/djq_bw_1";

@@ -1,0 +1,39 @@
+#include "frame/isdk_utils.h"
+
+#include <charconv>
+
+#include "engine/engine.h"
+
+ISDKUtils*& ISDKUtils::inst() {
+  return engine::InstanceOf<ISDKUtils>();
+}
+
+ISDKUtils::~ISDKUtils() {
+  if (inst() == this) inst() = nullptr;
+}
+
+void ISDKUtils::OnMessage(std::string_view method, std::string_view arg) {
+  if (method == "GetFitHeight") GetFitHeight(arg);
+}
+
+void ISDKUtils::GetFitHeight(std::string_view answer) {
+  int fit = 0;
+  size_t bar = answer.find('|');
+  if (bar != std::string_view::npos) bar = answer.find('|', bar + 1);
+  if (bar != std::string_view::npos) {
+    std::string_view third = answer.substr(bar + 1);
+    third = third.substr(0, third.find('|'));
+    auto [p, ec] = std::from_chars(third.data(), third.data() + third.size(), fit);
+    if (ec != std::errc() || p != third.data() + third.size()) fit = 0;
+  }
+  engine::Engine::Inst().log().Info("高度适配:" + std::string(answer));
+  InitScreen(fit);
+}
+
+void ISDKUtils::InitScreen(int fit) {
+  if (isInitScreen) return;
+  isInitScreen = true;
+  engine::Engine& e = engine::Engine::Inst();
+  gameObject().SendMessage("GameMain", std::to_string(e.screenWidth) + "," + std::to_string(e.screenHeight) +
+                                           "," + std::to_string(fit));
+}
