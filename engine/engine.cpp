@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
@@ -69,7 +70,9 @@ void Engine::DeliverMessages() {
 
 void Engine::Frame(double dtSeconds) {
   RunState::Scope bind(*run_);
-  const int64_t dtUs = dtSeconds > 0 ? std::llround(dtSeconds * 1e6) : 0;
+  // A frame never lasts longer than kMaxFrameSeconds, so that the game's millisecond counts stay
+  // in range; NaN and negative durations count as none.
+  const int64_t dtUs = dtSeconds > 0 ? std::llround(std::min(dtSeconds, kMaxFrameSeconds) * 1e6) : 0;
   realUs_ += dtUs;
   if (paused_) return;  // a paused app runs no frames
   deltaUs_ = dtUs;

@@ -100,7 +100,8 @@ class Engine {
   int screenWidth = 720;
   int screenHeight = 1280;
 
-  // Driven by the host.
+  // Driven by the host. A longer frame counts as this long.
+  static constexpr double kMaxFrameSeconds = 3600;
   void Frame(double dtSeconds);
   void SetFocus(bool hasFocus);
   void SetPaused(bool paused);

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr double kMaxStallSeconds = 0.1;  // the longest frame the desktop hands the engine
+
 struct Letterbox {
   float scale = 1;  // window pixels per screen pixel
   float x = 0, y = 0;
@@ -142,7 +144,9 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = now;
-    engine.Frame(dt);
+    // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a phone
+    // whose paused app does not run: a timed level does not lose its seconds to it.
+    engine.Frame(std::min(dt, kMaxStallSeconds));
 
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);

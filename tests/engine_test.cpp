@@ -1,7 +1,9 @@
 // The engine layer: seeded random ranges, resources with an overlay, named messages, frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
@@ -90,6 +92,20 @@ TEST_F(EngineFrameTest, APausedAppRunsNoFramesButRealTimeGoesOn) {
   EXPECT_EQ(c->updates, 2);
   EXPECT_DOUBLE_EQ(eng().timeMs(), 32);
   EXPECT_DOUBLE_EQ(eng().realtimeSinceStartup(), 1.032);
+}
+
+TEST_F(EngineFrameTest, AFrameCountsAsNoneToAtMostAnHour) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double seconds;
+    double advancesMs;
+  } cases[] = {{0.016, 16},      {-1, 0},        {std::nan(""), 0}, {-inf, 0},
+               {86400, 3600000}, {inf, 3600000}, {1e300, 3600000}};
+  for (const auto& c : cases) {
+    const double before = eng().timeMs();
+    eng().Frame(c.seconds);
+    EXPECT_DOUBLE_EQ(eng().timeMs() - before, c.advancesMs) << c.seconds;
+  }
 }
 
 TEST_F(EngineFrameTest, GameTimeStaysExactOverManyFrames) {

@@ -81,9 +81,12 @@ void WndMgr::OnUpdate(int tick) {
     AdsPosMs_ = 0;
     if (WndBase* top = TopWnd()) MsgSender::SendInt(MsgID::AdsPos, top->GetAdsPos());
   }
-  IdleMs_ += tick;
-  if (IdleMs_ >= 30001) {
-    IdleMs_ -= 2200;
+  // Idle time counts up to the hint, which repeats every 2.2 s; however long the frames, the count
+  // stays within one repeat of the hint.
+  constexpr int kIdleHintMs = 30001, kIdleRepeatMs = 2200;
+  IdleMs_ = static_cast<int>(std::min<int64_t>(int64_t{IdleMs_} + tick, kIdleHintMs + kIdleRepeatMs));
+  if (IdleMs_ >= kIdleHintMs) {
+    IdleMs_ -= kIdleRepeatMs;
     MsgSender::SendNil(MsgID::NoClicksForLongTime);
     IdleNotified_ = true;
   }
