@@ -8,30 +8,57 @@
 
 namespace {
 
+// The kinds `send` builds from its words, and the words each takes.
+struct TextKind {
+  MsgKind kind;
+  size_t count;  // how many words
+  bool strings;  // string literals, or integers
+  const char* form;
+};
+constexpr TextKind kTextKinds[] = {
+    {MsgKind::MsgNil, 0, false, "no argument"},    {MsgKind::MsgInt, 1, false, "one integer"},
+    {MsgKind::MsgInt2, 2, false, "two integers"},  {MsgKind::MsgString, 1, true, "one string"},
+    {MsgKind::MsgString2, 2, true, "two strings"},
+};
+
 struct Send {
   MsgID id{};
+  MsgKind kind = MsgKind::None;
   std::vector<int> ints;
   std::vector<std::string> strs;
 };
 
+// The message is built as the kind its identifier is sent with (of several, the one whose words
+// fit); words that fit none of them are refused.
 Parsed<Send> ParseSend(Words w) {
   if (w.empty() || w.size() > 3) return Refusal{"send NAME [ARG ...]"};
   auto id = MsgIDFromName(w[0].text);
   if (!id || w[0].quoted) return Refusal{"no message is called " + w[0].text};
-  Send send{*id, {}, {}};
-  for (const Token& arg : w.subspan(1)) {
-    if (arg.quoted) {
-      send.strs.push_back(arg.text);
-      continue;
+  const Words args = w.subspan(1);
+  const MsgKind kinds = MsgIDKinds(*id);
+  std::string forms;
+  for (const TextKind& k : kTextKinds) {
+    if (!Holds(kinds, k.kind)) continue;
+    forms +=
+        (forms.empty() ? "" : " or ") + std::string(k.form) + " (" + std::string(MsgKindName(k.kind)) + ")";
+    if (args.size() != k.count) continue;
+    Send send{*id, k.kind, {}, {}};
+    bool fits = true;
+    for (const Token& arg : args) {
+      if (k.strings) {
+        fits &= arg.quoted;
+        send.strs.push_back(arg.text);
+        continue;
+      }
+      auto v = arg.quoted ? std::nullopt : ParseInt(arg.text);
+      fits &= v && *v >= INT32_MIN && *v <= INT32_MAX;
+      send.ints.push_back(fits ? static_cast<int>(*v) : 0);
     }
-    auto v = ParseInt(arg.text);
-    if (!v || *v < INT32_MIN || *v > INT32_MAX)
-      return Refusal{"send: " + arg.text + " is not an integer or a string"};
-    send.ints.push_back(static_cast<int>(*v));
+    if (fits) return send;
   }
-  if (!send.ints.empty() && !send.strs.empty())
-    return Refusal{"send: the arguments are all integers or all strings"};
-  return send;
+  if (forms.empty())
+    return Refusal{"send: " + w[0].text + " carries " + MsgKindsText(kinds) + ", which send cannot build"};
+  return Refusal{"send: " + w[0].text + " takes " + forms};
 }
 
 // The answer's view of a result: null, or its three scalar views.
@@ -50,16 +77,23 @@ Json ResultViews(IMsgResult* result) {
 
 Json SendMessage(DriverContext&, const Send& send) {
   IMsg* msg = nullptr;
-  if (send.ints.empty() && send.strs.empty())
-    msg = MsgNil::Create(send.id);
-  else if (send.ints.size() == 1)
-    msg = MsgInt::Create(send.id, send.ints[0]);
-  else if (send.ints.size() == 2)
-    msg = MsgInt2::Create(send.id, send.ints[0], send.ints[1]);
-  else if (send.strs.size() == 1)
-    msg = MsgString::Create(send.id, send.strs[0]);
-  else
-    msg = MsgString2::Create(send.id, send.strs[0], send.strs[1]);
+  switch (send.kind) {
+    case MsgKind::MsgInt:
+      msg = MsgInt::Create(send.id, send.ints[0]);
+      break;
+    case MsgKind::MsgInt2:
+      msg = MsgInt2::Create(send.id, send.ints[0], send.ints[1]);
+      break;
+    case MsgKind::MsgString:
+      msg = MsgString::Create(send.id, send.strs[0]);
+      break;
+    case MsgKind::MsgString2:
+      msg = MsgString2::Create(send.id, send.strs[0], send.strs[1]);
+      break;
+    default:
+      msg = MsgNil::Create(send.id);
+      break;
+  }
   IMsgResult* result = MsgBus::Send(msg, true);
   Json j;
   j["ok"] = true;
