@@ -40,6 +40,14 @@ class MgrRoot final : public MsgHandlerBase {
   const std::vector<std::unique_ptr<IMgr>>& CoreMgrs() const { return CoreMgrs_; }
   const std::vector<std::unique_ptr<IMgr>>& GameMgrs() const { return GameMgrs_; }
   bool secondStageBuilt() const { return secondStageBuilt_; }
+  // The first manager of type M of either stage, or null.
+  template <class M>
+  M* Find() const {
+    for (const auto* stage : {&CoreMgrs_, &GameMgrs_})
+      for (const auto& m : *stage)
+        if (auto* found = dynamic_cast<M*>(m.get())) return found;
+    return nullptr;
+  }
 
   // The registry of the running game, or null.
   static MgrRoot* Inst();

@@ -148,7 +148,7 @@ void MsgCallBackBool::Reset() {
   Cb_ = nullptr;
 }
 
-MsgCbVec2Img* MsgCbVec2Img::Create(MsgID id, Vec2 start, Vec2 end, CallBack cb, toolkit::GObject* img,
+MsgCbVec2Img* MsgCbVec2Img::Create(MsgID id, Vec2 start, Vec2 end, CallBack cb, toolkit::UiObject* img,
                                    float scale, std::string_view url, int num, int randomDir) {
   MsgCbVec2Img* m = Take(id);
   m->Vec2Start_ = start;
@@ -222,7 +222,7 @@ void MsgStringLong::Reset() {
   Value_ = 0;
 }
 
-MsgGuide* MsgGuide::Create(MsgID id, int value1, int value2, Vec2 vec, toolkit::GComponent* com) {
+MsgGuide* MsgGuide::Create(MsgID id, int value1, int value2, Vec2 vec, toolkit::UiComponent* com) {
   MsgGuide* m = Take(id);
   m->Value1_ = value1;
   m->Value2_ = value2;

@@ -1,8 +1,29 @@
 #include "frame/msg_bus.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/run_state.h"
+
+namespace {
+
+// A message goes out only as a kind its identifier is sent with: a receiver reads the payload of
+// that kind, so any other kind is a programming error of the sender, caught here before any
+// handler runs. The message goes back to its pool first.
+void CheckKind(IMsg* msg) {
+  const MsgKind kinds = MsgIDKinds(msg->GetID());
+  if (Holds(kinds, msg->GetKind())) return;
+  const std::string error = kinds == MsgKind::None
+                                ? "message number " + std::to_string(static_cast<int>(msg->GetID())) +
+                                      " is no identifier of the game"
+                                : "message " + std::string(MsgIDName(msg->GetID())) + " is sent as " +
+                                      std::string(MsgKindName(msg->GetKind())) + " but carries " +
+                                      MsgKindsText(kinds);
+  PoolMgr::Return(msg);
+  throw std::logic_error(error);
+}
+
+}  // namespace
 
 MsgBus::MsgBus() {
   MsgBus*& bus = engine::InstanceOf<MsgBus>();
@@ -20,6 +41,7 @@ MsgBus* MsgBus::Inst() {
 }
 
 IMsgResult* MsgBus::Dispatch(IMsg* msg, bool keepResult) {
+  CheckKind(msg);
   IMsgResult* answer = nullptr;
   const uint16_t id = static_cast<uint16_t>(msg->GetID());
   // The length is read again at every step: a set that joins during this dispatch is visited too.

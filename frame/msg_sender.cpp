@@ -43,7 +43,7 @@ IMsgResult* SendCbStr(MsgID id, CallBackBool cb, std::string_view desc) {
 IMsgResult* SendPhbCb(MsgID id, std::string_view s, int v, PhbListener cb) {
   return Send(MsgPhbCb::Create(id, s, v, std::move(cb)));
 }
-IMsgResult* SendCbVec2Img(MsgID id, Vec2 start, Vec2 end, CallBack cb, toolkit::GObject* img, float scale,
+IMsgResult* SendCbVec2Img(MsgID id, Vec2 start, Vec2 end, CallBack cb, toolkit::UiObject* img, float scale,
                           std::string_view url, int num, int randomDir) {
   return Send(MsgCbVec2Img::Create(id, start, end, std::move(cb), img, scale, url, num, randomDir));
 }
@@ -75,7 +75,7 @@ void PlayClipSound(std::string_view name) {
   SendStr(MsgID::PlayClipSound, name);
 }
 
-void PlayLoopBeizer(Vec2 start, Vec2 end, CallBack cb, toolkit::GObject* img, float scale,
+void PlayLoopBeizer(Vec2 start, Vec2 end, CallBack cb, toolkit::UiObject* img, float scale,
                     std::string_view url, int num, int randomDir) {
   SendCbVec2Img(MsgID::PlayLoopBeizer, start, end, std::move(cb), img, scale, url, num, randomDir);
 }

@@ -22,7 +22,7 @@ IMsgResult* SendTaskType(MsgID id, TaskType type, int v, bool isAdd);
 IMsgResult* SendCb(MsgID id, CallBackBool cb);
 IMsgResult* SendCbStr(MsgID id, CallBackBool cb, std::string_view desc);
 IMsgResult* SendPhbCb(MsgID id, std::string_view s, int v, PhbListener cb);
-IMsgResult* SendCbVec2Img(MsgID id, Vec2 start, Vec2 end, CallBack cb, toolkit::GObject* img, float scale,
+IMsgResult* SendCbVec2Img(MsgID id, Vec2 start, Vec2 end, CallBack cb, toolkit::UiObject* img, float scale,
                           std::string_view url, int num, int randomDir);
 
 void InCome(int n);
@@ -32,7 +32,7 @@ void ShowInterstitial(CallBackBool cb);
 bool HasVideo();
 int GetCoin();
 void PlayClipSound(std::string_view name);
-void PlayLoopBeizer(Vec2 start, Vec2 end, CallBack cb, toolkit::GObject* img, float scale,
+void PlayLoopBeizer(Vec2 start, Vec2 end, CallBack cb, toolkit::UiObject* img, float scale,
                     std::string_view url, int num, int randomDir);
 void UmengLog(std::string_view event, std::string_view detail);
 

@@ -16,10 +16,11 @@ class DadadEventMgr final : public GameCoreMgr {
   IMsgResult* Close(IMsg* msg) override;
 
   DadadMainWnd* SpotWnd() const { return SpotWnd_.get(); }
+  // The board of the open game window, or null.
+  DadadCenter* Board() const;
 
  private:
   void InitSubMgr();
-  DadadCenter* Board() const;
 
   std::unique_ptr<DadadMainWnd> SpotWnd_;
 };

@@ -2,38 +2,23 @@
 // clearing, the score and the settling checked on the level record.
 #include <gtest/gtest.h>
 
-#include "app/driver/driver_session.h"
-#include "test_support.h"
+#include "driver_fixture.h"
 
 namespace {
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public DriverFixture {
  protected:
   // Starts the game on level 1 = `level` (a level text) and runs the splash to the board.
   void Play(const std::string& level) {
     dir.Write("overlay/cfg/dadad_levels/1", level);
-    std::string error;
-    auto options = ParseDriverOptions(
-        {"--store", (dir.path() / "store.db").string(), "--overlay", (dir.path() / "overlay").string()},
-        error);
-    ASSERT_TRUE(options) << error;
-    session = std::make_unique<DriverSession>(std::move(*options));
-    Do("frames 1");
-    Do("wait 2.5");
-  }
-  Json Do(const std::string& line) {
-    Json answer = session->Handle(line);
-    EXPECT_TRUE(answer.value("ok", false)) << line << " -> " << answer.dump();
-    return answer;
+    ASSERT_NO_FATAL_FAILURE(Start({"--overlay", (dir.path() / "overlay").string()}));
+    PastSplash();
   }
   Json Level() { return Do("level"); }
   static int Color(const Json& level, int cell) {
     auto it = level["colors"].find(std::to_string(cell));
     return it == level["colors"].end() ? 0 : it->get<int>();
   }
-
-  TempDir dir;
-  std::unique_ptr<DriverSession> session;
 };
 
 // A 4 x 3 score level with every colour given: rows top to bottom.

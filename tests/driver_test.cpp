@@ -61,6 +61,45 @@ TEST_F(DriverTest, SendReportsTheResultViewsOrNull) {
   EXPECT_EQ(a[3]["events"], (json::array({json::array({"lvl", "第 \"1\" 关"})})));
 }
 
+TEST_F(DriverTest, SendBuildsTheKindItsMessageIsSentWithAndRefusesWordsThatDoNotFit) {
+  struct Case {
+    const char* command;
+    const char* error;  // null when the message goes out
+  };
+  const Case cases[] = {
+      {"send TextTip \"tip\"", nullptr},
+      {"send TextTip \"{0} coins\" \"5\"", nullptr},  // a tip with its parameter
+      {"send OpenSettingWnd 1", nullptr},             // an integer closes the settings
+      {"send UmengLog \"a\" \"b\"", nullptr},
+      {"send Pause 1", "send: Pause takes no argument (MsgNil)"},
+      {"send ShowScoreTip", "send: ShowScoreTip takes one integer (MsgInt)"},
+      {"send ShowScoreTip \"3\"", "send: ShowScoreTip takes one integer (MsgInt)"},
+      {"send ShowScoreTip 99999999999", "send: ShowScoreTip takes one integer (MsgInt)"},
+      {"send SetVibrator 15 x", "send: SetVibrator takes two integers (MsgInt2)"},
+      {"send UmengLog \"a\"", "send: UmengLog takes two strings (MsgString2)"},
+      {"send TextTip 5", "send: TextTip takes one string (MsgString) or two strings (MsgString2)"},
+      {"send OpenSettingWnd \"x\"",
+       "send: OpenSettingWnd takes no argument (MsgNil) or one integer (MsgInt)"},
+      {"send OpenDadadHeart 1",
+       "send: OpenDadadHeart takes no argument (MsgNil)"},  // its callback is not text
+      {"send DadadSix", "send: DadadSix carries MsgVec, which send cannot build"},
+      {"send CompleteTask 1 2", "send: CompleteTask carries MsgTaskType, which send cannot build"},
+  };
+  std::string commands;
+  for (const Case& c : cases) commands += std::string(c.command) + "\n";
+  const auto a = Run("", commands + "played\n");
+  ASSERT_EQ(a.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].command);
+    if (cases[i].error)
+      EXPECT_EQ(a[i], (json{{"ok", false}, {"error", cases[i].error}}));
+    else
+      EXPECT_EQ(a[i]["ok"], true);
+  }
+  // Only the right UmengLog reached the analytics.
+  EXPECT_EQ(a.back()["events"], (json::array({json::array({"a", "b"})})));
+}
+
 TEST_F(DriverTest, RelaunchLosesWhatWasNotFlushedAndPauseFlushes) {
   const auto a = Run(store(),
                      "store set flushed int 1\nframes 70\n"

@@ -6,6 +6,7 @@
 
 #include "frame/msg_sender.h"
 #include "test_support.h"
+#include "toolkit/ui_image.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(MsgBusTest, EverySetIsCalledAndTheLastResultWins) {
 }
 
 TEST_F(MsgBusTest, NobodyHandlingGivesNull) {
-  EXPECT_EQ(MsgSender::SendNil(MsgID::ShowScoreTip), nullptr);
+  EXPECT_EQ(MsgSender::SendInt(MsgID::ShowScoreTip, 3), nullptr);
 }
 
 TEST_F(MsgBusTest, ASetJoiningDuringDispatchIsVisitedBySameDispatch) {
@@ -120,6 +121,97 @@ TEST_F(MsgBusTest, AHandlerGivenTheWrongKindThrows) {
     }
   } wants;
   EXPECT_THROW(MsgSender::SendNil(MsgID::UseCoin), std::logic_error);
+}
+
+// A set that handles every identifier it is given, counting the calls and keeping the last flight's icon.
+class Counting : public MsgHandlerBase {
+ public:
+  explicit Counting(std::initializer_list<MsgID> ids) {
+    for (MsgID id : ids)
+      Listen(id, [this](IMsg* m) -> IMsgResult* {
+        ++calls;
+        if (auto* flight = dynamic_cast<MsgCbVec2Img*>(m)) icon = flight->Img_;
+        return nullptr;
+      });
+  }
+  int calls = 0;
+  toolkit::UiObject* icon = nullptr;
+};
+
+TEST_F(MsgBusTest, ASendOfAKindItsIdentifierIsNotSentWithIsCaughtBeforeAnyHandler) {
+  const MsgID unnamed = static_cast<MsgID>(999);
+  Counting handlers({MsgID::Pause, MsgID::ShowScoreTip, MsgID::SetVibrator, MsgID::TextTip, MsgID::UmengLog,
+                     MsgID::OpenDadadHeart, MsgID::OpenSettingWnd, MsgID::PlayLoopBeizer, unnamed});
+  auto icon = toolkit::UiImage::Create();
+  struct Case {
+    const char* name;
+    std::function<IMsg*()> make;
+    const char* error;  // null for a right send
+  };
+  const Case cases[] = {
+      {"no payload", [] { return MsgNil::Create(MsgID::Pause); }, nullptr},
+      {"an integer", [] { return MsgInt::Create(MsgID::ShowScoreTip, 3); }, nullptr},
+      {"two integers", [] { return MsgInt2::Create(MsgID::SetVibrator, 15, 170); }, nullptr},
+      {"a tip", [] { return MsgString::Create(MsgID::TextTip, "tip"); }, nullptr},
+      {"a tip with its parameter", [] { return MsgString2::Create(MsgID::TextTip, "{0}", "1"); }, nullptr},
+      {"the lives window alone", [] { return MsgNil::Create(MsgID::OpenDadadHeart); }, nullptr},
+      {"the lives window with a callback", [] { return MsgCallBackBool::Create(MsgID::OpenDadadHeart, {}); },
+       nullptr},
+      {"the settings closed by an integer", [] { return MsgInt::Create(MsgID::OpenSettingWnd, 1); }, nullptr},
+      {"a flight with its counter icon",
+       [&] { return MsgCbVec2Img::Create(MsgID::PlayLoopBeizer, {}, {}, {}, icon.get(), 1.6f, "", 8, 150); },
+       nullptr},
+      {"an integer for a plain message", [] { return MsgInt::Create(MsgID::Pause, 1); },
+       "message Pause is sent as MsgInt but carries MsgNil"},
+      {"a missing integer", [] { return MsgNil::Create(MsgID::ShowScoreTip); },
+       "message ShowScoreTip is sent as MsgNil but carries MsgInt"},
+      {"one string of two", [] { return MsgString::Create(MsgID::UmengLog, "event"); },
+       "message UmengLog is sent as MsgString but carries MsgString2"},
+      {"two integers for a tip", [] { return MsgInt2::Create(MsgID::TextTip, 1, 2); },
+       "message TextTip is sent as MsgInt2 but carries MsgString or MsgString2"},
+      {"a callback the settings do not take",
+       [] { return MsgCallBackBool::Create(MsgID::OpenSettingWnd, {}); },
+       "message OpenSettingWnd is sent as MsgCallBackBool but carries MsgNil or MsgInt"},
+      {"a number without a name", [&] { return MsgNil::Create(unnamed); },
+       "message number 999 is no identifier of the game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = handlers.calls;
+    IMsg* msg = c.make();
+    if (!c.error) {
+      EXPECT_NO_THROW(MsgSender::Send(msg));
+      EXPECT_EQ(handlers.calls, before + 1);
+      continue;
+    }
+    try {
+      MsgSender::Send(msg);
+      ADD_FAILURE() << "sent";
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(handlers.calls, before);                    // no handler read the wrong payload
+    EXPECT_TRUE(static_cast<IPoolable*>(msg)->Reseted_);  // and the message went back to its pool
+  }
+  EXPECT_EQ(handlers.icon, icon.get());
+}
+
+TEST_F(MsgBusTest, AHandlerStillChecksTheKindItReads) {
+  class PlainTips : public MsgHandlerBase {
+   public:
+    PlainTips() {
+      Listen(MsgID::TextTip, [](IMsg* m) -> IMsgResult* {
+        MsgAs<MsgString>(m);
+        return nullptr;
+      });
+    }
+  } plain;
+  try {
+    MsgSender::SendStr2(MsgID::TextTip, "{0}", "1");  // a kind of the identifier, not of this handler
+    ADD_FAILURE() << "read";
+  } catch (const std::logic_error& e) {
+    EXPECT_EQ(std::string(e.what()), "message TextTip is not a MsgString");
+  }
 }
 
 TEST_F(MsgBusTest, EverySetAnswersChangeThemeWithNullByDefault) {

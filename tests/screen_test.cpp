@@ -1,21 +1,17 @@
 // What the screen shows, read back from the offscreen surface.
 #include <gtest/gtest.h>
 
-#include "app/driver/driver_session.h"
+#include "driver_fixture.h"
 #include "platform/offscreen.h"
-#include "test_support.h"
 #include "toolkit/ui_root.h"
 
 namespace {
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public DriverFixture {
  protected:
   void Start(const std::string& lang) {
-    std::string error;
-    auto options = ParseDriverOptions({"--store", (dir.path() / "store.db").string(), "--lang", lang}, error);
-    session = std::make_unique<DriverSession>(std::move(*options));
-    session->Handle("frames 1");
-    session->Handle("wait 2.5");
+    ASSERT_NO_FATAL_FAILURE(DriverFixture::Start({"--lang", lang}));
+    PastSplash();
   }
   // The share of pixels in a box (design units) that differ clearly from the box's first pixel.
   static double Ink(const Offscreen& shot, int x0, int y0, int x1, int y1) {
@@ -29,8 +25,6 @@ class ScreenTest : public ::testing::Test {
       }
     return static_cast<double>(differing) / all;
   }
-  TempDir dir;
-  std::unique_ptr<DriverSession> session;
 };
 
 TEST_F(ScreenTest, TheStopWindowIsDrawnWithItsTextsInEveryScript) {

@@ -2,32 +2,13 @@
 // stop window, the text tip, sound, vibration and the window manager.
 #include <gtest/gtest.h>
 
-#include "app/driver/driver_session.h"
+#include "driver_fixture.h"
 #include "frame/msg_bus.h"
-#include "test_support.h"
 
 namespace {
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public DriverFixture {
  protected:
-  void Start(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--store", (dir.path() / "store.db").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::string error;
-    auto options = ParseDriverOptions(args, error);
-    ASSERT_TRUE(options) << error;
-    session = std::make_unique<DriverSession>(std::move(*options));
-  }
-  Json Do(const std::string& line) {
-    Json answer = session->Handle(line);
-    EXPECT_TRUE(answer.value("ok", false)) << line << " -> " << answer.dump();
-    return answer;
-  }
-  // Runs the splash to its end: the start-up is complete.
-  void PastSplash() {
-    Do("frames 1");
-    Do("wait 2.5");
-  }
   static bool HasEvent(const Json& played, const std::string& name, const std::string& label) {
     for (const Json& e : played["events"])
       if (e[0] == name && e[1] == label) return true;
@@ -38,9 +19,6 @@ class ShellTest : public ::testing::Test {
     for (const Json& v : list) n += v == value;
     return n;
   }
-
-  TempDir dir;
-  std::unique_ptr<DriverSession> session;
 };
 
 TEST_F(ShellTest, TheSplashCompletesStartUpAndCountsTheLaunch) {

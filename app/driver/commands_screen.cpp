@@ -1,0 +1,241 @@
+// Screen and touch: the open windows, the UI tree by path, touches through the UI's own hit
+// testing, and what the screen shows.
+#include <cmath>
+
+#include "app/driver/driver_commands.h"
+#include "platform/offscreen.h"
+#include "toolkit/ui_button.h"
+#include "toolkit/ui_list.h"
+#include "toolkit/ui_root.h"
+#include "ui/wnd_mgr.h"
+
+namespace {
+
+Json Node(toolkit::UiObject& o, int depth) {
+  Json n;
+  n["name"] = o.name;
+  n["type"] = std::string(o.typeName());
+  n["visible"] = o.visible();
+  n["shown"] = o.shown();
+  n["touchable"] = o.touchable();
+  n["grayed"] = o.grayed();
+  const toolkit::Rect r = o.GlobalRect();
+  n["x"] = Number(std::round(r.x * 100) / 100);
+  n["y"] = Number(std::round(r.y * 100) / 100);
+  n["w"] = Number(std::round(r.w * 100) / 100);
+  n["h"] = Number(std::round(r.h * 100) / 100);
+  const std::string_view type = o.typeName();
+  if (type == "text" || type == "label" || type == "button") n["text"] = o.text();
+  if (type == "loader" || type == "image" || type == "label" || type == "button") n["icon"] = o.icon();
+  if (auto* b = dynamic_cast<toolkit::UiButton*>(&o)) n["selected"] = b->selected();
+  if (auto* p = dynamic_cast<toolkit::UiProgressBar*>(&o)) {
+    n["value"] = Number(p->value());
+    n["max"] = Number(p->max());
+  }
+  if (auto* c = dynamic_cast<toolkit::UiComponent*>(&o)) {
+    if (!c->controllers().empty()) {
+      Json controllers = Json::object();
+      for (const auto& ctl : c->controllers()) controllers[ctl->name()] = std::string(ctl->selectedPage());
+      n["controllers"] = controllers;
+    }
+    Json children = Json::array();
+    if (depth != 0)
+      for (const auto& child : c->children()) children.push_back(Node(*child, depth - 1));
+    n["children"] = children;
+  }
+  return n;
+}
+
+// The view of the open window called `name` (its window name), the last one when several are.
+toolkit::UiObject* OpenWindowView(std::string_view name) {
+  toolkit::UiObject* found = nullptr;
+  if (WndMgr::Inst())
+    for (WndBase* w : WndMgr::Inst()->Wnds())
+      if (w->WndName_() == name && w->GetView()) found = w->GetView();
+  return found;
+}
+
+// The object a path names ("/", "/Window/child/[3]//name"), or null with `error` set.
+toolkit::UiObject* Resolve(const std::string& path, std::string& error) {
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  if (!root) {
+    error = "no UI";
+    return nullptr;
+  }
+  if (path.empty() || path[0] != '/') {
+    error = "a path starts with /";
+    return nullptr;
+  }
+  toolkit::UiObject* current = root;
+  size_t i = 1;
+  bool first = true;
+  while (i < path.size()) {
+    bool anyDepth = false;
+    if (path[i] == '/') {
+      anyDepth = true;
+      ++i;
+    }
+    size_t end = path.find('/', i);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(i, end - i);
+    i = end + 1;
+    if (part.empty()) {
+      if (i >= path.size() && !anyDepth) break;
+      error = "empty name in the path";
+      return nullptr;
+    }
+    if (first && !anyDepth) {
+      // The first name is a window of the window manager's open list, by its window name.
+      first = false;
+      toolkit::UiObject* found = OpenWindowView(part);
+      if (!found) found = root->GetChild(part);  // objects under the root outside every window
+      if (!found) {
+        error = "no window " + part;
+        return nullptr;
+      }
+      current = found;
+      continue;
+    }
+    first = false;
+    auto* com = dynamic_cast<toolkit::UiComponent*>(current);
+    if (!com) {
+      error = part + ": " + current->name + " has no children";
+      return nullptr;
+    }
+    if (part.size() > 2 && part.front() == '[' && part.back() == ']') {
+      auto k = ParseInt(std::string_view(part).substr(1, part.size() - 2));
+      auto* list = dynamic_cast<toolkit::UiList*>(com);
+      toolkit::UiObject* item = nullptr;
+      if (k && *k >= 0 && *k <= INT32_MAX)
+        item = list ? list->GetItem(static_cast<int>(*k)) : com->GetChildAt(static_cast<int>(*k));
+      if (!item) {
+        error = "no item " + part + " in " + current->name;
+        return nullptr;
+      }
+      current = item;
+      continue;
+    }
+    toolkit::UiObject* next = anyDepth ? com->FindDescendant(part) : com->GetChild(part);
+    if (!next) {
+      error = "no " + part + " in " + current->name;
+      return nullptr;
+    }
+    current = next;
+  }
+  return current;
+}
+
+Json Windows(DriverContext&) {
+  Json list = Json::array();
+  if (WndMgr::Inst())
+    for (WndBase* w : WndMgr::Inst()->Wnds())
+      list.push_back(Json{{"name", w->WndName_()}, {"visible", w->GetView() && w->GetView()->visible()}});
+  Json j;
+  j["ok"] = true;
+  j["windows"] = list;
+  return j;
+}
+
+struct UiQuery {
+  std::string path;
+  int depth = -1;  // all levels
+};
+
+Parsed<UiQuery> ParseUi(Words w) {
+  if (w.empty() || w.size() > 2) return Refusal{"ui PATH [DEPTH]"};
+  UiQuery q{w[0].text, -1};
+  if (w.size() == 2) {
+    auto d = ParseInt(w[1].text);
+    if (!d || *d < 0 || *d > 1000) return Refusal{"ui: DEPTH must be a whole number"};
+    q.depth = static_cast<int>(*d);
+  }
+  return q;
+}
+
+Json ShowUi(DriverContext&, const UiQuery& q) {
+  std::string error;
+  toolkit::UiObject* o = Resolve(q.path, error);
+  if (!o) return Refused(error);
+  Json j;
+  j["ok"] = true;
+  j["node"] = Node(*o, q.depth);
+  return j;
+}
+
+Parsed<std::string> ParseTap(Words w) {
+  if (w.size() != 1) return Refusal{"tap PATH"};
+  return w[0].text;
+}
+
+Json Tap(DriverContext& game, const std::string& path) {
+  std::string error;
+  toolkit::UiObject* o = Resolve(path, error);
+  if (!o) return Refused(error);
+  const toolkit::Rect r = o->GlobalRect();
+  const toolkit::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+  toolkit::UiObject* hit = o->shown() ? toolkit::UiRoot::Inst()->ObjectAt(centre) : nullptr;
+  bool reaches = false;
+  for (toolkit::UiObject* h = hit; h; h = h->parent())
+    if (h == o) reaches = true;
+  if (!reaches) return Refused("not touchable");
+  game.Touch(engine::TouchPhase::Began, centre);
+  game.Frames(1, 16);
+  game.Touch(engine::TouchPhase::Ended, centre);
+  return Ok();
+}
+
+// `down X Y`, `move X Y`, `up X Y`: a raw touch, then one frame.
+DriverCommand TouchCommand(std::string name, engine::TouchPhase phase) {
+  const auto parse = [name](Words w) -> Parsed<toolkit::Vec2> {
+    if (w.size() != 2) return Refusal{name + " X Y"};
+    auto x = ParseNumber(w[0].text), y = ParseNumber(w[1].text);
+    if (!x || !y || std::fabs(*x) > 1e6 || std::fabs(*y) > 1e6)
+      return Refusal{name + ": X and Y must be numbers"};
+    return toolkit::Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+  };
+  return Command(std::move(name), parse, [phase](DriverContext& game, toolkit::Vec2 at) {
+    game.Touch(phase, at);
+    game.Frames(1, 16);
+    return Ok();
+  });
+}
+
+Parsed<engine::Key> ParseKey(Words w) {
+  if (w.size() != 1 || w[0].text != "back") return Refusal{"key back"};
+  return engine::Key::Back;
+}
+
+Json PressKey(DriverContext& game, const engine::Key& key) {
+  game.engine().input().PressKey(key);
+  game.Frames(1, 16);
+  return Ok();
+}
+
+Parsed<std::string> ParseScreenshot(Words w) {
+  if (w.size() != 1 || w[0].text.empty()) return Refusal{"screenshot FILE.png"};
+  return w[0].text;
+}
+
+Json Screenshot(DriverContext& game, const std::string& file) {
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  if (!root) return Refused("no UI");
+  engine::Engine& e = game.engine();
+  Offscreen shot(std::min(e.screenWidth, e.screenHeight), std::max(e.screenWidth, e.screenHeight));
+  shot.Render(*root, root->contentScale());
+  std::string error;
+  if (!shot.SavePng(file, error)) return Refused("screenshot: " + error);
+  return Ok();
+}
+
+}  // namespace
+
+void AddScreenCommands(DriverCommandTable& table) {
+  table.Add(PlainCommand("windows", Windows));
+  table.Add(Command("ui", ParseUi, ShowUi));
+  table.Add(Command("tap", ParseTap, Tap));
+  table.Add(TouchCommand("down", engine::TouchPhase::Began));
+  table.Add(TouchCommand("move", engine::TouchPhase::Moved));
+  table.Add(TouchCommand("up", engine::TouchPhase::Ended));
+  table.Add(Command("key", ParseKey, PressKey));
+  table.Add(Command("screenshot", ParseScreenshot, Screenshot));
+}

@@ -1,0 +1,96 @@
+#include "app/driver/driver_context.h"
+
+#include "engine/sqlite_store.h"
+#include "platform/headless_engine.h"
+#include "platform/headless_services.h"
+#include "platform/sdl_image_decoder.h"
+#include "platform/sdl_text_engine.h"
+#include "toolkit/ui_root.h"
+
+DriverContext::DriverContext(DriverOptions options) : options_(std::move(options)) {
+  utcMs_ = options_.localNowMs - int64_t{options_.utcOffsetSeconds} * 1000;
+  // --pref goes straight into the engine's store before the game first wakes.
+  if (!options_.prefs.empty()) {
+    engine::Log quiet;
+    quiet.SetEcho(false);
+    engine::SqliteStore store(options_.store, &quiet);
+    store.BeginBatch();
+    for (const DriverPref& p : options_.prefs) {
+      if (p.isInt)
+        store.SetInt(p.key, p.intValue);
+      else
+        store.SetString(p.key, p.strValue);
+    }
+    store.CommitBatch();
+  }
+  Launch();
+}
+
+DriverContext::~DriverContext() {
+  game_.reset();
+}
+
+void DriverContext::Launch() {
+  auto log = std::make_unique<engine::Log>();
+  log->Subscribe([this](engine::LogType type, std::string_view message, std::string_view) {
+    const char* kind = type == engine::LogType::Warning ? "warning"
+                       : type == engine::LogType::Log   ? "log"
+                                                        : "error";
+    logs_.push_back(Json::array({kind, std::string(message)}));
+  });
+  HeadlessOptions h;
+  h.assets = options_.assets;
+  h.overlay = options_.overlay;
+  h.storeFile = options_.store;
+  h.seed = options_.seed;
+  h.utcMs = utcMs_;
+  h.utcOffsetSeconds = options_.utcOffsetSeconds;
+  h.language = options_.language;
+  GameSetup setup;
+  setup.engine = HeadlessEngineSetup(h, clock_, std::move(log));
+  auto audio = std::make_unique<RecordingAudio>();
+  audio_ = audio.get();
+  setup.engine.audio = std::move(audio);
+  auto plugin = std::make_unique<HeadlessPlugin>(options_.screenW, options_.screenH, options_.screenTop);
+  plugin_ = plugin.get();
+  setup.plugin = std::move(plugin);
+  setup.text = std::make_unique<SdlTextEngine>(SdlTextEngine::DefaultFontFiles(), [](std::string_view line) {
+    if (engine::Engine::Exists()) engine::Engine::Inst().log().Error(line);
+  });
+  setup.images = std::make_unique<SdlImageDecoder>();
+  setup.analytics =
+      std::make_unique<RecordingAnalytics>([this](std::string_view name, std::string_view label) {
+        events_.push_back(Json::array({std::string(name), std::string(label)}));
+      });
+  setup.screenWidth = options_.screenW;
+  setup.screenHeight = options_.screenH;
+  game_ = std::make_unique<Game>(std::move(setup));
+}
+
+void DriverContext::Frames(int64_t count, double ms) {
+  for (int64_t i = 0; i < count; ++i) RunHeadlessFrame(game_->engine(), *clock_, ms);
+}
+
+void DriverContext::Touch(engine::TouchPhase phase, toolkit::Vec2 at) {
+  const float scale = toolkit::UiRoot::Inst() ? toolkit::UiRoot::Inst()->contentScale() : 1.0f;
+  game_->engine().input().Touch(phase, 0, at.x * scale, at.y * scale);
+}
+
+void DriverContext::Relaunch() {
+  utcMs_ = clock_->UtcNowMs();
+  game_.reset();  // killed: nothing more reaches the store
+  clock_ = nullptr;
+  Launch();
+}
+
+Json DriverContext::TakeLogs() {
+  Json taken = std::move(logs_);
+  logs_ = Json::array();
+  return taken;
+}
+
+Json DriverContext::TakeEvents() {
+  Json taken = std::move(events_);
+  events_ = Json::array();
+  return taken;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/driver/driver_options.h"
+#include "app/game.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "toolkit/geometry.h"
+
+class RecordingAudio;
+class HeadlessPlugin;
+
+using Json = nlohmann::ordered_json;
+
+// What every driver command acts on: the game running on the driver's clock, and what it did
+// towards the outside since it was last asked. It lives as long as the session; the game inside it
+// is replaced at each relaunch.
+class DriverContext {
+ public:
+  // Writes the --pref values into the store, then wakes the game.
+  explicit DriverContext(DriverOptions options);
+  ~DriverContext();
+  DriverContext(const DriverContext&) = delete;
+  DriverContext& operator=(const DriverContext&) = delete;
+
+  engine::Engine& engine() { return game_->engine(); }
+  // Binds the game's run on this thread: commands read the game between frames.
+  void MakeCurrent() { game_->MakeCurrent(); }
+  engine::ManualClock& clock() { return *clock_; }
+  RecordingAudio& audio() { return *audio_; }
+  HeadlessPlugin& plugin() { return *plugin_; }
+
+  // Runs `count` engine frames of `ms` milliseconds each.
+  void Frames(int64_t count, double ms);
+  // Finger 0 at a point in design units of the UI root; no frame runs.
+  void Touch(engine::TouchPhase phase, toolkit::Vec2 at);
+  // The process is killed and the game wakes again on the same store and options; the wall clock
+  // goes on from where it was.
+  void Relaunch();
+
+  // The log lines and analytics events since the previous call.
+  Json TakeLogs();
+  Json TakeEvents();
+
+  void RequestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+ private:
+  void Launch();
+
+  DriverOptions options_;
+  int64_t utcMs_;  // the wall clock carried across relaunches
+  std::unique_ptr<Game> game_;
+  engine::ManualClock* clock_ = nullptr;  // owned by the game's engine
+  RecordingAudio* audio_ = nullptr;       // owned by the game's engine
+  HeadlessPlugin* plugin_ = nullptr;      // owned by the game
+  Json logs_ = Json::array();
+  Json events_ = Json::array();
+  bool quit_ = false;
+};

@@ -1,0 +1,104 @@
+#include "app/driver/driver_options.h"
+
+#include "app/driver/command_line.h"
+#include "engine/clock.h"
+
+namespace {
+
+std::optional<std::pair<int, int>> ParseScreen(std::string_view text, int& top) {
+  std::vector<int64_t> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('x', start);
+    if (end == std::string_view::npos) end = text.size();
+    auto v = ParseInt(text.substr(start, end - start));
+    if (!v || *v < 0 || *v > 100000) return std::nullopt;
+    parts.push_back(*v);
+    start = end + 1;
+  }
+  if (parts.size() < 2 || parts.size() > 3 || parts[0] == 0 || parts[1] == 0) return std::nullopt;
+  top = parts.size() == 3 ? static_cast<int>(parts[2]) : 0;
+  return std::pair<int, int>(static_cast<int>(parts[0]), static_cast<int>(parts[1]));
+}
+
+}  // namespace
+
+std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& args, std::string& error) {
+  DriverOptions o;
+  o.assets = PELMORA_ASSETS_DIR;
+  o.localNowMs = engine::MsFromCivil(*engine::ParseDateTime("2026-01-01T12:00:00"));
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    if (i + 1 >= args.size()) {
+      error = "option " + name + " needs a value";
+      return std::nullopt;
+    }
+    const std::string& value = args[++i];
+    if (name == "--assets") {
+      o.assets = value;
+    } else if (name == "--overlay") {
+      o.overlay = value;
+    } else if (name == "--store") {
+      o.store = value;
+    } else if (name == "--pref") {
+      const size_t eq = value.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--pref wants KEY=int:N or KEY=str:TEXT";
+        return std::nullopt;
+      }
+      DriverPref p;
+      p.key = value.substr(0, eq);
+      const std::string typed = value.substr(eq + 1);
+      if (typed.rfind("int:", 0) == 0) {
+        auto n = ParseInt(std::string_view(typed).substr(4));
+        if (!n || *n < INT32_MIN || *n > INT32_MAX) {
+          error = "--pref " + p.key + ": not a 32-bit integer";
+          return std::nullopt;
+        }
+        p.intValue = static_cast<int>(*n);
+      } else if (typed.rfind("str:", 0) == 0) {
+        p.isInt = false;
+        p.strValue = typed.substr(4);
+      } else {
+        error = "--pref wants KEY=int:N or KEY=str:TEXT";
+        return std::nullopt;
+      }
+      o.prefs.push_back(std::move(p));
+    } else if (name == "--seed") {
+      auto n = ParseInt(value);
+      if (!n || *n < 0 || *n > UINT32_MAX) {
+        error = "--seed wants a whole number";
+        return std::nullopt;
+      }
+      o.seed = static_cast<uint32_t>(*n);
+    } else if (name == "--now") {
+      auto t = engine::ParseDateTime(value);
+      if (!t) {
+        error = "--now wants YYYY-MM-DDTHH:MM:SS";
+        return std::nullopt;
+      }
+      o.localNowMs = engine::MsFromCivil(*t);
+    } else if (name == "--utc-offset") {
+      auto off = engine::ParseUtcOffset(value);
+      if (!off) {
+        error = "--utc-offset wants +HH:MM";
+        return std::nullopt;
+      }
+      o.utcOffsetSeconds = *off;
+    } else if (name == "--lang") {
+      o.language = value;
+    } else if (name == "--screen") {
+      auto wh = ParseScreen(value, o.screenTop);
+      if (!wh) {
+        error = "--screen wants WxH or WxHxTOP";
+        return std::nullopt;
+      }
+      o.screenW = wh->first;
+      o.screenH = wh->second;
+    } else {
+      error = "unknown option " + name;
+      return std::nullopt;
+    }
+  }
+  return o;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DriverPref {
+  std::string key;
+  bool isInt = true;
+  int intValue = 0;
+  std::string strValue;
+};
+
+struct DriverOptions {
+  std::filesystem::path assets;
+  std::optional<std::filesystem::path> overlay;
+  std::filesystem::path store;
+  std::vector<DriverPref> prefs;
+  uint32_t seed = 1;
+  int64_t localNowMs = 0;  // the device's local wall clock at wake
+  int utcOffsetSeconds = 0;
+  std::string language = "English";
+  int screenW = 720, screenH = 1280, screenTop = 0;
+};
+
+// Parses the driver's command-line options; nullopt with `error` set when one is malformed.
+std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& args, std::string& error);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/driver/driver_session.h"
+#include "test_support.h"
+
+// The whole game under the driver in this process, on a store in the test's own folder.
+class DriverFixture : public ::testing::Test {
+ protected:
+  // Wakes the game with `extra` options besides the store.
+  void Start(const std::vector<std::string>& extra = {});
+  // Runs the splash to its end: the start-up is complete.
+  void PastSplash();
+  // Runs a command that must succeed and returns its answer.
+  Json Do(const std::string& line);
+
+  TempDir dir;
+  std::unique_ptr<DriverSession> session;
+};
