@@ -3,9 +3,62 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/sdl_canvas.h"
+
+namespace {
+
+// The PNG of a surface, encoded into memory: SDL_image's file writer does not report a write that
+// fails when its buffer is flushed (a full disk), so the file is written here, every step checked.
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png, std::string& error) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    error = SDL_GetError();
+    return false;
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &png;
+  rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    auto* out = static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+    error = IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool WriteFile(const std::string& file, const std::vector<unsigned char>& bytes, std::string& error) {
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) {
+    error = file + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  const int writeErrno = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (written && closed) return true;
+  error = file + ": " + std::strerror(written ? errno : writeErrno);
+  return false;
+}
+
+}  // namespace
 
 struct Offscreen::Impl {
   SDL_Surface* surface = nullptr;
@@ -39,11 +92,8 @@ bool Offscreen::SavePng(const std::string& file, std::string& error) {
     error = "no surface";
     return false;
   }
-  if (IMG_SavePNG(impl_->surface, file.c_str()) != 0) {
-    error = IMG_GetError();
-    return false;
-  }
-  return true;
+  std::vector<unsigned char> png;
+  return EncodePng(impl_->surface, png, error) && WriteFile(file, png, error);
 }
 
 toolkit::Color Offscreen::Pixel(int x, int y) const {

@@ -111,6 +111,51 @@ TEST_F(DriverTest, RelaunchLosesWhatWasNotFlushedAndPauseFlushes) {
   EXPECT_EQ(a[9]["value"], "kept");
 }
 
+TEST_F(DriverTest, QuitAndTheEndOfInputStoreWhatTheGameHolds) {
+  const struct {
+    const char* name;
+    const char* last;  // what ends the session after a write of the last second
+  } cases[] = {{"quit", "quit\nstore get late int\n"}, {"end of input", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "store.db");
+    const auto a = Run(store(), std::string("frames 1\nstore set late int 7\n") + c.last);
+    EXPECT_EQ(a.size(), 2u + (c.last[0] ? 1 : 0));  // nothing is answered after quit
+    EXPECT_EQ(exitCode, 0);
+    engine::SqliteStore file(dir.path() / "store.db", nullptr);
+    EXPECT_EQ(file.GetInt("late"), 7);
+  }
+}
+
+TEST_F(DriverTest, OutOfRangeValuesAreRefusedWhateverTheirSign) {
+  const struct {
+    const char* command;
+    bool ok;
+  } cases[] = {
+      {"clock -5", true},      {"clock +1e11", true},     {"clock --9e15", false}, {"clock +-5", false},
+      {"clock -1e12", false},  {"clock +1e12", false},    {"clock -inf", false},   {"clock +nan", false},
+      {"frames 1 -16", false}, {"frames 1 1e300", false}, {"wait -1", false},      {"frames -1", false},
+  };
+  std::string commands;
+  for (const auto& c : cases) commands += std::string(c.command) + "\n";
+  const auto a = Run("", commands + "frames 0\n");
+  ASSERT_EQ(a.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(a[i]["ok"], cases[i].ok) << cases[i].command;
+  EXPECT_EQ(a.back()["time_ms"], 0);
+}
+
+TEST_F(DriverTest, AScreenshotThatCannotBeWrittenIsRefused) {
+  const auto a = Run("", "frames 1\nscreenshot \"/dev/full\"\nscreenshot \"" +
+                             (dir.path() / "no" / "such" / "folder.png").string() + "\"\nscreenshot \"" +
+                             (dir.path() / "shot.png").string() + "\"\n");
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a[1]["ok"], false);
+  EXPECT_NE(a[1]["error"].get<std::string>().find("No space left"), std::string::npos) << a[1];
+  EXPECT_EQ(a[2]["ok"], false);
+  EXPECT_EQ(a[3]["ok"], true);
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 100u);
+}
+
 TEST_F(DriverTest, PrefsGoIntoTheStoreBeforeWakeAndOnlyOnce) {
   const auto a = Run(
       store() + " --pref lv=int:12 --pref lge=str:German",

@@ -100,6 +100,30 @@ TEST_F(ShellTest, ATextTipShowsItsTranslationCentred) {
   EXPECT_NE(text.find("Werbung"), std::string::npos) << text;
 }
 
+TEST_F(ShellTest, ALongTipIsCutWithAnEllipsis) {
+  Start();
+  PastSplash();
+  std::string longTip;
+  for (int i = 0; i < 100; ++i) longTip += "长提示";
+  Do("send TextTip \"" + longTip + "\"");
+  const std::string shown = Do("ui /TipText/title")["node"]["text"];
+  EXPECT_EQ(shown, longTip.substr(0, 240 * std::string("长").size()) + "…");
+}
+
+TEST_F(ShellTest, WithoutItsLabelTheGameGoesOnWithoutTips) {
+  dir.Write("overlay/UI/UtilsPkg/TipText.json", "{\"kind\": ");
+  Start({"--overlay", (dir.path() / "overlay").string()});
+  PastSplash();
+  EXPECT_TRUE(Do("send TextTip \"广告没有准备好,请保证网络通畅\"")["result"].is_null());
+  Do("frames 3");
+  int reported = 0;
+  const Json played = Do("played");
+  for (const Json& line : played["logs"])
+    reported += line[1].get<std::string>().find("文本提示不可用") != std::string::npos;
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(Do("windows")["windows"][0]["name"], "DadadWnd");
+}
+
 TEST_F(ShellTest, SoundSwitchesSilenceAndPersist) {
   Start();
   PastSplash();

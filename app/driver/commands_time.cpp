@@ -58,7 +58,8 @@ Parsed<ClockMove> ParseClock(Words w) {
   if (w.size() != 1 || (w[0].text[0] != '+' && w[0].text[0] != '-'))
     return Refusal{"clock +S, clock -S or clock set YYYY-MM-DDTHH:MM:SS"};
   auto s = ParseNumber(std::string_view(w[0].text).substr(1));
-  if (!s || *s > 1e11) return Refusal{"clock: S must be a number of seconds"};
+  // The sign is the first character alone: "--5" or "+-5" is no number of seconds.
+  if (!s || *s < 0 || *s > 1e11) return Refusal{"clock: S must be a number of seconds up to 1e11"};
   return ClockMove{std::nullopt, (w[0].text[0] == '-' ? -*s : *s) * 1000.0};
 }
 
@@ -117,7 +118,7 @@ void AddTimeCommands(DriverCommandTable& table) {
     return Ok();
   }));
   table.Add(PlainCommand("quit", [](DriverContext& game) {
-    game.RequestQuit();
+    game.End();
     return Ok();
   }));
 }

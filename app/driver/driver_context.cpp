@@ -83,6 +83,13 @@ void DriverContext::Relaunch() {
   Launch();
 }
 
+void DriverContext::End() {
+  if (quit_) return;
+  quit_ = true;
+  game_->MakeCurrent();
+  game_->engine().Quit();
+}
+
 Json DriverContext::TakeLogs() {
   Json taken = std::move(logs_);
   logs_ = Json::array();

@@ -45,7 +45,9 @@ class DriverContext {
   Json TakeLogs();
   Json TakeEvents();
 
-  void RequestQuit() { quit_ = true; }
+  // The orderly end (`quit`, or the end of input): the game is told it quits, so that everything
+  // it holds reaches the store; the session takes no more commands. Only `relaunch` is a kill.
+  void End();
   bool quitRequested() const { return quit_; }
 
  private:

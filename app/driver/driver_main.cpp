@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
                 << '\n'
                 << std::flush;
     }
+    session.End();  // the end of input is an orderly end too
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelmora-driver: %s\n", e.what());
     return 1;

@@ -14,6 +14,8 @@ class DriverSession {
 
   Json Handle(const std::string& line);
   bool quitRequested() const { return game_.quitRequested(); }
+  // The orderly end of the session, as at `quit`: what the game holds is stored.
+  void End() { game_.End(); }
 
   // For tools in this process (benchmarks, players): the running engine, and frames as `frames`.
   engine::Engine& engine() { return game_.engine(); }
