@@ -83,13 +83,15 @@ void SqliteStore::Close() {
   db_ = nullptr;
 }
 
-void SqliteStore::Fail(const char* what) {
-  std::string message = std::string("store ") + what + ": " + sqlite3_errmsg(db_);
-  if (log_) log_->Error(message);
+// Failures are not logged here: the caller retries, and says once that writing fails.
+bool SqliteStore::Fail(const char* what) {
+  lastError_ = std::string(what) + ": " + sqlite3_errmsg(db_);
+  if (inBatch_) batchFailed_ = true;
+  return false;
 }
 
-void SqliteStore::Exec(const char* sql) {
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+bool SqliteStore::Exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail(sql);
 }
 
 std::optional<int> SqliteStore::GetInt(std::string_view key) {
@@ -113,32 +115,42 @@ std::optional<std::string> SqliteStore::GetString(std::string_view key) {
   return value;
 }
 
-void SqliteStore::SetInt(std::string_view key, int value) {
+bool SqliteStore::SetInt(std::string_view key, int value) {
   BindText(setInt_, 1, key);
   sqlite3_bind_int(setInt_, 2, value);
-  if (sqlite3_step(setInt_) != SQLITE_DONE) Fail("write");
+  const bool written = sqlite3_step(setInt_) == SQLITE_DONE || Fail("write");
   sqlite3_reset(setInt_);
   sqlite3_clear_bindings(setInt_);
+  return written;
 }
 
-void SqliteStore::SetString(std::string_view key, std::string_view value) {
+bool SqliteStore::SetString(std::string_view key, std::string_view value) {
   BindText(setStr_, 1, key);
   BindText(setStr_, 2, value);
-  if (sqlite3_step(setStr_) != SQLITE_DONE) Fail("write");
+  const bool written = sqlite3_step(setStr_) == SQLITE_DONE || Fail("write");
   sqlite3_reset(setStr_);
   sqlite3_clear_bindings(setStr_);
+  return written;
 }
 
-void SqliteStore::BeginBatch() {
-  if (inBatch_) return;
-  Exec("BEGIN IMMEDIATE");
+bool SqliteStore::BeginBatch() {
+  if (inBatch_) return true;
+  if (!Exec("BEGIN IMMEDIATE")) return false;
   inBatch_ = true;
+  batchFailed_ = false;
+  return true;
 }
 
-void SqliteStore::CommitBatch() {
-  if (!inBatch_) return;
-  Exec("COMMIT");
+// A batch with a failed write is rolled back rather than committed in part. A COMMIT that fails may
+// leave the transaction open (a busy database) or may have rolled it back already (a full disk):
+// whatever is still open is rolled back, so that the next BeginBatch starts a fresh transaction.
+bool SqliteStore::CommitBatch() {
+  if (!inBatch_) return true;
+  const bool committed = !batchFailed_ && Exec("COMMIT");
+  if (!committed && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   inBatch_ = false;
+  batchFailed_ = false;
+  return committed;
 }
 
 }  // namespace engine

@@ -27,10 +27,11 @@ class SqliteStore final : public KeyValueStore {
 
   std::optional<int> GetInt(std::string_view key) override;
   std::optional<std::string> GetString(std::string_view key) override;
-  void SetInt(std::string_view key, int value) override;
-  void SetString(std::string_view key, std::string_view value) override;
-  void BeginBatch() override;
-  void CommitBatch() override;
+  bool SetInt(std::string_view key, int value) override;
+  bool SetString(std::string_view key, std::string_view value) override;
+  bool BeginBatch() override;
+  bool CommitBatch() override;
+  std::string LastError() const override { return lastError_; }
 
   // Where a damaged file was moved at open; empty when the file was sound.
   const std::filesystem::path& movedAside() const { return movedAside_; }
@@ -38,8 +39,8 @@ class SqliteStore final : public KeyValueStore {
  private:
   bool Open(const std::filesystem::path& file);
   void Close();
-  void Exec(const char* sql);
-  void Fail(const char* what);
+  bool Exec(const char* sql);
+  bool Fail(const char* what);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* getInt_ = nullptr;
@@ -47,6 +48,8 @@ class SqliteStore final : public KeyValueStore {
   sqlite3_stmt* setInt_ = nullptr;
   sqlite3_stmt* setStr_ = nullptr;
   bool inBatch_ = false;
+  bool batchFailed_ = false;  // a write of the open batch failed: the batch is rolled back
+  std::string lastError_;
   Log* log_;
   std::filesystem::path movedAside_;
 };

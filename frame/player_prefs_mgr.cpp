@@ -7,6 +7,7 @@ PlayerPrefsMgr::Cache<PrefStr> PlayerPrefsMgr::StrCache_;
 std::vector<PrefInt*> PlayerPrefsMgr::DirtyInts_;
 std::vector<PrefStr*> PlayerPrefsMgr::DirtyStrs_;
 float PlayerPrefsMgr::SaveCountdown_ = PlayerPrefsMgr::SaveInterval;
+bool PlayerPrefsMgr::WriteFailing_ = false;
 
 // The component goes with its process: what was not flushed is lost, as when a phone kills the app.
 PlayerPrefsMgr::~PlayerPrefsMgr() {
@@ -15,6 +16,7 @@ PlayerPrefsMgr::~PlayerPrefsMgr() {
   DirtyInts_.clear();
   DirtyStrs_.clear();
   SaveCountdown_ = SaveInterval;
+  WriteFailing_ = false;
 }
 
 int PlayerPrefsMgr::GetInt(std::string_view key, int defaultValue) {
@@ -55,19 +57,24 @@ void PlayerPrefsMgr::SetString(std::string_view key, std::string_view value, boo
   }
 }
 
+// A flush that fails leaves every entry dirty, so the next one writes them all again; the log says
+// once that writing fails and once that it works again, not at every retry.
 void PlayerPrefsMgr::Flush() {
   if (DirtyInts_.empty() && DirtyStrs_.empty()) return;
   engine::KeyValueStore& store = engine::Engine::Inst().store();
-  store.BeginBatch();
-  for (PrefInt* e : DirtyInts_) {
-    store.SetInt(e->Key_, e->Value_);
-    e->dirty = false;
+  bool written = store.BeginBatch();
+  if (written) {
+    for (PrefInt* e : DirtyInts_) written = written && store.SetInt(e->Key_, e->Value_);
+    for (PrefStr* e : DirtyStrs_) written = written && store.SetString(e->Key_, e->Value_);
+    written = store.CommitBatch() && written;
   }
-  for (PrefStr* e : DirtyStrs_) {
-    store.SetString(e->Key_, e->Value_);
-    e->dirty = false;
-  }
-  store.CommitBatch();
+  engine::Log& log = engine::Engine::Inst().log();
+  if (!written && !WriteFailing_) log.Error("存档写入失败，数据留在内存中，每秒重试：" + store.LastError());
+  if (written && WriteFailing_) log.Info("存档写入已恢复");
+  WriteFailing_ = !written;
+  if (!written) return;
+  for (PrefInt* e : DirtyInts_) e->dirty = false;
+  for (PrefStr* e : DirtyStrs_) e->dirty = false;
   DirtyInts_.clear();
   DirtyStrs_.clear();
 }

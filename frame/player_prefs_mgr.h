@@ -37,7 +37,8 @@ class PlayerPrefsMgr final : public engine::Component {
   static const std::string& GetString(std::string_view key);
   static void SetString(std::string_view key, std::string_view value, bool saveNow = false);
 
-  // Writes every changed value to the persistent store now, in one transaction.
+  // Writes every changed value to the persistent store now, in one transaction. When the store
+  // refuses, the values stay changed in memory and the next flush tries them again.
   static void Flush();
 
   void Update() override;
@@ -58,4 +59,5 @@ class PlayerPrefsMgr final : public engine::Component {
   static std::vector<PrefInt*> DirtyInts_;
   static std::vector<PrefStr*> DirtyStrs_;
   static float SaveCountdown_;
+  static bool WriteFailing_;  // the last flush failed (and said so in the log)
 };

@@ -1,6 +1,7 @@
 #include "app/driver/driver_session.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
@@ -145,14 +146,12 @@ DriverSession::DriverSession(DriverOptions options) : options_(std::move(options
     engine::Log quiet;
     quiet.SetEcho(false);
     engine::SqliteStore store(options_.store, &quiet);
-    store.BeginBatch();
-    for (const DriverPref& p : options_.prefs) {
-      if (p.isInt)
-        store.SetInt(p.key, p.intValue);
-      else
-        store.SetString(p.key, p.strValue);
-    }
-    store.CommitBatch();
+    bool written = store.BeginBatch();
+    for (const DriverPref& p : options_.prefs)
+      written = written && (p.isInt ? store.SetInt(p.key, p.intValue) : store.SetString(p.key, p.strValue));
+    if (!store.CommitBatch() || !written)
+      throw std::runtime_error("cannot write the --pref values into the store file " +
+                               options_.store.string() + " (" + store.LastError() + ")");
   }
   Launch();
 }
