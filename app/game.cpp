@@ -43,6 +43,10 @@ ManagerTable GameManagerTable() {
   return table;
 }
 
+void RequireGameAssets(const engine::Assets& assets) {
+  assets.Require({"settings", "cfg/dadad_levels/1", "UI/Dadad/package"});
+}
+
 void ResetGameState() {
   LoadMgr::Reset();
   DadadParams::Reset();

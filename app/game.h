@@ -24,6 +24,12 @@ struct GameSetup {
 // The managers of the game in creation order.
 ManagerTable GameManagerTable();
 
+// Throws engine::AssetsError unless `assets` holds the game's data (its settings, the first level
+// and the game window's package). A host checks before it opens the store or a window, so that a
+// wrong assets folder stops the start with a clear message; a folder that has these but lacks
+// other files is bad data, logged while the game runs.
+void RequireGameAssets(const engine::Assets& assets);
+
 // Clears the state that lives in statics beside the scene's objects (pools, loaded tables, the
 // current language, settings, screen parameters, UI packages): the end of a run, or the start of a
 // test.

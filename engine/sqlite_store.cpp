@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <stdexcept>
+#include <system_error>
 
 #include "engine/log.h"
 
@@ -28,18 +28,29 @@ std::string AsideName(const std::filesystem::path& file) {
 
 }  // namespace
 
+StoreOpenError::StoreOpenError(std::filesystem::path file, const std::string& reason)
+    : std::runtime_error("cannot open or create the store file " + file.string() + ": " + reason),
+      file_(std::move(file)) {}
+
 SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log) {
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::error_code isDir;
+    if (!std::filesystem::is_directory(file.parent_path(), isDir))
+      throw StoreOpenError(file, "its folder cannot be made (" + (ec ? ec : isDir).message() + ")");
+  }
   if (Open(file)) return;
+  const std::string reason = OpenFailure();
   Close();
+  // Nothing there to move aside: the file cannot be created in its folder.
+  if (!std::filesystem::exists(file, ec)) throw StoreOpenError(file, reason);
   std::filesystem::path aside = AsideName(file);
   std::filesystem::rename(file, aside, ec);
-  if (ec)
-    throw std::runtime_error("cannot move the damaged store file " + file.string() + ": " + ec.message());
+  if (ec) throw StoreOpenError(file, reason + ", and it cannot be moved aside (" + ec.message() + ")");
   movedAside_ = aside;
   if (log_) log_->Error("存档文件无法读取，已移到 " + aside.string() + "，以默认值开始");
-  if (!Open(file)) throw std::runtime_error("cannot create the store file " + file.string());
+  if (!Open(file)) throw StoreOpenError(file, OpenFailure());
 }
 
 SqliteStore::~SqliteStore() {
@@ -72,6 +83,13 @@ bool SqliteStore::Open(const std::filesystem::path& file) {
                             "INSERT INTO strs(key,value) VALUES(?1,?2) "
                             "ON CONFLICT(key) DO UPDATE SET value=excluded.value",
                             -1, &setStr_, nullptr) == SQLITE_OK;
+}
+
+std::string SqliteStore::OpenFailure() const {
+  if (!db_) return "out of memory";
+  std::string reason = sqlite3_errmsg(db_);
+  if (const int err = sqlite3_system_errno(db_)) reason += " (" + std::generic_category().message(err) + ")";
+  return reason;
 }
 
 void SqliteStore::Close() {

@@ -369,7 +369,9 @@ TEST_F(SqliteStoreTest, ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatch
       FileSizeCap cap(std::filesystem::file_size(file().string() + "-wal"));  // the log cannot grow
       ASSERT_TRUE(store.BeginBatch());
       store.SetInt("lost", 2);
-      if (c.bigValue) EXPECT_FALSE(store.SetString("big", std::string(c.bigValue, 'x')));
+      if (c.bigValue) {
+        EXPECT_FALSE(store.SetString("big", std::string(c.bigValue, 'x')));
+      }
       store.SetString("lost", "too");
       EXPECT_FALSE(store.CommitBatch());
       EXPECT_FALSE(store.LastError().empty());

@@ -140,6 +140,7 @@ std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& 
 }
 
 DriverSession::DriverSession(DriverOptions options) : options_(std::move(options)) {
+  RequireGameAssets(engine::Assets(options_.assets, options_.overlay));
   utcMs_ = options_.localNowMs - int64_t{options_.utcOffsetSeconds} * 1000;
   // --pref goes straight into the engine's store before the game first wakes.
   if (!options_.prefs.empty()) {

@@ -45,6 +45,8 @@ using Json = nlohmann::ordered_json;
 // The whole game under remote control: one command in, one JSON answer out.
 class DriverSession {
  public:
+  // Throws engine::AssetsError for an assets folder without the game's data and
+  // engine::StoreOpenError for a store file that can be neither opened nor created.
   explicit DriverSession(DriverOptions options);
   ~DriverSession();
 
