@@ -187,6 +187,7 @@ class RefusingStore final : public engine::KeyValueStore {
 struct RefusalCase {
   const char* name;
   RefusingStore::Refuse refuse;
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusedFlushTest : public EngineTest, public ::testing::WithParamInterface<RefusalCase> {
