@@ -34,6 +34,10 @@ ManagerTable GameManagerTable() {
   return table;
 }
 
+void RequireGameAssets(const engine::Assets& assets) {
+  assets.Require({"settings", "cfg/dadad_levels/1", "UI/Dadad/package"});
+}
+
 Game::Game(GameSetup setup)
     : analytics_(std::move(setup.analytics)),
       plugin_(std::move(setup.plugin)),

@@ -25,6 +25,12 @@ struct GameSetup {
 // The managers of the game in creation order.
 ManagerTable GameManagerTable();
 
+// Throws engine::AssetsError unless `assets` holds the game's data (its settings, the first level
+// and the game window's package). A host checks before it opens the store or a window, so that a
+// wrong assets folder stops the start with a clear message; a folder that has these but lacks
+// other files is bad data, logged while the game runs.
+void RequireGameAssets(const engine::Assets& assets);
+
 // One run of the game: its own state (pools, bus, managers, windows, the level, the loaded data),
 // the engine with the main object awake, and the outside services. Destroying it is the process
 // being killed: whatever the game had not written to the store is lost, and nothing of the run is

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/game.h"
+#include "engine/assets.h"
+#include "engine/sqlite_store.h"
 #include "platform/desktop_engine.h"
 #include "platform/desktop_services.h"
 #include "platform/desktop_window.h"
@@ -47,7 +49,16 @@ int main(int argc, char** argv) {
 
   const DesktopWindowOptions screen;
   GameSetup setup;
-  setup.engine = DesktopEngineSetup(options);
+  try {
+    RequireGameAssets(engine::Assets(options.assets, options.overlay));
+    setup.engine = DesktopEngineSetup(options);
+  } catch (const engine::AssetsError& e) {
+    std::fprintf(stderr, "pelmora: %s; give --assets the game's assets folder\n", e.what());
+    return 1;
+  } catch (const engine::StoreOpenError& e) {
+    std::fprintf(stderr, "pelmora: %s; give --data a folder that can be written\n", e.what());
+    return 1;
+  }
   auto audio = std::make_unique<SdlMixerAudio>();
   if (audio->ok())
     setup.engine.audio = std::move(audio);

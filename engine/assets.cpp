@@ -5,6 +5,10 @@
 
 namespace engine {
 
+AssetsError::AssetsError(std::filesystem::path folder, const std::string& problem)
+    : std::runtime_error("the assets folder " + folder.string() + " " + problem),
+      folder_(std::move(folder)) {}
+
 Assets::Assets(std::filesystem::path root, std::optional<std::filesystem::path> overlay)
     : root_(std::move(root)), overlay_(std::move(overlay)) {}
 
@@ -43,8 +47,21 @@ std::optional<std::filesystem::path> Assets::Resolve(
   return tryIn(root_);
 }
 
+namespace {
+const std::initializer_list<std::string_view> kTextExtensions = {".txt", ".tsv", ".json"};
+}
+
+void Assets::Require(std::initializer_list<std::string_view> resources) const {
+  std::error_code ec;
+  if (!std::filesystem::exists(root_, ec)) throw AssetsError(root_, "does not exist");
+  if (!std::filesystem::is_directory(root_, ec)) throw AssetsError(root_, "is not a folder");
+  for (std::string_view resource : resources)
+    if (!Resolve(resource, kTextExtensions))
+      throw AssetsError(root_, "lacks the game's data (" + std::string(resource) + " is missing)");
+}
+
 std::optional<std::string> Assets::LoadText(std::string_view resourcePath) const {
-  auto path = Resolve(resourcePath, {".txt", ".tsv", ".json"});
+  auto path = Resolve(resourcePath, kTextExtensions);
   if (!path) return std::nullopt;
   return ReadFile(*path);
 }

@@ -3,10 +3,22 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+// The assets folder does not exist, or lacks a resource that the game cannot start without. what()
+// names the folder and, if the folder exists, the missing resource.
+class AssetsError : public std::runtime_error {
+ public:
+  AssetsError(std::filesystem::path folder, const std::string& problem);
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
 
 // The game's resources, addressed by resource path ("cfg/sound", "cfg/locales/de", "UI/Dadad").
 // A resource path names a file under the assets folder, with or without one of the extensions the
@@ -22,6 +34,10 @@ class Assets {
   // first in the overlay and then in the assets folder; nullopt when none exists.
   std::optional<std::filesystem::path> Resolve(std::string_view resourcePath,
                                                std::initializer_list<std::string_view> extensions) const;
+
+  // Throws AssetsError unless the assets folder is a folder and each of `resources` resolves as a
+  // text asset does (in the overlay or the assets folder).
+  void Require(std::initializer_list<std::string_view> resources) const;
 
   const std::filesystem::path& root() const { return root_; }
 

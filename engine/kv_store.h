@@ -14,12 +14,19 @@ class KeyValueStore {
 
   virtual std::optional<int> GetInt(std::string_view key) = 0;
   virtual std::optional<std::string> GetString(std::string_view key) = 0;
-  virtual void SetInt(std::string_view key, int value) = 0;
-  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  // False when the value could not be written; LastError says why.
+  virtual bool SetInt(std::string_view key, int value) = 0;
+  virtual bool SetString(std::string_view key, std::string_view value) = 0;
 
-  // Writes between BeginBatch and CommitBatch reach the disk together or not at all.
-  virtual void BeginBatch() = 0;
-  virtual void CommitBatch() = 0;
+  // Writes between BeginBatch and CommitBatch reach the disk together or not at all. BeginBatch is
+  // false when no batch could be started (write nothing then); CommitBatch is false when any write
+  // of the batch or the commit itself failed: then none of the batch reached the disk, and the store
+  // is ready for the next batch.
+  virtual bool BeginBatch() = 0;
+  virtual bool CommitBatch() = 0;
+
+  // Why the last write, batch or commit failed; empty when the store cannot tell.
+  virtual std::string LastError() const { return {}; }
 
   int GetInt(std::string_view key, int fallback) { return GetInt(key).value_or(fallback); }
 };

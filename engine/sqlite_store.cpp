@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <stdexcept>
+#include <system_error>
 
 #include "engine/log.h"
 
@@ -28,18 +28,29 @@ std::string AsideName(const std::filesystem::path& file) {
 
 }  // namespace
 
+StoreOpenError::StoreOpenError(std::filesystem::path file, const std::string& reason)
+    : std::runtime_error("cannot open or create the store file " + file.string() + ": " + reason),
+      file_(std::move(file)) {}
+
 SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log) {
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path()) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::error_code isDir;
+    if (!std::filesystem::is_directory(file.parent_path(), isDir))
+      throw StoreOpenError(file, "its folder cannot be made (" + (ec ? ec : isDir).message() + ")");
+  }
   if (Open(file)) return;
+  const std::string reason = OpenFailure();
   Close();
+  // Nothing there to move aside: the file cannot be created in its folder.
+  if (!std::filesystem::exists(file, ec)) throw StoreOpenError(file, reason);
   std::filesystem::path aside = AsideName(file);
   std::filesystem::rename(file, aside, ec);
-  if (ec)
-    throw std::runtime_error("cannot move the damaged store file " + file.string() + ": " + ec.message());
+  if (ec) throw StoreOpenError(file, reason + ", and it cannot be moved aside (" + ec.message() + ")");
   movedAside_ = aside;
   if (log_) log_->Error("存档文件无法读取，已移到 " + aside.string() + "，以默认值开始");
-  if (!Open(file)) throw std::runtime_error("cannot create the store file " + file.string());
+  if (!Open(file)) throw StoreOpenError(file, OpenFailure());
 }
 
 SqliteStore::~SqliteStore() {
@@ -74,6 +85,13 @@ bool SqliteStore::Open(const std::filesystem::path& file) {
                             -1, &setStr_, nullptr) == SQLITE_OK;
 }
 
+std::string SqliteStore::OpenFailure() const {
+  if (!db_) return "out of memory";
+  std::string reason = sqlite3_errmsg(db_);
+  if (const int err = sqlite3_system_errno(db_)) reason += " (" + std::generic_category().message(err) + ")";
+  return reason;
+}
+
 void SqliteStore::Close() {
   for (sqlite3_stmt** s : {&getInt_, &getStr_, &setInt_, &setStr_}) {
     sqlite3_finalize(*s);
@@ -83,13 +101,15 @@ void SqliteStore::Close() {
   db_ = nullptr;
 }
 
-void SqliteStore::Fail(const char* what) {
-  std::string message = std::string("store ") + what + ": " + sqlite3_errmsg(db_);
-  if (log_) log_->Error(message);
+// Failures are not logged here: the caller retries, and says once that writing fails.
+bool SqliteStore::Fail(const char* what) {
+  lastError_ = std::string(what) + ": " + sqlite3_errmsg(db_);
+  if (inBatch_) batchFailed_ = true;
+  return false;
 }
 
-void SqliteStore::Exec(const char* sql) {
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+bool SqliteStore::Exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail(sql);
 }
 
 std::optional<int> SqliteStore::GetInt(std::string_view key) {
@@ -113,32 +133,42 @@ std::optional<std::string> SqliteStore::GetString(std::string_view key) {
   return value;
 }
 
-void SqliteStore::SetInt(std::string_view key, int value) {
+bool SqliteStore::SetInt(std::string_view key, int value) {
   BindText(setInt_, 1, key);
   sqlite3_bind_int(setInt_, 2, value);
-  if (sqlite3_step(setInt_) != SQLITE_DONE) Fail("write");
+  const bool written = sqlite3_step(setInt_) == SQLITE_DONE || Fail("write");
   sqlite3_reset(setInt_);
   sqlite3_clear_bindings(setInt_);
+  return written;
 }
 
-void SqliteStore::SetString(std::string_view key, std::string_view value) {
+bool SqliteStore::SetString(std::string_view key, std::string_view value) {
   BindText(setStr_, 1, key);
   BindText(setStr_, 2, value);
-  if (sqlite3_step(setStr_) != SQLITE_DONE) Fail("write");
+  const bool written = sqlite3_step(setStr_) == SQLITE_DONE || Fail("write");
   sqlite3_reset(setStr_);
   sqlite3_clear_bindings(setStr_);
+  return written;
 }
 
-void SqliteStore::BeginBatch() {
-  if (inBatch_) return;
-  Exec("BEGIN IMMEDIATE");
+bool SqliteStore::BeginBatch() {
+  if (inBatch_) return true;
+  if (!Exec("BEGIN IMMEDIATE")) return false;
   inBatch_ = true;
+  batchFailed_ = false;
+  return true;
 }
 
-void SqliteStore::CommitBatch() {
-  if (!inBatch_) return;
-  Exec("COMMIT");
+// A batch with a failed write is rolled back rather than committed in part. A COMMIT that fails may
+// leave the transaction open (a busy database) or may have rolled it back already (a full disk):
+// whatever is still open is rolled back, so that the next BeginBatch starts a fresh transaction.
+bool SqliteStore::CommitBatch() {
+  if (!inBatch_) return true;
+  const bool committed = !batchFailed_ && Exec("COMMIT");
+  if (!committed && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   inBatch_ = false;
+  batchFailed_ = false;
+  return committed;
 }
 
 }  // namespace engine

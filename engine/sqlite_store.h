@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/kv_store.h"
@@ -13,13 +14,24 @@ namespace engine {
 
 class Log;
 
+// The store file can be neither opened nor created: its folder cannot be made, or the file cannot
+// be created or written there. what() names the file and the reason.
+class StoreOpenError : public std::runtime_error {
+ public:
+  StoreOpenError(std::filesystem::path file, const std::string& reason);
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
 // The persistent store as an SQLite database file: one table of integers, one of strings.
 // A file that is not a readable database is moved aside (renamed, never deleted) with an error
 // line in the log, and a fresh store starts in its place.
 class SqliteStore final : public KeyValueStore {
  public:
-  // Opens or creates the store file (and its folder). `log` receives the error line of a moved-aside
-  // file; it may be null.
+  // Opens or creates the store file (and its folder); throws StoreOpenError when it can do neither.
+  // `log` receives the error line of a moved-aside file; it may be null.
   SqliteStore(const std::filesystem::path& file, Log* log);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -27,10 +39,11 @@ class SqliteStore final : public KeyValueStore {
 
   std::optional<int> GetInt(std::string_view key) override;
   std::optional<std::string> GetString(std::string_view key) override;
-  void SetInt(std::string_view key, int value) override;
-  void SetString(std::string_view key, std::string_view value) override;
-  void BeginBatch() override;
-  void CommitBatch() override;
+  bool SetInt(std::string_view key, int value) override;
+  bool SetString(std::string_view key, std::string_view value) override;
+  bool BeginBatch() override;
+  bool CommitBatch() override;
+  std::string LastError() const override { return lastError_; }
 
   // Where a damaged file was moved at open; empty when the file was sound.
   const std::filesystem::path& movedAside() const { return movedAside_; }
@@ -38,8 +51,9 @@ class SqliteStore final : public KeyValueStore {
  private:
   bool Open(const std::filesystem::path& file);
   void Close();
-  void Exec(const char* sql);
-  void Fail(const char* what);
+  std::string OpenFailure() const;  // why the last open failed
+  bool Exec(const char* sql);
+  bool Fail(const char* what);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* getInt_ = nullptr;
@@ -47,6 +61,8 @@ class SqliteStore final : public KeyValueStore {
   sqlite3_stmt* setInt_ = nullptr;
   sqlite3_stmt* setStr_ = nullptr;
   bool inBatch_ = false;
+  bool batchFailed_ = false;  // a write of the open batch failed: the batch is rolled back
+  std::string lastError_;
   Log* log_;
   std::filesystem::path movedAside_;
 };

@@ -56,20 +56,25 @@ void PlayerPrefsMgr::SetString(std::string_view key, std::string_view value, boo
   }
 }
 
+// A flush that fails leaves every entry dirty, so the next one writes them all again; the log says
+// once that writing fails and once that it works again, not at every retry.
 void PlayerPrefsMgr::Flush() {
   Cached& c = Prefs();
   if (c.DirtyInts_.empty() && c.DirtyStrs_.empty()) return;
   engine::KeyValueStore& store = engine::Engine::Inst().store();
-  store.BeginBatch();
-  for (PrefInt* e : c.DirtyInts_) {
-    store.SetInt(e->Key_, e->Value_);
-    e->dirty = false;
+  bool written = store.BeginBatch();
+  if (written) {
+    for (PrefInt* e : c.DirtyInts_) written = written && store.SetInt(e->Key_, e->Value_);
+    for (PrefStr* e : c.DirtyStrs_) written = written && store.SetString(e->Key_, e->Value_);
+    written = store.CommitBatch() && written;
   }
-  for (PrefStr* e : c.DirtyStrs_) {
-    store.SetString(e->Key_, e->Value_);
-    e->dirty = false;
-  }
-  store.CommitBatch();
+  engine::Log& log = engine::Engine::Inst().log();
+  if (!written && !c.WriteFailing_) log.Error("存档写入失败，数据留在内存中，每秒重试：" + store.LastError());
+  if (written && c.WriteFailing_) log.Info("存档写入已恢复");
+  c.WriteFailing_ = !written;
+  if (!written) return;
+  for (PrefInt* e : c.DirtyInts_) e->dirty = false;
+  for (PrefStr* e : c.DirtyStrs_) e->dirty = false;
   c.DirtyInts_.clear();
   c.DirtyStrs_.clear();
 }

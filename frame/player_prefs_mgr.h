@@ -37,7 +37,8 @@ class PlayerPrefsMgr final : public engine::Component {
   static const std::string& GetString(std::string_view key);
   static void SetString(std::string_view key, std::string_view value, bool saveNow = false);
 
-  // Writes every changed value to the persistent store now, in one transaction.
+  // Writes every changed value to the persistent store now, in one transaction. When the store
+  // refuses, the values stay changed in memory and the next flush tries them again.
   static void Flush();
 
   void Update() override;
@@ -60,6 +61,7 @@ class PlayerPrefsMgr final : public engine::Component {
     std::vector<PrefInt*> DirtyInts_;
     std::vector<PrefStr*> DirtyStrs_;
     float SaveCountdown_ = SaveInterval;
+    bool WriteFailing_ = false;  // the last flush failed (and said so in the log)
   };
   static Cached& Prefs();
 };

@@ -1,11 +1,14 @@
 // End to end: the driver as a separate process, commands in, one JSON line out for each.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets.h"
 #include "engine/sqlite_store.h"
 #include "test_support.h"
 
@@ -207,6 +210,72 @@ TEST_F(DriverTest, BadOptionsStopTheDriverWithAMessage) {
     Run(bad, "frames 1\n");
     EXPECT_NE(exitCode, 0) << bad;
   }
+}
+
+// What a program that should refuse to start left behind.
+struct Refusal {
+  int status = -1;  // as std::system returns it
+  std::string out, err;
+};
+
+// A store or assets path that the program cannot use stops it at start: one line on standard error
+// that names the file, an exit status of 1 (not a signal, not an abort), nothing on standard output.
+class StartFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("plain", "a regular file, no folder");
+    dir.Write("partial/settings.json", "{}");
+    std::filesystem::create_directories(dir.path() / "empty");
+  }
+  Refusal Run(const std::string& program, const std::string& args) {
+    dir.Write("in.txt", "frames 1\nquit\n");
+    const std::string cmd = program + " " + args + " < " + (dir.path() / "in.txt").string() + " > " +
+                            (dir.path() / "out.txt").string() + " 2> " + (dir.path() / "err.txt").string();
+    Refusal r;
+    r.status = std::system(cmd.c_str());
+    r.out = engine::ReadFile(dir.path() / "out.txt").value_or("");
+    r.err = engine::ReadFile(dir.path() / "err.txt").value_or("");
+    return r;
+  }
+  void ExpectRefused(const std::string& program, const std::string& args, const std::string& named) {
+    SCOPED_TRACE(program + " " + args);
+    const Refusal r = Run(program, args);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(r.status), 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+  }
+  std::string At(const std::string& relative) const { return (dir.path() / relative).string(); }
+
+  TempDir dir;
+};
+
+TEST_F(StartFailureTest, TheDriverRefusesAStoreOrAssetsItCannotUse) {
+  const std::string longName(300, 'x');
+  const struct {
+    std::string args, named;
+  } cases[] = {
+      {"--store " + At("plain/store.db"), At("plain/store.db")},
+      {"--store " + At("plain/deeper/store.db"), At("plain/deeper/store.db")},
+      {"--store " + At(longName + "/store.db"), At(longName + "/store.db")},
+      {"--store " + At(longName + ".db"), At(longName + ".db")},
+      {"--store /proc/pelmora-no-such-folder/store.db", "/proc/pelmora-no-such-folder/store.db"},
+      {"--pref lv=int:3 --store " + At("plain/store.db"), At("plain/store.db")},
+      {"--assets " + At("missing"), At("missing")},
+      {"--assets " + At("plain"), At("plain")},
+      {"--assets " + At("empty"), At("empty")},
+      {"--assets " + At("partial"), At("partial")},
+      {"--assets " + At("missing") + " --store " + At("store.db"), At("missing")},
+  };
+  for (const auto& c : cases) ExpectRefused(PELMORA_DRIVER, c.args, c.named);
+  EXPECT_FALSE(std::filesystem::exists(At("store.db")));  // a wrong assets folder opens no store
+}
+
+// The desktop game checks the same before it opens a window or a sound device.
+TEST_F(StartFailureTest, TheDesktopGameRefusesAStoreOrAssetsItCannotUse) {
+  ExpectRefused(PELMORA_GAME, "--assets " + At("partial"), At("partial"));
+  ExpectRefused(PELMORA_GAME, "--data " + At("plain"), At("plain/store.db"));
 }
 
 }  // namespace

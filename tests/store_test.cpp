@@ -1,6 +1,9 @@
 // The cached store front end and the SQLite store behind it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "engine/sqlite_store.h"
@@ -15,19 +18,20 @@ class CountingStore final : public engine::KeyValueStore {
   explicit CountingStore(std::unique_ptr<engine::KeyValueStore> inner) : inner_(std::move(inner)) {}
   std::optional<int> GetInt(std::string_view k) override { return inner_->GetInt(k); }
   std::optional<std::string> GetString(std::string_view k) override { return inner_->GetString(k); }
-  void SetInt(std::string_view k, int v) override {
+  bool SetInt(std::string_view k, int v) override {
     ++writes;
-    inner_->SetInt(k, v);
+    return inner_->SetInt(k, v);
   }
-  void SetString(std::string_view k, std::string_view v) override {
+  bool SetString(std::string_view k, std::string_view v) override {
     ++writes;
-    inner_->SetString(k, v);
+    return inner_->SetString(k, v);
   }
-  void BeginBatch() override {
+  bool BeginBatch() override {
     ++batches;
-    inner_->BeginBatch();
+    return inner_->BeginBatch();
   }
-  void CommitBatch() override { inner_->CommitBatch(); }
+  bool CommitBatch() override { return inner_->CommitBatch(); }
+  std::string LastError() const override { return inner_->LastError(); }
   static inline int writes = 0;
   static inline int batches = 0;
 
@@ -117,6 +121,172 @@ TEST_F(PlayerPrefsTest, AKilledProcessLosesOnlyWhatWasNotFlushed) {
   EXPECT_FALSE(reopened.GetInt("lost"));
 }
 
+// The log lines of one kind that hold `fragment`.
+int CountLogged(const std::vector<std::pair<engine::LogType, std::string>>& logs, engine::LogType type,
+                std::string_view fragment) {
+  int n = 0;
+  for (const auto& [t, text] : logs) n += t == type && text.find(fragment) != std::string::npos;
+  return n;
+}
+
+// What the tests below set while the store refused, as the store file holds it afterwards.
+void ExpectInFile(const std::filesystem::path& storeFile, int coins, int lv) {
+  engine::SqliteStore file(storeFile, nullptr);
+  EXPECT_EQ(file.GetInt("coins"), coins);
+  EXPECT_EQ(file.GetInt("lv"), lv);
+  EXPECT_EQ(file.GetString("name"), "ada");
+}
+
+constexpr std::string_view kWriteFails = "存档写入失败";
+constexpr std::string_view kWriteRecovered = "存档写入已恢复";
+
+// Passes everything to the real store, but refuses to start a batch, to write or to commit while
+// told to. A batch is held back until its commit, so a refused batch leaves nothing in the file.
+class RefusingStore final : public engine::KeyValueStore {
+ public:
+  enum class Refuse { Nothing, Batches, Writes, Commits };
+  static inline Refuse refuse = Refuse::Nothing;
+
+  explicit RefusingStore(std::unique_ptr<engine::KeyValueStore> inner) : inner_(std::move(inner)) {}
+  std::optional<int> GetInt(std::string_view k) override { return inner_->GetInt(k); }
+  std::optional<std::string> GetString(std::string_view k) override { return inner_->GetString(k); }
+  bool SetInt(std::string_view k, int v) override {
+    return Write([k = std::string(k), v](KeyValueStore& s) { return s.SetInt(k, v); });
+  }
+  bool SetString(std::string_view k, std::string_view v) override {
+    return Write([k = std::string(k), v = std::string(v)](KeyValueStore& s) { return s.SetString(k, v); });
+  }
+  bool BeginBatch() override {
+    if (refuse == Refuse::Batches) return false;
+    inBatch_ = true;
+    return true;
+  }
+  bool CommitBatch() override {
+    std::vector<std::function<bool(KeyValueStore&)>> batch = std::move(pending_);
+    pending_.clear();
+    inBatch_ = false;
+    if (refuse == Refuse::Commits) return false;
+    bool written = inner_->BeginBatch();
+    for (auto& w : batch) written = written && w(*inner_);
+    return inner_->CommitBatch() && written;
+  }
+  std::string LastError() const override { return "refused for the test"; }
+
+ private:
+  bool Write(std::function<bool(KeyValueStore&)> write) {
+    if (refuse == Refuse::Writes) return false;
+    if (!inBatch_) return write(*inner_);
+    pending_.push_back(std::move(write));
+    return true;
+  }
+  std::unique_ptr<engine::KeyValueStore> inner_;
+  std::vector<std::function<bool(KeyValueStore&)>> pending_;
+  bool inBatch_ = false;
+};
+
+struct RefusalCase {
+  const char* name;
+  RefusingStore::Refuse refuse;
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RefusedFlushTest : public EngineTest, public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  void SetUp() override {
+    RefusingStore::refuse = RefusingStore::Refuse::Nothing;
+    wrapStore = [](std::unique_ptr<engine::KeyValueStore> s) {
+      return std::make_unique<RefusingStore>(std::move(s));
+    };
+    StartEngine();
+    eng().mainObject().AddComponent<PlayerPrefsMgr>();
+  }
+  void TearDown() override { RefusingStore::refuse = RefusingStore::Refuse::Nothing; }
+};
+
+TEST_P(RefusedFlushTest, EveryValueReachesTheFileOnceTheStoreWritesAgainAndTheLogSaysSoOnce) {
+  PlayerPrefsMgr::SetInt("coins", 10);
+  PlayerPrefsMgr::SetString("name", "ada");
+  RefusingStore::refuse = GetParam().refuse;
+  Frame(1001);
+  PlayerPrefsMgr::SetInt("coins", 20);  // changed while the store refuses
+  PlayerPrefsMgr::SetInt("lv", 3);      // new while the store refuses
+  Frame(1001);
+  Frame(1001);
+  EXPECT_FALSE(eng().store().GetInt("coins"));
+  EXPECT_FALSE(eng().store().GetString("name"));
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Error, kWriteFails), 1);
+  EXPECT_TRUE(Logged("refused for the test"));
+  EXPECT_EQ(PlayerPrefsMgr::GetInt("coins"), 20);  // memory keeps the newest values meanwhile
+
+  RefusingStore::refuse = RefusingStore::Refuse::Nothing;
+  Frame(1001);
+  Frame(1001);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Log, kWriteRecovered), 1);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Error, kWriteFails), 1);
+  StopEngine();
+  ExpectInFile(storeFile(), 20, 3);
+}
+
+TEST_P(RefusedFlushTest, ASecondOutageIsLoggedAgain) {
+  for (int outage = 1; outage <= 2; ++outage) {
+    PlayerPrefsMgr::SetInt("coins", outage);
+    RefusingStore::refuse = GetParam().refuse;
+    Frame(1001);
+    Frame(1001);
+    RefusingStore::refuse = RefusingStore::Refuse::Nothing;
+    Frame(1001);
+    EXPECT_EQ(eng().store().GetInt("coins"), outage);
+  }
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Error, kWriteFails), 2);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Log, kWriteRecovered), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedFlushTest,
+                         ::testing::Values(RefusalCase{"Batch", RefusingStore::Refuse::Batches},
+                                           RefusalCase{"Write", RefusingStore::Refuse::Writes},
+                                           RefusalCase{"Commit", RefusingStore::Refuse::Commits}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second connection that holds the write lock of the store file until released.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::filesystem::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteLock() { Release(); }
+  bool locked() const { return locked_; }
+  void Release() {
+    if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool locked_ = false;
+};
+
+// Each refused flush waits out the store's busy timeout (two seconds) before it gives up.
+TEST_F(PlayerPrefsTest, AFileLockedByAnotherWriterGetsEveryValueOnceTheLockIsGone) {
+  PlayerPrefsMgr::SetInt("coins", 1);
+  PlayerPrefsMgr::Flush();
+  WriteLock lock(storeFile());
+  ASSERT_TRUE(lock.locked());
+  PlayerPrefsMgr::SetInt("coins", 2);
+  PlayerPrefsMgr::SetString("name", "ada");
+  Frame(1001);
+  PlayerPrefsMgr::SetInt("lv", 4);
+  Frame(1001);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Error, kWriteFails), 1);
+  EXPECT_TRUE(Logged("locked"));
+  lock.Release();
+  Frame(1001);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Log, kWriteRecovered), 1);
+  StopEngine();
+  ExpectInFile(storeFile(), 2, 4);
+}
+
 class SqliteStoreTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -162,6 +332,62 @@ TEST_F(SqliteStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndKept) {
   std::string first;
   kept >> first;
   EXPECT_EQ(first, "this");
+}
+
+// Caps the size of every file this process writes (as a full disk would), for the scope.
+class FileSizeCap {
+ public:
+  explicit FileSizeCap(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the cap fails instead of killing us
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit cap = old_;
+    cap.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &cap);
+  }
+  ~FileSizeCap() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// A batch that cannot reach the disk fails whole, whether its commit or one of its writes is the
+// first to hit the full disk, and the store is ready for the next batch.
+TEST_F(SqliteStoreTest, ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatchStartsClean) {
+  const struct {
+    const char* name;
+    size_t bigValue;  // a value larger than the page cache goes to the disk before the commit
+  } cases[] = {{"the commit fails", 0}, {"a write fails", size_t{8} << 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file().parent_path());
+    engine::SqliteStore store(file(), nullptr);
+    ASSERT_TRUE(store.SetInt("before", 1));
+    {
+      FileSizeCap cap(std::filesystem::file_size(file().string() + "-wal"));  // the log cannot grow
+      ASSERT_TRUE(store.BeginBatch());
+      store.SetInt("lost", 2);
+      if (c.bigValue) {
+        EXPECT_FALSE(store.SetString("big", std::string(c.bigValue, 'x')));
+      }
+      store.SetString("lost", "too");
+      EXPECT_FALSE(store.CommitBatch());
+      EXPECT_FALSE(store.LastError().empty());
+    }
+    EXPECT_FALSE(store.GetInt("lost"));
+    ASSERT_TRUE(store.BeginBatch()) << store.LastError();
+    EXPECT_TRUE(store.SetInt("after", 3));
+    EXPECT_TRUE(store.CommitBatch());
+    engine::SqliteStore reopened(file(), nullptr);
+    EXPECT_EQ(reopened.GetInt("before"), 1);
+    EXPECT_EQ(reopened.GetInt("after"), 3);
+    EXPECT_FALSE(reopened.GetInt("lost"));
+    EXPECT_FALSE(reopened.GetString("lost"));
+    EXPECT_FALSE(reopened.GetString("big"));
+  }
 }
 
 }  // namespace

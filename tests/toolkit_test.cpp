@@ -385,6 +385,115 @@ TEST_F(ListTest, PackagesReportWhatIsMissing) {
 
 namespace {
 
+// Every shipped package, and every component in it, loads without a complaint: a typo in our own
+// packages fails here.
+TEST_F(ToolkitTest, EveryShippedPackageLoadsWithoutAWarning) {
+  StopEngine();
+  assetsRoot = PELMORA_ASSETS_DIR;
+  StartEngine();
+  int components = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(assetsRoot / "UI")) {
+    const std::string package = folder.path().filename().string();
+    SCOPED_TRACE(package);
+    UiPackage* pkg = UiPackage::AddPackage("UI/" + package);
+    ASSERT_NE(pkg, nullptr);
+    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+      const std::string component = file.path().stem().string();
+      if (file.path().extension() != ".json" || component == "package") continue;
+      EXPECT_NE(UiPackage::CreateObject(pkg->name(), component), nullptr) << component;
+      ++components;
+    }
+  }
+  EXPECT_GT(components, 0);
+  for (const std::string& e : errors) ADD_FAILURE() << e;
+  for (const auto& [type, text] : logs) EXPECT_NE(type, engine::LogType::Error) << text;
+}
+
+// What a package holds that the loader cannot use is logged once, with the path of the object that
+// holds it; building the component again says nothing more.
+TEST_F(ToolkitTest, AnUnusableKeyOrValueIsLoggedOnceWithItsPath) {
+  const struct {
+    const char* name;
+    const char* component;  // the component Bad of package CaseN
+    const char* inner;      // a component Inner beside it, or null
+    const char* line;       // the one line logged, with N for the package's number
+  } cases[] = {
+      {"unknown key of a component", R"({"sise": [10, 10]})", nullptr, "UI包未知字段：CaseN/Bad sise"},
+      {"unknown key of a child", R"({"children": [{"type": "text", "name": "title", "colour": "#FF0000"}]})",
+       nullptr, "UI包未知字段：CaseN/Bad/title colour"},
+      {"unknown key of an unnamed child",
+       R"({"children": [{"type": "graph"}, {"type": "graph", "radious": 4}]})", nullptr,
+       "UI包未知字段：CaseN/Bad/[1] radious"},
+      {"unknown key of a relation",
+       R"({"children": [{"type": "graph", "name": "bg", "relation": {"x": "width", "z": "top"}}]})", nullptr,
+       "UI包未知字段：CaseN/Bad/bg.relation z"},
+      {"unknown key inside a nested component",
+       R"({"children": [{"type": "component", "name": "in", "component": "Inner"}]})",
+       R"({"children": [{"type": "graph", "name": "pic", "colr": "#FFFFFF"}]})",
+       "UI包未知字段：CaseN/Inner/pic colr"},
+      {"number as text", R"({"children": [{"type": "graph", "name": "bg", "x": "10"}]})", nullptr,
+       "UI包字段类型错误：CaseN/Bad/bg x 应为数字"},
+      {"flag as number", R"({"children": [{"type": "graph", "name": "bg", "visible": 0}]})", nullptr,
+       "UI包字段类型错误：CaseN/Bad/bg visible"},
+      {"pair of one number", R"({"size": [720]})", nullptr, "UI包字段类型错误：CaseN/Bad size"},
+      {"malformed colour", R"({"children": [{"type": "text", "name": "t", "color": "red"}]})", nullptr,
+       "UI包字段类型错误：CaseN/Bad/t color"},
+      {"pages as text", R"({"controllers": [{"name": "c", "pages": "on"}]})", nullptr,
+       "UI包字段类型错误：CaseN/Bad.controllers[0] pages"},
+      {"gear page of the wrong type",
+       R"({"controllers": [{"name": "c", "pages": ["a", "b"]}],
+           "children": [{"type": "graph", "name": "bg", "gears": {"c": {"visible": [true, 1]}}}]})",
+       nullptr, "UI包字段类型错误：CaseN/Bad/bg.gears.c visible[1]"},
+      {"children as an object", R"({"children": {"type": "graph"}})", nullptr,
+       "UI包字段类型错误：CaseN/Bad children"},
+      {"unknown kind", R"({"kind": "buton"})", nullptr, "UI包未知取值：CaseN/Bad kind=buton"},
+      {"unknown child type", R"({"children": [{"type": "img", "name": "p"}]})", nullptr,
+       "UI包未知取值：CaseN/Bad/p type=img"},
+      {"unknown alignment", R"({"children": [{"type": "text", "name": "t", "align": "centre"}]})", nullptr,
+       "UI包未知取值：CaseN/Bad/t align=centre"},
+      {"unknown relation", R"({"children": [{"type": "graph", "name": "bg", "relation": {"x": "middle"}}]})",
+       nullptr, "UI包未知取值：CaseN/Bad/bg.relation x=middle"},
+      {"unknown button mode", R"({"kind": "button", "mode": "toggle"})", nullptr,
+       "UI包未知取值：CaseN/Bad mode=toggle"},
+      {"unknown easing",
+       R"({"transitions": [{"name": "show", "items": [{"prop": "alpha", "to": 1, "ease": "Bounce"}]}]})",
+       nullptr, "UI包未知取值：CaseN/Bad.transitions[0].items[0] ease=Bounce"},
+      {"unknown transition property",
+       R"({"transitions": [{"name": "show", "items": [{"prop": "opacity", "to": 1}]}]})", nullptr,
+       "UI包未知取值：CaseN/Bad.transitions[0].items[0] prop=opacity"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string package = "Case" + std::to_string(++n);
+    WriteAsset("UI/" + package + "/package.json", R"({"name": ")" + package + R"("})");
+    WriteAsset("UI/" + package + "/Bad.json", c.component);
+    if (c.inner) WriteAsset("UI/" + package + "/Inner.json", c.inner);
+    ASSERT_NE(UiPackage::AddPackage("UI/" + package), nullptr);
+    errors.clear();
+    EXPECT_NE(UiPackage::CreateObject(package, "Bad"), nullptr);
+    EXPECT_NE(UiPackage::CreateObject(package, "Bad"), nullptr);
+    std::string line = c.line;
+    line.replace(line.find("CaseN"), 5, package);
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(errors[0].find(line), 0u) << errors[0];
+  }
+}
+
+TEST_F(ToolkitTest, ThePackageFileIsCheckedOnceWhenAdded) {
+  WriteAsset("UI/Pics/package.json", R"({"name": "Pics", "imgaes": {},
+    "images": {"panel": {"file": "images/panel.svg", "widht": 120}},
+    "transitions": {"in": [{"prop": "alpha", "to": 1, "tiem": 0.2}]}})");
+  ASSERT_NE(UiPackage::AddPackage("UI/Pics"), nullptr);
+  ASSERT_NE(UiPackage::AddPackage("UI/Pics"), nullptr);
+  const std::vector<std::string> expected = {
+      "UI包未知字段：UI/Pics/package.images.panel widht",
+      "UI包未知字段：UI/Pics/package.transitions.in[0] tiem",
+      "UI包未知字段：UI/Pics/package imgaes",
+  };
+  EXPECT_EQ(errors, expected);
+}
+
 class BlockEffectTest : public EngineTest {
  protected:
   void SetUp() override {

@@ -56,7 +56,7 @@ float Evaluate(Ease ease, float t) {
   return t;
 }
 
-Ease EaseFromName(std::string_view name, Ease fallback) {
+std::optional<Ease> FindEase(std::string_view name) {
   struct Named {
     std::string_view name;
     Ease ease;
@@ -69,7 +69,11 @@ Ease EaseFromName(std::string_view name, Ease fallback) {
   };
   for (const Named& n : kNames)
     if (n.name == name) return n.ease;
-  return fallback;
+  return std::nullopt;
+}
+
+Ease EaseFromName(std::string_view name, Ease fallback) {
+  return FindEase(name).value_or(fallback);
 }
 
 }  // namespace toolkit

@@ -1,5 +1,6 @@
 #include "toolkit/ui_package.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/engine.h"
@@ -10,6 +11,7 @@
 #include "toolkit/ui_image.h"
 #include "toolkit/ui_list.h"
 #include "toolkit/ui_loader.h"
+#include "toolkit/ui_package_reader.h"
 #include "toolkit/ui_text.h"
 
 namespace toolkit {
@@ -33,54 +35,32 @@ void LogError(const std::string& message) {
   if (UiServices::Get().logError) UiServices::Get().logError(message);
 }
 
-float Num(const json& j, const char* key, float fallback) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+std::string Index(size_t i) {
+  return "[" + std::to_string(i) + "]";
 }
 
-bool Flag(const json& j, const char* key, bool fallback) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
-}
+const PackageReader::Names<AlignH> kAlignH = {
+    {"left", AlignH::Left}, {"center", AlignH::Center}, {"right", AlignH::Right}};
+const PackageReader::Names<AlignV> kAlignV = {
+    {"top", AlignV::Top}, {"middle", AlignV::Middle}, {"bottom", AlignV::Bottom}};
+const PackageReader::Names<RelationX> kRelationX = {{"left", RelationX::Left},
+                                                    {"center", RelationX::Center},
+                                                    {"right", RelationX::Right},
+                                                    {"width", RelationX::Width}};
+const PackageReader::Names<RelationY> kRelationY = {{"top", RelationY::Top},
+                                                    {"middle", RelationY::Middle},
+                                                    {"bottom", RelationY::Bottom},
+                                                    {"height", RelationY::Height}};
+const PackageReader::Names<TransitionProp> kProps = {{"xy", TransitionProp::XY},
+                                                     {"x", TransitionProp::X},
+                                                     {"y", TransitionProp::Y},
+                                                     {"scale", TransitionProp::Scale},
+                                                     {"alpha", TransitionProp::Alpha},
+                                                     {"rotation", TransitionProp::Rotation},
+                                                     {"visible", TransitionProp::Visible},
+                                                     {"color", TransitionProp::Color}};
 
-std::string Str(const json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::optional<Vec2> Pair(const json& j, const char* key) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-    return std::nullopt;
-  return Vec2{(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
-
-std::optional<Color> ColorOf(const json& v) {
-  return v.is_string() ? ParseColor(v.get<std::string>()) : std::nullopt;
-}
-
-AlignH AlignOf(const std::string& s) {
-  return s == "center" ? AlignH::Center : s == "right" ? AlignH::Right : AlignH::Left;
-}
-
-AlignV VAlignOf(const std::string& s) {
-  return s == "middle" ? AlignV::Middle : s == "bottom" ? AlignV::Bottom : AlignV::Top;
-}
-
-std::optional<TransitionProp> PropOf(const std::string& s) {
-  static const std::pair<const char*, TransitionProp> kProps[] = {{"xy", TransitionProp::XY},
-                                                                  {"x", TransitionProp::X},
-                                                                  {"y", TransitionProp::Y},
-                                                                  {"scale", TransitionProp::Scale},
-                                                                  {"alpha", TransitionProp::Alpha},
-                                                                  {"rotation", TransitionProp::Rotation},
-                                                                  {"visible", TransitionProp::Visible},
-                                                                  {"color", TransitionProp::Color}};
-  for (auto [name, prop] : kProps)
-    if (s == name) return prop;
-  return std::nullopt;
-}
-
+// A transition value: a number, true or false, a colour, or up to four numbers.
 std::optional<std::array<float, 4>> ValueOf(const json& v) {
   std::array<float, 4> out{};
   if (v.is_number())
@@ -102,32 +82,81 @@ std::optional<std::array<float, 4>> ValueOf(const json& v) {
   return out;
 }
 
-std::unique_ptr<Transition> ParseTransition(const std::string& name, const json& items,
-                                            const std::string& where) {
+constexpr std::string_view kValueTypes = "数字、true 或 false、颜色或最多四个数字";
+
+// The items of a transition; an item without a usable property or target value is left out.
+std::vector<TransitionItem> ParseItems(const json& items, const PackageReader& owner,
+                                       const std::string& part) {
   std::vector<TransitionItem> parsed;
-  if (!items.is_array()) {
-    LogError("UI动效格式错误：" + where + " " + name);
-    return nullptr;
-  }
-  for (const json& it : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    PackageReader r = owner.Nested(items[i], part + Index(i));
     TransitionItem item;
-    item.target = Str(it, "target");
-    auto prop = PropOf(Str(it, "prop"));
-    auto to = it.contains("to") ? ValueOf(it["to"]) : std::nullopt;
-    if (!prop || !to) {
-      LogError("UI动效格式错误：" + where + " " + name + " " + it.dump());
-      continue;
+    item.target = r.Str("target");
+    const auto prop = r.FindEnum("prop", kProps);
+    if (!r.Has("prop")) r.Missing("prop");
+    std::optional<std::array<float, 4>> to;
+    if (const json* v = r.Raw("to")) {
+      to = ValueOf(*v);
+      if (!to) r.WrongType("to", kValueTypes);
+    } else {
+      r.Missing("to");
     }
+    if (const json* v = r.Raw("from")) {
+      item.from = ValueOf(*v);
+      if (!item.from) r.WrongType("from", kValueTypes);
+    }
+    item.time = r.Num("time", 0);
+    item.duration = r.Num("duration", 0);
+    item.relative = r.Flag("relative", false);
+    const std::string ease = r.Str("ease");
+    if (auto e = FindEase(ease))
+      item.ease = *e;
+    else if (!ease.empty())
+      r.UnknownValue("ease", ease);
+    r.ReportUnknownKeys();
+    if (!prop || !to) continue;
     item.prop = *prop;
     item.to = *to;
-    if (it.contains("from")) item.from = ValueOf(it["from"]);
-    item.time = Num(it, "time", 0);
-    item.duration = Num(it, "duration", 0);
-    item.relative = Flag(it, "relative", false);
-    item.ease = EaseFromName(Str(it, "ease"));
     parsed.push_back(std::move(item));
   }
-  return std::make_unique<Transition>(name, std::move(parsed));
+  return parsed;
+}
+
+// One value a page of a gear; null leaves the page as it is.
+template <class T, class Parse>
+std::vector<std::optional<T>> GearPages(PackageReader& r, const char* key, std::string_view expected,
+                                        Parse parse) {
+  std::vector<std::optional<T>> pages;
+  const json* values = r.Array(key);
+  if (!values) return pages;
+  for (size_t i = 0; i < values->size(); ++i) {
+    const json& v = (*values)[i];
+    std::optional<T> page = v.is_null() ? std::nullopt : parse(v);
+    if (!v.is_null() && !page) r.WrongType(key + Index(i), expected);
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+std::optional<std::string> TextOf(const json& v) {
+  return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
+}
+
+Gear ReadGear(PackageReader& r, const std::string& controller) {
+  Gear gear;
+  gear.controller = controller;
+  gear.visible = GearPages<bool>(r, "visible", "true 或 false", [](const json& v) {
+    return v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt;
+  });
+  gear.xy = GearPages<Vec2>(r, "xy", "两个数字 [x, y]", [](const json& v) -> std::optional<Vec2> {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
+    return Vec2{v[0].get<float>(), v[1].get<float>()};
+  });
+  gear.color = GearPages<Color>(r, "color", "颜色 \"#RRGGBB\"", ColorOfValue);
+  gear.text = GearPages<std::string>(r, "text", "文字", TextOf);
+  gear.icon = GearPages<std::string>(r, "icon", "文字", TextOf);
+  r.ReportUnknownKeys();
+  return gear;
 }
 
 }  // namespace
@@ -153,32 +182,52 @@ UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
   const fs::path folder = file->parent_path();
   try {
     const json def = json::parse(*text);
-    pkg->name_ = def.value("name", fs::path(path).filename().string());
-    const json images = def.value("images", json::object());
-    for (const auto& [item, entry] : images.items()) {
-      const std::string rel = entry.is_string() ? entry.get<std::string>() : Str(entry, "file");
-      if (!engine::Assets::IsSafeResourcePath(rel)) {
-        LogError("UI图片路径无效：" + path + "/" + item);
-        continue;
-      }
-      const fs::path imageFile = assets.Resolve(path + "/" + rel, {}).value_or(folder / rel);
-      float w = entry.is_object() ? Num(entry, "width", 0) : 0,
-            h = entry.is_object() ? Num(entry, "height", 0) : 0;
-      if (w <= 0 || h <= 0) {
-        int nw = 0, nh = 0;
-        if (UiServices::Get().images && UiServices::Get().images->NaturalSize(imageFile.c_str(), nw, nh)) {
-          w = static_cast<float>(nw);
-          h = static_cast<float>(nh);
+    PackageReader r(def, path + "/package", false);
+    pkg->name_ = r.Str("name", fs::path(path).filename().string());
+    if (const json* images = r.Object("images")) {
+      for (const auto& [item, entry] : images->items()) {
+        std::string rel;
+        float w = 0, h = 0;
+        std::optional<std::array<float, 4>> grid;
+        if (entry.is_string()) {
+          rel = entry.get<std::string>();
+        } else {
+          PackageReader e = r.Nested(entry, ".images." + item);
+          rel = e.Str("file");
+          w = e.Num("width", 0);
+          h = e.Num("height", 0);
+          if (const json* v = e.Raw("scale9")) {
+            grid = ValueOf(*v);
+            if (!v->is_array() || v->size() != 4 || !grid) e.WrongType("scale9", "四个数字 [左, 上, 右, 下]");
+          }
+          e.ReportUnknownKeys();
         }
+        if (!engine::Assets::IsSafeResourcePath(rel)) {
+          LogError("UI图片路径无效：" + path + "/" + item);
+          continue;
+        }
+        const fs::path imageFile = assets.Resolve(path + "/" + rel, {}).value_or(folder / rel);
+        if (w <= 0 || h <= 0) {
+          int nw = 0, nh = 0;
+          if (UiServices::Get().images && UiServices::Get().images->NaturalSize(imageFile.c_str(), nw, nh)) {
+            w = static_cast<float>(nw);
+            h = static_cast<float>(nh);
+          }
+        }
+        pkg->images_[item] = std::make_shared<ImageItem>(pkg->name_, item, imageFile, w, h, grid);
       }
-      std::optional<std::array<float, 4>> grid;
-      if (entry.is_object() && entry.contains("scale9")) {
-        auto v = ValueOf(entry["scale9"]);
-        if (v) grid = *v;
-      }
-      pkg->images_[item] = std::make_shared<ImageItem>(pkg->name_, item, imageFile, w, h, grid);
     }
-    pkg->sharedTransitions_ = def.value("transitions", json::object());
+    // Shared transitions are read once here; the components that include them copy their items.
+    if (const json* shared = r.Object("transitions")) {
+      for (const auto& [name, items] : shared->items()) {
+        if (!items.is_array()) {
+          r.WrongType("transitions." + name, "数组");
+          continue;
+        }
+        pkg->sharedTransitions_[name] = ParseItems(items, r, ".transitions." + name);
+      }
+    }
+    r.ReportUnknownKeys();
   } catch (const std::exception& e) {
     LogError("UI包格式错误：" + path + " (" + e.what() + ")");
     return nullptr;
@@ -258,6 +307,174 @@ UiObjectPtr UiPackage::CreateObjectFromURL(std::string_view url) {
   return CreateObject(package, item);
 }
 
+// Each kind of component and each type of child is one row of a table: its name in the package and
+// the builder of its object.
+struct UiPackage::Builders {
+  // What a child's builder reads from: the child's definition, the package its images and
+  // components come from ("pkg"), and the depth of nested components.
+  struct Child {
+    PackageReader& r;
+    UiPackage& source;
+    int depth;
+  };
+  struct ComponentKind {
+    std::string_view name;
+    UiObjectPtr (*make)();
+    bool opaque;  // whether its own rectangle catches touches by default
+    // The kind's own keys, read after the children, transitions and gears; may be null.
+    void (*configure)(UiComponent& com, PackageReader& r);
+  };
+  struct ChildType {
+    std::string_view name;
+    UiObjectPtr (*build)(Child& c);
+  };
+
+  template <class T>
+  static UiObjectPtr Make() {
+    return std::make_shared<T>();
+  }
+
+  static void ConfigureLabel(UiComponent& com, PackageReader& r) {
+    auto& label = static_cast<UiLabel&>(com);
+    if (r.Has("title")) label.SetText(r.Str("title"));
+    if (r.Has("icon")) label.SetIcon(r.Str("icon"));
+  }
+
+  static void ConfigureButton(UiComponent& com, PackageReader& r) {
+    auto& button = static_cast<UiButton&>(com);
+    button.mode = r.Enum(
+        "mode", {{"common", ButtonMode::Common}, {"check", ButtonMode::Check}, {"radio", ButtonMode::Radio}},
+        ButtonMode::Common);
+    button.downScale = r.Num("downScale", button.downScale);
+    button.Setup();
+    ConfigureLabel(com, r);
+  }
+
+  static void ConfigureProgress(UiComponent& com, PackageReader& r) {
+    auto& bar = static_cast<UiProgressBar&>(com);
+    bar.Setup();
+    bar.titleType = r.Enum("titleType",
+                           {{"percent", ProgressTitle::Percent},
+                            {"value", ProgressTitle::Value},
+                            {"valueAndMax", ProgressTitle::ValueAndMax}},
+                           ProgressTitle::Percent);
+    bar.SetMin(r.Num("min", 0));
+    bar.SetMax(r.Num("max", 100));
+    bar.SetValue(r.Num("value", 0));
+  }
+
+  static constexpr ComponentKind kComponentKinds[] = {
+      {"component", Make<UiComponent>, false, nullptr},
+      {"button", Make<UiButton>, true, ConfigureButton},
+      {"label", Make<UiLabel>, false, ConfigureLabel},
+      {"progress", Make<UiProgressBar>, false, ConfigureProgress},
+  };
+
+  static UiObjectPtr Image(Child& c) {
+    const std::string name = c.r.Str("image");
+    ImageItemPtr item = c.source.GetImage(name);
+    if (!item) c.r.Report("UI图片不存在：" + c.source.name_ + "/" + name + " " + c.r.path());
+    auto image = UiImage::Create(item);
+    if (auto col = c.r.ColorOf("color")) image->SetColor(*col);
+    return image;
+  }
+
+  static UiObjectPtr Text(Child& c) {
+    PackageReader& r = c.r;
+    auto text = UiText::Create();
+    text->SetAutoSize(AutoSize::None);
+    text->SetFontSize(r.Num("size", 24));
+    text->SetBold(r.Flag("bold", false));
+    if (auto col = r.ColorOf("color")) text->SetColor(*col);
+    text->SetAlign(r.Enum("align", kAlignH, AlignH::Left), r.Enum("valign", kAlignV, AlignV::Top));
+    const float outline = r.Num("outline", 0);
+    const auto outlineColor = r.ColorOf("outlineColor");
+    if (outline > 0) text->SetOutline(outline, outlineColor.value_or(Color{0, 0, 0, 255}));
+    text->SetWrap(r.Flag("wrap", false));
+    text->SetSize(r.Num("w", 0), r.Num("h", 0));
+    const std::string plain = r.Str("text");
+    if (r.Has("mtext")) {
+      text->textKey = r.Str("mtext");
+      text->SetText(Localize(text->textKey));
+    } else {
+      text->SetText(plain);
+    }
+    text->SetAutoSize(
+        r.Enum("autoSize", {{"none", AutoSize::None}, {"both", AutoSize::Both}, {"height", AutoSize::Height}},
+               r.Has("w") ? AutoSize::None : AutoSize::Both));
+    return text;
+  }
+
+  static UiObjectPtr Graph(Child& c) {
+    PackageReader& r = c.r;
+    auto graph = UiGraph::Create();
+    graph->shape = r.Enum(
+        "shape", {{"rect", Shape::Rect}, {"ellipse", Shape::Ellipse}, {"none", Shape::None}}, Shape::Rect);
+    if (const json* f = r.Raw("fill")) {
+      const bool gradient = f->is_array() && f->size() == 2;
+      const auto top = gradient ? ColorOfValue((*f)[0]) : ColorOfValue(*f);
+      const auto bottom = gradient ? ColorOfValue((*f)[1]) : top;
+      if (!top || !bottom) r.WrongType("fill", "颜色 \"#RRGGBBAA\" 或两个颜色");
+      if (gradient) {
+        graph->fillTop = top.value_or(graph->fillTop);
+        graph->fillBottom = bottom.value_or(graph->fillTop);
+      } else if (top) {
+        graph->SetColor(*top);
+      }
+    }
+    graph->radius = r.Num("radius", 0);
+    graph->lineWidth = r.Num("line", 0);
+    if (auto col = r.ColorOf("lineColor")) graph->lineColor = *col;
+    return graph;
+  }
+
+  static UiObjectPtr Loader(Child& c) {
+    PackageReader& r = c.r;
+    auto loader = UiLoader::Create();
+    loader->fill = r.Enum(
+        "fill",
+        {{"none", LoaderFill::None}, {"scale", LoaderFill::Scale}, {"scaleFree", LoaderFill::ScaleFree}},
+        LoaderFill::Scale);
+    loader->alignH = r.Enum("align", kAlignH, AlignH::Center);
+    loader->alignV = r.Enum("valign", kAlignV, AlignV::Middle);
+    std::string url = r.Str("url");
+    if (!url.empty() && url.rfind("ui://", 0) != 0) url = "ui://" + c.source.name_ + "/" + url;
+    if (!url.empty()) loader->SetIcon(url);
+    return loader;
+  }
+
+  static UiObjectPtr Component(Child& c) {
+    if (UiObjectPtr object = c.source.Build(c.r.Str("component"), c.depth + 1)) return object;
+    // A placeholder keeps the rest of the view intact; what the child sets cannot be checked.
+    c.r.KnowAll();
+    return UiComponent::Create();
+  }
+
+  static UiObjectPtr List(Child& c) {
+    PackageReader& r = c.r;
+    auto list = UiList::Create();
+    std::string item = r.Str("item");
+    if (!item.empty() && item.rfind("ui://", 0) != 0) item = "ui://" + c.source.name_ + "/" + item;
+    list->defaultItem = item;
+    list->layout = r.Enum(
+        "layout", {{"column", ListLayout::Column}, {"row", ListLayout::Row}, {"flow", ListLayout::Flow}},
+        ListLayout::Column);
+    list->gap = r.Num("gap", 0);
+    list->columnGap = r.Num("columnGap", 0);
+    list->scrollable = r.Enum("scroll", {{"vertical", true}, {"horizontal", true}, {"none", false}}, true);
+    return list;
+  }
+
+  static constexpr ChildType kChildTypes[] = {
+      {"image", Image},   {"text", Text},           {"graph", Graph},
+      {"loader", Loader}, {"component", Component}, {"list", List},
+  };
+
+  static void ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind, PackageReader& r,
+                             int depth);
+  static void ApplyCommon(UiObject& object, PackageReader& r);
+};
+
 UiObjectPtr UiPackage::Build(std::string_view component, int depth) {
   auto it = components_.find(component);
   if (it == components_.end()) {
@@ -268,231 +485,150 @@ UiObjectPtr UiPackage::Build(std::string_view component, int depth) {
     Error("UI组件嵌套过深：" + name_ + "/" + std::string(component));
     return nullptr;
   }
-  const json& def = it->second;
-  const std::string kind = def.value("kind", "component");
-  UiObjectPtr object;
-  if (kind == "button")
-    object = std::make_shared<UiButton>();
-  else if (kind == "label")
-    object = std::make_shared<UiLabel>();
-  else if (kind == "progress")
-    object = std::make_shared<UiProgressBar>();
+  const bool quiet = !checked_.emplace(component).second;
+  PackageReader r(it->second, name_ + "/" + std::string(component), quiet);
+  const Builders::ComponentKind* kind = &Builders::kComponentKinds[0];
+  const std::string kindName = r.Str("kind", "component");
+  auto found = std::find_if(std::begin(Builders::kComponentKinds), std::end(Builders::kComponentKinds),
+                            [&](const Builders::ComponentKind& k) { return k.name == kindName; });
+  if (found != std::end(Builders::kComponentKinds))
+    kind = found;
   else
-    object = std::make_shared<UiComponent>();
+    r.UnknownValue("kind", kindName);
+  UiObjectPtr object = kind->make();
   object->name = std::string(component);
-  ApplyComponent(*object, def, depth);
+  Builders::ApplyComponent(*this, static_cast<UiComponent&>(*object), *kind, r, depth);
+  r.ReportUnknownKeys();
   return object;
 }
 
-void UiPackage::ApplyComponent(UiObject& object, const json& def, int depth) {
-  auto& com = static_cast<UiComponent&>(object);
-  const std::string where = name_ + "/" + object.name;
+void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind,
+                                         PackageReader& r, int depth) {
   try {
-    if (auto size = Pair(def, "size")) com.SetSize(size->x, size->y);
-    if (auto pivot = Pair(def, "pivot")) com.SetPivot(pivot->x, pivot->y);
-    com.opaque = Flag(def, "opaque", dynamic_cast<UiButton*>(&com) != nullptr);
-    com.clip = Flag(def, "clip", false);
-    for (const json& c : def.value("controllers", json::array())) {
-      std::vector<std::string> pages = c.value("pages", std::vector<std::string>{});
-      auto controller = std::make_unique<Controller>(Str(c, "name"), std::move(pages));
-      Controller* added = com.AddController(std::move(controller));
-      added->SetSelectedIndex(c.value("selected", 0));
+    if (auto size = r.Pair("size")) com.SetSize(size->x, size->y);
+    if (auto pivot = r.Pair("pivot")) com.SetPivot(pivot->x, pivot->y);
+    com.opaque = r.Flag("opaque", kind.opaque);
+    com.clip = r.Flag("clip", false);
+    if (const json* controllers = r.Array("controllers")) {
+      for (size_t i = 0; i < controllers->size(); ++i) {
+        PackageReader c = r.Nested((*controllers)[i], ".controllers" + Index(i));
+        auto controller = std::make_unique<Controller>(c.Str("name"), c.Strings("pages"));
+        Controller* added = com.AddController(std::move(controller));
+        added->SetSelectedIndex(c.Int("selected", 0));
+        c.ReportUnknownKeys();
+      }
     }
-    for (const json& child : def.value("children", json::array()))
-      if (UiObjectPtr built = BuildChild(child, depth)) com.AddChild(std::move(built));
-    for (const json& t : def.value("transitions", json::array())) {
-      std::unique_ptr<Transition> transition;
-      if (t.is_string()) {
-        const std::string tname = t.get<std::string>();
-        if (!sharedTransitions_.contains(tname)) {
-          Error("UI动效不存在：" + where + " " + tname);
+    if (const json* children = r.Array("children")) {
+      for (size_t i = 0; i < children->size(); ++i)
+        if (UiObjectPtr built = pkg.BuildChild((*children)[i], i, r, depth)) com.AddChild(std::move(built));
+    }
+    if (const json* transitions = r.Array("transitions")) {
+      for (size_t i = 0; i < transitions->size(); ++i) {
+        const json& t = (*transitions)[i];
+        if (t.is_string()) {
+          const std::string name = t.get<std::string>();
+          auto shared = pkg.sharedTransitions_.find(name);
+          if (shared == pkg.sharedTransitions_.end()) {
+            r.Report("UI动效不存在：" + r.path() + " " + name);
+            continue;
+          }
+          com.AddTransition(std::make_unique<Transition>(name, shared->second));
           continue;
         }
-        transition = ParseTransition(tname, sharedTransitions_[tname], where);
-      } else {
-        transition = ParseTransition(Str(t, "name"), t.value("items", json::array()), where);
+        PackageReader own = r.Nested(t, ".transitions" + Index(i));
+        const std::string name = own.Str("name");
+        const json* items = own.Array("items");
+        own.ReportUnknownKeys();
+        if (!items && own.Has("items")) continue;
+        com.AddTransition(std::make_unique<Transition>(
+            name, items ? ParseItems(*items, own, ".items") : std::vector<TransitionItem>{}));
       }
-      if (transition) com.AddTransition(std::move(transition));
     }
     // Gears take the look of each controller's starting page.
     for (const auto& c : com.controllers())
       for (const auto& child : com.children()) child->ApplyGears(*c);
-    if (auto* button = dynamic_cast<UiButton*>(&com)) {
-      const std::string mode = Str(def, "mode");
-      button->mode = mode == "check"   ? ButtonMode::Check
-                     : mode == "radio" ? ButtonMode::Radio
-                                       : ButtonMode::Common;
-      button->downScale = Num(def, "downScale", button->downScale);
-      button->Setup();
-    }
-    if (auto* label = dynamic_cast<UiLabel*>(&com)) {
-      if (def.contains("title")) label->SetText(Str(def, "title"));
-      if (def.contains("icon")) label->SetIcon(Str(def, "icon"));
-    }
-    if (auto* bar = dynamic_cast<UiProgressBar*>(&com)) {
-      bar->Setup();
-      const std::string title = Str(def, "titleType");
-      bar->titleType = title == "value"         ? ProgressTitle::Value
-                       : title == "valueAndMax" ? ProgressTitle::ValueAndMax
-                                                : ProgressTitle::Percent;
-      bar->SetMin(Num(def, "min", 0));
-      bar->SetMax(Num(def, "max", 100));
-      bar->SetValue(Num(def, "value", 0));
-    }
+    if (kind.configure) kind.configure(com, r);
   } catch (const std::exception& e) {
-    Error("UI组件格式错误：" + where + " (" + e.what() + ")");
+    r.Report("UI组件格式错误：" + r.path() + " (" + e.what() + ")");
+    r.KnowAll();  // the keys after the fault were not read, not unknown
   }
 }
 
-UiObjectPtr UiPackage::BuildChild(const json& c, int depth) {
-  const std::string type = Str(c, "type");
-  UiObjectPtr object;
+UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& parent, int depth) {
+  // A child is named in paths by its name, or by its place among its parent's children.
+  const auto name = c.is_object() ? c.find("name") : json::const_iterator();
+  const bool named =
+      c.is_object() && name != c.end() && name->is_string() && !name->get_ref<const std::string&>().empty();
+  PackageReader r = parent.Nested(c, "/" + (named ? name->get<std::string>() : Index(index)));
   UiPackage* source = this;
-  if (c.contains("pkg")) {
-    source = GetByName(Str(c, "pkg"));
-    if (!source) source = AddPackage("UI/" + Str(c, "pkg"));
+  if (r.Has("pkg")) {
+    const std::string pkg = r.Str("pkg");
+    source = GetByName(pkg);
+    if (!source) source = AddPackage("UI/" + pkg);
     if (!source) return nullptr;
   }
-  if (type == "image") {
-    ImageItemPtr item = source->GetImage(Str(c, "image"));
-    if (!item) Error("UI图片不存在：" + source->name_ + "/" + Str(c, "image"));
-    auto image = UiImage::Create(item);
-    if (auto col = c.contains("color") ? ColorOf(c["color"]) : std::nullopt) image->SetColor(*col);
-    object = image;
-  } else if (type == "text") {
-    auto text = UiText::Create();
-    text->SetAutoSize(AutoSize::None);
-    text->SetFontSize(Num(c, "size", 24));
-    text->SetBold(Flag(c, "bold", false));
-    if (auto col = c.contains("color") ? ColorOf(c["color"]) : std::nullopt) text->SetColor(*col);
-    text->SetAlign(AlignOf(Str(c, "align")), VAlignOf(Str(c, "valign")));
-    const float outline = Num(c, "outline", 0);
-    if (outline > 0)
-      text->SetOutline(outline, (c.contains("outlineColor") ? ColorOf(c["outlineColor"]) : std::nullopt)
-                                    .value_or(Color{0, 0, 0, 255}));
-    text->SetWrap(Flag(c, "wrap", false));
-    text->SetSize(Num(c, "w", 0), Num(c, "h", 0));
-    if (c.contains("mtext")) {
-      text->textKey = Str(c, "mtext");
-      text->SetText(Localize(text->textKey));
-    } else {
-      text->SetText(Str(c, "text"));
-    }
-    const std::string autoSize = c.value("autoSize", std::string(c.contains("w") ? "none" : "both"));
-    text->SetAutoSize(autoSize == "none"     ? AutoSize::None
-                      : autoSize == "height" ? AutoSize::Height
-                                             : AutoSize::Both);
-    object = text;
-  } else if (type == "graph") {
-    auto graph = UiGraph::Create();
-    const std::string shape = c.value("shape", std::string("rect"));
-    graph->shape = shape == "ellipse" ? Shape::Ellipse : shape == "none" ? Shape::None : Shape::Rect;
-    if (c.contains("fill")) {
-      const json& f = c["fill"];
-      if (f.is_array() && f.size() == 2) {
-        graph->fillTop = ColorOf(f[0]).value_or(graph->fillTop);
-        graph->fillBottom = ColorOf(f[1]).value_or(graph->fillTop);
-      } else if (auto col = ColorOf(f)) {
-        graph->SetColor(*col);
-      }
-    }
-    graph->radius = Num(c, "radius", 0);
-    graph->lineWidth = Num(c, "line", 0);
-    if (auto col = c.contains("lineColor") ? ColorOf(c["lineColor"]) : std::nullopt) graph->lineColor = *col;
-    object = graph;
-  } else if (type == "loader") {
-    auto loader = UiLoader::Create();
-    const std::string fill = Str(c, "fill");
-    loader->fill = fill == "none"        ? LoaderFill::None
-                   : fill == "scaleFree" ? LoaderFill::ScaleFree
-                                         : LoaderFill::Scale;
-    loader->alignH = c.contains("align") ? AlignOf(Str(c, "align")) : AlignH::Center;
-    loader->alignV = c.contains("valign") ? VAlignOf(Str(c, "valign")) : AlignV::Middle;
-    std::string url = Str(c, "url");
-    if (!url.empty() && url.rfind("ui://", 0) != 0) url = "ui://" + source->name_ + "/" + url;
-    if (!url.empty()) loader->SetIcon(url);
-    object = loader;
-  } else if (type == "component") {
-    object = source->Build(Str(c, "component"), depth + 1);
-    if (!object) object = UiComponent::Create();  // a placeholder keeps the rest of the view intact
-  } else if (type == "list") {
-    auto list = UiList::Create();
-    std::string item = Str(c, "item");
-    if (!item.empty() && item.rfind("ui://", 0) != 0) item = "ui://" + source->name_ + "/" + item;
-    list->defaultItem = item;
-    const std::string layout = Str(c, "layout");
-    list->layout = layout == "row"    ? ListLayout::Row
-                   : layout == "flow" ? ListLayout::Flow
-                                      : ListLayout::Column;
-    list->gap = Num(c, "gap", 0);
-    list->columnGap = Num(c, "columnGap", 0);
-    list->scrollable = Str(c, "scroll") != "none";
-    object = list;
-  } else {
-    Error("UI元件类型未知：" + name_ + " " + type);
+  const std::string type = r.Str("type");
+  auto found = std::find_if(std::begin(Builders::kChildTypes), std::end(Builders::kChildTypes),
+                            [&](const Builders::ChildType& t) { return t.name == type; });
+  if (found == std::end(Builders::kChildTypes)) {
+    if (r.Has("type"))
+      r.UnknownValue("type", type);
+    else
+      r.Missing("type");
     return nullptr;
   }
-
-  object->name = Str(c, "name");
-  if (c.contains("w") || c.contains("h"))
-    object->SetSize(Num(c, "w", object->width()), Num(c, "h", object->height()));
-  object->SetXY(Num(c, "x", 0), Num(c, "y", 0));
-  if (auto pivot = Pair(c, "pivot")) object->SetPivot(pivot->x, pivot->y);
-  if (auto scale = Pair(c, "scale")) object->SetScale(scale->x, scale->y);
-  object->SetRotation(Num(c, "rotation", 0));
-  object->SetAlpha(Num(c, "alpha", 1));
-  object->SetVisible(Flag(c, "visible", true));
-  object->SetTouchable(Flag(c, "touchable", true));
-  object->SetGrayed(Flag(c, "grayed", false));
-  if (c.contains("relation")) {
-    const json& r = c["relation"];
-    const std::string rx = Str(r, "x"), ry = Str(r, "y");
-    object->relationX = rx == "center"  ? RelationX::Center
-                        : rx == "right" ? RelationX::Right
-                        : rx == "width" ? RelationX::Width
-                                        : RelationX::Left;
-    object->relationY = ry == "middle"   ? RelationY::Middle
-                        : ry == "bottom" ? RelationY::Bottom
-                        : ry == "height" ? RelationY::Height
-                                         : RelationY::Top;
-  }
-  if (auto* label = dynamic_cast<UiLabel*>(object.get())) {
-    if (c.contains("mtitle")) {
-      label->textKey = Str(c, "mtitle");
-      label->SetText(Localize(label->textKey));
-    } else if (c.contains("title")) {
-      label->SetText(Str(c, "title"));
-    }
-    if (c.contains("icon")) label->SetIcon(Str(c, "icon"));
-    if (auto* button = dynamic_cast<UiButton*>(label); button && c.contains("selected"))
-      button->SetSelected(Flag(c, "selected", false));
-  }
-  if (auto* bar = dynamic_cast<UiProgressBar*>(object.get())) {
-    if (c.contains("max")) bar->SetMax(Num(c, "max", 100));
-    if (c.contains("value")) bar->SetValue(Num(c, "value", 0));
-  }
-  if (auto* list = dynamic_cast<UiList*>(object.get())) {
-    if (Flag(c, "virtual", false)) list->SetVirtual();
-    if (c.contains("count")) list->SetNumItems(c.value("count", 0));
-  }
-  const json gears = c.value("gears", json::object());
-  for (const auto& [controller, pages] : gears.items()) {
-    Gear gear;
-    gear.controller = controller;
-    for (const json& v : pages.value("visible", json::array()))
-      gear.visible.push_back(v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt);
-    for (const json& v : pages.value("xy", json::array()))
-      gear.xy.push_back(v.is_array() && v.size() == 2
-                            ? std::optional<Vec2>(Vec2{v[0].get<float>(), v[1].get<float>()})
-                            : std::nullopt);
-    for (const json& v : pages.value("color", json::array())) gear.color.push_back(ColorOf(v));
-    for (const json& v : pages.value("text", json::array()))
-      gear.text.push_back(v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt);
-    for (const json& v : pages.value("icon", json::array()))
-      gear.icon.push_back(v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt);
-    object->gears.push_back(std::move(gear));
-  }
+  Builders::Child scope{r, *source, depth};
+  UiObjectPtr object = found->build(scope);
+  Builders::ApplyCommon(*object, r);
+  r.ReportUnknownKeys();
   return object;
+}
+
+// The fields every child has, and those of the object it turned out to be (a button's title, a
+// list's items).
+void UiPackage::Builders::ApplyCommon(UiObject& object, PackageReader& r) {
+  object.name = r.Str("name");
+  if (r.Has("w") || r.Has("h")) object.SetSize(r.Num("w", object.width()), r.Num("h", object.height()));
+  object.SetXY(r.Num("x", 0), r.Num("y", 0));
+  if (auto pivot = r.Pair("pivot")) object.SetPivot(pivot->x, pivot->y);
+  if (auto scale = r.Pair("scale")) object.SetScale(scale->x, scale->y);
+  object.SetRotation(r.Num("rotation", 0));
+  object.SetAlpha(r.Num("alpha", 1));
+  object.SetVisible(r.Flag("visible", true));
+  object.SetTouchable(r.Flag("touchable", true));
+  object.SetGrayed(r.Flag("grayed", false));
+  if (const json* relation = r.Object("relation")) {
+    PackageReader rel = r.Nested(*relation, ".relation");
+    object.relationX = rel.Enum("x", kRelationX, RelationX::Left);
+    object.relationY = rel.Enum("y", kRelationY, RelationY::Top);
+    rel.ReportUnknownKeys();
+  }
+  if (auto* label = dynamic_cast<UiLabel*>(&object)) {
+    const std::string title = r.Str("title");
+    if (r.Has("mtitle")) {
+      label->textKey = r.Str("mtitle");
+      label->SetText(Localize(label->textKey));
+    } else if (r.Has("title")) {
+      label->SetText(title);
+    }
+    if (r.Has("icon")) label->SetIcon(r.Str("icon"));
+    if (auto* button = dynamic_cast<UiButton*>(label); button && r.Has("selected"))
+      button->SetSelected(r.Flag("selected", false));
+  }
+  if (auto* bar = dynamic_cast<UiProgressBar*>(&object)) {
+    if (r.Has("max")) bar->SetMax(r.Num("max", 100));
+    if (r.Has("value")) bar->SetValue(r.Num("value", 0));
+  }
+  if (auto* list = dynamic_cast<UiList*>(&object)) {
+    if (r.Flag("virtual", false)) list->SetVirtual();
+    if (r.Has("count")) list->SetNumItems(r.Int("count", 0));
+  }
+  if (const json* gears = r.Object("gears")) {
+    for (const auto& [controller, pages] : gears->items()) {
+      PackageReader g = r.Nested(pages, ".gears." + controller);
+      object.gears.push_back(ReadGear(g, controller));
+    }
+  }
 }
 
 void RelocalizeTree(UiObject& object) {

@@ -3,16 +3,24 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "toolkit/transition.h"
 #include "toolkit/ui_object.h"
 #include "toolkit/ui_services.h"
 
 namespace toolkit {
 
+class PackageReader;
+
 // A UI package: components and images read from "UI/<name>" (see docs/ui-packages.md). Packages
 // are added by resource path and stay until removed; components are created by package and name.
+// What the package holds that the loader cannot use (an unknown key, a value of the wrong type, an
+// unknown enumeration value) is logged with its path once: the package file when it is added, a
+// component at its first build.
 class UiPackage {
  public:
   // Adds the package at `resourcePath` ("UI/Dadad"); adding it again is harmless. Null, with an
@@ -38,16 +46,19 @@ class UiPackage {
   }
 
  private:
+  struct Builders;  // the builders of each component kind and child type
+
   UiObjectPtr Build(std::string_view component, int depth);
-  UiObjectPtr BuildChild(const nlohmann::json& child, int depth);
-  void ApplyComponent(UiObject& object, const nlohmann::json& def, int depth);
+  UiObjectPtr BuildChild(const nlohmann::json& child, size_t index, PackageReader& parent, int depth);
   void Error(const std::string& message) const;
 
   std::string name_;
   std::string resourcePath_;
   std::map<std::string, ImageItemPtr, std::less<>> images_;
   std::map<std::string, nlohmann::json, std::less<>> components_;
-  nlohmann::json sharedTransitions_;
+  std::map<std::string, std::vector<TransitionItem>, std::less<>> sharedTransitions_;
+  // Components built at least once: their definitions have been checked and reported on.
+  std::set<std::string, std::less<>> checked_;
 };
 
 // Puts the localised text of every object that has a localisation key into it again (after the

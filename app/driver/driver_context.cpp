@@ -1,5 +1,7 @@
 #include "app/driver/driver_context.h"
 
+#include <stdexcept>
+
 #include "engine/sqlite_store.h"
 #include "platform/headless_engine.h"
 #include "platform/headless_services.h"
@@ -8,20 +10,19 @@
 #include "toolkit/ui_root.h"
 
 DriverContext::DriverContext(DriverOptions options) : options_(std::move(options)) {
+  RequireGameAssets(engine::Assets(options_.assets, options_.overlay));
   utcMs_ = options_.localNowMs - int64_t{options_.utcOffsetSeconds} * 1000;
   // --pref goes straight into the engine's store before the game first wakes.
   if (!options_.prefs.empty()) {
     engine::Log quiet;
     quiet.SetEcho(false);
     engine::SqliteStore store(options_.store, &quiet);
-    store.BeginBatch();
-    for (const DriverPref& p : options_.prefs) {
-      if (p.isInt)
-        store.SetInt(p.key, p.intValue);
-      else
-        store.SetString(p.key, p.strValue);
-    }
-    store.CommitBatch();
+    bool written = store.BeginBatch();
+    for (const DriverPref& p : options_.prefs)
+      written = written && (p.isInt ? store.SetInt(p.key, p.intValue) : store.SetString(p.key, p.strValue));
+    if (!store.CommitBatch() || !written)
+      throw std::runtime_error("cannot write the --pref values into the store file " +
+                               options_.store.string() + " (" + store.LastError() + ")");
   }
   Launch();
 }

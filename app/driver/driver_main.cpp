@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/driver/driver_session.h"
+#include "engine/assets.h"
+#include "engine/sqlite_store.h"
 
 namespace {
 
@@ -56,6 +58,13 @@ int main(int argc, char** argv) {
                 << std::flush;
     }
     session.End();  // the end of input is an orderly end too
+  } catch (const engine::StoreOpenError& e) {
+    std::fprintf(stderr, "pelmora-driver: %s; give --store a file in a folder that can be written\n",
+                 e.what());
+    return 1;
+  } catch (const engine::AssetsError& e) {
+    std::fprintf(stderr, "pelmora-driver: %s; give --assets the game's assets folder\n", e.what());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelmora-driver: %s\n", e.what());
     return 1;

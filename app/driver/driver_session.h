@@ -10,6 +10,8 @@
 // The whole game under remote control: one command in, one JSON answer out.
 class DriverSession {
  public:
+  // Throws engine::AssetsError for an assets folder without the game's data and
+  // engine::StoreOpenError for a store file that can be neither opened nor created.
   explicit DriverSession(DriverOptions options);
 
   Json Handle(const std::string& line);
