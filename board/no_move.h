@@ -5,6 +5,7 @@
 #include <vector>
 
 class DadadBase;
+class DadadCenter;
 
 // The deadlock check, one second after every settling: a board on which no three dots of one
 // colour touch is shuffled until a move exists, or, when no colour has three dots left (or no
@@ -45,7 +46,7 @@ class NoMove {
 // After ten seconds without a touch, the dots of one possible move wobble.
 class Hint {
  public:
-  explicit Hint(DadadBase* dadad) : Dadad_(dadad) {}
+  explicit Hint(DadadCenter* dadad) : Dadad_(dadad) {}
   void OnUpdate(int tick);
   void OnTouch();
   void Play();
@@ -53,7 +54,7 @@ class Hint {
   bool shown() const { return On_; }
 
  private:
-  DadadBase* Dadad_;
+  DadadCenter* Dadad_;
   int Tick_ = 0;
   bool On_ = false;
   std::vector<int> Crr_;
