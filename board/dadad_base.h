@@ -39,6 +39,7 @@ class DadadBase {
   LvData* LvData_() const;
   BoardView& View() const { return View_; }
   BoardCells& Cells() { return BoardCells_; }
+  const BoardCells& Cells() const { return BoardCells_; }
 
   bool On_ = false;
 
