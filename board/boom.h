@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <vector>
+
+#include "board/cell_map.h"
 
 class DadadBase;
 namespace toolkit {
@@ -39,7 +40,7 @@ class Boom {
 
   DadadBase* Dadad_;
   std::function<void()> Cbv_;
-  std::map<int, int> MARKS;
+  CellMap<int> MARKS;  // kept from clear to clear: no allocation in play
   bool SOUND_POISON_ = false, SOUND_BOX_ = false, SOUND_CLOUD_ = false;
   int Score_ = 0;  // dots removed since the board was built
   bool Update_ = false;

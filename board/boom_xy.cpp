@@ -25,7 +25,7 @@ void BoomXY::TouchMove(const std::vector<int>& crr) {
   for (int i : crr) {
     if (!cells.HasDot(i)) continue;
     if (const int mark = cells.Blast(i)) BBS_.push_back(mark);
-    Datas_.insert(i);
+    Datas_[i] = true;
   }
   if (BBS_.empty() || crr.empty()) return;
   const int last = crr.back();

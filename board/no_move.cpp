@@ -82,7 +82,7 @@ void NoMove::Loop(int cell, int colour, bool first) {
   if (first) Arr_.clear();
   if (Mark_.count(cell)) return;
   Arr_.push_back(cell);
-  Mark_.insert(cell);
+  Mark_[cell] = true;
   const LvData* lv = Dadad_->LvData_();
   // Above, above-left, above-right, left, right, below, below-left, below-right.
   static constexpr int kSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}};

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
-#include <set>
 #include <vector>
+
+#include "board/cell_map.h"
 
 class DadadBase;
 class DadadCenter;
@@ -34,8 +34,8 @@ class NoMove {
 
   DadadBase* Dadad_;
   std::vector<int> Cpp_;
-  std::set<int> Mark_;
-  std::map<int, int> CoCo_;
+  CellMap<bool> Mark_;
+  CellMap<int> CoCo_;
   bool Update_ = false;
   int Tick_ = 0;
   int LoopIndex_ = 0;
