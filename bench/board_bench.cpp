@@ -1,19 +1,27 @@
 // The board: loading and laying out a level; one released path through the clear and the whole
-// settle to rest; and a headless player drawing random valid paths until a level ends.
+// settle to rest; a headless player drawing random valid paths until a level ends; and a move to
+// rest on the headless board, the rules without the window.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/driver/driver_session.h"
 #include "bench/alloc_counter.h"
+#include "bench/bench_engine.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
+#include "board/headless_board.h"
 #include "board/lv_data.h"
 #include "board/touch.h"
 #include "board/ui_box.h"
 #include "frame/mgr_root.h"
+#include "frame/msg_bus.h"
+#include "frame/player_prefs_mgr.h"
+#include "frame/time_mgr.h"
 #include "level/dadad_event_mgr.h"
 
 namespace {
@@ -207,5 +215,91 @@ void BM_HeadlessPlayer(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessPlayer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A path on the current level from the first dot at or after `cursor` that has a neighbour of its
+// colour with another one beyond: three dots, lengthened to five where the colour goes on. The
+// cursor moves on, so that the moves spread over the board. No allocation once `path` has grown.
+bool NextPath(const LvData& lv, int& cursor, std::vector<int>& path) {
+  auto joins = [&lv](int cell, int colour) {
+    int c = 0;
+    return cell >= 0 && LvData::Cross(lv.GetData(cell, c)) && c == colour;
+  };
+  auto unused = [&path](int cell) { return std::find(path.begin(), path.end(), cell) == path.end(); };
+  // The first neighbour of the path's last dot that can join it, or -1.
+  auto step = [&](int colour) {
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc)
+        if (const int n = lv.Neighbour(path.back(), dc, dr); joins(n, colour) && unused(n)) return n;
+    return -1;
+  };
+  for (int k = 0; k < lv.XY_(); ++k) {
+    const int start = (cursor + k) % lv.XY_();
+    int colour = 0;
+    lv.GetData(start, colour);
+    if (colour < 1 || colour > 6 || !joins(start, colour)) continue;
+    path.assign(1, start);
+    for (int n; path.size() < 5 && (n = step(colour)) >= 0;) path.push_back(n);
+    if (path.size() < 3) continue;
+    cursor = start + 1;
+    return true;
+  }
+  return false;
+}
+
+// One move to rest on the headless board of a 9 x 9 level of five colours with a few obstacles:
+// the path drawn and released, the clear, every wave of the settling, the poison, the score and
+// the deadlock check (with its reshuffle when one is due). The choice of the path is not timed.
+void BM_HeadlessMoveToRest(benchmark::State& state) {
+  const fs::path assets = fs::temp_directory_path() / ("pelmora-bench-rules-" + std::to_string(getpid()));
+  fs::create_directories(assets / "cfg" / "dadad_levels");
+  {
+    std::ofstream level(assets / "cfg" / "dadad_levels" / "1.txt");
+    level << "mode 0\nsize 9/9\nlimit 0/30\ncolor x 5\nstar 0/0/2000000000\nother 3\n";
+    for (int row = 0; row < 9; ++row)
+      for (int col = 0; col < 9; ++col) {
+        const bool box = row == 4 && (col == 2 || col == 6), poison = row == 6 && col == 4;
+        level << (box ? "15" : poison ? "18" : "10") << (col == 8 ? "\n" : " ");
+      }
+  }
+  BenchEngine host(assets);
+  host.eng().mainObject().AddComponent<PlayerPrefsMgr>();
+  host.eng().mainObject().AddComponent<TimeMgr>();
+  MsgBus bus;
+  HeadlessBoard board;
+  auto restart = [&] {
+    LoadMgr::Load(1);
+    board.Refresh();
+    LoadMgr::LvData_()->Start();
+  };
+  restart();
+  std::vector<int> path;
+  path.reserve(9);
+  int cursor = 0;
+  auto next = [&] {
+    // The poison spreads over the board in time: a board it has overgrown starts again.
+    while (LoadMgr::LvData_()->Colors_.size() < 40 || !NextPath(*LoadMgr::LvData_(), cursor, path)) restart();
+  };
+  for (int i = 0; i < 200; ++i) {  // the buffers grow to their peak
+    next();
+    board.Play(path);
+  }
+  bus.OnUpdate(16);
+  int64_t moves = 0;
+  {
+    AllocCounter allocs(state);
+    for (auto _ : state) {
+      state.PauseTiming();
+      next();
+      state.ResumeTiming();
+      board.Play(path);
+      ++moves;
+    }
+  }
+  state.counters["moves_per_second"] =
+      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+  std::error_code ec;
+  fs::remove_all(assets, ec);
+}
+BENCHMARK(BM_HeadlessMoveToRest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

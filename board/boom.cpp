@@ -1,18 +1,16 @@
 #include "board/boom.h"
 
+#include "board/board_view.h"
 #include "board/boom_xy.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/ice_cube_collect.h"
 #include "board/lv_data.h"
-#include "board/ui_box.h"
-#include "engine/engine.h"
 #include "frame/msg_sender.h"
-#include "toolkit/tween.h"
 #include "toolkit/ui_component.h"
 
 Boom::~Boom() {
-  toolkit::TweenManager::Kill(this);
+  Dadad_->View().Cancel(this);
 }
 
 void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
@@ -26,11 +24,11 @@ void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
   if (run) {
     // After a blast the settling waits 0.3 s for its lines.
     if (blasted)
-      toolkit::TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete(std::move(run));
+      Dadad_->View().Later(this, 0.3f, std::move(run));
     else
       run();
   }
-  MsgSender::PlayClipSound("连线消除");
+  Dadad_->View().Sound("连线消除");
 }
 
 void Boom::Around(const std::vector<int>& crr, std::function<void()> cb) {
@@ -67,8 +65,7 @@ void Boom::RECYCLE(int i, bool) {
   LvData* lv = Dadad_->LvData_();
   BoomBox(i);
   CrossBoom(i);
-  auto dot = Dadad_->Colors_.find(i);
-  if (!lv->Colors_.count(i) || dot == Dadad_->Colors_.end()) return;
+  if (!Dadad_->Cells().HasDot(i)) return;
   int color = 0;
   const BOX_TYPE type = lv->GetData_(i, color);
   switch (lv->Mode_) {
@@ -84,26 +81,23 @@ void Boom::RECYCLE(int i, bool) {
       if (type == BOX_TYPE::ICE) {
         auto melt = lv->Connects_.find(DadadParams::ICE_KEY(i));
         const int points = melt == lv->Connects_.end() ? 0 : melt->second;
-        dot->second->SetIce(lv->Other_ - points, true);
+        Dadad_->Cells().HitIce(i, lv->Other_ - points);
         if (points < lv->Other_) return;  // the ice holds its dot
       }
       break;
   }
-  Remove(i, dot->second);
+  Remove(i);
 }
 
-void Boom::Remove(int i, UIColor* dot) {
+void Boom::Remove(int i) {
   LvData* lv = Dadad_->LvData_();
   int stored = 0;
   lv->GetData_(i, stored);
-  Dadad_->Colors_.erase(i);
-  lv->RemoveColor(i);
   lv->CollectItem(stored, 1);
-  // The colour's burst effect plays here with the board effects.
-  PoolMgr::Return(dot);
+  Dadad_->Cells().RemoveDot(i);
   ++Score_;
   Update_ = true;
-  UpdateTime_ = engine::Engine::Inst().time();
+  UpdateTime_ = Dadad_->View().Now();
   ++DadadParams::NUMBER_();
 }
 
@@ -159,11 +153,7 @@ void Boom::BoomBox(int i) {
     case BOX_TYPE::NORMAL:
       break;
   }
-  if (after == before) return;
-  // The debris of the old obstacle plays here with the board effects.
-  lv->Box(i, after);
-  if (auto box = Dadad_->Boxs_.find(i); box != Dadad_->Boxs_.end())
-    box->second->SetValue(static_cast<int>(after));
+  if (after != before) Dadad_->Cells().SetType(i, after);
 }
 
 void Boom::CrossBoom(int i) {
@@ -183,25 +173,25 @@ void Boom::CrossBoom(int i) {
 void Boom::Clear() {
   Update_ = false;
   Score_ = 0;
-  toolkit::TweenManager::Kill(this);
+  Dadad_->View().Cancel(this);
 }
 
 void Boom::OnUpdate(int) {
-  if (Update_ && engine::Engine::Inst().time() - UpdateTime_ >= 0.2 && !Dadad_->IsGuide_()) {
+  if (Update_ && Dadad_->View().Now() - UpdateTime_ >= 0.2 && !Dadad_->IsGuide_()) {
     Update_ = false;
     LvData* lv = Dadad_->LvData_();
     lv->CurScore_ = Score_ * 100;
     lv->Win_();
     if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->UpdateScore();
   }
-  if (SOUND_POISON_) MsgSender::PlayClipSound("dots_骷髅消除");
-  if (SOUND_CLOUD_) MsgSender::PlayClipSound("dots_地板消除");
-  if (SOUND_BOX_) MsgSender::PlayClipSound("dots_木块消除");
+  if (SOUND_POISON_) Dadad_->View().Sound("dots_骷髅消除");
+  if (SOUND_CLOUD_) Dadad_->View().Sound("dots_地板消除");
+  if (SOUND_BOX_) Dadad_->View().Sound("dots_木块消除");
   SOUND_POISON_ = SOUND_CLOUD_ = SOUND_BOX_ = false;
 }
 
-Good::Good(DadadBase* dadad) : Dadad_(dadad) {
-  Good_ = Dadad_->Wnd_->GetChild("_Good");
+Good::Good(toolkit::UiComponent* wnd) {
+  Good_ = wnd->GetChild("_Good");
 }
 
 void Good::Show(int n) {

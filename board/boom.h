@@ -1,14 +1,15 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <vector>
 
+#include "board/cell_map.h"
+
 class DadadBase;
-class UIColor;
 namespace toolkit {
+class UiComponent;
 class UiObject;
-}
+}  // namespace toolkit
 
 // The clearing engine: hits the obstacles of a list of cells, removes the dots, counts what was
 // collected and keeps the score (100 points a dot, published once removals pause for 0.2 s).
@@ -31,27 +32,28 @@ class Boom {
   void OnUpdate(int tick);
 
   int score() const { return Score_; }
+  // Removals wait for their score to be published.
+  bool publishing() const { return Update_; }
 
  private:
-  void Remove(int i, UIColor* dot);
+  void Remove(int i);
 
   DadadBase* Dadad_;
   std::function<void()> Cbv_;
-  std::map<int, int> MARKS;
+  CellMap<int> MARKS;  // kept from clear to clear: no allocation in play
   bool SOUND_POISON_ = false, SOUND_BOX_ = false, SOUND_CLOUD_ = false;
   int Score_ = 0;  // dots removed since the board was built
   bool Update_ = false;
-  double UpdateTime_ = 0;
+  double UpdateTime_ = 0;  // the board's time of the last removal
 };
 
 // The praise banner after a big move: 7 dots nice, 8 great, 9 excellent, 10 or more amazing.
 class Good {
  public:
-  explicit Good(DadadBase* dadad);
+  explicit Good(toolkit::UiComponent* wnd);
   void Show(int n);
   void ShowGood(int page);
 
  private:
-  DadadBase* Dadad_;
   toolkit::UiObject* Good_ = nullptr;  // the window's child "_Good"
 };

@@ -1,9 +1,9 @@
 #include "board/boom_xy.h"
 
+#include "board/board_view.h"
 #include "board/boom.h"
 #include "board/dadad_base.h"
 #include "board/lv_data.h"
-#include "board/ui_box.h"
 
 bool BoomXY::InNode(int cell) const {
   for (const auto& [c, kind] : Node_)
@@ -12,7 +12,7 @@ bool BoomXY::InNode(int cell) const {
 }
 
 void BoomXY::Clear() {
-  for (auto [i, box] : Dadad_->Boxs_) box->ShowBackground(false);
+  Dadad_->View().PreviewShown({});
   BBS_.clear();
   Node_.clear();
   Datas_.clear();
@@ -21,11 +21,11 @@ void BoomXY::Clear() {
 
 void BoomXY::TouchMove(const std::vector<int>& crr) {
   Clear();
+  const BoardCells& cells = Dadad_->Cells();
   for (int i : crr) {
-    auto dot = Dadad_->Colors_.find(i);
-    if (dot == Dadad_->Colors_.end()) continue;
-    if (dot->second->Blast_ != 0) BBS_.push_back(dot->second->Blast_);
-    Datas_.insert(i);
+    if (!cells.HasDot(i)) continue;
+    if (const int mark = cells.Blast(i)) BBS_.push_back(mark);
+    Datas_[i] = true;
   }
   if (BBS_.empty() || crr.empty()) return;
   const int last = crr.back();
@@ -43,8 +43,7 @@ void BoomXY::TouchMove(const std::vector<int>& crr) {
     BoomX(last);
     BoomY(last);
   }
-  for (int i : Removes_)
-    if (auto box = Dadad_->Boxs_.find(i); box != Dadad_->Boxs_.end()) box->second->ShowBackground(true);
+  Dadad_->View().PreviewShown(Removes_);
 }
 
 void BoomXY::BoomX(int cell) {
@@ -65,10 +64,9 @@ void BoomXY::Add(int cell) {
   const BOX_TYPE type = lv->GetData(cell, color);
   if (Removes_.count(cell) || type == BOX_TYPE::NONE || color > 6) return;  // holes and pieces stay
   Removes_.insert(cell);
-  auto dot = Dadad_->Colors_.find(cell);
-  if (InNode(cell) || Datas_.count(cell) || dot == Dadad_->Colors_.end()) return;
+  if (InNode(cell) || Datas_.count(cell) || !Dadad_->Cells().HasDot(cell)) return;
   // A marked dot in the line fires its own blast.
-  const int mark = dot->second->Blast_;
+  const int mark = Dadad_->Cells().Blast(cell);
   if (mark == 1)
     BoomX(cell);
   else if (mark == 2)
@@ -80,7 +78,7 @@ void BoomXY::Fire(const std::vector<std::pair<int, int>>& node) {
   const LvData* lv = Dadad_->LvData_();
   std::vector<int> line;
   for (const auto& [cell, kind] : node) {
-    if (!Dadad_->Boxs_.count(cell)) continue;
+    if (!lv->Boxs_.count(cell)) continue;
     line.clear();
     const int row = cell / lv->X_, col = cell % lv->X_;
     if (kind == 2 || kind == 3)

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/cell_map.h"
+
 class DadadBase;
 
 // Row and column blasts. A path holding dots with blast marks blasts the row and/or column of its
@@ -36,6 +38,6 @@ class BoomXY {
   DadadBase* Dadad_;
   std::vector<int> BBS_;
   std::vector<std::pair<int, int>> Node_;
-  std::set<int> Datas_;
+  CellMap<bool> Datas_;
   std::set<int> Removes_;
 };

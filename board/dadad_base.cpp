@@ -1,7 +1,5 @@
 #include "board/dadad_base.h"
 
-#include <stdexcept>
-
 #include "board/boom.h"
 #include "board/boom_xy.h"
 #include "board/dadad_params.h"
@@ -10,20 +8,18 @@
 #include "board/no_move.h"
 #include "board/touch.h"
 #include "board/ui_box.h"
-#include "frame/app_param.h"
 
 using namespace toolkit;
 
-DadadBase::DadadBase(UiComponent* wnd) : Wnd_(wnd) {
-  Root_ = Wnd_->RequireChildAs<UiComponent>("_GridCollects");
-  BoxRoot_ = Root_->RequireChildAs<UiComponent>("_BgRoot");
-  ItemRoot_ = Root_->RequireChildAs<UiComponent>("_ItemRoot");
-  SelectRoot_ = Root_->RequireChildAs<UiComponent>("_SelectRoot");
-  TouchArea_ = Root_->RequireChildAs<UiComponent>("_TouchArea");
-  // The touch surface reaches far beyond the board so that a drag can wander off and come back.
-  TouchArea_->opaque = true;
-  TouchArea_->SetSize(5000, 5000);
-  TouchArea_->SetXY(-2000, -2000);
+DadadBase::DadadBase(BoardView& view) : View_(view), BoardCells_(&view) {
+  // Collaborators in the order the rules need them. The path meter, tools, sixth-dot bonus and
+  // level-end sequence join this list with their rules.
+  BoomMgr_ = std::make_unique<Boom>(this);
+  FallMgr_ = std::make_unique<Fall>(this);
+  MoveMgr_ = std::make_unique<Move>(this);
+  BoomXYMgr_ = std::make_unique<BoomXY>(this);
+  NoMoveMgr_ = std::make_unique<NoMove>(this);
+  TouchMgr_ = std::make_unique<Touch>(this);
 }
 
 DadadBase::~DadadBase() = default;
@@ -37,55 +33,36 @@ void DadadBase::Refresh() {
   On_ = true;
   LvData* lv = LvData_();
   if (!lv) return;
-  for (int i = 0; i < lv->XY_(); ++i) {
-    int color = 0;
-    const BOX_TYPE type = lv->GetData_(i, color);
-    AddBox(i, static_cast<int>(type));
-    AddSelect(i);
-    if (type != BOX_TYPE::NONE && (type == BOX_TYPE::ICE || !LvData::Block(type)) && lv->Colors_.count(i))
-      AddItem(i, color);
-  }
+  View_.Build(*lv);
   LoadEnd();
 }
 
 void DadadBase::Clear() {
-  for (auto [i, box] : Boxs_) PoolMgr::Return(box);
-  for (auto [i, dot] : Colors_) PoolMgr::Return(dot);
-  for (auto [i, s] : Selects_) PoolMgr::Return(s);
-  Boxs_.clear();
-  Colors_.clear();
-  Selects_.clear();
+  BoardCells_.Clear();
+  View_.Teardown();
   On_ = false;
+  if (FallMgr_) FallMgr_->Clear();
+  if (TouchMgr_) TouchMgr_->Clear();
+  if (BoomMgr_) BoomMgr_->Clear();
 }
 
-UIBox* DadadBase::AddBox(int i, int type) {
-  UIBox* box = UIBox::Get(i, BoxRoot_);
-  box->SetValue(type);
-  Boxs_[i] = box;
-  return box;
+void DadadBase::OnUpdate(int tick) {
+  if (BoomMgr_) BoomMgr_->OnUpdate(tick);
+  if (ModeMgr_) ModeMgr_->OnUpdate(tick);
+  if (NoMoveMgr_) NoMoveMgr_->OnUpdate(tick);
 }
 
-UIColor* DadadBase::AddItem(int i, int color) {
-  UIColor* dot = UIColor::Get(i, ItemRoot_);
-  dot->SetValue(color);
-  Colors_[i] = dot;
-  return dot;
-}
-
-void DadadBase::AddSelect(int i) {
-  Selects_[i] = UISelect::Get(i, SelectRoot_);
-}
-
-DadadCenter::DadadCenter(UiComponent* wnd) : DadadBase(wnd) {
-  // Collaborators in the order the rules need them. The path meter, tools, sixth-dot bonus and
-  // level-end sequence join this list with their rules.
-  BoomMgr_ = std::make_unique<Boom>(this);
-  FallMgr_ = std::make_unique<Fall>(this);
-  MoveMgr_ = std::make_unique<Move>(this);
-  BoomXYMgr_ = std::make_unique<BoomXY>(this);
-  NoMoveMgr_ = std::make_unique<NoMove>(this);
-  TouchMgr_ = std::make_unique<Touch>(this);
-  GoodMgr_ = std::make_unique<Good>(this);
+DadadCenter::DadadCenter(UiComponent* wnd) : DadadView(wnd), DadadBase(static_cast<DadadView&>(*this)) {
+  Cells_ = &Cells();
+  GoodMgr_ = std::make_unique<Good>(Wnd_);
+  // The window's input: touches on the surface become the path.
+  TouchArea_->draggable = true;
+  TouchArea_->onTouchBegin().Add([this](EventContext& e) { TouchMgr_->OnTouch(e.pos); });
+  TouchArea_->onTouchMove().Add([this](EventContext& e) { TouchMgr_->OnTouch(e.pos); });
+  TouchArea_->onTouchEnd().Add([this](EventContext&) {
+    TouchMgr_->OnRelease();
+    TouchArea_->SetXY(-2000, -2000);  // dragging moved it
+  });
 }
 
 DadadCenter::~DadadCenter() {
@@ -111,19 +88,6 @@ void DadadCenter::LoadEnd() {
   if (ModeMgr_) ModeMgr_->Refresh();
 }
 
-void DadadCenter::Clear() {
-  DadadBase::Clear();
-  if (FallMgr_) FallMgr_->Clear();
-  if (TouchMgr_) TouchMgr_->Clear();
-  if (BoomMgr_) BoomMgr_->Clear();
-}
-
-void DadadCenter::OnUpdate(int tick) {
-  if (BoomMgr_) BoomMgr_->OnUpdate(tick);
-  if (ModeMgr_) ModeMgr_->OnUpdate(tick);
-  if (NoMoveMgr_) NoMoveMgr_->OnUpdate(tick);
-}
-
 void DadadCenter::ChangeLge() {
   if (ModeMgr_) ModeMgr_->ChangeLge();
 }
@@ -144,22 +108,5 @@ void DadadCenter::Poi(int i) {
   if (auto box = Boxs_.find(i); box != Boxs_.end()) {
     box->second->SetValue(static_cast<int>(type));
     box->second->PlayPoison();
-  }
-}
-
-void GetPos2(const CellMap<UIBox*>& boxGrids, engine::Vec2& V1, engine::Vec2& V2, engine::Vec2& Infer) {
-  const LvData* lv = LoadMgr::LvData_();
-  Infer = lv && lv->Y_ % 2 == 0 ? engine::Vec2{0, DadadParams::Width_ / 2.0f} : engine::Vec2{0, 0};
-  int minCol = 99999, minRow = 99999, maxCol = 0, maxRow = 0;
-  V1 = {999999, 999999};
-  V2 = {0, 0};
-  if (!lv) return;
-  for (const auto& [i, box] : boxGrids) {
-    const int col = i % lv->X_, row = i / lv->X_;
-    const engine::Vec2 g = box->Grid_->LocalToGlobal({0, 0});
-    if (col < minCol) minCol = col, V1.x = g.x;
-    if (row < minRow) minRow = row, V1.y = g.y;
-    if (col > maxCol) maxCol = col, V2.x = g.x;
-    if (row > maxRow) maxRow = row, V2.y = g.y;
   }
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "board/board_cells.h"
 #include "board/lv_data.h"
-#include "board/ui_box.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
 #include "frame/json_wrappers.h"
@@ -170,7 +170,7 @@ int DadadParams::RandomColor(int maxColor, const std::map<int, int>& items) {
   return free[static_cast<size_t>(engine::Engine::Inst().random().Range(0, static_cast<int>(free.size())))];
 }
 
-int DadadParams::RandoBall(const CellMap<UIColor*>& colors, int) {
+int DadadParams::RandoBall(const BoardCells& marks, int) {
   const LvData* lv = LoadMgr::LvData_();
   if (!lv) return -1;
   std::vector<int> cells;
@@ -178,8 +178,7 @@ int DadadParams::RandoBall(const CellMap<UIColor*>& colors, int) {
     int plain = 0;
     const BOX_TYPE t = lv->GetData(i, plain);
     if (plain > 6 || (t != BOX_TYPE::NORMAL && t != BOX_TYPE::CLOUD && t != BOX_TYPE::CLOUD2)) continue;
-    auto dot = colors.find(i);
-    if (dot == colors.end() || dot->second->Blast_ != 0) continue;
+    if (marks.Blast(i) != 0) continue;
     cells.push_back(i);
   }
   if (cells.empty()) return -1;
@@ -187,6 +186,11 @@ int DadadParams::RandoBall(const CellMap<UIColor*>& colors, int) {
 }
 
 void DadadParams::Poison() {
+  BoardCells cells;
+  Poison(cells);
+}
+
+void DadadParams::Poison(BoardCells& cells) {
   LvData* lv = LoadMgr::LvData_();
   if (!lv) return;
   std::vector<int> candidates;
@@ -208,17 +212,17 @@ void DadadParams::Poison() {
   if (candidates.empty()) return;
   const int chosen = candidates[static_cast<size_t>(
       engine::Engine::Inst().random().Range(0, static_cast<int>(candidates.size())))];
-  lv->RemoveColor(chosen);
+  cells.RemoveDot(chosen);
   int color = 0;
   switch (lv->GetData_(chosen, color)) {
     case BOX_TYPE::NORMAL:
-      lv->Box(chosen, BOX_TYPE::POISON);
+      cells.SetType(chosen, BOX_TYPE::POISON);
       break;
     case BOX_TYPE::CLOUD:
-      lv->Box(chosen, BOX_TYPE::CLOUD_POISON);
+      cells.SetType(chosen, BOX_TYPE::CLOUD_POISON);
       break;
     case BOX_TYPE::CLOUD2:
-      lv->Box(chosen, BOX_TYPE::CLOUD2_POISON);
+      cells.SetType(chosen, BOX_TYPE::CLOUD2_POISON);
       break;
     default:
       break;

@@ -7,8 +7,8 @@
 #include "board/cell_map.h"
 #include "engine/vec2.h"
 
+class BoardCells;
 class LvData;
-class UIColor;
 
 // Everything about the puzzle that outlives one board: the player's progress and tools, stars and
 // best scores per level, the easy assistance, the board constants and run flags, and board-wide
@@ -63,11 +63,13 @@ class DadadParams {
 
   // A colour among 1..min(maxColor, 6) that is no key of `items`; -1 when there is none.
   static int RandomColor(int maxColor, const std::map<int, int>& items);
-  // A cell that can take a blast mark: a dot of plain colour on a NORMAL, CLOUD or CLOUD2 cell,
-  // present in `colors` and without a mark yet; -1 when there is none. `color` is not read.
-  static int RandoBall(const CellMap<UIColor*>& colors, int color);
+  // A cell that can take a blast mark: a dot of plain colour on a NORMAL, CLOUD or CLOUD2 cell
+  // without a mark yet; -1 when there is none. `color` is not read.
+  static int RandoBall(const BoardCells& cells, int color);
   // The poison spread at the end of a settling: one neighbouring dot of some poison cell turns
-  // into poison, and DadadPOI tells the board which.
+  // into poison, through the board's cells, and DadadPOI tells the board which.
+  static void Poison(BoardCells& cells);
+  // The same on the current level without a board.
   static void Poison();
 
  private:

@@ -11,9 +11,6 @@
 #include "board/ui_box.h"
 #include "frame/msg_sender.h"
 #include "frame/time_mgr.h"
-#include "toolkit/tween.h"
-
-using toolkit::TweenManager;
 
 namespace {
 
@@ -141,19 +138,21 @@ void ItemPath::Reset() {
 // Move ------------------------------------------------------------------------------------------
 
 void Move::Clear() {
-  Marks_.clear();
+  Count_ = 0;
 }
 
-void Move::Mark_(UIColor* dot, int from, int to) {
-  for (auto& [d, path] : Marks_)
-    if (d == dot) {
-      path->AddPoint(to);
+void Move::Mark_(int from, int to) {
+  // A dot that hops again this wave continues its path: paths end where their dots are now.
+  for (size_t k = 0; k < Count_; ++k)
+    if (Marks_[k].back() == from) {
+      Marks_[k].push_back(to);
       return;
     }
-  ItemPath* path = ItemPath::Get();
-  path->AddPoint(from);
-  path->AddPoint(to);
-  Marks_.emplace_back(dot, path);
+  if (Count_ == Marks_.size()) Marks_.emplace_back();
+  FallPath& path = Marks_[Count_++];
+  path.clear();
+  path.push_back(from);
+  path.push_back(to);
 }
 
 bool Move::CAN_UP_MOVE(int i, int& top) const {
@@ -215,7 +214,7 @@ bool Move::CAN_CROSS_MOVE(int i, int& top) const {
 
 void Move::CROSS_MOVE(int i) {
   int top = 0;
-  if (CAN_CROSS_MOVE(i, top) && Mgr_->Colors_.count(top)) MOVE_DATA(top, i);
+  if (CAN_CROSS_MOVE(i, top)) MOVE_DATA(top, i);
 }
 
 void Move::MOVE_CROSS(int i, bool cross) {
@@ -242,26 +241,17 @@ void Move::MOVE_CROSS(int i, bool cross) {
 }
 
 void Move::MOVE_DATA(int top, int i) {
-  auto dot = Mgr_->Colors_.find(top);
-  if (dot == Mgr_->Colors_.end()) return;
-  UIColor* moving = dot->second;
-  Mgr_->Colors_.erase(dot);
-  Mgr_->Colors_[i] = moving;
-  LvData* lv = Mgr_->LvData_();
-  const int stored = lv->Colors_.at(top);
-  lv->RemoveColor(top);
-  lv->Colors_[i] = stored;
-  Mark_(moving, top, i);
+  if (!Mgr_->Cells().HasDot(top)) return;
+  Mgr_->Cells().MoveDot(top, i);
+  Mark_(top, i);
 }
 
 void Move::RANDOM_ADD(int i) {
   LvData* lv = Mgr_->LvData_();
   if (lv->Colors_.count(i)) return;
   const int color = lv->RandomColor(false, -1);
-  UIColor* dot = Mgr_->AddItem(i, color);
-  dot->Grid_->SetVisible(false);  // its animation places it
-  lv->Colors_[i] = color;
-  Mark_(dot, i - lv->X_, i);
+  Mgr_->Cells().PutDot(i, color, true);
+  Mark_(i - lv->X_, i);
 }
 
 // Fall ------------------------------------------------------------------------------------------
@@ -277,13 +267,9 @@ void Fall::Abandon() {
   Cbv_ = nullptr;
   ++generation_;
   // Nothing of a settling may call back once the board is cleared: delayed steps end, and the
-  // paths in flight drop their arrival and go back to the pool.
-  TweenManager::Kill(this);
-  for (ItemPath* path : flying_) {
-    path->Done_ = nullptr;
-    PoolMgr::Return(path);
-  }
-  flying_.clear();
+  // dots in flight drop their arrival.
+  Dadad_->View().Cancel(this);
+  Dadad_->View().StopWave();
 }
 
 void Fall::Clear() {
@@ -320,7 +306,7 @@ void Fall::Falling() {
     MoveWave();
   } else {
     const int generation = generation_;
-    TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete([this, generation] {
+    Dadad_->View().Later(this, 0.3f, [this, generation] {
       if (generation == generation_) MoveWave();
     });
   }
@@ -328,7 +314,7 @@ void Fall::Falling() {
 
 void Fall::MoveWave() {
   if (!Dadad_->On_) return;
-  auto& marks = Dadad_->MoveMgr_->Marks();
+  const std::span<const FallPath> marks = Dadad_->MoveMgr_->Marks();
   if (marks.empty()) {
     if (LoopIndex_ < 2) {
       ++LoopIndex_;
@@ -338,25 +324,12 @@ void Fall::MoveWave() {
     }
     return;
   }
-  int rows = 0;
-  for (auto& [dot, path] : marks) rows = std::max(rows, path->Rows_());
-  pending_ = static_cast<int>(marks.size());
-  // Arrivals come in later frames, so the marks stay as they are while the wave starts.
-  flying_.clear();
-  for (auto& [dot, path] : marks) {
-    path->SetSpeed(rows);
-    flying_.push_back(path);
-    // A path still listed belongs to this settling (clearing the board drops them all).
-    path->Play(dot, [this, path] {
-      if (std::erase(flying_, path) == 0) return;
-      if (--pending_ == 0) {
-        ++LoopIndex_;
-        Falling();
-      }
-    });
-  }
-  TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete(
-      [] { MsgSender::PlayClipSound("dosts_连线下落"); });
+  const int generation = generation_;
+  Dadad_->View().PlayWave(marks, [this, generation] {
+    if (generation != generation_) return;
+    ++LoopIndex_;
+    Falling();
+  });
 }
 
 void Fall::MoveEnd() {
@@ -374,7 +347,7 @@ void Fall::MoveEnd() {
     }
     if (collected) {
       const int generation = generation_;
-      TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete([this, generation] {
+      Dadad_->View().Later(this, 0.3f, [this, generation] {
         if (generation == generation_) Falling();
       });
       return;
@@ -384,7 +357,7 @@ void Fall::MoveEnd() {
   if (auto done = std::move(Cbv_)) done();
   Cbv_ = nullptr;
   if (Dadad_->NoMoveMgr_) Dadad_->NoMoveMgr_->Arm();
-  DadadParams::Poison();
+  DadadParams::Poison(Dadad_->Cells());
   DadadParams::NUMBER_() = 0;
   DadadParams::FALLING_() = false;
   MsgSender::SendNil(MsgID::DadadGuideRefresh);

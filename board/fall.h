@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "board/board_view.h"
 #include "engine/vec2.h"
 #include "frame/pool.h"
 
@@ -47,7 +48,8 @@ class Move {
   void MOVE_VER(int i);
   void MOVE_CROSS(int i, bool cross);
   void Clear();
-  std::vector<std::pair<UIColor*, ItemPath*>>& Marks() { return Marks_; }
+  // The cells each dot that moved this wave passed, in the order the dots first moved.
+  std::span<const FallPath> Marks() const { return {Marks_.data(), Count_}; }
 
  private:
   bool CAN_UP_MOVE(int i, int& top) const;
@@ -56,10 +58,12 @@ class Move {
   void CROSS_MOVE(int i);
   void MOVE_DATA(int top, int i);
   void RANDOM_ADD(int i);
-  void Mark_(UIColor* dot, int from, int to);
+  // Records the hop of the dot now in `from` into `to`.
+  void Mark_(int from, int to);
 
   DadadBase* Mgr_;
-  std::vector<std::pair<UIColor*, ItemPath*>> Marks_;  // the dots that move this wave, in order
+  std::vector<FallPath> Marks_;  // the first Count_ are this wave's; the rest keep their storage
+  size_t Count_ = 0;
 };
 
 // Settling after a clear: waves of drops, refills and slides until nothing moves; then the turn
@@ -82,10 +86,8 @@ class Fall {
   std::function<void()> Cbv_;
   DadadBase* Dadad_;
   bool B_ = false;
-  int LoopIndex_ = 0;              // the wave, 0 first
-  int pending_ = 0;                // paths of the wave still moving
-  std::vector<ItemPath*> flying_;  // paths whose arrival calls back into this settling
-  int generation_ = 0;             // settlings started: delayed steps of an older one do nothing
+  int LoopIndex_ = 0;   // the wave, 0 first
+  int generation_ = 0;  // settlings started: delayed steps of an older one do nothing
 };
 
 // Empty: a NORMAL, CLOUD or CLOUD2 cell without a colour entry.

@@ -236,10 +236,14 @@ bool LvData::Cross(BOX_TYPE t) {
 
 bool LvData::IsLow(int i) {
   const LvData* lv = LoadMgr::LvData_();
-  if (!lv || lv->X_ <= 0) return true;
+  return !lv || lv->LowCell(i);
+}
+
+bool LvData::LowCell(int i) const {
+  if (X_ <= 0) return true;
   int color = 0;
-  for (int k = i + lv->X_; k < lv->XY_(); k += lv->X_)
-    if (lv->GetData_(k, color) != BOX_TYPE::NONE) return false;
+  for (int k = i + X_; k < XY_(); k += X_)
+    if (GetData_(k, color) != BOX_TYPE::NONE) return false;
   return true;
 }
 
@@ -261,7 +265,8 @@ int LvData::RandomColor(bool initial, int i) {
         piece = 7;
       else if (left8 > 0)
         piece = 8;
-      if (piece && !IsLow(i)) {
+      // The level decides on its own cells: while it is read, the current level is still the last.
+      if (piece && !LowCell(i)) {
         --(piece == 7 ? lave7 : lave8)->second;
         return piece;
       }

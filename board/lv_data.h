@@ -66,8 +66,10 @@ class LvData final : public IPoolable {
   int LastTime_() const { return BegainTouch_ ? CurTime_ : Max_; }
   static bool Block(BOX_TYPE type);
   static bool Cross(BOX_TYPE type);
-  // No cell but holes lies below `i` in its column.
+  // No cell but holes lies below `i` in its column, on the current level.
   static bool IsLow(int i);
+  // The same on this level (which need not be current yet: a level being read draws with it).
+  bool LowCell(int i) const;
   int RandomColor(bool initial, int i);
 
   void Start();

@@ -1,12 +1,12 @@
 #include "board/no_move.h"
 
+#include "board/board_view.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
 #include "frame/msg_sender.h"
-#include "toolkit/tween.h"
 
 int NoMove::PlainColor(int cell) const {
   int color = 0;
@@ -71,7 +71,7 @@ void NoMove::RandomColor() {
       const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
       if (c < 1 || c > 6 || Cpp_.empty()) continue;
       const size_t k = static_cast<size_t>(random.Range(0, static_cast<int>(Cpp_.size())));
-      lv->Colors_[i] = Cpp_[k];
+      Dadad_->Cells().Recolor(i, Cpp_[k]);
       Cpp_.erase(Cpp_.begin() + static_cast<long>(k));
     }
     ++LoopIndex_;
@@ -82,7 +82,7 @@ void NoMove::Loop(int cell, int colour, bool first) {
   if (first) Arr_.clear();
   if (Mark_.count(cell)) return;
   Arr_.push_back(cell);
-  Mark_.insert(cell);
+  Mark_[cell] = true;
   const LvData* lv = Dadad_->LvData_();
   // Above, above-left, above-right, left, right, below, below-left, below-right.
   static constexpr int kSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}};
@@ -94,10 +94,8 @@ void NoMove::Loop(int cell, int colour, bool first) {
 
 void NoMove::Tween() {
   DadadParams::FALLING_() = true;
-  const LvData* lv = Dadad_->LvData_();
-  const engine::Vec2 centre{45.0f * static_cast<float>(lv->X_ - 1), 45.0f * static_cast<float>(lv->Y_ - 1)};
-  for (auto [i, dot] : Dadad_->Colors_) dot->ShuffleTween(centre);
-  toolkit::TweenManager::DelayedCall(2).SetTarget(this).OnComplete([] { DadadParams::FALLING_() = false; });
+  Dadad_->View().ShuffleShown();
+  Dadad_->View().Later(this, 2, [] { DadadParams::FALLING_() = false; });
 }
 
 const std::vector<int>& NoMove::GetList() {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <map>
-#include <set>
 #include <vector>
 
+#include "board/cell_map.h"
+
 class DadadBase;
+class DadadCenter;
 
 // The deadlock check, one second after every settling: a board on which no three dots of one
 // colour touch is shuffled until a move exists, or, when no colour has three dots left (or no
@@ -33,8 +34,8 @@ class NoMove {
 
   DadadBase* Dadad_;
   std::vector<int> Cpp_;
-  std::set<int> Mark_;
-  std::map<int, int> CoCo_;
+  CellMap<bool> Mark_;
+  CellMap<int> CoCo_;
   bool Update_ = false;
   int Tick_ = 0;
   int LoopIndex_ = 0;
@@ -45,7 +46,7 @@ class NoMove {
 // After ten seconds without a touch, the dots of one possible move wobble.
 class Hint {
  public:
-  explicit Hint(DadadBase* dadad) : Dadad_(dadad) {}
+  explicit Hint(DadadCenter* dadad) : Dadad_(dadad) {}
   void OnUpdate(int tick);
   void OnTouch();
   void Play();
@@ -53,7 +54,7 @@ class Hint {
   bool shown() const { return On_; }
 
  private:
-  DadadBase* Dadad_;
+  DadadCenter* Dadad_;
   int Tick_ = 0;
   bool On_ = false;
   std::vector<int> Crr_;

@@ -9,42 +9,27 @@
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/lv_data.h"
-#include "board/ui_box.h"
 #include "frame/msg_sender.h"
-
-using namespace toolkit;
-
-Touch::Touch(DadadBase* dadad) : Dadad_(dadad) {
-  UiComponent* area = Dadad_->TouchArea_;
-  area->draggable = true;
-  area->onTouchBegin().Add([this](EventContext& e) { OnTouch(e.pos); });
-  area->onTouchMove().Add([this](EventContext& e) { OnTouch(e.pos); });
-  area->onTouchEnd().Add([this](EventContext&) { OnRelease(); });
-}
 
 int Touch::Area_(engine::Vec2 pos) const {
   return DadadParams::USE_STATUS_() != 0 ? -1 : InArea_(pos);
 }
 
 int Touch::InArea_(engine::Vec2 pos) const {
-  if (!DadadParams::CanTouch_()) return -1;
-  const LvData* lv = Dadad_->LvData_();
-  const engine::Vec2 p = Dadad_->BoxRoot_->GlobalToLocal(pos);
-  const float c = (p.x + 45) / 90, r = (p.y + 45) / 90;
-  if (c <= 0 || r <= 0 || c >= lv->X_ || r >= lv->Y_) return -1;
-  const int i = static_cast<int>(c) + lv->X_ * static_cast<int>(r);
-  auto box = Dadad_->Boxs_.find(i);
-  if (box == Dadad_->Boxs_.end()) return -1;
-  // Only the inner square of a cell counts: the band between cells belongs to no cell.
-  constexpr float kHalf = 90 * 0.8f * 0.5f;
-  const engine::Vec2 cell = box->second->Pos_;
-  if (std::fabs(p.x - cell.x) >= kHalf || std::fabs(p.y - cell.y) >= kHalf) return -1;
-  return i;
+  return DadadParams::CanTouch_() ? Dadad_->View().CellAt(pos) : -1;
 }
 
 void Touch::OnTouch(engine::Vec2 pos) {
   MsgSender::SendNil(MsgID::DadadTouch);
-  const int i = Area_(pos);
+  Over(Area_(pos));
+}
+
+void Touch::OnTouchCell(int cell) {
+  MsgSender::SendNil(MsgID::DadadTouch);
+  Over(DadadParams::USE_STATUS_() == 0 && DadadParams::CanTouch_() ? cell : -1);
+}
+
+void Touch::Over(int i) {
   // The tutorial's question whether this cell may be used joins here with the lessons.
   if (i < 0) return;
   LvData* lv = Dadad_->LvData_();
@@ -73,7 +58,7 @@ void Touch::Add(int i) {
     TouchCbv(TouchStatus::REMOE, removed);
     TouchCbv(TouchStatus::SELECT_OFF, removed);
     if (Dadad_->BoomXYMgr_) Dadad_->BoomXYMgr_->TouchMove(List_);
-    MsgSender::SendInt2(MsgID::SetVibrator, 15, 170);
+    Dadad_->View().Vibrate(15, 170);
     return;
   }
   if (!List_.empty()) {
@@ -82,7 +67,7 @@ void Touch::Add(int i) {
     if (dc > 1 || dr > 1) return;
   }
   List_.push_back(i);
-  MsgSender::SendInt2(MsgID::SetVibrator, 15, 170);
+  Dadad_->View().Vibrate(15, 170);
   LastIndex_ = i;
   TouchCbv(TouchStatus::ADD, i);
   if (List_.size() == 6) TouchCbv(TouchStatus::SELECT_ON, i);
@@ -105,9 +90,7 @@ PATH Touch::PATH_(int start, int end) const {
 }
 
 void Touch::SwitchOn(int i, bool on) {
-  if (auto s = Dadad_->Selects_.find(i); s != Dadad_->Selects_.end())
-    s->second->Show(on, Color_, AddTarget());
-  if (auto dot = Dadad_->Colors_.find(i); dot != Dadad_->Colors_.end()) dot->second->SetTouching(on);
+  Dadad_->View().PathShown(i, on, Color_, AddTarget());
 }
 
 void Touch::TouchCbv(TouchStatus status, int i) {
@@ -115,7 +98,7 @@ void Touch::TouchCbv(TouchStatus status, int i) {
     case TouchStatus::ADD:
       SwitchOn(i, true);
       if (!Dadad_->IsGuide_())
-        MsgSender::PlayClipSound("dots_连线" + std::to_string(std::min<size_t>(List_.size(), 7)));
+        Dadad_->View().Sound("dots_连线" + std::to_string(std::min<size_t>(List_.size(), 7)));
       break;
     case TouchStatus::REMOE:
     case TouchStatus::REMOVE_ALL:
@@ -126,15 +109,13 @@ void Touch::TouchCbv(TouchStatus status, int i) {
       break;
     case TouchStatus::SELECT_ON:
     case TouchStatus::SELECT_OFF:
-      if (auto dot = Dadad_->Colors_.find(i); dot != Dadad_->Colors_.end())
-        dot->second->SetSixMark(status == TouchStatus::SELECT_ON);
+      if (Dadad_->Cells().HasDot(i)) Dadad_->Cells().SetSixMark(i, status == TouchStatus::SELECT_ON);
       break;
   }
 }
 
 void Touch::OnRelease() {
   MsgSender::SendNil(MsgID::DadadTouch);
-  Dadad_->TouchArea_->SetXY(-2000, -2000);  // dragging moved it
   // An armed tool takes the release point instead; tools join here with their rules.
   TouchEnd([this](const std::vector<int>& path) {
     DadadParams::NUMBER_() = 0;

@@ -14,7 +14,14 @@ enum class TouchStatus { ADD = 0, REMOE = 1, BOOM = 2, REMOVE_ALL = 3, SELECT_ON
 // while it grows and shrinks, and hands a released path of three or more dots to the clearing.
 class Touch {
  public:
-  explicit Touch(DadadBase* dadad);
+  explicit Touch(DadadBase* dadad) : Dadad_(dadad) {}
+
+  // A finger begins or moves at a global point of the window.
+  void OnTouch(engine::Vec2 pos);
+  // A finger begins or moves over cell `cell`: the input of a board without a window.
+  void OnTouchCell(int cell);
+  // The finger is lifted.
+  void OnRelease();
 
   int Area_(engine::Vec2 pos) const;
   int InArea_(engine::Vec2 pos) const;
@@ -30,8 +37,8 @@ class Touch {
   const std::vector<int>& path() const { return List_; }
 
  private:
-  void OnTouch(engine::Vec2 pos);
-  void OnRelease();
+  // The cell the finger is over after the hit test (-1: none, or input refused).
+  void Over(int i);
 
   DadadBase* Dadad_;
   std::vector<int> List_;  // the path, in the order the dots joined

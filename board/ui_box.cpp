@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "board/board_cells.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
 #include "board/theme_icons.h"
-#include "engine/engine.h"
 #include "frame/msg_sender.h"
 #include "toolkit/ui_package.h"
 #include "toolkit/ui_root.h"
@@ -213,10 +213,10 @@ void UIColor::SetIce(int left, bool animate) {
     if (IceTran_) IceTran_->Play();
     MsgSender::PlayClipSound("dots_冰块消除");
   }
+  // The dot loses its marks (the board's cells drop them with this hit).
   if (SixMark_) {
     SixMark_ = false;
     Select_->SetVisible(false);
-    MsgSender::SendVec(MsgID::DadadSix, GlobalPos());
   }
   if (Blast_) {
     Blast_ = 0;
@@ -255,9 +255,13 @@ void UIColor::SetSixMark(bool on) {
 }
 
 void UIColor::SetBlast(int kind) {
+  if (Cells_) Cells_->SetBlast(Index_, kind);
+}
+
+void UIColor::ShowBlast(int kind) {
   MsgSender::PlayClipSound("dosts_连线下落");
   if (BigTran_) BigTran_->Play();
-  Blast_ = kind != 0 ? kind : 1 + engine::Engine::Inst().random().Range(0, 2);
+  Blast_ = kind;
   if (SixCtrl_) SixCtrl_->SetSelectedIndex(Blast_);
   SixBoom_->SetVisible(true);
   if (SixColorCtrl_) SixColorCtrl_->SetSelectedIndex(IsBoom_ ? Value_ - 10000 : Value_);
@@ -292,8 +296,7 @@ void UIColor::ShuffleTween(engine::Vec2 centre) {
 }
 
 void UIColor::Reset() {
-  if (SixMark_ && Grid_)
-    MsgSender::SendVec(MsgID::DadadSix, GlobalPos());  // clearing the marked dot starts the bonus
+  Cells_ = nullptr;
   Blast_ = 0;
   Value_ = 0;
   SixMark_ = false;

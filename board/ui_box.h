@@ -7,6 +7,8 @@
 #include "toolkit/transition.h"
 #include "toolkit/ui_component.h"
 
+class BoardCells;
+
 // The cell object: the floor, box, ice or poison look of one cell ("_UIGrid"). Pooled: the UI
 // component is made on first use and kept.
 class UIBox : public IPoolable {
@@ -48,7 +50,11 @@ class UIColor final : public UIBox {
   void ShowBombSteps();
   void SetTouching(bool on);
   void SetSixMark(bool on);
+  // Gives the dot a blast mark (1 row, 2 column, 0 either at random): the board's cells keep it
+  // and show it on the dot.
   void SetBlast(int kind);
+  // The look of a blast mark the board gave this dot.
+  void ShowBlast(int kind);
   // Takes cell `cell`, at once or by a 0.5 s tween; a dot no longer on the board goes back to the
   // pool instead.
   void MoveTo(int cell, bool animate);
@@ -72,8 +78,9 @@ class UIColor final : public UIBox {
   toolkit::UiObject* Icon_ = nullptr;
   bool IsBoom_ = false;
   int IceShown_ = -1;
-  bool SixMark_ = false;
+  bool SixMark_ = false;  // shown; the board's cells keep the marks
   int Blast_ = 0;
+  BoardCells* Cells_ = nullptr;  // the cells of the board that placed the dot
 
  protected:
   const char* ComponentName() const override { return "_UIItemGrid"; }

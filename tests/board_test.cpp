@@ -1,5 +1,6 @@
 // The board end to end: a level text of the test's own, paths drawn through the driver, the
-// clearing, the score and the settling checked on the level record.
+// clearing, the score and the settling checked on the level record. The rules alone run on the
+// headless board, without booting the game; and both boards play the same seeded games.
 #include <gtest/gtest.h>
 
 #include "driver_fixture.h"
@@ -47,80 +48,6 @@ TEST_F(BoardTest, APathOfThreeClearsScoresAndCostsAMove) {
   EXPECT_EQ(played["sounds"][0], "dots_连线1");
   EXPECT_EQ(played["sounds"][2], "dots_连线3");
   EXPECT_EQ(played["vibrations"].size(), 3u);
-}
-
-TEST_F(BoardTest, PathsThatBreakTheRulesClearNothing) {
-  Play(Grid(kRows));
-  struct Case {
-    const char* name;
-    const char* drag;
-  };
-  const Case cases[] = {
-      {"a path of two", "drag 0 1"},
-      {"another colour", "drag 0 1 3"},
-      {"a jump of two columns", "drag 0 2 1"},
-      {"backing onto the previous dot", "drag 0 1 2 1"},
-      {"an older dot of the path", "drag 4 8 9 8 4"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Do(c.drag);
-    Do("wait 1");
-    const Json lv = Level();
-    EXPECT_EQ(lv["cur_step"], 20);
-    EXPECT_EQ(lv["cur_score"], 0);
-  }
-}
-
-TEST_F(BoardTest, DiagonalStepsJoinAPath) {
-  Play(Grid(kRows));
-  Do("drag 3 6 11");  // colour 2: down-left, then down-right
-  Do("wait 3");
-  EXPECT_EQ(Level()["cur_score"], 300);
-}
-
-TEST_F(BoardTest, BoxesBesideTheClearedDotsTakeOneHitEach) {
-  Play(
-      Grid("10,1 10,1 10,1 10,2\n"
-           "15,0 10,1 15,0 10,2\n"
-           "10,3 10,3 10,4 10,2\n"));
-  Do("drag 0 1 2 5");  // the middle box touches two cleared dots, the left one two as well
-  Json lv = Level();
-  EXPECT_EQ(lv["boxs"][4], 10);  // below 0, beside 5: two hits break a two-hit box
-  EXPECT_EQ(lv["boxs"][6], 10);  // below 2, beside 5
-}
-
-TEST_F(BoardTest, ADotFallsThroughAHoleIntoTheCellBelow) {
-  Play(
-      "mode 0\nsize 3/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
-      "10,1 10,2 10,3\n"
-      "0,0 10,2 10,3\n"
-      "10,2 10,2 10,4\n");
-  Do("drag 6 7 4 1");
-  Do("wait 4");
-  const Json lv = Level();
-  EXPECT_EQ(Color(lv, 6), 1);  // the dot of cell 0, through the hole at 3
-  EXPECT_EQ(lv["boxs"][3], 0);
-  EXPECT_EQ(Color(lv, 3), 0);  // nothing stops in a hole
-}
-
-TEST_F(BoardTest, ADotAboveABoxStaysAndTheCellBelowFillsBySliding) {
-  Play(
-      "mode 0\nsize 4/4\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
-      "10,1 10,2 10,3 10,4\n"
-      "10,4 14,0 10,3 10,4\n"
-      "10,1 10,3 10,1 10,4\n"
-      "10,2 10,2 10,2 10,1\n");
-  Do("drag 12 13 14");
-  Do("wait 5");
-  const Json lv = Level();
-  EXPECT_EQ(lv["boxs"][5], 14);  // no cleared dot touched it
-  EXPECT_EQ(Color(lv, 1), 2);    // the dot above the box never falls
-  for (int cell = 0; cell < 16; ++cell) {
-    if (cell == 5) continue;
-    EXPECT_GT(Color(lv, cell), 0) << cell;  // everything else is filled again
-  }
-  EXPECT_FALSE(lv["falling"].get<bool>());
 }
 
 TEST_F(BoardTest, TheClockOfATimedLevelStartsAtTheFirstTouch) {
@@ -259,39 +186,6 @@ bool HasGroupOfThree(const LvData& lv) {
   return false;
 }
 
-TEST_F(BoardTest, ABoardWithoutThreeOfAnyColourIsLostAtOnce) {
-  Play(
-      Grid("10,1 10,2 10,3 10,4\n"
-           "10,3 10,4 10,1 10,2\n"
-           "14,0 14,0 14,0 14,0\n"));
-  FailWatch watch;
-  OpenBoard()->NoMoveMgr_->NoMoveC();
-  EXPECT_EQ(watch.opened, 1);
-}
-
-TEST_F(BoardTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
-  // Four dots of colour 1, none touching another: a move exists only after a shuffle.
-  Play(
-      Grid("10,1 10,2 10,1 10,2\n"
-           "10,3 10,4 10,3 10,4\n"
-           "10,1 10,2 10,1 10,2\n"));
-  FailWatch watch;
-  LvData& lv = *LoadMgr::LvData_();
-  ASSERT_FALSE(HasGroupOfThree(lv));
-  std::map<int, int> before;
-  for (auto [i, c] : lv.Colors_) ++before[c];
-  OpenBoard()->NoMoveMgr_->NoMoveC();
-  EXPECT_EQ(watch.opened, 0);
-  EXPECT_TRUE(HasGroupOfThree(lv));
-  EXPECT_EQ(lv.NoMoveCount_, 1);  // one check, however many shuffles it took
-  std::map<int, int> after;
-  for (auto [i, c] : lv.Colors_) ++after[c];
-  EXPECT_EQ(after, before);                     // every colour keeps its number of dots
-  EXPECT_TRUE(Level()["falling"].get<bool>());  // the dots gather and fly back
-  Do("wait 2.2");
-  EXPECT_FALSE(Level()["falling"].get<bool>());
-}
-
 TEST_F(BoardTest, TheCheckFollowsEverySettlingAfterASecondOfRest) {
   Play(Grid(kRows));
   DadadCenter* board = OpenBoard();
@@ -352,16 +246,6 @@ TEST_F(BoardTest, IceMeltsByTheDotsOfThePathsThroughIt) {
   EXPECT_TRUE(Level()["start"].get<bool>());
 }
 
-TEST_F(BoardTest, APathOfFiveBreaksIceThatNeedsFive) {
-  Play(IceLevelText(5));
-  Do("drag 0 1 2 3 4");
-  const Json lv = Level();
-  EXPECT_EQ(lv["boxs"][1], 10);  // broken in the same release, and its dot removed
-  EXPECT_EQ(lv["connects"][std::to_string(1 + 1300000)], 5);
-  Do("wait 3");
-  EXPECT_TRUE(Level()["is_win"].get<bool>());  // the only ice cell was the goal
-}
-
 }  // namespace
 
 #include "board/ui_box.h"
@@ -377,37 +261,6 @@ const std::string kBlastRows =
     "10,1 10,1 10,1 10,2\n"
     "10,3 10,4 10,2 10,4\n"
     "10,2 10,3 10,4 10,3\n";
-
-TEST_F(BoardTest, ARowMarkOnThePathBlastsTheRowOfItsLastDot) {
-  Play(Grid(kBlastRows));
-  Mark(0, 1);
-  Do("drag 0 1 2");
-  const Json lv = Level();
-  for (int cell = 0; cell < 4; ++cell) EXPECT_EQ(Color(lv, cell), 0) << cell;  // cell 3 too
-  EXPECT_EQ(Color(lv, 4), 3);
-  Do("wait 4");
-  EXPECT_EQ(Level()["cur_score"], 400);
-}
-
-TEST_F(BoardTest, TwoMarksBlastTheRowAndTheColumnOfTheLastDot) {
-  Play(Grid(kBlastRows));
-  Mark(0, 1);
-  Mark(1, 1);  // two row marks count as row and column
-  Do("drag 0 1 2");
-  const Json lv = Level();
-  for (int cell : {0, 1, 2, 3, 6, 10}) EXPECT_EQ(Color(lv, cell), 0) << cell;
-  for (int cell : {4, 5, 7, 8, 9, 11}) EXPECT_GT(Color(lv, cell), 0) << cell;
-}
-
-TEST_F(BoardTest, ABlastSetsOffTheMarkedDotsItCrosses) {
-  Play(Grid(kBlastRows));
-  Mark(2, 2);   // a column mark on the path's last dot: column 2
-  Mark(10, 1);  // a row-marked dot in that column: its row 2 goes too
-  Do("drag 0 1 2");
-  const Json lv = Level();
-  for (int cell : {0, 1, 2, 6, 10, 8, 9, 11}) EXPECT_EQ(Color(lv, cell), 0) << cell;
-  for (int cell : {3, 4, 5, 7}) EXPECT_GT(Color(lv, cell), 0) << cell;
-}
 
 TEST_F(BoardTest, TheCellsABlastWillHitLightUpWhileThePathIsDrawn) {
   Play(Grid(kBlastRows));
@@ -431,6 +284,355 @@ TEST_F(BoardTest, TheCellsABlastWillHitLightUpWhileThePathIsDrawn) {
   EXPECT_EQ(lit(), (std::vector<int>{1, 5, 9}));  // the column through the path's last dot
   Do("up " + centre(p1));
   EXPECT_TRUE(lit().empty());
+}
+
+}  // namespace
+
+#include <random>
+
+#include "app/game.h"
+#include "board/boom.h"
+#include "board/dadad_params.h"
+#include "board/headless_board.h"
+#include "frame/msg_bus.h"
+#include "frame/player_prefs_mgr.h"
+#include "frame/time_mgr.h"
+
+namespace {
+
+// The board's rules without a window: the headless board on a level text of the test's own, in an
+// engine with the bus, the clock and the store, and no game booted.
+class RulesTest : public EngineTest {
+ protected:
+  // Level 1 = `level` (a level text), laid out on the headless board and started.
+  void Play(const std::string& level) {
+    WriteAsset("cfg/dadad_levels/1", level);
+    StartRules();
+    ASSERT_TRUE(LoadMgr::Load(1));
+    board->Refresh();
+    Lv().Start();
+  }
+  void StartRules() {
+    StartEngine();
+    eng().mainObject().AddComponent<PlayerPrefsMgr>();
+    eng().mainObject().AddComponent<TimeMgr>();
+    bus = std::make_unique<MsgBus>();
+    board = std::make_unique<HeadlessBoard>();
+  }
+  static LvData& Lv() { return *LoadMgr::LvData_(); }
+  static int Color(int cell) {
+    auto it = Lv().Colors_.find(cell);
+    return it == Lv().Colors_.end() ? 0 : it->second;
+  }
+
+  std::unique_ptr<MsgBus> bus;
+  std::unique_ptr<HeadlessBoard> board;
+};
+
+TEST_F(RulesTest, PathsThatBreakTheRulesClearNothing) {
+  Play(Grid(kRows));
+  struct Case {
+    const char* name;
+    std::vector<int> drag;
+  };
+  const Case cases[] = {
+      {"a path of two", {0, 1}},
+      {"another colour", {0, 1, 3}},
+      {"a jump of two columns", {0, 2, 1}},
+      {"backing onto the previous dot", {0, 1, 2, 1}},
+      {"an older dot of the path", {4, 8, 9, 8, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    board->Play(c.drag);
+    EXPECT_EQ(Lv().CurStep_, 20);
+    EXPECT_EQ(Lv().CurScore_, 0);
+  }
+}
+
+TEST_F(RulesTest, DiagonalStepsJoinAPath) {
+  Play(Grid(kRows));
+  board->Play({3, 6, 11});  // colour 2: down-left, then down-right
+  EXPECT_EQ(Lv().CurScore_, 300);
+}
+
+TEST_F(RulesTest, BoxesBesideTheClearedDotsTakeOneHitEach) {
+  Play(
+      Grid("10,1 10,1 10,1 10,2\n"
+           "15,0 10,1 15,0 10,2\n"
+           "10,3 10,3 10,4 10,2\n"));
+  board->Drag({0, 1, 2, 5});        // the middle box touches two cleared dots, the left one two as well
+  EXPECT_EQ(Lv().Boxs_.at(4), 10);  // below 0, beside 5: two hits break a two-hit box
+  EXPECT_EQ(Lv().Boxs_.at(6), 10);  // below 2, beside 5
+}
+
+TEST_F(RulesTest, ADotFallsThroughAHoleIntoTheCellBelow) {
+  Play(
+      "mode 0\nsize 3/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
+      "10,1 10,2 10,3\n"
+      "0,0 10,2 10,3\n"
+      "10,2 10,2 10,4\n");
+  board->Play({6, 7, 4, 1});
+  EXPECT_EQ(Color(6), 1);  // the dot of cell 0, through the hole at 3
+  EXPECT_EQ(Lv().Boxs_.at(3), 0);
+  EXPECT_EQ(Color(3), 0);  // nothing stops in a hole
+}
+
+TEST_F(RulesTest, ADotAboveABoxStaysAndTheCellBelowFillsBySliding) {
+  Play(
+      "mode 0\nsize 4/4\nlimit 0/20\ncolor x 4\nstar 0/0/30000\nother 3\n"
+      "10,1 10,2 10,3 10,4\n"
+      "10,4 14,0 10,3 10,4\n"
+      "10,1 10,3 10,1 10,4\n"
+      "10,2 10,2 10,2 10,1\n");
+  board->Play({12, 13, 14});
+  EXPECT_EQ(Lv().Boxs_.at(5), 14);  // no cleared dot touched it
+  EXPECT_EQ(Color(1), 2);           // the dot above the box never falls
+  for (int cell = 0; cell < 16; ++cell) {
+    if (cell == 5) continue;
+    EXPECT_GT(Color(cell), 0) << cell;  // everything else is filled again
+  }
+  EXPECT_FALSE(DadadParams::FALLING_());
+}
+
+TEST_F(RulesTest, ABoardWithoutThreeOfAnyColourIsLostAtOnce) {
+  Play(
+      Grid("10,1 10,2 10,3 10,4\n"
+           "10,3 10,4 10,1 10,2\n"
+           "14,0 14,0 14,0 14,0\n"));
+  FailWatch watch;
+  board->NoMoveMgr_->NoMoveC();
+  EXPECT_EQ(watch.opened, 1);
+}
+
+TEST_F(RulesTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
+  // Four dots of colour 1, none touching another: a move exists only after a shuffle.
+  Play(
+      Grid("10,1 10,2 10,1 10,2\n"
+           "10,3 10,4 10,3 10,4\n"
+           "10,1 10,2 10,1 10,2\n"));
+  FailWatch watch;
+  LvData& lv = *LoadMgr::LvData_();
+  ASSERT_FALSE(HasGroupOfThree(lv));
+  std::map<int, int> before;
+  for (auto [i, c] : lv.Colors_) ++before[c];
+  board->NoMoveMgr_->NoMoveC();
+  EXPECT_EQ(watch.opened, 0);
+  EXPECT_TRUE(HasGroupOfThree(lv));
+  EXPECT_EQ(lv.NoMoveCount_, 1);  // one check, however many shuffles it took
+  std::map<int, int> after;
+  for (auto [i, c] : lv.Colors_) ++after[c];
+  EXPECT_EQ(after, before);              // every colour keeps its number of dots
+  EXPECT_TRUE(DadadParams::FALLING_());  // the dots gather and fly back
+  board->Settle();
+  EXPECT_FALSE(DadadParams::FALLING_());
+}
+
+TEST_F(RulesTest, APathOfFiveBreaksIceThatNeedsFive) {
+  Play(IceLevelText(5));
+  board->Drag({0, 1, 2, 3, 4});
+  EXPECT_EQ(Lv().Boxs_.at(1), 10);  // broken in the same release, and its dot removed
+  EXPECT_EQ(Lv().Connects_.at(1 + 1300000), 5);
+  board->Settle();
+  EXPECT_TRUE(Lv().IsWin_);  // the only ice cell was the goal
+}
+
+TEST_F(RulesTest, ARowMarkOnThePathBlastsTheRowOfItsLastDot) {
+  Play(Grid(kBlastRows));
+  board->Cells().SetBlast(0, 1);
+  board->Drag({0, 1, 2});
+  for (int cell = 0; cell < 4; ++cell) EXPECT_EQ(Color(cell), 0) << cell;  // cell 3 too
+  EXPECT_EQ(Color(4), 3);
+  board->Settle();
+  EXPECT_EQ(Lv().CurScore_, 400);
+}
+
+TEST_F(RulesTest, TwoMarksBlastTheRowAndTheColumnOfTheLastDot) {
+  Play(Grid(kBlastRows));
+  board->Cells().SetBlast(0, 1);
+  board->Cells().SetBlast(1, 1);  // two row marks count as row and column
+  board->Drag({0, 1, 2});
+  for (int cell : {0, 1, 2, 3, 6, 10}) EXPECT_EQ(Color(cell), 0) << cell;
+  for (int cell : {4, 5, 7, 8, 9, 11}) EXPECT_GT(Color(cell), 0) << cell;
+}
+
+TEST_F(RulesTest, ABlastSetsOffTheMarkedDotsItCrosses) {
+  Play(Grid(kBlastRows));
+  board->Cells().SetBlast(2, 2);   // a column mark on the path's last dot: column 2
+  board->Cells().SetBlast(10, 1);  // a row-marked dot in that column: its row 2 goes too
+  board->Drag({0, 1, 2});
+  for (int cell : {0, 1, 2, 6, 10, 8, 9, 11}) EXPECT_EQ(Color(cell), 0) << cell;
+  for (int cell : {3, 4, 5, 7}) EXPECT_GT(Color(cell), 0) << cell;
+}
+
+}  // namespace
+
+namespace {
+
+// What the board's rules keep of a level after a move: the record without its clock and running
+// flag (the HUD's one-second tick keeps those), and the marks the dots carry.
+Json Record(const LvData& lv, const BoardCells& cells) {
+  Json j;
+  Json boxs = Json::array(), blasts = Json::object();
+  for (int i = 0; i < lv.XY_(); ++i) {
+    boxs.push_back(lv.Boxs_.count(i) ? lv.Boxs_.at(i) : -1);
+    if (cells.Blast(i)) blasts[std::to_string(i)] = cells.Blast(i);
+  }
+  auto map = [](const auto& m) {
+    Json o = Json::object();
+    for (const auto& [k, v] : m) o[std::to_string(k)] = v;
+    return o;
+  };
+  j["boxs"] = boxs;
+  j["colors"] = map(lv.Colors_);
+  j["items"] = map(lv.Items_);
+  j["laves"] = map(lv.Laves_);
+  j["connects"] = map(lv.Connects_);
+  j["blasts"] = blasts;
+  j["six_mark"] = cells.SixMark();
+  j["score"] = lv.CurScore_;
+  j["step"] = lv.CurStep_;
+  j["win"] = lv.IsWin_;
+  j["shuffles"] = lv.NoMoveCount_;
+  j["bombs_to_come"] = lv.BoomCount_;
+  j["falling"] = DadadParams::FALLING_();
+  return j;
+}
+
+// A player of its own seed: from the cells in a random order, the first from which a random walk
+// through unused neighbours of the same colour reaches a length drawn from 3 to 6, or at least 3.
+std::vector<int> RandomPath(const LvData& lv, std::mt19937& player) {
+  auto joins = [&lv](int cell, int& colour) {
+    return LvData::Cross(lv.GetData(cell, colour)) && colour >= 1 && colour <= 6;
+  };
+  std::vector<int> starts(static_cast<size_t>(lv.XY_()));
+  for (int i = 0; i < lv.XY_(); ++i) starts[static_cast<size_t>(i)] = i;
+  std::shuffle(starts.begin(), starts.end(), player);
+  for (int start : starts) {
+    int colour = 0;
+    if (!joins(start, colour)) continue;
+    std::vector<int> path{start};
+    const size_t length = 3 + player() % 4;
+    while (path.size() < length) {
+      std::vector<int> next;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const int n = lv.Neighbour(path.back(), dc, dr);
+          int c = 0;
+          if (n >= 0 && joins(n, c) && c == colour && std::find(path.begin(), path.end(), n) == path.end())
+            next.push_back(n);
+        }
+      if (next.empty()) break;
+      path.push_back(next[player() % next.size()]);
+    }
+    if (path.size() >= 3) return path;
+  }
+  return {};
+}
+
+// The moves of one level as the window played them, and the record before the first and after
+// each.
+struct PlayedLevel {
+  int level;
+  std::vector<std::vector<int>> paths;
+  std::vector<int> marks;  // the dot given a blast mark of a random kind before the move, or -1
+  std::vector<Json> records;
+};
+
+constexpr int kMovesPerLevel = 12;
+
+// The window's objects show exactly the record: every cell's object its type, every dot object the
+// stored colour and the mark of the dot in its cell, and no dot object stands where the record has
+// no dot.
+void ExpectMirror(const DadadCenter& board, const LvData& lv) {
+  EXPECT_EQ(board.Colors_.size(), lv.Colors_.size());
+  for (auto [i, dot] : board.Colors_) {
+    SCOPED_TRACE("cell " + std::to_string(i));
+    ASSERT_TRUE(lv.Colors_.count(i));
+    EXPECT_EQ(dot->Index_, i);
+    EXPECT_EQ(dot->Value_, lv.Colors_.at(i));
+    EXPECT_EQ(dot->Blast_, board.Cells().Blast(i));
+  }
+  for (auto [i, box] : board.Boxs_) EXPECT_EQ(box->Type_, lv.Boxs_.at(i)) << "cell " << i;
+}
+
+// Level `level` on the game window's board, through the driver: `kMovesPerLevel` seeded moves at
+// most, each drawn and left to rest (the settling over, the score published, the deadlock check
+// made), until the level is won or lost.
+PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::path& levels) {
+  TempDir dir;
+  std::string error;
+  DriverSession session(*ParseDriverOptions(
+      {"--store", (dir.path() / "store.db").string(), "--overlay", levels.string()}, error));
+  session.Handle("frames 1");
+  session.Handle("wait 2.5");
+  DadadParams::CurLevel_(level);
+  session.engine().random().InitState(seed);
+  EXPECT_TRUE(session.Handle("send DadadRestart").value("ok", false));
+  DadadCenter* board = OpenBoard();
+  FailWatch lost;
+  PlayedLevel played{level, {}, {}, {Record(*LoadMgr::LvData_(), board->Cells())}};
+  std::mt19937 player(seed);
+  for (int move = 0; move < kMovesPerLevel; ++move) {
+    const LvData& lv = *LoadMgr::LvData_();
+    if (lv.IsWin_ || !lv.Start_ || lost.opened) break;
+    std::vector<int> path = RandomPath(lv, player);
+    if (path.empty()) break;
+    const int mark = move % 3 == 2 ? path.front() : -1;  // every third move blasts
+    if (mark >= 0) board->Cells().SetBlast(mark, 0);
+    std::string drag = "drag";
+    for (int cell : path) drag += " " + std::to_string(cell);
+    EXPECT_TRUE(session.Handle(drag).value("ok", false)) << drag;
+    while (DadadParams::FALLING_() || board->NoMoveMgr_->armed() || board->BoomMgr_->publishing())
+      session.RunFrames(1, 16);
+    played.paths.push_back(path);
+    played.marks.push_back(mark);
+    played.records.push_back(Record(*LoadMgr::LvData_(), board->Cells()));
+    ExpectMirror(*board, *LoadMgr::LvData_());
+  }
+  return played;
+}
+
+// Every shipped level (the six modes and every cell type), and a small board of six colours that
+// keeps running out of moves, played with the same seeds on the game window's board and on the
+// headless board: the random generator is drawn from in the same order on both, so their records
+// agree after every move, blasts and reshuffles included.
+TEST_F(RulesTest, TheHeadlessBoardPlaysEveryLevelAsTheWindowDoes) {
+  namespace fs = std::filesystem;
+  const fs::path shipped = PELMORA_ASSETS_DIR;
+  fs::create_directories(assets.path() / "cfg" / "dadad_levels");
+  fs::copy_file(shipped / "settings.json", assets.path() / "settings.json");
+  for (const auto& entry : fs::directory_iterator(shipped / "cfg" / "dadad_levels"))
+    fs::copy_file(entry.path(), assets.path() / "cfg" / "dadad_levels" / entry.path().filename());
+  WriteAsset("cfg/dadad_levels/11.txt",
+             "mode 0\nsize 5/4\nlimit 0/30\ncolor x 6\nstar 0/0/1000000\nother 3\n"
+             "10 10 10 10 10\n10 14 10 18 10\n10 10 10 10 10\n10 10 10 10 10\n");
+  std::vector<PlayedLevel> window;
+  for (int level = 1; level <= 11; ++level)
+    window.push_back(PlayInTheWindow(level, 1000 + level, assets.path()));
+  engine::RunState::MakeCurrent(&TestRun());  // the windowed games are over
+  StartRules();
+  int moves = 0, wins = 0, shuffles = 0;
+  for (const PlayedLevel& played : window) {
+    SCOPED_TRACE("level " + std::to_string(played.level));
+    eng().random().InitState(static_cast<uint32_t>(1000 + played.level));
+    ASSERT_TRUE(LoadMgr::Load(played.level));
+    board->Refresh();
+    Lv().Start();
+    ASSERT_EQ(Record(Lv(), board->Cells()), played.records[0]);
+    for (size_t k = 0; k < played.paths.size(); ++k) {
+      if (played.marks[k] >= 0) board->Cells().SetBlast(played.marks[k], 0);
+      board->Play(played.paths[k]);
+      ASSERT_EQ(Record(Lv(), board->Cells()), played.records[k + 1]) << "after move " << k + 1;
+      ++moves;
+    }
+    wins += played.records.back()["win"].get<bool>();
+    shuffles += played.records.back()["shuffles"].get<int>();
+  }
+  // The game went everywhere the rules can take it.
+  EXPECT_GE(moves, 100);
+  EXPECT_GE(wins, 3);
+  EXPECT_GE(shuffles, 1);
 }
 
 }  // namespace

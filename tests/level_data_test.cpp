@@ -236,6 +236,17 @@ TEST_F(LoadMgrTest, ABrokenLevelKeepsThePlayerWhereTheyWere) {
   EXPECT_TRUE(Logged("第77关"));
 }
 
+TEST_F(LoadMgrTest, AFallingLevelPlacesItsPiecesByItsOwnCellsWhateverWasPlayedBefore) {
+  // A column of five cells, then a falling level of one row: every cell of it is at the bottom,
+  // where a piece is never placed. Read against the column, cell 0 would have cells below it.
+  WriteAsset("cfg/dadad_levels/1.txt", Header(0, 1, 5) + "other 0\n10\n10\n10\n10\n10\n");
+  WriteAsset("cfg/dadad_levels/2.txt", Header(1, 2, 1) + "goal x 0\ncount x 1\n10 10\n");
+  ASSERT_TRUE(LoadMgr::Load(1));
+  ASSERT_TRUE(LoadMgr::Load(2));
+  for (auto [i, c] : LoadMgr::LvData_()->Colors_) EXPECT_LT(c, 7) << i;
+  EXPECT_EQ(LoadMgr::LvData_()->Laves_.at(7), 1);  // still to come
+}
+
 class ParamsTest : public LevelTest {};
 
 TEST_F(ParamsTest, AFreshInstallStartsAtLevelOneWithTenOfEachTool) {

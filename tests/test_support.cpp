@@ -29,14 +29,18 @@ namespace {
 
 // Every test runs in a game run of its own, current from its start to its end, so that nothing a
 // test leaves in the run's state reaches the next one.
+engine::RunState* gTestRun = nullptr;
+
 class RunPerTest final : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
     run_ = std::make_unique<engine::RunState>();
+    gTestRun = run_.get();
     engine::RunState::MakeCurrent(run_.get());
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     run_.reset();
+    gTestRun = nullptr;
     engine::RunState::MakeCurrent(nullptr);
   }
 
@@ -50,6 +54,10 @@ const bool kRunPerTestInstalled = [] {
 }();
 
 }  // namespace
+
+engine::RunState& TestRun() {
+  return *gTestRun;
+}
 
 EngineTest::EngineTest() = default;
 

@@ -12,6 +12,10 @@
 
 #include "engine/engine.h"
 
+// The game run this test runs in: current from the test's start, until a game of the test's own
+// makes its run current (and leaves none current when it ends).
+engine::RunState& TestRun();
+
 // A folder of its own for one test, removed afterwards.
 class TempDir {
  public:

@@ -1,0 +1,217 @@
+#include "board/dadad_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/dadad_params.h"
+#include "board/fall.h"
+#include "board/lv_data.h"
+#include "board/ui_box.h"
+#include "engine/engine.h"
+#include "frame/msg_sender.h"
+#include "toolkit/tween.h"
+
+using namespace toolkit;
+
+DadadView::DadadView(UiComponent* wnd) : Wnd_(wnd) {
+  Root_ = Wnd_->RequireChildAs<UiComponent>("_GridCollects");
+  BoxRoot_ = Root_->RequireChildAs<UiComponent>("_BgRoot");
+  ItemRoot_ = Root_->RequireChildAs<UiComponent>("_ItemRoot");
+  SelectRoot_ = Root_->RequireChildAs<UiComponent>("_SelectRoot");
+  TouchArea_ = Root_->RequireChildAs<UiComponent>("_TouchArea");
+  // The touch surface reaches far beyond the board so that a drag can wander off and come back.
+  TouchArea_->opaque = true;
+  TouchArea_->SetSize(5000, 5000);
+  TouchArea_->SetXY(-2000, -2000);
+}
+
+DadadView::~DadadView() {
+  TweenManager::Kill(this);
+}
+
+UIBox* DadadView::AddBox(int i, int type) {
+  UIBox* box = UIBox::Get(i, BoxRoot_);
+  box->SetValue(type);
+  Boxs_[i] = box;
+  return box;
+}
+
+UIColor* DadadView::AddItem(int i, int color) {
+  UIColor* dot = UIColor::Get(i, ItemRoot_);
+  dot->Cells_ = Cells_;
+  dot->SetValue(color);
+  Colors_[i] = dot;
+  return dot;
+}
+
+void DadadView::AddSelect(int i) {
+  Selects_[i] = UISelect::Get(i, SelectRoot_);
+}
+
+void DadadView::Build(const LvData& lv) {
+  for (int i = 0; i < lv.XY_(); ++i) {
+    int color = 0;
+    const BOX_TYPE type = lv.GetData_(i, color);
+    AddBox(i, static_cast<int>(type));
+    AddSelect(i);
+    if (type != BOX_TYPE::NONE && (type == BOX_TYPE::ICE || !LvData::Block(type)) && lv.Colors_.count(i))
+      AddItem(i, color);
+  }
+}
+
+void DadadView::Teardown() {
+  for (auto [i, box] : Boxs_) PoolMgr::Return(box);
+  for (auto [i, dot] : Colors_) PoolMgr::Return(dot);
+  for (auto [i, s] : Selects_) PoolMgr::Return(s);
+  Boxs_.clear();
+  Colors_.clear();
+  Selects_.clear();
+}
+
+void DadadView::DotPut(int i, int color, bool entering) {
+  UIColor* dot = AddItem(i, color);
+  if (entering) dot->Grid_->SetVisible(false);  // its flight places it
+}
+
+void DadadView::DotRemoved(int i) {
+  auto dot = Colors_.find(i);
+  if (dot == Colors_.end()) return;
+  UIColor* gone = dot->second;
+  Colors_.erase(dot);
+  // The colour's burst effect plays here with the board effects.
+  PoolMgr::Return(gone);
+}
+
+void DadadView::DotMoved(int from, int to) {
+  auto dot = Colors_.find(from);
+  if (dot == Colors_.end()) return;
+  UIColor* moving = dot->second;
+  Colors_.erase(dot);
+  Colors_[to] = moving;
+}
+
+void DadadView::DotRecolored(int, int) {
+  // The dot keeps its look until the shuffle flight lands and shows the level's colour.
+}
+
+void DadadView::CellTyped(int i, BOX_TYPE type) {
+  // The debris of an obstacle that breaks plays here with the board effects.
+  if (auto box = Boxs_.find(i); box != Boxs_.end()) box->second->SetValue(static_cast<int>(type));
+}
+
+void DadadView::BlastShown(int i, int kind) {
+  if (auto dot = Colors_.find(i); dot != Colors_.end()) dot->second->ShowBlast(kind);
+}
+
+void DadadView::SixMarkShown(int i, bool on) {
+  if (auto dot = Colors_.find(i); dot != Colors_.end()) dot->second->SetSixMark(on);
+}
+
+void DadadView::IceShown(int i, int left) {
+  if (auto dot = Colors_.find(i); dot != Colors_.end()) dot->second->SetIce(left, true);
+}
+
+engine::Vec2 DadadView::DotPos(int i) const {
+  auto dot = Colors_.find(i);
+  return dot == Colors_.end() ? engine::Vec2{} : dot->second->GlobalPos();
+}
+
+int DadadView::CellAt(engine::Vec2 pos) const {
+  const LvData* lv = LoadMgr::LvData_();
+  const engine::Vec2 p = BoxRoot_->GlobalToLocal(pos);
+  const float c = (p.x + 45) / 90, r = (p.y + 45) / 90;
+  if (c <= 0 || r <= 0 || c >= lv->X_ || r >= lv->Y_) return -1;
+  const int i = static_cast<int>(c) + lv->X_ * static_cast<int>(r);
+  auto box = Boxs_.find(i);
+  if (box == Boxs_.end()) return -1;
+  // Only the inner square of a cell counts: the band between cells belongs to no cell.
+  constexpr float kHalf = 90 * 0.8f * 0.5f;
+  const engine::Vec2 cell = box->second->Pos_;
+  if (std::fabs(p.x - cell.x) >= kHalf || std::fabs(p.y - cell.y) >= kHalf) return -1;
+  return i;
+}
+
+void DadadView::PathShown(int i, bool on, int color, PATH dir) {
+  if (auto s = Selects_.find(i); s != Selects_.end()) s->second->Show(on, color, dir);
+  if (auto dot = Colors_.find(i); dot != Colors_.end()) dot->second->SetTouching(on);
+}
+
+void DadadView::PreviewShown(const std::set<int>& cells) {
+  for (auto [i, box] : Boxs_) box->ShowBackground(cells.count(i) != 0);
+}
+
+void DadadView::ShuffleShown() {
+  const LvData* lv = LoadMgr::LvData_();
+  const engine::Vec2 centre{45.0f * static_cast<float>(lv->X_ - 1), 45.0f * static_cast<float>(lv->Y_ - 1)};
+  for (auto [i, dot] : Colors_) dot->ShuffleTween(centre);
+}
+
+void DadadView::Sound(std::string_view name) {
+  MsgSender::PlayClipSound(name);
+}
+
+void DadadView::Vibrate(int ms, int amplitude) {
+  MsgSender::SendInt2(MsgID::SetVibrator, ms, amplitude);
+}
+
+double DadadView::Now() const {
+  return engine::Engine::Inst().time();
+}
+
+void DadadView::Later(const void* owner, float seconds, std::function<void()> step) {
+  TweenManager::DelayedCall(seconds).SetTarget(owner).OnComplete(std::move(step));
+}
+
+void DadadView::Cancel(const void* owner) {
+  TweenManager::Kill(owner);
+}
+
+void DadadView::PlayWave(std::span<const FallPath> paths, std::function<void()> landed) {
+  const LvData* lv = LoadMgr::LvData_();
+  int rows = 0;
+  for (const FallPath& cells : paths) rows = std::max(rows, (cells.back() - cells.front()) / lv->X_);
+  landed_ = std::move(landed);
+  // Arrivals come in later frames, so the wave is complete before the first one lands.
+  flying_.clear();
+  for (const FallPath& cells : paths) {
+    ItemPath* path = ItemPath::Get();
+    for (int cell : cells) path->AddPoint(cell);
+    path->SetSpeed(rows);
+    flying_.push_back(path);
+    // A flight still listed belongs to this wave (clearing the board drops them all).
+    path->Play(Colors_.at(cells.back()), [this, path] {
+      if (std::erase(flying_, path) == 0 || !flying_.empty()) return;
+      if (auto done = std::move(landed_)) done();
+    });
+  }
+  TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete(
+      [] { MsgSender::PlayClipSound("dosts_连线下落"); });
+}
+
+void DadadView::StopWave() {
+  landed_ = nullptr;
+  TweenManager::Kill(this);
+  // The flights in the air drop their arrival and go back to the pool.
+  for (ItemPath* path : flying_) {
+    path->Done_ = nullptr;
+    PoolMgr::Return(path);
+  }
+  flying_.clear();
+}
+
+void GetPos2(const CellMap<UIBox*>& boxGrids, engine::Vec2& V1, engine::Vec2& V2, engine::Vec2& Infer) {
+  const LvData* lv = LoadMgr::LvData_();
+  Infer = lv && lv->Y_ % 2 == 0 ? engine::Vec2{0, DadadParams::Width_ / 2.0f} : engine::Vec2{0, 0};
+  int minCol = 99999, minRow = 99999, maxCol = 0, maxRow = 0;
+  V1 = {999999, 999999};
+  V2 = {0, 0};
+  if (!lv) return;
+  for (const auto& [i, box] : boxGrids) {
+    const int col = i % lv->X_, row = i / lv->X_;
+    const engine::Vec2 g = box->Grid_->LocalToGlobal({0, 0});
+    if (col < minCol) minCol = col, V1.x = g.x;
+    if (row < minRow) minRow = row, V1.y = g.y;
+    if (col > maxCol) maxCol = col, V2.x = g.x;
+    if (row > maxRow) maxRow = row, V2.y = g.y;
+  }
+}
