@@ -347,7 +347,7 @@ void Fall::MoveWave() {
     path->SetSpeed(rows);
     flying_.push_back(path);
     // A path still listed belongs to this settling (clearing the board drops them all).
-    path->Play(dot, [this, path] {
+    path->Play(dot, [this, path = path] {
       if (std::erase(flying_, path) == 0) return;
       if (--pending_ == 0) {
         ++LoopIndex_;
