@@ -1,18 +1,37 @@
 # Pelmora: the two commands a newcomer needs are `make run` and `make test`.
 # `make test SANITIZE=1` builds and runs the tests under AddressSanitizer and UBSan in build-asan/.
+# `make test CXX=clang++` builds with clang in build-clang/ (build-clang-asan/ with SANITIZE=1);
+# the default compiler is g++, in build/.
+# `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs each FUZZ_SECONDS.
+# `make killtest` kills the driver while it writes and checks the store after each kill.
 
+ifeq ($(origin CXX),default)
+  CXX := g++
+endif
 SANITIZE ?=
 BUILD_TYPE ?= RelWithDebInfo
+# Each compiler builds in a folder of its own: g++ in build/, clang++ in build-clang/, another
+# compiler in build-<its name>/.
+ifeq ($(notdir $(CXX)),g++)
+  COMPILER_SUFFIX :=
+else ifneq ($(findstring clang,$(notdir $(CXX))),)
+  COMPILER_SUFFIX := -clang
+else
+  COMPILER_SUFFIX := -$(notdir $(CXX))
+endif
 ifeq ($(SANITIZE),1)
-  BUILD_DIR ?= build-asan
+  BUILD_DIR ?= build$(COMPILER_SUFFIX)-asan
   CMAKE_EXTRA := -DPELMORA_SANITIZE=ON
 else
-  BUILD_DIR ?= build
+  BUILD_DIR ?= build$(COMPILER_SUFFIX)
   CMAKE_EXTRA :=
 endif
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_DIR ?= build-fuzz
+FUZZ_CXX ?= clang++
 
-.PHONY: all deps configure build test run bench clean format
+.PHONY: all deps configure build test run bench fuzz killtest clean format
 
 all: build
 
@@ -20,7 +39,7 @@ deps:
 	@scripts/install-deps.sh
 
 $(BUILD_DIR)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_EXTRA)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_CXX_COMPILER=$(CXX) $(CMAKE_EXTRA)
 
 configure: deps $(BUILD_DIR)/build.ninja
 
@@ -36,8 +55,18 @@ run: build
 bench: build
 	$(BUILD_DIR)/bin/pelmora-bench
 
+$(FUZZ_DIR)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DPELMORA_FUZZ=ON
+
+fuzz: deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	tools/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+killtest: build
+	python3 tools/kill_test.py --driver $(BUILD_DIR)/bin/pelmora-driver
+
 format:
 	scripts/cxx-sources.sh | xargs -r clang-format -i
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-clang build-clang-asan $(FUZZ_DIR)

@@ -27,6 +27,15 @@ bool Whole(std::string_view text, T& out) {
   return true;
 }
 
+// A cell that is not a finite number leaves the member as it was, like any other bad cell.
+template <class T>
+bool Finite(std::string_view text, T& out) {
+  T value{};
+  if (!Whole(text, value) || !std::isfinite(value)) return false;
+  out = value;
+  return true;
+}
+
 }  // namespace
 
 bool ToInt(std::string_view text, int32_t& out) {
@@ -39,10 +48,10 @@ bool ToByte(std::string_view text, uint8_t& out) {
   return Whole(text, out);
 }
 bool ToFloat(std::string_view text, float& out) {
-  return Whole(text, out) && std::isfinite(out);
+  return Finite(text, out);
 }
 bool ToDouble(std::string_view text, double& out) {
-  return Whole(text, out) && std::isfinite(out);
+  return Finite(text, out);
 }
 
 std::string Unquote(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/engine.h"
 
@@ -22,6 +23,8 @@ Settings Settings::Parse(const std::string& text, std::string* error) {
   Settings s;
   try {
     const nlohmann::json j = nlohmann::json::parse(text);
+    // Any other JSON value would read as settings that are all empty, with nothing to say why.
+    if (!j.is_object()) throw std::invalid_argument("the settings are not a JSON object");
     auto str = [&](const char* key, std::string& out) {
       if (j.contains(key)) out = j.at(key).get<std::string>();
     };

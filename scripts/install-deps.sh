@@ -9,6 +9,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+  clang libclang-rt-dev  # `make test CXX=clang++`, the sanitizers with clang, and libFuzzer (`make fuzz`)
+  python3                # `make killtest` (tools/kill_test.py)
 )
 
 missing=()

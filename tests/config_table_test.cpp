@@ -70,6 +70,23 @@ TEST_F(ConfigTableTest, ABadCellIsLoggedWithItsPlaceAndTheRowIsKept) {
   EXPECT_EQ(TaskTable::Instance().Get(3)->Reward, 7);
 }
 
+TEST(CellTest, ANumberThatIsNotFiniteIsABadCellAndLeavesTheMember) {
+  const char* cells[] = {"inf", "-inf", "nan", "infinity", "1e39", "1e309", "-1e400"};
+  for (const char* c : cells) {
+    float single = 2.5f;
+    double twice = 2.5;
+    EXPECT_FALSE(cell::ToFloat(c, single)) << c;
+    EXPECT_EQ(single, 2.5f) << c;
+    if (std::string_view(c) != "1e39") {
+      EXPECT_FALSE(cell::ToDouble(c, twice)) << c;
+      EXPECT_EQ(twice, 2.5) << c;
+    }
+  }
+  float single = 0;
+  EXPECT_TRUE(cell::ToFloat(" +1.5 ", single));
+  EXPECT_EQ(single, 1.5f);
+}
+
 TEST_F(ConfigTableTest, TooFewLinesGiveNoRows) {
   WriteAsset("cfg/theme.tsv", "description\nID\tIndex\n\n");
   StartEngine();

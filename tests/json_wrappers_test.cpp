@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
 #include "frame/settings.h"
 
 namespace {
@@ -33,6 +37,55 @@ TEST(JsonWrappersTest, ListsReadFromTheirWrapperOrABareArray) {
   EXPECT_ANY_THROW(JsonUtil::fromJson<std::vector<int>>("[4,"));
 }
 
+TEST(JsonWrappersTest, ANumberThatDoesNotFitAnIntegerFailsToRead) {
+  struct Case {
+    const char* number;
+    bool reads;
+    int value;
+  };
+  const Case cases[] = {
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"1.9", true, 1},
+      {"-2147483648.5", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"4294967297", false, 0},
+      {"18446744073709551615", false, 0},
+      {"2147483648.0", false, 0},
+      {"1e300", false, 0},
+      {"-1e300", false, 0},
+  };
+  // The number as the element of each stored shape that holds integers.
+  using Reader = std::function<int(const std::string&)>;
+  const std::pair<const char*, Reader> readers[] = {
+      {"bare list",
+       [](const std::string& n) { return JsonUtil::fromJson<std::vector<int>>("[" + n + "]")->at(0); }},
+      {"list",
+       [](const std::string& n) {
+         return JsonUtil::fromJson<Serialization<int>>(R"({"target":[)" + n + "]}")->ToList().at(0);
+       }},
+      {"map key",
+       [](const std::string& n) {
+         return JsonUtil::fromJson<StarMap>(R"({"keys":[)" + n + R"(],"values":[1]})")
+             ->ToDictionary()
+             .begin()
+             ->first;
+       }},
+      {"map value",
+       [](const std::string& n) {
+         return JsonUtil::fromJson<StarMap>(R"({"keys":[1],"values":[)" + n + "]}")->ToDictionary().at(1);
+       }},
+  };
+  for (const Case& c : cases)
+    for (const auto& [shape, read] : readers) {
+      if (c.reads)
+        EXPECT_EQ(read(c.number), c.value) << shape << " " << c.number;
+      else
+        EXPECT_THROW(read(c.number), std::out_of_range) << shape << " " << c.number;
+    }
+}
+
 TEST(SettingsTest, BadSettingsReportTheErrorAndLeaveEverythingEmpty) {
   std::string error;
   Settings s = Settings::Parse(R"({"privacy_url": 5})", &error);
@@ -43,6 +96,18 @@ TEST(SettingsTest, BadSettingsReportTheErrorAndLeaveEverythingEmpty) {
   EXPECT_TRUE(error.empty());
   EXPECT_EQ(s.dataMarker, "abcdefg");
   EXPECT_EQ(s.adUnitIds.at("InterIds"), (std::vector<std::string>{"x"}));
+}
+
+TEST(SettingsTest, ATextThatIsNotAJsonObjectIsRefused) {
+  for (const char* text : {"null", "[]", "[{\"data_marker\":\"abcdefg\"}]", "5", "\"settings\"", "true"}) {
+    std::string error;
+    const Settings s = Settings::Parse(text, &error);
+    EXPECT_FALSE(error.empty()) << text;
+    EXPECT_TRUE(s.dataMarker.empty()) << text;
+  }
+  std::string error;
+  Settings::Parse("{}", &error);
+  EXPECT_TRUE(error.empty());
 }
 
 }  // namespace
