@@ -1,6 +1,8 @@
 // End to end: the driver as a separate process, commands in, one JSON line out for each.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -212,6 +214,30 @@ TEST_F(DriverTest, BadOptionsStopTheDriverWithAMessage) {
   }
 }
 
+// What is at `path` and below it: each entry's type, a regular file's size and hash, a device's number, a
+// link's target. Equal before and after a run means the run touched nothing there.
+std::string Describe(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return path.string() + " absent\n";
+  std::string out = path.string() + " mode " + std::to_string(st.st_mode);
+  if (S_ISREG(st.st_mode)) {
+    const std::string bytes = engine::ReadFile(path).value_or("?");
+    out +=
+        " size " + std::to_string(bytes.size()) + " hash " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) out += " device " + std::to_string(st.st_rdev);
+  if (S_ISLNK(st.st_mode)) out += " to " + fs::read_symlink(path).string();
+  out += "\n";
+  if (S_ISDIR(st.st_mode)) {
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(path)) entries.push_back(e.path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& e : entries) out += Describe(e);
+  }
+  return out;
+}
+
 // What a program that should refuse to start left behind.
 struct Refusal {
   int status = -1;  // as std::system returns it
@@ -247,6 +273,11 @@ class StartFailureTest : public ::testing::Test {
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
   }
   std::string At(const std::string& relative) const { return (dir.path() / relative).string(); }
+  // What the test folder holds apart from the files of the last run's input and output.
+  std::string Folder() const {
+    for (const char* f : {"in.txt", "out.txt", "err.txt"}) std::filesystem::remove(At(f));
+    return Describe(dir.path());
+  }
 
   TempDir dir;
 };
@@ -270,6 +301,44 @@ TEST_F(StartFailureTest, TheDriverRefusesAStoreOrAssetsItCannotUse) {
   };
   for (const auto& c : cases) ExpectRefused(PELMORA_DRIVER, c.args, c.named);
   EXPECT_FALSE(std::filesystem::exists(At("store.db")));  // a wrong assets folder opens no store
+}
+
+// Anything beside /dev/null that a run made of it (moved it aside, or put a file in its place).
+std::vector<std::string> BesideDevNull() {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator("/dev"))
+    if (e.path().filename().string().rfind("null.", 0) == 0) found.push_back(e.path().string());
+  return found;
+}
+
+// Only a regular file is ever opened as the store: a device, a pipe, a folder, a link to one of
+// them or a path below a file is refused, and nothing there is moved, replaced or added to.
+TEST_F(StartFailureTest, APathThatHoldsNoFileIsRefusedAndLeftAsItWas) {
+  ASSERT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  ASSERT_EQ(mkfifo(At("pipe").c_str(), 0644), 0);
+  dir.Write("folder/keep.txt", "the folder's own file");
+  std::filesystem::create_symlink(At("folder"), At("link-to-folder"));
+  std::filesystem::create_symlink("/dev/null", At("link-to-null"));
+  dir.Write("data/store.db/keep.txt", "a folder where the desktop game's store would be");
+  const struct {
+    const char* program;
+    std::string args, named;
+  } cases[] = {
+      {PELMORA_DRIVER, "--store /dev/null", "/dev/null"},
+      {PELMORA_DRIVER, "--store " + At("pipe"), At("pipe")},
+      {PELMORA_DRIVER, "--store " + At("folder"), At("folder")},
+      {PELMORA_DRIVER, "--store " + At("link-to-folder"), At("link-to-folder")},
+      {PELMORA_DRIVER, "--store " + At("link-to-null"), At("link-to-null")},
+      {PELMORA_DRIVER, "--store " + At("plain/store.db"), At("plain/store.db")},
+      {PELMORA_GAME, "--data " + At("data"), At("data/store.db")},
+  };
+  for (const auto& c : cases) {
+    const std::string before = Folder() + Describe("/dev/null");
+    ExpectRefused(c.program, c.args, c.named);
+    EXPECT_EQ(Folder() + Describe("/dev/null"), before) << c.args;
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_EQ(BesideDevNull(), std::vector<std::string>{});
 }
 
 // The desktop game checks the same before it opens a window or a sound device.

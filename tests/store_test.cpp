@@ -334,6 +334,33 @@ TEST_F(SqliteStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndKept) {
   EXPECT_EQ(first, "this");
 }
 
+// A file whose pages were overwritten is damaged, not merely unreadable now: it is moved aside like
+// a file that was never a database. Two damaged files in one second are both kept.
+TEST_F(SqliteStoreTest, ADamagedDatabaseIsMovedAsideAndEveryOneIsKept) {
+  {
+    engine::SqliteStore store(file(), nullptr);
+    store.BeginBatch();
+    for (int i = 0; i < 2000; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'v'));
+    store.CommitBatch();
+  }
+  {
+    std::fstream f(file(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    const std::string garbage(8192, '\xA5');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  std::vector<std::filesystem::path> aside;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) dir.Write("nested/store.db", "not a database either");
+    engine::SqliteStore store(file(), nullptr);
+    ASSERT_FALSE(store.movedAside().empty()) << round;
+    aside.push_back(store.movedAside());
+  }
+  EXPECT_NE(aside[0], aside[1]);
+  EXPECT_GT(std::filesystem::file_size(aside[0]), 4096u);
+  EXPECT_EQ(engine::ReadFile(aside[1]), "not a database either");
+}
+
 // Caps the size of every file this process writes (as a full disk would), for the scope.
 class FileSizeCap {
  public:
