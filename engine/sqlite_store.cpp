@@ -11,6 +11,12 @@
 namespace engine {
 namespace {
 
+// At open the store waits a while for another process that holds the file (another copy of the
+// game starting or saving); afterwards a write gives up soon, since the flush tries again a second
+// later and a long wait would stall the frame.
+constexpr int kOpenBusyMs = 3000;
+constexpr int kWriteBusyMs = 100;
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS strs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
@@ -104,7 +110,9 @@ SqliteStore::~SqliteStore() {
 std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file) {
   const int opened = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (opened != SQLITE_OK) return {opened, OpenFailure()};
-  sqlite3_busy_timeout(db_, 2000);
+  // SQLite opens a file it may not write read-only instead; the game would lose every save.
+  if (sqlite3_db_readonly(db_, "main") == 1) return {SQLITE_READONLY, "the file is read-only"};
+  sqlite3_busy_timeout(db_, kOpenBusyMs);
   // A file that is not a database fails at its first read; a damaged one fails the quick check.
   sqlite3_stmt* check = nullptr;
   if (const int prepared = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
@@ -131,12 +139,15 @@ std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file)
                                      "ON CONFLICT(key) DO UPDATE SET value=excluded.value"}})
     if (const int prepared = sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr); prepared != SQLITE_OK)
       return {prepared, OpenFailure()};
+  sqlite3_busy_timeout(db_, kWriteBusyMs);
   return {SQLITE_OK, {}};
 }
 
 std::string SqliteStore::OpenFailure() const {
   if (!db_) return "out of memory";
   std::string reason = sqlite3_errmsg(db_);
+  if (const int code = sqlite3_errcode(db_); code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    reason = "another program holds it (" + reason + ")";
   if (const int err = sqlite3_system_errno(db_)) reason += " (" + std::generic_category().message(err) + ")";
   return reason;
 }

@@ -1,5 +1,6 @@
 // End to end: the driver as a separate process, commands in, one JSON line out for each.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "engine/assets.h"
 #include "engine/sqlite_store.h"
@@ -339,6 +341,83 @@ TEST_F(StartFailureTest, APathThatHoldsNoFileIsRefusedAndLeftAsItWas) {
   }
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
   EXPECT_EQ(BesideDevNull(), std::vector<std::string>{});
+}
+
+// A connection of this process that holds a rollback-journal store (lv = 41) locked against every
+// reader. The lock is the process's: it ends when any descriptor of the file in this process closes,
+// so the file is not read while the lock is held.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(const std::filesystem::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    sqlite3_exec(db_,
+                 "PRAGMA journal_mode=DELETE;"
+                 "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                 "INSERT OR REPLACE INTO ints VALUES('lv', 41);",
+                 nullptr, nullptr, nullptr);
+  }
+  ~ExclusiveLock() {
+    Release();
+    sqlite3_close(db_);
+  }
+  bool Lock() { return sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+  void Release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A store another process holds is waited for a while and then refused: it is never taken for a
+// damaged file, and the progress in it stays.
+TEST_F(StartFailureTest, AStoreHeldByAnotherProcessIsRefusedAndKept) {
+  const std::string file = At("held.db");
+  ExclusiveLock lock(file);
+  const std::string before = Folder();
+  ASSERT_TRUE(lock.Lock());
+  ExpectRefused(PELMORA_DRIVER, "--store " + file, file);
+  lock.Release();
+  EXPECT_NE(engine::ReadFile(At("err.txt")).value_or("").find("locked"), std::string::npos);
+  EXPECT_EQ(Folder(), before);
+  engine::SqliteStore store(file, nullptr);
+  EXPECT_EQ(store.GetInt("lv"), 41);
+  EXPECT_TRUE(store.movedAside().empty());
+}
+
+// `program` run as a user without root's right to write anything, or "" when that cannot be had.
+std::string Unprivileged(const std::string& program) {
+  if (geteuid() != 0) return program;
+  if (access("/usr/bin/setpriv", X_OK) != 0) return "";
+  return "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " + program;
+}
+
+// A sound store that may not be written (a read-only file, a folder that is not writable) is
+// refused as it is: it is not moved aside, nor is a fresh store put in its place.
+TEST_F(StartFailureTest, AStoreThatMayNotBeWrittenIsRefusedAndKept) {
+  const std::string driver = Unprivileged(PELMORA_DRIVER);
+  if (driver.empty()) GTEST_SKIP() << "no way to run the driver without root";
+  namespace fs = std::filesystem;
+  const auto MakeStore = [](const std::string& file, fs::perms perms) {
+    {
+      engine::SqliteStore store(file, nullptr);
+      store.SetInt("lv", 41);
+    }
+    fs::permissions(file, perms);
+  };
+  fs::create_directories(At("open"));
+  fs::permissions(At("open"), fs::perms::all);  // anyone may rename or create files here
+  MakeStore(At("open/readonly.db"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directories(At("shut"));
+  MakeStore(At("shut/store.db"),
+            fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+  fs::permissions(At("shut"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  for (const std::string& file : {At("open/readonly.db"), At("shut/store.db"), At("shut/fresh.db")}) {
+    const std::string before = Folder();
+    ExpectRefused(driver, "--store " + file, file);
+    EXPECT_EQ(Folder(), before) << file;
+  }
+  for (const std::string& file : {At("open/readonly.db"), At("shut/store.db")})
+    EXPECT_EQ(engine::SqliteStore(file, nullptr).GetInt("lv"), 41) << file;
 }
 
 // The desktop game checks the same before it opens a window or a sound device.
