@@ -480,6 +480,109 @@ TEST_F(ToolkitTest, AnUnusableKeyOrValueIsLoggedOnceWithItsPath) {
   }
 }
 
+// Replaces every "PKG" in `text` with `package`.
+std::string WithPackage(std::string text, const std::string& package) {
+  for (size_t at = text.find("PKG"); at != std::string::npos; at = text.find("PKG", at + package.size()))
+    text.replace(at, 3, package);
+  return text;
+}
+
+// A component of `n` children that are each an instance of `child`.
+std::string Fan(const std::string& child, int n) {
+  std::string children;
+  for (int i = 0; i < n; ++i)
+    children += std::string(i ? ", " : "") + R"({"type": "component", "component": ")" + child + R"("})";
+  return R"({"children": [)" + children + "]}";
+}
+
+// A component that includes itself, at any depth and by any way, is cut at the inclusion (a
+// placeholder stands there), and a build that would make more objects than a view needs fails
+// whole. Each says so in one line however often the package is built, and neither takes long.
+TEST_F(ToolkitTest, AComponentThatIncludesItselfOrMakesTooManyObjectsIsCutShort) {
+  const std::string self = R"({"children": [{"type": "component", "name": "again", "component": "A"}]})";
+  const std::string twice = R"({"children": [{"type": "component", "name": "again", "component": "A"},
+      {"type": "component", "name": "more", "component": "A"}, {"type": "text", "name": "kept"}]})";
+  const std::string toB = R"({"children": [{"type": "component", "name": "again", "component": "B"}]})";
+  const std::string twentyGraphs = Fan("G", 20);
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // component ("Other/X": of package PKGOther)
+    bool built;                                              // whether A is built
+    std::vector<const char*> standing;                       // children of A that stand in its view
+    std::vector<std::string> lines;                          // every line logged, in order
+  } cases[] = {
+      {"itself", {{"A", self}}, true, {"again"}, {"UI组件循环包含：PKG/A > PKG/A"}},
+      {"itself twice", {{"A", twice}}, true, {"again", "more", "kept"}, {"UI组件循环包含：PKG/A > PKG/A"}},
+      {"through another",
+       {{"A", toB}, {"B", self}},
+       true,
+       {"again"},
+       {"UI组件循环包含：PKG/A > PKG/B > PKG/A"}},
+      {"inside what it includes",
+       {{"A", toB},
+        {"B", R"({"children": [{"type": "component", "component": "C"}]})"},
+        {"C", R"({"children": [{"type": "component", "component": "B"}]})"}},
+       true,
+       {"again"},
+       {"UI组件循环包含：PKG/B > PKG/C > PKG/B"}},
+      {"through another package",
+       {{"A", R"({"children": [{"type": "component", "name": "x", "pkg": "PKGOther", "component": "B"}]})"},
+        {"Other/B", R"({"children": [{"type": "component", "pkg": "PKG", "component": "A"}]})"}},
+       true,
+       {"x"},
+       {"UI组件循环包含：PKG/A > PKGOther/B > PKG/A"}},
+      {"as its own list item",
+       {{"A", R"({"children": [{"type": "list", "name": "l", "item": "A", "count": 3}]})"}},
+       true,
+       {"l"},
+       {"UI组件循环包含：PKG/A > PKG/A"}},
+      {"a million objects without a loop",
+       {{"A", Fan("B", 10)},
+        {"B", Fan("C", 10)},
+        {"C", Fan("D", 10)},
+        {"D", Fan("E", 10)},
+        {"E", Fan("F", 10)},
+        {"F", Fan("G", 10)},
+        {"G", R"({})"}},
+       false,
+       {},
+       {"UI组件对象过多：PKG/A 超过 20000 个对象"}},
+      {"a list of too many items",
+       {{"A", R"({"children": [{"type": "list", "item": "B", "count": 1500}]})"},
+        {"B", twentyGraphs},
+        {"G", R"({"children": [{"type": "graph"}]})"}},
+       false,
+       {},
+       {"UI组件对象过多：PKG/A 超过 20000 个对象"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string package = "Loop" + std::to_string(++n);
+    for (const std::string& name : {package, package + "Other"})
+      WriteAsset("UI/" + name + "/package.json", R"({"name": ")" + name + R"("})");
+    for (const auto& [component, json] : c.files) {
+      const bool other = component.rfind("Other/", 0) == 0;
+      WriteAsset("UI/" + package + (other ? "Other/" + component.substr(6) : "/" + component) + ".json",
+                 WithPackage(json, package));
+    }
+    ASSERT_NE(UiPackage::AddPackage("UI/" + package), nullptr);
+    errors.clear();
+    for (int build = 0; build < 2; ++build) {
+      auto a = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(package, "A"));
+      ASSERT_EQ(a != nullptr, c.built);
+      for (const char* child : c.standing) EXPECT_NE(a->GetChild(child), nullptr) << child;
+    }
+    std::vector<std::string> lines;
+    for (const std::string& line : c.lines) lines.push_back(WithPackage(line, package));
+    EXPECT_EQ(errors, lines);
+  }
+  // A build within bounds after one that failed makes all it should.
+  auto b = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Loop8", "B"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->numChildren(), 20);
+}
+
 TEST_F(ToolkitTest, ThePackageFileIsCheckedOnceWhenAdded) {
   WriteAsset("UI/Pics/package.json", R"({"name": "Pics", "imgaes": {},
     "images": {"panel": {"file": "images/panel.svg", "widht": 120}},

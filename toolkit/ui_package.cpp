@@ -20,12 +20,28 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int kMaxDepth = 32;  // components nested deeper are a loop in the package
+constexpr size_t kMaxDepth = 32;  // components nested deeper are refused
+constexpr int kMaxBuildObjects =
+    20000;  // objects one build may make, its nested components and list items included
 
 // The packages added in this run, by path.
 struct AddedPackages {
   std::map<std::string, std::unique_ptr<UiPackage>, std::less<>> byPath;
 };
+
+// The component builds in progress in this run: a component that is built while it is being built
+// includes itself, and the objects of the outermost build and of all it builds are counted
+// together, so that no package makes a view without bounds.
+struct BuildsInProgress {
+  std::vector<std::string> chain;  // "Package/Component", outermost first
+  int objects = 0;                 // made by the outermost build so far
+  bool overBudget = false;         // the outermost build made too many and fails
+  std::set<std::string> said;      // lines about loops and budgets already logged in this run
+};
+
+BuildsInProgress& Builds() {
+  return engine::PerRun<BuildsInProgress>();
+}
 
 std::map<std::string, std::unique_ptr<UiPackage>, std::less<>>& Packages() {
   return engine::PerRun<AddedPackages>().byPath;
@@ -34,6 +50,53 @@ std::map<std::string, std::unique_ptr<UiPackage>, std::less<>>& Packages() {
 void LogError(const std::string& message) {
   if (UiServices::Get().logError) UiServices::Get().logError(message);
 }
+
+// A line that the same package data would log at every build: said once in a run.
+void LogOnce(const std::string& message) {
+  if (Builds().said.insert(message).second) LogError(message);
+}
+
+// The components of a loop, from its first member back to it ("A > B > A"), starting at the
+// smallest name so that the loop reads the same wherever a build entered it.
+std::string LoopOf(std::vector<std::string> members) {
+  std::rotate(members.begin(), std::min_element(members.begin(), members.end()), members.end());
+  std::string text;
+  for (const std::string& m : members) text += m + " > ";
+  return text + members.front();
+}
+
+// One more object for the build in progress; false (logged once) when the build has made its last.
+bool TakeObject() {
+  BuildsInProgress& builds = Builds();
+  if (builds.overBudget) return false;
+  if (builds.objects < kMaxBuildObjects) {
+    ++builds.objects;
+    return true;
+  }
+  builds.overBudget = true;
+  LogOnce("UI组件对象过多：" + builds.chain.front() + " 超过 " + std::to_string(kMaxBuildObjects) +
+          " 个对象");
+  return false;
+}
+
+// A component on the chain of builds in progress for its scope; the first starts a fresh count.
+class BuildScope {
+ public:
+  explicit BuildScope(const std::string& path) : builds_(Builds()) {
+    if (builds_.chain.empty()) {
+      builds_.objects = 0;
+      builds_.overBudget = false;
+    }
+    builds_.chain.push_back(path);
+  }
+  ~BuildScope() { builds_.chain.pop_back(); }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+  bool outermost() const { return builds_.chain.size() == 1; }
+
+ private:
+  BuildsInProgress& builds_;
+};
 
 std::string Index(size_t i) {
   return "[" + std::to_string(i) + "]";
@@ -295,7 +358,7 @@ UiObjectPtr UiPackage::CreateObject(std::string_view package, std::string_view c
     LogError("UI包没有加载：" + std::string(package));
     return nullptr;
   }
-  return pkg->Build(component, 0);
+  return pkg->Build(component);
 }
 
 UiObjectPtr UiPackage::CreateObjectFromURL(std::string_view url) {
@@ -310,12 +373,11 @@ UiObjectPtr UiPackage::CreateObjectFromURL(std::string_view url) {
 // Each kind of component and each type of child is one row of a table: its name in the package and
 // the builder of its object.
 struct UiPackage::Builders {
-  // What a child's builder reads from: the child's definition, the package its images and
-  // components come from ("pkg"), and the depth of nested components.
+  // What a child's builder reads from: the child's definition and the package its images and
+  // components come from ("pkg").
   struct Child {
     PackageReader& r;
     UiPackage& source;
-    int depth;
   };
   struct ComponentKind {
     std::string_view name;
@@ -444,7 +506,7 @@ struct UiPackage::Builders {
   }
 
   static UiObjectPtr Component(Child& c) {
-    if (UiObjectPtr object = c.source.Build(c.r.Str("component"), c.depth + 1)) return object;
+    if (UiObjectPtr object = c.source.Build(c.r.Str("component"))) return object;
     // A placeholder keeps the rest of the view intact; what the child sets cannot be checked.
     c.r.KnowAll();
     return UiComponent::Create();
@@ -470,23 +532,30 @@ struct UiPackage::Builders {
       {"loader", Loader}, {"component", Component}, {"list", List},
   };
 
-  static void ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind, PackageReader& r,
-                             int depth);
+  static void ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind, PackageReader& r);
   static void ApplyCommon(UiObject& object, PackageReader& r);
 };
 
-UiObjectPtr UiPackage::Build(std::string_view component, int depth) {
+UiObjectPtr UiPackage::Build(std::string_view component) {
   auto it = components_.find(component);
   if (it == components_.end()) {
     Error("UI组件不存在：" + name_ + "/" + std::string(component));
     return nullptr;
   }
-  if (depth > kMaxDepth) {
-    Error("UI组件嵌套过深：" + name_ + "/" + std::string(component));
+  const std::string path = name_ + "/" + std::string(component);
+  const std::vector<std::string>& chain = Builds().chain;
+  if (auto loop = std::find(chain.begin(), chain.end(), path); loop != chain.end()) {
+    LogOnce("UI组件循环包含：" + LoopOf({loop, chain.end()}));
     return nullptr;
   }
+  if (chain.size() > kMaxDepth) {
+    Error("UI组件嵌套过深：" + path);
+    return nullptr;
+  }
+  BuildScope scope(path);
+  if (!TakeObject()) return nullptr;
   const bool quiet = !checked_.emplace(component).second;
-  PackageReader r(it->second, name_ + "/" + std::string(component), quiet);
+  PackageReader r(it->second, path, quiet);
   const Builders::ComponentKind* kind = &Builders::kComponentKinds[0];
   const std::string kindName = r.Str("kind", "component");
   auto found = std::find_if(std::begin(Builders::kComponentKinds), std::end(Builders::kComponentKinds),
@@ -497,13 +566,15 @@ UiObjectPtr UiPackage::Build(std::string_view component, int depth) {
     r.UnknownValue("kind", kindName);
   UiObjectPtr object = kind->make();
   object->name = std::string(component);
-  Builders::ApplyComponent(*this, static_cast<UiComponent&>(*object), *kind, r, depth);
+  Builders::ApplyComponent(*this, static_cast<UiComponent&>(*object), *kind, r);
   r.ReportUnknownKeys();
+  // A view cut short by the budget is no view: the whole build fails.
+  if (scope.outermost() && Builds().overBudget) return nullptr;
   return object;
 }
 
 void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind,
-                                         PackageReader& r, int depth) {
+                                         PackageReader& r) {
   try {
     if (auto size = r.Pair("size")) com.SetSize(size->x, size->y);
     if (auto pivot = r.Pair("pivot")) com.SetPivot(pivot->x, pivot->y);
@@ -520,7 +591,7 @@ void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const
     }
     if (const json* children = r.Array("children")) {
       for (size_t i = 0; i < children->size(); ++i)
-        if (UiObjectPtr built = pkg.BuildChild((*children)[i], i, r, depth)) com.AddChild(std::move(built));
+        if (UiObjectPtr built = pkg.BuildChild((*children)[i], i, r)) com.AddChild(std::move(built));
     }
     if (const json* transitions = r.Array("transitions")) {
       for (size_t i = 0; i < transitions->size(); ++i) {
@@ -554,7 +625,8 @@ void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const
   }
 }
 
-UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& parent, int depth) {
+UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& parent) {
+  if (!TakeObject()) return nullptr;
   // A child is named in paths by its name, or by its place among its parent's children.
   const auto name = c.is_object() ? c.find("name") : json::const_iterator();
   const bool named =
@@ -577,7 +649,7 @@ UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& pa
       r.Missing("type");
     return nullptr;
   }
-  Builders::Child scope{r, *source, depth};
+  Builders::Child scope{r, *source};
   UiObjectPtr object = found->build(scope);
   Builders::ApplyCommon(*object, r);
   r.ReportUnknownKeys();

@@ -48,8 +48,10 @@ class UiPackage {
  private:
   struct Builders;  // the builders of each component kind and child type
 
-  UiObjectPtr Build(std::string_view component, int depth);
-  UiObjectPtr BuildChild(const nlohmann::json& child, size_t index, PackageReader& parent, int depth);
+  // Null, with an error line, when the component does not exist, includes itself (at any depth, as
+  // a child or as a list item), or makes more objects than one build may.
+  UiObjectPtr Build(std::string_view component);
+  UiObjectPtr BuildChild(const nlohmann::json& child, size_t index, PackageReader& parent);
   void Error(const std::string& message) const;
 
   std::string name_;
