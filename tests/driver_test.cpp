@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -206,6 +207,37 @@ TEST_F(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
   for (const auto& f : std::filesystem::directory_iterator(dir.path()))
     aside += f.path().filename().string().find("store.db.damaged-") == 0;
   EXPECT_EQ(aside, 1);
+}
+
+// Bad UI data in the package the game shows first is logged, and the game goes on: it answers every
+// command, draws, and ends as usual, without a long stall.
+TEST_F(DriverTest, BadUiDataIsLoggedAndTheGameGoesOn) {
+  const struct {
+    const char* name;
+    std::string splash;  // the component file of the first window
+    const char* logged;  // a line the log holds
+  } cases[] = {
+      {"no object", "[]", "UI包字段类型错误：SplashWnd/SplashWnd 应为对象"},
+      {"a kind that is no name", R"({"kind": 1})", "UI包字段类型错误：SplashWnd/SplashWnd kind 应为文字"},
+      {"itself twice",
+       R"({"children": [{"type": "component", "component": "SplashWnd"},
+                        {"type": "component", "component": "SplashWnd"}]})",
+       "UI组件循环包含：SplashWnd/SplashWnd > SplashWnd/SplashWnd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("overlay/UI/SplashWnd/SplashWnd.json", c.splash);
+    const auto start = std::chrono::steady_clock::now();
+    const auto a = Run("--overlay " + (dir.path() / "overlay").string(),
+                       "frames 5\nscreenshot \"" + (dir.path() / "shot.png").string() + "\"\nplayed\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[1]["ok"], true) << a[1];
+    int logged = 0;
+    for (const json& line : a[2]["logs"]) logged += line[0] == "error" && line[1] == c.logged;
+    EXPECT_EQ(logged, 1) << a[2]["logs"];
+  }
 }
 
 TEST_F(DriverTest, BadOptionsStopTheDriverWithAMessage) {

@@ -53,6 +53,15 @@ class ToolkitTest : public EngineTest {
     root().TouchBegin(p, 0);
     root().TouchEnd(p, 0);
   }
+  // Writes package `name` with its components (name, file), adds it and forgets what was logged.
+  void AddTestPackage(const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& components) {
+    WriteAsset("UI/" + name + "/package.json", R"({"name": ")" + name + R"("})");
+    for (const auto& [component, file] : components)
+      WriteAsset("UI/" + name + "/" + component + ".json", file);
+    ASSERT_NE(UiPackage::AddPackage("UI/" + name), nullptr);
+    errors.clear();
+  }
 
   FixedTextEngine text;
   Stage* stage = nullptr;
@@ -487,6 +496,57 @@ std::string WithPackage(std::string text, const std::string& package) {
   return text;
 }
 
+std::vector<std::string> WithPackage(const std::vector<std::string>& lines, const std::string& package) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) out.push_back(WithPackage(line, package));
+  return out;
+}
+
+// A component file of any JSON value is read without a fault: one that holds no object is not built
+// (an including child becomes a placeholder), a key of the wrong type reads as its default.
+TEST_F(ToolkitTest, AComponentFileOfAnyShapeIsLoggedAndNeverEndsTheGame) {
+  const std::string notAnObject = "UI包字段类型错误：PKG/Bad 应为对象";
+  const struct {
+    const char* file;
+    bool built;
+    std::vector<std::string> lines;  // every line logged, in order
+  } cases[] = {
+      {"[]", false, {notAnObject}},
+      {R"("x")", false, {notAnObject}},
+      {"null", false, {notAnObject}},
+      {"7", false, {notAnObject}},
+      {R"([{"kind": "button"}])", false, {notAnObject}},
+      {R"({"kind": 1})", true, {"UI包字段类型错误：PKG/Bad kind 应为文字"}},
+      {R"({"kind": null})", true, {"UI包字段类型错误：PKG/Bad kind 应为文字"}},
+      {R"({"kind": ["button"]})", true, {"UI包字段类型错误：PKG/Bad kind 应为文字"}},
+      {R"({"children": [7]})",
+       true,
+       {"UI包字段类型错误：PKG/Bad/[0] 应为对象", "UI包缺少字段：PKG/Bad/[0] type"}},
+      {R"({"controllers": [null]})", true, {"UI包字段类型错误：PKG/Bad.controllers[0] 应为对象"}},
+      {R"({"transitions": [7]})", true, {"UI包字段类型错误：PKG/Bad.transitions[0] 应为对象"}},
+      {R"({"transitions": [{"items": [[]]}]})",
+       true,
+       {"UI包字段类型错误：PKG/Bad.transitions[0].items[0] 应为对象",
+        "UI包缺少字段：PKG/Bad.transitions[0].items[0] prop",
+        "UI包缺少字段：PKG/Bad.transitions[0].items[0] to"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string package = "Bad" + std::to_string(++n);
+    AddTestPackage(
+        package, {{"Bad", c.file},
+                  {"Outer", R"({"children": [{"type": "component", "name": "bad", "component": "Bad"}]})"}});
+    for (int build = 0; build < 2; ++build) {
+      EXPECT_EQ(UiPackage::CreateObject(package, "Bad") != nullptr, c.built);
+      auto outer = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(package, "Outer"));
+      ASSERT_NE(outer, nullptr);
+      EXPECT_NE(outer->GetChild("bad"), nullptr);
+    }
+    EXPECT_EQ(errors, WithPackage(c.lines, package));
+  }
+}
+
 // A component of `n` children that are each an instance of `child`.
 std::string Fan(const std::string& child, int n) {
   std::string children;
@@ -559,23 +619,21 @@ TEST_F(ToolkitTest, AComponentThatIncludesItselfOrMakesTooManyObjectsIsCutShort)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string package = "Loop" + std::to_string(++n);
-    for (const std::string& name : {package, package + "Other"})
-      WriteAsset("UI/" + name + "/package.json", R"({"name": ")" + name + R"("})");
+    std::vector<std::pair<std::string, std::string>> own, other;
     for (const auto& [component, json] : c.files) {
-      const bool other = component.rfind("Other/", 0) == 0;
-      WriteAsset("UI/" + package + (other ? "Other/" + component.substr(6) : "/" + component) + ".json",
-                 WithPackage(json, package));
+      if (component.rfind("Other/", 0) == 0)
+        other.emplace_back(component.substr(6), WithPackage(json, package));
+      else
+        own.emplace_back(component, WithPackage(json, package));
     }
-    ASSERT_NE(UiPackage::AddPackage("UI/" + package), nullptr);
-    errors.clear();
+    AddTestPackage(package + "Other", other);
+    AddTestPackage(package, own);
     for (int build = 0; build < 2; ++build) {
       auto a = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(package, "A"));
       ASSERT_EQ(a != nullptr, c.built);
       for (const char* child : c.standing) EXPECT_NE(a->GetChild(child), nullptr) << child;
     }
-    std::vector<std::string> lines;
-    for (const std::string& line : c.lines) lines.push_back(WithPackage(line, package));
-    EXPECT_EQ(errors, lines);
+    EXPECT_EQ(errors, WithPackage(c.lines, package));
   }
   // A build within bounds after one that failed makes all it should.
   auto b = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Loop8", "B"));

@@ -552,10 +552,11 @@ UiObjectPtr UiPackage::Build(std::string_view component) {
     Error("UI组件嵌套过深：" + path);
     return nullptr;
   }
-  BuildScope scope(path);
-  if (!TakeObject()) return nullptr;
   const bool quiet = !checked_.emplace(component).second;
   PackageReader r(it->second, path, quiet);
+  if (!it->second.is_object()) return nullptr;  // the reader has said so
+  BuildScope scope(path);
+  if (!TakeObject()) return nullptr;
   const Builders::ComponentKind* kind = &Builders::kComponentKinds[0];
   const std::string kindName = r.Str("kind", "component");
   auto found = std::find_if(std::begin(Builders::kComponentKinds), std::end(Builders::kComponentKinds),
