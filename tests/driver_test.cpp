@@ -215,7 +215,7 @@ TEST_F(DriverTest, BadUiDataIsLoggedAndTheGameGoesOn) {
   const struct {
     const char* name;
     std::string splash;  // the component file of the first window
-    const char* logged;  // a line the log holds
+    const char* logged;  // a line the log holds once, or null
   } cases[] = {
       {"no object", "[]", "UI包字段类型错误：SplashWnd/SplashWnd 应为对象"},
       {"a kind that is no name", R"({"kind": 1})", "UI包字段类型错误：SplashWnd/SplashWnd kind 应为文字"},
@@ -223,6 +223,15 @@ TEST_F(DriverTest, BadUiDataIsLoggedAndTheGameGoesOn) {
        R"({"children": [{"type": "component", "component": "SplashWnd"},
                         {"type": "component", "component": "SplashWnd"}]})",
        "UI组件循环包含：SplashWnd/SplashWnd > SplashWnd/SplashWnd"},
+      {"a list of half a million items",
+       R"({"children": [{"type": "list", "item": "ui://UtilsPkg/TipText", "count": 500000}]})",
+       "UI包取值超出范围：SplashWnd/SplashWnd/[0] count=500000 应在 0 到 2000 之间"},
+      {"an image of 60000 x 60000",
+       R"({"children": [{"type": "image", "name": "huge", "image": "bg_deco", "w": 60000, "h": 100}]})",
+       "UI包取值超出范围：SplashWnd/SplashWnd/huge w=60000 应在 -16384 到 16384 之间"},
+      {"an image as large as may be, scaled as much as may be",
+       R"({"children": [{"type": "image", "image": "bg_deco", "w": 16384, "h": 16384, "scale": [100, 100]}]})",
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,8 +244,8 @@ TEST_F(DriverTest, BadUiDataIsLoggedAndTheGameGoesOn) {
     ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ(a[1]["ok"], true) << a[1];
     int logged = 0;
-    for (const json& line : a[2]["logs"]) logged += line[0] == "error" && line[1] == c.logged;
-    EXPECT_EQ(logged, 1) << a[2]["logs"];
+    for (const json& line : a[2]["logs"]) logged += line[0] == "error" && c.logged && line[1] == c.logged;
+    EXPECT_EQ(logged, c.logged ? 1 : 0) << a[2]["logs"];
   }
 }
 

@@ -320,6 +320,25 @@ TEST_F(ListTest, AVirtualListOfThousandsKeepsOnlyTheVisibleRowsAlive) {
   EXPECT_FLOAT_EQ(list->maxScroll(), 5000 * 100 - 1000);
 }
 
+// A virtual list of tiny items in a huge view keeps at most a thousand alive (the first ones in
+// view), whatever its layout.
+TEST_F(ListTest, TinyItemsInAHugeViewKeepABoundedNumberAlive) {
+  WriteAsset("UI/Demo/Dot.json", R"({"size": [1, 1]})");
+  UiPackage::RemovePackage("Demo");  // a package's components are listed when it is added
+  ASSERT_NE(UiPackage::AddPackage("UI/Demo"), nullptr);
+  for (ListLayout layout : {ListLayout::Column, ListLayout::Row, ListLayout::Flow}) {
+    auto huge = UiList::Create();
+    huge->defaultItem = "ui://Demo/Dot";
+    huge->layout = layout;
+    huge->SetVirtual();
+    huge->SetSize(16384, 16384);
+    huge->SetNumItems(100000);
+    EXPECT_EQ(huge->aliveCount(), 1000) << static_cast<int>(layout);
+    huge->SetScrollPos(huge->maxScroll());
+    EXPECT_EQ(huge->aliveCount(), 1000) << static_cast<int>(layout);
+  }
+}
+
 TEST_F(ListTest, ScrollingRecyclesRowsThroughThePool) {
   list->SetVirtual();
   list->SetNumItems(200);
@@ -545,6 +564,134 @@ TEST_F(ToolkitTest, AComponentFileOfAnyShapeIsLoggedAndNeverEndsTheGame) {
     }
     EXPECT_EQ(errors, WithPackage(c.lines, package));
   }
+}
+
+// A size, count or scale past what any view needs is logged once with its path and reads as its
+// default; an inclusion of the component is then as small as the component is without it.
+TEST_F(ToolkitTest, SizesCountsAndScalesPastTheirBoundsReadAsTheDefault) {
+  const auto Child = [](std::string_view fields) {
+    return R"({"children": [{"type": "graph", "name": "c", )" + std::string(fields) + "}]}";
+  };
+  const auto Of = [](UiComponent& bad) { return bad.GetChild("c"); };
+  const struct {
+    std::string component;  // the component Bad of package PKG
+    const char* line;       // the one line logged
+    std::function<bool(UiComponent&)> readsAsDefault;
+  } cases[] = {
+      {R"({"size": [720, 99999]})", "UI包取值超出范围：PKG/Bad size=[720,99999] 应在 -16384 到 16384 之间",
+       [](UiComponent& b) { return b.width() == 0 && b.height() == 0; }},
+      {R"({"pivot": [0.5, 1e9]})", "UI包取值超出范围：PKG/Bad pivot=[0.5,1000000000.0] 应在 -100 到 100 之间",
+       [](UiComponent& b) {
+         return b.pivot() == Vec2{0, 0};
+       }},
+      {Child(R"("w": 60000, "h": 10)"), "UI包取值超出范围：PKG/Bad/c w=60000 应在 -16384 到 16384 之间",
+       [&](UiComponent& b) { return Of(b)->width() == 0 && Of(b)->height() == 10; }},
+      {Child(R"("x": 1e300)"), "UI包取值超出范围：PKG/Bad/c x=1e+300 应在 -16384 到 16384 之间",
+       [&](UiComponent& b) { return Of(b)->x() == 0; }},
+      {Child(R"("scale": [1000, 1])"), "UI包取值超出范围：PKG/Bad/c scale=[1000,1] 应在 -100 到 100 之间",
+       [&](UiComponent& b) {
+         return Of(b)->scale() == Vec2{1, 1};
+       }},
+      {Child(R"("radius": -1e7)"), "UI包取值超出范围：PKG/Bad/c radius=-10000000.0 应在 -16384 到 16384 之间",
+       [](UiComponent&) { return true; }},
+      {R"({"children": [{"type": "text", "name": "c", "size": 0}]})",
+       "UI包取值超出范围：PKG/Bad/c size=0 应在 1 到 500 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiText*>(Of(b))->fontSize() == 24; }},
+      {R"({"children": [{"type": "text", "name": "c", "size": 1e6}]})",
+       "UI包取值超出范围：PKG/Bad/c size=1000000.0 应在 1 到 500 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiText*>(Of(b))->fontSize() == 24; }},
+      {R"({"children": [{"type": "text", "name": "c", "text": "ab", "w": 100000}]})",  // read twice, said
+                                                                                       // once
+       "UI包取值超出范围：PKG/Bad/c w=100000 应在 -16384 到 16384 之间",
+       [&](UiComponent& b) { return Of(b)->width() == 0; }},
+      {R"({"children": [{"type": "text", "name": "c", "outline": 5000}]})",
+       "UI包取值超出范围：PKG/Bad/c outline=5000 应在 0 到 100 之间", [](UiComponent&) { return true; }},
+      {R"({"children": [{"type": "list", "name": "c", "item": "Row", "count": 500000}]})",
+       "UI包取值超出范围：PKG/Bad/c count=500000 应在 0 到 2000 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiList*>(Of(b))->numItems() == 0; }},
+      {R"({"children": [{"type": "list", "name": "c", "item": "Row", "count": -1}]})",
+       "UI包取值超出范围：PKG/Bad/c count=-1 应在 0 到 2000 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiList*>(Of(b))->numItems() == 0; }},
+      {R"({"children": [{"type": "list", "name": "c", "item": "Row", "virtual": true, "count": 5000000}]})",
+       "UI包取值超出范围：PKG/Bad/c count=5000000 应在 0 到 100000 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiList*>(Of(b))->numItems() == 0; }},
+      {R"({"children": [{"type": "list", "name": "c", "item": "Row", "gap": -1e9}]})",
+       "UI包取值超出范围：PKG/Bad/c gap=-1000000000.0 应在 -16384 到 16384 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiList*>(Of(b))->gap == 0; }},
+      {R"({"controllers": [{"name": "s", "pages": ["a", "b"], "selected": 99999999999}]})",
+       "UI包取值超出范围：PKG/Bad.controllers[0] selected=99999999999 应在 -2147483648 到 2147483647 之间",
+       [](UiComponent& b) { return b.GetController("s")->selectedIndex() == 0; }},
+      {R"({"children": [{"type": "graph", "name": "c"}],
+           "transitions": [{"name": "t", "items": [{"target": "c", "prop": "scale", "to": [1000, 1000]}]}]})",
+       "UI包取值超出范围：PKG/Bad.transitions[0].items[0] to=[1000,1000] 应在 -100 到 100 之间",
+       [&](UiComponent& b) {
+         b.GetTransition("t")->Play();
+         return Of(b)->scale() == Vec2{1, 1};
+       }},
+      {R"({"controllers": [{"name": "s", "pages": ["a", "b"]}],
+           "children": [{"type": "graph", "name": "c", "gears": {"s": {"xy": [[0, 0], [0, 1e8]]}}}]})",
+       "UI包字段类型错误：PKG/Bad/c.gears.s xy[1] 应为两个 -16384 到 16384 之间的数字 [x, y]",
+       [&](UiComponent& b) {
+         b.GetController("s")->SetSelectedIndex(1);
+         return Of(b)->xy() == Vec2{0, 0};
+       }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    const std::string package = "Big" + std::to_string(++n);
+    AddTestPackage(package, {{"Bad", c.component}, {"Row", R"({"size": [100, 10]})"}});
+    for (int build = 0; build < 2; ++build) {
+      auto bad = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(package, "Bad"));
+      ASSERT_NE(bad, nullptr);
+      EXPECT_TRUE(c.readsAsDefault(*bad));
+    }
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], WithPackage(c.line, package));
+    EXPECT_EQ(errors.size(), 1u) << errors.back();
+  }
+  // A virtual list is as long as the level map needs.
+  AddTestPackage("Long", {{"Map", R"({"size": [700, 1000], "children": [{"type": "list", "name": "c",
+      "item": "Row", "virtual": true, "count": 5000, "w": 700, "h": 1000}]})"},
+                          {"Row", R"({"size": [700, 100]})"}});
+  auto map = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Long", "Map"));
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(dynamic_cast<UiList*>(map->GetChild("c"))->numItems(), 5000);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Says every image file is 60000 x 30000 and decodes nothing.
+class HugeImageDecoder final : public ImageDecoder {
+ public:
+  BitmapPtr Decode(const char*, int, int, std::string*) override { return nullptr; }
+  bool NaturalSize(const char*, int& w, int& h) override {
+    w = 60000;
+    h = 30000;
+    return true;
+  }
+};
+
+// An image's size in the package file is bounded as a child's is; an image file that says it is
+// larger is shown as large as a view may be, in its own proportions.
+TEST_F(ToolkitTest, AnImageLargerThanAnyViewIsRefusedOrShrunk) {
+  HugeImageDecoder decoder;
+  UiServices::Get().images = &decoder;
+  WriteAsset("UI/Pics/package.json", R"({"name": "Pics", "images": {"huge": "images/huge.svg",
+      "wide": {"file": "images/wide.svg", "width": 60000, "height": 10}}})");
+  WriteAsset("UI/Pics/Bad.json", R"({"children": [{"type": "image", "name": "c", "image": "huge"}]})");
+  ASSERT_NE(UiPackage::AddPackage("UI/Pics"), nullptr);
+  auto bad = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Pics", "Bad"));
+  UiServices::Get().images = nullptr;
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(bad->GetChild("c")->width(), 16384);
+  EXPECT_EQ(bad->GetChild("c")->height(), 8192);
+  EXPECT_EQ(UiPackage::GetByName("Pics")->GetImage("wide")->width(), 16384);  // its file's size instead
+  const std::vector<std::string> expected = {
+      "UI图片尺寸过大：UI/Pics/huge 60000x30000",
+      "UI包取值超出范围：UI/Pics/package.images.wide width=60000 应在 -16384 到 16384 之间",
+      "UI图片尺寸过大：UI/Pics/wide 60000x30000",
+  };
+  EXPECT_EQ(errors, expected);
 }
 
 // A component of `n` children that are each an instance of `child`.

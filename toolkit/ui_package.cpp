@@ -21,8 +21,18 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxDepth = 32;  // components nested deeper are refused
-constexpr int kMaxBuildObjects =
-    20000;  // objects one build may make, its nested components and list items included
+// Objects one build may make, with its nested components and list items.
+constexpr int kMaxBuildObjects = 20000;
+
+// What the numbers of a package may be. A view that sizes or scales past these is a fault in the
+// package: drawing it would cost far more time and memory than any screen needs.
+constexpr Range kCoordinate{-16384, 16384};    // positions, sizes and gaps, in design units
+constexpr Range kFactor{-100, 100};            // scales, and pivots as fractions of the size
+constexpr Range kFontSize{1, 500};             // design units
+constexpr Range kOutline{0, 100};              // the width of a text's outline, design units
+constexpr Range kGrid{0, 16384};               // a nine-slice grid, design units
+constexpr Range kPlainListItems{0, 2000};      // a plain list makes every item at once
+constexpr Range kVirtualListItems{0, 100000};  // a virtual list makes only the items in view
 
 // The packages added in this run, by path.
 struct AddedPackages {
@@ -123,11 +133,14 @@ const PackageReader::Names<TransitionProp> kProps = {{"xy", TransitionProp::XY},
                                                      {"visible", TransitionProp::Visible},
                                                      {"color", TransitionProp::Color}};
 
-// A transition value: a number, true or false, a colour, or up to four numbers.
+// A transition value: a number, true or false, a colour, or up to four numbers, each a float.
 std::optional<std::array<float, 4>> ValueOf(const json& v) {
   std::array<float, 4> out{};
+  if (v.is_number() || v.is_array()) {
+    if (!WithinRange(v, kAnyNumber)) return std::nullopt;
+  }
   if (v.is_number())
-    out[0] = v.get<float>();
+    out[0] = static_cast<float>(v.get<double>());
   else if (v.is_boolean())
     out[0] = v.get<bool>() ? 1.0f : 0.0f;
   else if (v.is_string()) {
@@ -137,7 +150,7 @@ std::optional<std::array<float, 4>> ValueOf(const json& v) {
   } else if (v.is_array() && !v.empty() && v.size() <= 4) {
     for (size_t i = 0; i < v.size(); ++i) {
       if (!v[i].is_number()) return std::nullopt;
-      out[i] = v[i].get<float>();
+      out[i] = static_cast<float>(v[i].get<double>());
     }
   } else {
     return std::nullopt;
@@ -146,6 +159,20 @@ std::optional<std::array<float, 4>> ValueOf(const json& v) {
 }
 
 constexpr std::string_view kValueTypes = "数字、true 或 false、颜色或最多四个数字";
+
+// The range of a transition's values for its property.
+Range RangeOf(TransitionProp prop) {
+  switch (prop) {
+    case TransitionProp::XY:
+    case TransitionProp::X:
+    case TransitionProp::Y:
+      return kCoordinate;
+    case TransitionProp::Scale:
+      return kFactor;
+    default:
+      return kAnyNumber;
+  }
+}
 
 // The items of a transition; an item without a usable property or target value is left out.
 std::vector<TransitionItem> ParseItems(const json& items, const PackageReader& owner,
@@ -168,6 +195,15 @@ std::vector<TransitionItem> ParseItems(const json& items, const PackageReader& o
       item.from = ValueOf(*v);
       if (!item.from) r.WrongType("from", kValueTypes);
     }
+    // A position or a scale out of its range is left out, as a value of the wrong type is.
+    const auto keepInRange = [&](const char* key, std::optional<std::array<float, 4>>& value) {
+      const json* v = r.Raw(key);
+      if (!value || !prop || v->is_string() || v->is_boolean() || WithinRange(*v, RangeOf(*prop))) return;
+      r.OutOfRange(key, *v, RangeOf(*prop));
+      value.reset();
+    };
+    keepInRange("to", to);
+    keepInRange("from", item.from);
     item.time = r.Num("time", 0);
     item.duration = r.Num("duration", 0);
     item.relative = r.Flag("relative", false);
@@ -211,10 +247,11 @@ Gear ReadGear(PackageReader& r, const std::string& controller) {
   gear.visible = GearPages<bool>(r, "visible", "true 或 false", [](const json& v) {
     return v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt;
   });
-  gear.xy = GearPages<Vec2>(r, "xy", "两个数字 [x, y]", [](const json& v) -> std::optional<Vec2> {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
-    return Vec2{v[0].get<float>(), v[1].get<float>()};
-  });
+  gear.xy = GearPages<Vec2>(
+      r, "xy", "两个 -16384 到 16384 之间的数字 [x, y]", [](const json& v) -> std::optional<Vec2> {
+        if (!v.is_array() || v.size() != 2 || !WithinRange(v, kCoordinate)) return std::nullopt;
+        return Vec2{static_cast<float>(v[0].get<double>()), static_cast<float>(v[1].get<double>())};
+      });
   gear.color = GearPages<Color>(r, "color", "颜色 \"#RRGGBB\"", ColorOfValue);
   gear.text = GearPages<std::string>(r, "text", "文字", TextOf);
   gear.icon = GearPages<std::string>(r, "icon", "文字", TextOf);
@@ -257,11 +294,13 @@ UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
         } else {
           PackageReader e = r.Nested(entry, ".images." + item);
           rel = e.Str("file");
-          w = e.Num("width", 0);
-          h = e.Num("height", 0);
+          w = e.Num("width", 0, kCoordinate);
+          h = e.Num("height", 0, kCoordinate);
           if (const json* v = e.Raw("scale9")) {
-            grid = ValueOf(*v);
-            if (!v->is_array() || v->size() != 4 || !grid) e.WrongType("scale9", "四个数字 [左, 上, 右, 下]");
+            if (v->is_array() && v->size() == 4 && WithinRange(*v, kGrid))
+              grid = ValueOf(*v);
+            else
+              e.WrongType("scale9", "四个 0 到 16384 之间的数字 [左, 上, 右, 下]");
           }
           e.ReportUnknownKeys();
         }
@@ -275,6 +314,13 @@ UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
           if (UiServices::Get().images && UiServices::Get().images->NaturalSize(imageFile.c_str(), nw, nh)) {
             w = static_cast<float>(nw);
             h = static_cast<float>(nh);
+          }
+          // A file that says it is larger than any view is shown at most that large.
+          if (const float over = std::max(w, h) / static_cast<float>(kCoordinate.max); over > 1) {
+            LogError("UI图片尺寸过大：" + path + "/" + item + " " + std::to_string(nw) + "x" +
+                     std::to_string(nh));
+            w /= over;
+            h /= over;
           }
         }
         pkg->images_[item] = std::make_shared<ImageItem>(pkg->name_, item, imageFile, w, h, grid);
@@ -407,7 +453,7 @@ struct UiPackage::Builders {
     button.mode = r.Enum(
         "mode", {{"common", ButtonMode::Common}, {"check", ButtonMode::Check}, {"radio", ButtonMode::Radio}},
         ButtonMode::Common);
-    button.downScale = r.Num("downScale", button.downScale);
+    button.downScale = r.Num("downScale", button.downScale, kFactor);
     button.Setup();
     ConfigureLabel(com, r);
   }
@@ -445,15 +491,15 @@ struct UiPackage::Builders {
     PackageReader& r = c.r;
     auto text = UiText::Create();
     text->SetAutoSize(AutoSize::None);
-    text->SetFontSize(r.Num("size", 24));
+    text->SetFontSize(r.Num("size", 24, kFontSize));
     text->SetBold(r.Flag("bold", false));
     if (auto col = r.ColorOf("color")) text->SetColor(*col);
     text->SetAlign(r.Enum("align", kAlignH, AlignH::Left), r.Enum("valign", kAlignV, AlignV::Top));
-    const float outline = r.Num("outline", 0);
+    const float outline = r.Num("outline", 0, kOutline);
     const auto outlineColor = r.ColorOf("outlineColor");
     if (outline > 0) text->SetOutline(outline, outlineColor.value_or(Color{0, 0, 0, 255}));
     text->SetWrap(r.Flag("wrap", false));
-    text->SetSize(r.Num("w", 0), r.Num("h", 0));
+    text->SetSize(r.Num("w", 0, kCoordinate), r.Num("h", 0, kCoordinate));
     const std::string plain = r.Str("text");
     if (r.Has("mtext")) {
       text->textKey = r.Str("mtext");
@@ -484,8 +530,8 @@ struct UiPackage::Builders {
         graph->SetColor(*top);
       }
     }
-    graph->radius = r.Num("radius", 0);
-    graph->lineWidth = r.Num("line", 0);
+    graph->radius = r.Num("radius", 0, kCoordinate);
+    graph->lineWidth = r.Num("line", 0, kCoordinate);
     if (auto col = r.ColorOf("lineColor")) graph->lineColor = *col;
     return graph;
   }
@@ -521,8 +567,8 @@ struct UiPackage::Builders {
     list->layout = r.Enum(
         "layout", {{"column", ListLayout::Column}, {"row", ListLayout::Row}, {"flow", ListLayout::Flow}},
         ListLayout::Column);
-    list->gap = r.Num("gap", 0);
-    list->columnGap = r.Num("columnGap", 0);
+    list->gap = r.Num("gap", 0, kCoordinate);
+    list->columnGap = r.Num("columnGap", 0, kCoordinate);
     list->scrollable = r.Enum("scroll", {{"vertical", true}, {"horizontal", true}, {"none", false}}, true);
     return list;
   }
@@ -577,8 +623,8 @@ UiObjectPtr UiPackage::Build(std::string_view component) {
 void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind,
                                          PackageReader& r) {
   try {
-    if (auto size = r.Pair("size")) com.SetSize(size->x, size->y);
-    if (auto pivot = r.Pair("pivot")) com.SetPivot(pivot->x, pivot->y);
+    if (auto size = r.Pair("size", kCoordinate)) com.SetSize(size->x, size->y);
+    if (auto pivot = r.Pair("pivot", kFactor)) com.SetPivot(pivot->x, pivot->y);
     com.opaque = r.Flag("opaque", kind.opaque);
     com.clip = r.Flag("clip", false);
     if (const json* controllers = r.Array("controllers")) {
@@ -661,10 +707,11 @@ UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& pa
 // list's items).
 void UiPackage::Builders::ApplyCommon(UiObject& object, PackageReader& r) {
   object.name = r.Str("name");
-  if (r.Has("w") || r.Has("h")) object.SetSize(r.Num("w", object.width()), r.Num("h", object.height()));
-  object.SetXY(r.Num("x", 0), r.Num("y", 0));
-  if (auto pivot = r.Pair("pivot")) object.SetPivot(pivot->x, pivot->y);
-  if (auto scale = r.Pair("scale")) object.SetScale(scale->x, scale->y);
+  if (r.Has("w") || r.Has("h"))
+    object.SetSize(r.Num("w", object.width(), kCoordinate), r.Num("h", object.height(), kCoordinate));
+  object.SetXY(r.Num("x", 0, kCoordinate), r.Num("y", 0, kCoordinate));
+  if (auto pivot = r.Pair("pivot", kFactor)) object.SetPivot(pivot->x, pivot->y);
+  if (auto scale = r.Pair("scale", kFactor)) object.SetScale(scale->x, scale->y);
   object.SetRotation(r.Num("rotation", 0));
   object.SetAlpha(r.Num("alpha", 1));
   object.SetVisible(r.Flag("visible", true));
@@ -694,7 +741,8 @@ void UiPackage::Builders::ApplyCommon(UiObject& object, PackageReader& r) {
   }
   if (auto* list = dynamic_cast<UiList*>(&object)) {
     if (r.Flag("virtual", false)) list->SetVirtual();
-    if (r.Has("count")) list->SetNumItems(r.Int("count", 0));
+    if (r.Has("count"))
+      list->SetNumItems(r.Int("count", 0, list->isVirtual() ? kVirtualListItems : kPlainListItems));
   }
   if (const json* gears = r.Object("gears")) {
     for (const auto& [controller, pages] : gears->items()) {
