@@ -526,11 +526,12 @@ std::vector<std::string> WithPackage(const std::vector<std::string>& lines, cons
 TEST_F(ToolkitTest, AComponentFileOfAnyShapeIsLoggedAndNeverEndsTheGame) {
   const std::string notAnObject = "UI包字段类型错误：PKG/Bad 应为对象";
   const struct {
-    const char* file;
+    std::string file;
     bool built;
     std::vector<std::string> lines;  // every line logged, in order
   } cases[] = {
       {"[]", false, {notAnObject}},
+      {std::string(100000, '[') + std::string(100000, ']'), false, {notAnObject}},
       {R"("x")", false, {notAnObject}},
       {"null", false, {notAnObject}},
       {"7", false, {notAnObject}},
@@ -551,7 +552,7 @@ TEST_F(ToolkitTest, AComponentFileOfAnyShapeIsLoggedAndNeverEndsTheGame) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.file.substr(0, 40));
     const std::string package = "Bad" + std::to_string(++n);
     AddTestPackage(
         package, {{"Bad", c.file},

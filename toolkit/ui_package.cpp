@@ -195,7 +195,8 @@ std::vector<TransitionItem> ParseItems(const json& items, const PackageReader& o
       item.from = ValueOf(*v);
       if (!item.from) r.WrongType("from", kValueTypes);
     }
-    // A position or a scale out of its range is left out, as a value of the wrong type is.
+    // A position or a scale out of its range is dropped as a value of the wrong type is: an item
+    // without its target value is left out, one without its start starts from where it is.
     const auto keepInRange = [&](const char* key, std::optional<std::array<float, 4>>& value) {
       const json* v = r.Raw(key);
       if (!value || !prop || v->is_string() || v->is_boolean() || WithinRange(*v, RangeOf(*prop))) return;

@@ -34,7 +34,7 @@ bool WithinRange(const json& v, Range range) {
   }
   if (!v.is_array()) return false;
   for (const json& e : v)
-    if (!WithinRange(e, range) || e.is_array()) return false;
+    if (!e.is_number() || !WithinRange(e, range)) return false;
   return true;
 }
 
