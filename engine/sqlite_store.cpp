@@ -4,11 +4,18 @@
 
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 #include "engine/log.h"
 
 namespace engine {
 namespace {
+
+// At open the store waits a while for another process that holds the file (another copy of the
+// game starting or saving); afterwards a write gives up soon, since the flush tries again a second
+// later and a long wait would stall the frame.
+constexpr int kOpenBusyMs = 3000;
+constexpr int kWriteBusyMs = 100;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
@@ -20,10 +27,46 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
                     SQLITE_STATIC);
 }
 
-std::string AsideName(const std::filesystem::path& file) {
+// A name beside the file that nothing holds yet: a second damaged file of the same second does not
+// replace the first one moved aside.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(now).count();
-  return file.string() + ".damaged-" + std::to_string(stamp);
+  const std::string base = file.string() + ".damaged-" + std::to_string(stamp);
+  std::filesystem::path aside = base;
+  std::error_code ec;
+  for (int n = 1; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found;
+       ++n)
+    aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+// What is at `file` when it is there but no regular file (a folder, a device, a pipe, ...), else null.
+const char* NotAFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  switch (std::filesystem::status(file, ec).type()) {
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::regular:
+      return nullptr;
+    case std::filesystem::file_type::directory:
+      return "it is a folder, not a file";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+      return "it is a device, not a file";
+    case std::filesystem::file_type::fifo:
+      return "it is a pipe, not a file";
+    case std::filesystem::file_type::socket:
+      return "it is a socket, not a file";
+    default:
+      return "it is no regular file";
+  }
+}
+
+// Whether a failure to open with this SQLite result code means the file holds no sound database (and
+// may be moved aside), rather than that it cannot be reached or written now.
+bool IsDamaged(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 }  // namespace
@@ -40,17 +83,23 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log
     if (!std::filesystem::is_directory(file.parent_path(), isDir))
       throw StoreOpenError(file, "its folder cannot be made (" + (ec ? ec : isDir).message() + ")");
   }
-  if (Open(file)) return;
-  const std::string reason = OpenFailure();
+  // SQLite is never given anything but a regular file: a folder or a device is not ours to replace.
+  if (const char* what = NotAFile(file)) throw StoreOpenError(file, what);
+  const auto [code, reason] = Open(file);
+  if (code == SQLITE_OK) return;
   Close();
-  // Nothing there to move aside: the file cannot be created in its folder.
-  if (!std::filesystem::exists(file, ec)) throw StoreOpenError(file, reason);
-  std::filesystem::path aside = AsideName(file);
+  // Only a file that is there and holds no sound database is moved aside. A busy, locked,
+  // read-only or unreadable store may well hold the player's progress: the game does not start.
+  if (!IsDamaged(code) || !std::filesystem::is_regular_file(file, ec)) throw StoreOpenError(file, reason);
+  const std::filesystem::path aside = AsideName(file);
   std::filesystem::rename(file, aside, ec);
   if (ec) throw StoreOpenError(file, reason + ", and it cannot be moved aside (" + ec.message() + ")");
   movedAside_ = aside;
   if (log_) log_->Error("存档文件无法读取，已移到 " + aside.string() + "，以默认值开始");
-  if (!Open(file)) throw StoreOpenError(file, OpenFailure());
+  if (const auto [again, why] = Open(file); again != SQLITE_OK) {
+    Close();
+    throw StoreOpenError(file, why);
+  }
 }
 
 SqliteStore::~SqliteStore() {
@@ -58,36 +107,47 @@ SqliteStore::~SqliteStore() {
   Close();
 }
 
-bool SqliteStore::Open(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    return false;
-  sqlite3_busy_timeout(db_, 2000);
+std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file) {
+  const int opened = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (opened != SQLITE_OK) return {opened, OpenFailure()};
+  // SQLite opens a file it may not write read-only instead; the game would lose every save.
+  if (sqlite3_db_readonly(db_, "main") == 1) return {SQLITE_READONLY, "the file is read-only"};
+  sqlite3_busy_timeout(db_, kOpenBusyMs);
   // A file that is not a database fails at its first read; a damaged one fails the quick check.
   sqlite3_stmt* check = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return false;
-  bool sound = sqlite3_step(check) == SQLITE_ROW &&
-               std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+  if (const int prepared = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+      prepared != SQLITE_OK)
+    return {prepared, OpenFailure()};
+  const int stepped = sqlite3_step(check);
+  std::string verdict;
+  if (const unsigned char* text = stepped == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr)
+    verdict = reinterpret_cast<const char*>(text);
+  const std::string failure = stepped == SQLITE_ROW ? "" : OpenFailure();
   sqlite3_finalize(check);
-  if (!sound) return false;
-  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) !=
-          SQLITE_OK ||
-      sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-    return false;
-  return sqlite3_prepare_v2(db_, "SELECT value FROM ints WHERE key=?1", -1, &getInt_, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "SELECT value FROM strs WHERE key=?1", -1, &getStr_, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_,
-                            "INSERT INTO ints(key,value) VALUES(?1,?2) "
-                            "ON CONFLICT(key) DO UPDATE SET value=excluded.value",
-                            -1, &setInt_, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_,
-                            "INSERT INTO strs(key,value) VALUES(?1,?2) "
-                            "ON CONFLICT(key) DO UPDATE SET value=excluded.value",
-                            -1, &setStr_, nullptr) == SQLITE_OK;
+  if (stepped != SQLITE_ROW) return {stepped, failure};
+  if (verdict != "ok") return {SQLITE_CORRUPT, "the file is damaged (" + verdict + ")"};
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema})
+    if (const int done = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); done != SQLITE_OK)
+      return {done, OpenFailure()};
+  for (auto [stmt, sql] : {std::pair{&getInt_, "SELECT value FROM ints WHERE key=?1"},
+                           std::pair{&getStr_, "SELECT value FROM strs WHERE key=?1"},
+                           std::pair{&setInt_,
+                                     "INSERT INTO ints(key,value) VALUES(?1,?2) "
+                                     "ON CONFLICT(key) DO UPDATE SET value=excluded.value"},
+                           std::pair{&setStr_,
+                                     "INSERT INTO strs(key,value) VALUES(?1,?2) "
+                                     "ON CONFLICT(key) DO UPDATE SET value=excluded.value"}})
+    if (const int prepared = sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr); prepared != SQLITE_OK)
+      return {prepared, OpenFailure()};
+  sqlite3_busy_timeout(db_, kWriteBusyMs);
+  return {SQLITE_OK, {}};
 }
 
 std::string SqliteStore::OpenFailure() const {
   if (!db_) return "out of memory";
   std::string reason = sqlite3_errmsg(db_);
+  if (const int code = sqlite3_errcode(db_); code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    reason = "another program holds it (" + reason + ")";
   if (const int err = sqlite3_system_errno(db_)) reason += " (" + std::generic_category().message(err) + ")";
   return reason;
 }

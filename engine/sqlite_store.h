@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/kv_store.h"
 
@@ -14,8 +15,9 @@ namespace engine {
 
 class Log;
 
-// The store file can be neither opened nor created: its folder cannot be made, or the file cannot
-// be created or written there. what() names the file and the reason.
+// The store file can be neither opened nor created: its folder cannot be made, the path holds no
+// regular file (a folder, a device), the file cannot be created or written there, or another
+// process holds it locked. what() names the file and the reason.
 class StoreOpenError : public std::runtime_error {
  public:
   StoreOpenError(std::filesystem::path file, const std::string& reason);
@@ -26,8 +28,10 @@ class StoreOpenError : public std::runtime_error {
 };
 
 // The persistent store as an SQLite database file: one table of integers, one of strings.
-// A file that is not a readable database is moved aside (renamed, never deleted) with an error
-// line in the log, and a fresh store starts in its place.
+// A regular file that SQLite finds is no database, or a damaged one, is moved aside (renamed, never
+// deleted) with an error line in the log, and a fresh store starts in its place. Any other failure
+// to open (a busy or read-only file, a folder or a device at the path) is refused and touches
+// nothing.
 class SqliteStore final : public KeyValueStore {
  public:
   // Opens or creates the store file (and its folder); throws StoreOpenError when it can do neither.
@@ -49,7 +53,8 @@ class SqliteStore final : public KeyValueStore {
   const std::filesystem::path& movedAside() const { return movedAside_; }
 
  private:
-  bool Open(const std::filesystem::path& file);
+  // SQLITE_OK, or the result code of the step that failed with the reason.
+  std::pair<int, std::string> Open(const std::filesystem::path& file);
   void Close();
   std::string OpenFailure() const;  // why the last open failed
   bool Exec(const char* sql);

@@ -1,12 +1,17 @@
 // End to end: the driver as a separate process, commands in, one JSON line out for each.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "engine/assets.h"
 #include "engine/sqlite_store.h"
@@ -204,12 +209,76 @@ TEST_F(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
   EXPECT_EQ(aside, 1);
 }
 
+// Bad UI data in the package the game shows first is logged, and the game goes on: it answers every
+// command, draws, and ends as usual, without a long stall.
+TEST_F(DriverTest, BadUiDataIsLoggedAndTheGameGoesOn) {
+  const struct {
+    const char* name;
+    std::string splash;  // the component file of the first window
+    const char* logged;  // a line the log holds once, or null
+  } cases[] = {
+      {"no object", "[]", "UI包字段类型错误：SplashWnd/SplashWnd 应为对象"},
+      {"a kind that is no name", R"({"kind": 1})", "UI包字段类型错误：SplashWnd/SplashWnd kind 应为文字"},
+      {"itself twice",
+       R"({"children": [{"type": "component", "component": "SplashWnd"},
+                        {"type": "component", "component": "SplashWnd"}]})",
+       "UI组件循环包含：SplashWnd/SplashWnd > SplashWnd/SplashWnd"},
+      {"a list of half a million items",
+       R"({"children": [{"type": "list", "item": "ui://UtilsPkg/TipText", "count": 500000}]})",
+       "UI包取值超出范围：SplashWnd/SplashWnd/[0] count=500000 应在 0 到 2000 之间"},
+      {"an image of 60000 x 60000",
+       R"({"children": [{"type": "image", "name": "huge", "image": "bg_deco", "w": 60000, "h": 100}]})",
+       "UI包取值超出范围：SplashWnd/SplashWnd/huge w=60000 应在 -16384 到 16384 之间"},
+      {"an image as large as may be, scaled as much as may be",
+       R"({"children": [{"type": "image", "image": "bg_deco", "w": 16384, "h": 16384, "scale": [100, 100]}]})",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("overlay/UI/SplashWnd/SplashWnd.json", c.splash);
+    const auto start = std::chrono::steady_clock::now();
+    const auto a = Run("--overlay " + (dir.path() / "overlay").string(),
+                       "frames 5\nscreenshot \"" + (dir.path() / "shot.png").string() + "\"\nplayed\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[1]["ok"], true) << a[1];
+    int logged = 0;
+    for (const json& line : a[2]["logs"]) logged += line[0] == "error" && c.logged && line[1] == c.logged;
+    EXPECT_EQ(logged, c.logged ? 1 : 0) << a[2]["logs"];
+  }
+}
+
 TEST_F(DriverTest, BadOptionsStopTheDriverWithAMessage) {
   for (const char* bad :
        {"--now yesterday", "--screen 10", "--pref nonsense", "--seed -1", "--bogus 1", "--lang"}) {
     Run(bad, "frames 1\n");
     EXPECT_NE(exitCode, 0) << bad;
   }
+}
+
+// What is at `path` and below it: each entry's type, a regular file's size and hash, a device's number, a
+// link's target. Equal before and after a run means the run touched nothing there.
+std::string Describe(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return path.string() + " absent\n";
+  std::string out = path.string() + " mode " + std::to_string(st.st_mode);
+  if (S_ISREG(st.st_mode)) {
+    const std::string bytes = engine::ReadFile(path).value_or("?");
+    out +=
+        " size " + std::to_string(bytes.size()) + " hash " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) out += " device " + std::to_string(st.st_rdev);
+  if (S_ISLNK(st.st_mode)) out += " to " + fs::read_symlink(path).string();
+  out += "\n";
+  if (S_ISDIR(st.st_mode)) {
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(path)) entries.push_back(e.path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& e : entries) out += Describe(e);
+  }
+  return out;
 }
 
 // What a program that should refuse to start left behind.
@@ -247,6 +316,11 @@ class StartFailureTest : public ::testing::Test {
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
   }
   std::string At(const std::string& relative) const { return (dir.path() / relative).string(); }
+  // What the test folder holds apart from the files of the last run's input and output.
+  std::string Folder() const {
+    for (const char* f : {"in.txt", "out.txt", "err.txt"}) std::filesystem::remove(At(f));
+    return Describe(dir.path());
+  }
 
   TempDir dir;
 };
@@ -270,6 +344,121 @@ TEST_F(StartFailureTest, TheDriverRefusesAStoreOrAssetsItCannotUse) {
   };
   for (const auto& c : cases) ExpectRefused(PELMORA_DRIVER, c.args, c.named);
   EXPECT_FALSE(std::filesystem::exists(At("store.db")));  // a wrong assets folder opens no store
+}
+
+// Anything beside /dev/null that a run made of it (moved it aside, or put a file in its place).
+std::vector<std::string> BesideDevNull() {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator("/dev"))
+    if (e.path().filename().string().rfind("null.", 0) == 0) found.push_back(e.path().string());
+  return found;
+}
+
+// Only a regular file is ever opened as the store: a device, a pipe, a folder, a link to one of
+// them or a path below a file is refused, and nothing there is moved, replaced or added to.
+TEST_F(StartFailureTest, APathThatHoldsNoFileIsRefusedAndLeftAsItWas) {
+  ASSERT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  ASSERT_EQ(mkfifo(At("pipe").c_str(), 0644), 0);
+  dir.Write("folder/keep.txt", "the folder's own file");
+  std::filesystem::create_symlink(At("folder"), At("link-to-folder"));
+  std::filesystem::create_symlink("/dev/null", At("link-to-null"));
+  dir.Write("data/store.db/keep.txt", "a folder where the desktop game's store would be");
+  const struct {
+    const char* program;
+    std::string args, named;
+  } cases[] = {
+      {PELMORA_DRIVER, "--store /dev/null", "/dev/null"},
+      {PELMORA_DRIVER, "--store " + At("pipe"), At("pipe")},
+      {PELMORA_DRIVER, "--store " + At("folder"), At("folder")},
+      {PELMORA_DRIVER, "--store " + At("link-to-folder"), At("link-to-folder")},
+      {PELMORA_DRIVER, "--store " + At("link-to-null"), At("link-to-null")},
+      {PELMORA_DRIVER, "--store " + At("plain/store.db"), At("plain/store.db")},
+      {PELMORA_GAME, "--data " + At("data"), At("data/store.db")},
+  };
+  for (const auto& c : cases) {
+    const std::string before = Folder() + Describe("/dev/null");
+    ExpectRefused(c.program, c.args, c.named);
+    EXPECT_EQ(Folder() + Describe("/dev/null"), before) << c.args;
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_EQ(BesideDevNull(), std::vector<std::string>{});
+}
+
+// A connection of this process that holds a rollback-journal store (lv = 41) locked against every
+// reader. The lock is the process's: it ends when any descriptor of the file in this process closes,
+// so the file is not read while the lock is held.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(const std::filesystem::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    sqlite3_exec(db_,
+                 "PRAGMA journal_mode=DELETE;"
+                 "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                 "INSERT OR REPLACE INTO ints VALUES('lv', 41);",
+                 nullptr, nullptr, nullptr);
+  }
+  ~ExclusiveLock() {
+    Release();
+    sqlite3_close(db_);
+  }
+  bool Lock() { return sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+  void Release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A store another process holds is waited for a while and then refused: it is never taken for a
+// damaged file, and the progress in it stays.
+TEST_F(StartFailureTest, AStoreHeldByAnotherProcessIsRefusedAndKept) {
+  const std::string file = At("held.db");
+  ExclusiveLock lock(file);
+  const std::string before = Folder();
+  ASSERT_TRUE(lock.Lock());
+  ExpectRefused(PELMORA_DRIVER, "--store " + file, file);
+  lock.Release();
+  EXPECT_NE(engine::ReadFile(At("err.txt")).value_or("").find("locked"), std::string::npos);
+  EXPECT_EQ(Folder(), before);
+  engine::SqliteStore store(file, nullptr);
+  EXPECT_EQ(store.GetInt("lv"), 41);
+  EXPECT_TRUE(store.movedAside().empty());
+}
+
+// `program` run as a user without root's right to write anything, or "" when that cannot be had.
+std::string Unprivileged(const std::string& program) {
+  if (geteuid() != 0) return program;
+  if (access("/usr/bin/setpriv", X_OK) != 0) return "";
+  return "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " + program;
+}
+
+// A sound store that may not be written (a read-only file, a folder that is not writable) is
+// refused as it is: it is not moved aside, nor is a fresh store put in its place.
+TEST_F(StartFailureTest, AStoreThatMayNotBeWrittenIsRefusedAndKept) {
+  const std::string driver = Unprivileged(PELMORA_DRIVER);
+  if (driver.empty()) GTEST_SKIP() << "no way to run the driver without root";
+  namespace fs = std::filesystem;
+  const auto MakeStore = [](const std::string& file, fs::perms perms) {
+    {
+      engine::SqliteStore store(file, nullptr);
+      store.SetInt("lv", 41);
+    }
+    fs::permissions(file, perms);
+  };
+  fs::create_directories(At("open"));
+  fs::permissions(At("open"), fs::perms::all);  // anyone may rename or create files here
+  MakeStore(At("open/readonly.db"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directories(At("shut"));
+  MakeStore(At("shut/store.db"),
+            fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+  fs::permissions(At("shut"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  for (const std::string& file : {At("open/readonly.db"), At("shut/store.db"), At("shut/fresh.db")}) {
+    const std::string before = Folder();
+    ExpectRefused(driver, "--store " + file, file);
+    EXPECT_EQ(Folder(), before) << file;
+  }
+  for (const std::string& file : {At("open/readonly.db"), At("shut/store.db")})
+    EXPECT_EQ(engine::SqliteStore(file, nullptr).GetInt("lv"), 41) << file;
 }
 
 // The desktop game checks the same before it opens a window or a sound device.

@@ -1,6 +1,8 @@
 // What the screen shows, read back from the offscreen surface.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "driver_fixture.h"
 #include "platform/offscreen.h"
 #include "toolkit/ui_root.h"
@@ -72,6 +74,61 @@ TEST_F(ScreenTest, TheBoardShowsItsDotsInTheirCells) {
                                         dot["y"].get<int>() + dot["h"].get<int>() / 2 + 20);
     EXPECT_GT(std::max({c.r, c.g, c.b}), 120) << cell;
   }
+}
+
+// Draws its bitmap over its rectangle, as an image does.
+class Picture final : public toolkit::UiObject {
+ public:
+  explicit Picture(toolkit::BitmapPtr bitmap) : bitmap_(std::move(bitmap)) {}
+  void Draw(toolkit::DrawContext& ctx, const toolkit::Matrix& world, float, bool) const override {
+    toolkit::DrawQuad(ctx, world, {0, 0, width(), height()}, bitmap_.get(), {0, 0, 1, 1},
+                      {255, 255, 255, 255});
+  }
+
+ private:
+  toolkit::BitmapPtr bitmap_;
+};
+
+// Four squares of four colours.
+toolkit::BitmapPtr Squares() {
+  auto bitmap = std::make_shared<toolkit::Bitmap>(2, 2);
+  const uint8_t colours[4][4] = {
+      {230, 40, 40, 255}, {40, 200, 60, 255}, {50, 60, 220, 255}, {240, 240, 240, 255}};
+  for (int i = 0; i < 4; ++i) std::copy(colours[i], colours[i] + 4, bitmap->pixels().begin() + i * 4);
+  return bitmap;
+}
+
+// A picture that reaches far past the screen is drawn as it would be on a larger screen, and one
+// larger than any screen costs no more than the screen it covers.
+TEST(OffscreenTest, APictureFarPastTheScreenIsDrawnAsOnALargerOneWithoutItsCost) {
+  toolkit::UiRoot root;
+  auto picture = std::make_shared<Picture>(Squares());
+  root.AddChild(picture);
+  picture->SetSize(3000, 5000);
+  picture->SetRotation(10);
+  picture->SetXY(-500, -1500);
+  Offscreen screen(720, 1280);
+  screen.Render(root, 1);
+  // The same picture in the middle of a screen three times as large reaches no further than it.
+  picture->SetXY(-500 + 720, -1500 + 1280);
+  Offscreen larger(3 * 720, 3 * 1280);
+  larger.Render(root, 1);
+  int differing = 0, all = 0;
+  for (int y = 0; y < 1280; y += 7)
+    for (int x = 0; x < 720; x += 7) {
+      const toolkit::Color a = screen.Pixel(x, y), b = larger.Pixel(x + 720, y + 1280);
+      differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+      ++all;
+    }
+  EXPECT_LT(differing, all / 100) << differing;
+  EXPECT_NE(screen.Pixel(360, 640), (toolkit::Color{0, 0, 0, 255}));
+
+  picture->SetSize(1e7f, 1e7f);
+  picture->SetXY(-5e6f, -5e6f);
+  const auto start = std::chrono::steady_clock::now();
+  screen.Render(root, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_NE(screen.Pixel(360, 640), (toolkit::Color{0, 0, 0, 255}));
 }
 
 }  // namespace

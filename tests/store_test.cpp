@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "engine/sqlite_store.h"
 #include "frame/player_prefs_mgr.h"
@@ -247,12 +249,13 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusedFlushTest,
                                            RefusalCase{"Commit", RefusingStore::Refuse::Commits}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A second connection that holds the write lock of the store file until released.
+// A second connection that holds the write lock of the store file until released: `begin` is run
+// on the file when it is opened.
 class WriteLock {
  public:
-  explicit WriteLock(const std::filesystem::path& file) {
+  explicit WriteLock(const std::filesystem::path& file, const char* begin = "BEGIN IMMEDIATE") {
     sqlite3_open(file.c_str(), &db_);
-    locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    locked_ = sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   ~WriteLock() { Release(); }
   bool locked() const { return locked_; }
@@ -267,7 +270,7 @@ class WriteLock {
   bool locked_ = false;
 };
 
-// Each refused flush waits out the store's busy timeout (two seconds) before it gives up.
+// Each refused flush waits out the store's short busy timeout for writes before it gives up.
 TEST_F(PlayerPrefsTest, AFileLockedByAnotherWriterGetsEveryValueOnceTheLockIsGone) {
   PlayerPrefsMgr::SetInt("coins", 1);
   PlayerPrefsMgr::Flush();
@@ -332,6 +335,69 @@ TEST_F(SqliteStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndKept) {
   std::string first;
   kept >> first;
   EXPECT_EQ(first, "this");
+}
+
+// A file whose pages were overwritten is damaged, not merely unreadable now: it is moved aside like
+// a file that was never a database. Two damaged files in one second are both kept.
+TEST_F(SqliteStoreTest, ADamagedDatabaseIsMovedAsideAndEveryOneIsKept) {
+  {
+    engine::SqliteStore store(file(), nullptr);
+    store.BeginBatch();
+    for (int i = 0; i < 2000; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'v'));
+    store.CommitBatch();
+  }
+  {
+    std::fstream f(file(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    const std::string garbage(8192, '\xA5');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  std::vector<std::filesystem::path> aside;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) dir.Write("nested/store.db", "not a database either");
+    engine::SqliteStore store(file(), nullptr);
+    ASSERT_FALSE(store.movedAside().empty()) << round;
+    aside.push_back(store.movedAside());
+  }
+  EXPECT_NE(aside[0], aside[1]);
+  EXPECT_GT(std::filesystem::file_size(aside[0]), 4096u);
+  EXPECT_EQ(engine::ReadFile(aside[1]), "not a database either");
+}
+
+// Opening waits for a store that another program holds for a moment, and finds the progress in it.
+// The lock of a rollback-journal store keeps out readers too. It ends when any descriptor of the file
+// in this process closes: the file is not read directly while it is held.
+TEST_F(SqliteStoreTest, AStoreHeldForAMomentIsWaitedForAtOpen) {
+  std::filesystem::create_directories(file().parent_path());
+  WriteLock lock(file(),
+                 "PRAGMA journal_mode=DELETE;"
+                 "CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                 "INSERT INTO ints VALUES('lv', 41);"
+                 "BEGIN EXCLUSIVE;");
+  ASSERT_TRUE(lock.locked());
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    lock.Release();
+  });
+  engine::SqliteStore store(file(), nullptr);
+  release.join();
+  EXPECT_EQ(store.GetInt("lv"), 41);
+  EXPECT_TRUE(store.movedAside().empty());
+}
+
+// Once open, a write that finds the file locked gives up soon: the flush tries again a second later,
+// and each try stalls the frame it runs in.
+TEST_F(SqliteStoreTest, AWriteToALockedStoreGivesUpWithinAFractionOfASecond) {
+  engine::SqliteStore store(file(), nullptr);
+  ASSERT_TRUE(store.SetInt("lv", 1));
+  WriteLock lock(file());
+  ASSERT_TRUE(lock.locked());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(store.SetInt("lv", 2));
+  EXPECT_FALSE(store.BeginBatch());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+  lock.Release();
+  EXPECT_TRUE(store.SetInt("lv", 3));
 }
 
 // Caps the size of every file this process writes (as a full disk would), for the scope.

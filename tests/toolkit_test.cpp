@@ -53,6 +53,15 @@ class ToolkitTest : public EngineTest {
     root().TouchBegin(p, 0);
     root().TouchEnd(p, 0);
   }
+  // Writes package `name` with its components (name, file), adds it and forgets what was logged.
+  void AddTestPackage(const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& components) {
+    WriteAsset("UI/" + name + "/package.json", R"({"name": ")" + name + R"("})");
+    for (const auto& [component, file] : components)
+      WriteAsset("UI/" + name + "/" + component + ".json", file);
+    ASSERT_NE(UiPackage::AddPackage("UI/" + name), nullptr);
+    errors.clear();
+  }
 
   FixedTextEngine text;
   Stage* stage = nullptr;
@@ -311,6 +320,25 @@ TEST_F(ListTest, AVirtualListOfThousandsKeepsOnlyTheVisibleRowsAlive) {
   EXPECT_FLOAT_EQ(list->maxScroll(), 5000 * 100 - 1000);
 }
 
+// A virtual list of tiny items in a huge view keeps at most a thousand alive (the first ones in
+// view), whatever its layout.
+TEST_F(ListTest, TinyItemsInAHugeViewKeepABoundedNumberAlive) {
+  WriteAsset("UI/Demo/Dot.json", R"({"size": [1, 1]})");
+  UiPackage::RemovePackage("Demo");  // a package's components are listed when it is added
+  ASSERT_NE(UiPackage::AddPackage("UI/Demo"), nullptr);
+  for (ListLayout layout : {ListLayout::Column, ListLayout::Row, ListLayout::Flow}) {
+    auto huge = UiList::Create();
+    huge->defaultItem = "ui://Demo/Dot";
+    huge->layout = layout;
+    huge->SetVirtual();
+    huge->SetSize(16384, 16384);
+    huge->SetNumItems(100000);
+    EXPECT_EQ(huge->aliveCount(), 1000) << static_cast<int>(layout);
+    huge->SetScrollPos(huge->maxScroll());
+    EXPECT_EQ(huge->aliveCount(), 1000) << static_cast<int>(layout);
+  }
+}
+
 TEST_F(ListTest, ScrollingRecyclesRowsThroughThePool) {
   list->SetVirtual();
   list->SetNumItems(200);
@@ -478,6 +506,287 @@ TEST_F(ToolkitTest, AnUnusableKeyOrValueIsLoggedOnceWithItsPath) {
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(errors[0].find(line), 0u) << errors[0];
   }
+}
+
+// Replaces every "PKG" in `text` with `package`.
+std::string WithPackage(std::string text, const std::string& package) {
+  for (size_t at = text.find("PKG"); at != std::string::npos; at = text.find("PKG", at + package.size()))
+    text.replace(at, 3, package);
+  return text;
+}
+
+std::vector<std::string> WithPackage(const std::vector<std::string>& lines, const std::string& package) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) out.push_back(WithPackage(line, package));
+  return out;
+}
+
+// A component file of any JSON value is read without a fault: one that holds no object is not built
+// (an including child becomes a placeholder), a key of the wrong type reads as its default.
+TEST_F(ToolkitTest, AComponentFileOfAnyShapeIsLoggedAndNeverEndsTheGame) {
+  const std::string notAnObject = "UI包字段类型错误：PKG/Bad 应为对象";
+  const struct {
+    std::string file;
+    bool built;
+    std::vector<std::string> lines;  // every line logged, in order
+  } cases[] = {
+      {"[]", false, {notAnObject}},
+      {std::string(100000, '[') + std::string(100000, ']'), false, {notAnObject}},
+      {R"("x")", false, {notAnObject}},
+      {"null", false, {notAnObject}},
+      {"7", false, {notAnObject}},
+      {R"([{"kind": "button"}])", false, {notAnObject}},
+      {R"({"kind": 1})", true, {"UI包字段类型错误：PKG/Bad kind 应为文字"}},
+      {R"({"kind": null})", true, {"UI包字段类型错误：PKG/Bad kind 应为文字"}},
+      {R"({"kind": ["button"]})", true, {"UI包字段类型错误：PKG/Bad kind 应为文字"}},
+      {R"({"children": [7]})",
+       true,
+       {"UI包字段类型错误：PKG/Bad/[0] 应为对象", "UI包缺少字段：PKG/Bad/[0] type"}},
+      {R"({"controllers": [null]})", true, {"UI包字段类型错误：PKG/Bad.controllers[0] 应为对象"}},
+      {R"({"transitions": [7]})", true, {"UI包字段类型错误：PKG/Bad.transitions[0] 应为对象"}},
+      {R"({"transitions": [{"items": [[]]}]})",
+       true,
+       {"UI包字段类型错误：PKG/Bad.transitions[0].items[0] 应为对象",
+        "UI包缺少字段：PKG/Bad.transitions[0].items[0] prop",
+        "UI包缺少字段：PKG/Bad.transitions[0].items[0] to"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 40));
+    const std::string package = "Bad" + std::to_string(++n);
+    AddTestPackage(
+        package, {{"Bad", c.file},
+                  {"Outer", R"({"children": [{"type": "component", "name": "bad", "component": "Bad"}]})"}});
+    for (int build = 0; build < 2; ++build) {
+      EXPECT_EQ(UiPackage::CreateObject(package, "Bad") != nullptr, c.built);
+      auto outer = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(package, "Outer"));
+      ASSERT_NE(outer, nullptr);
+      EXPECT_NE(outer->GetChild("bad"), nullptr);
+    }
+    EXPECT_EQ(errors, WithPackage(c.lines, package));
+  }
+}
+
+// A size, count or scale past what any view needs is logged once with its path and reads as its
+// default; an inclusion of the component is then as small as the component is without it.
+TEST_F(ToolkitTest, SizesCountsAndScalesPastTheirBoundsReadAsTheDefault) {
+  const auto Child = [](std::string_view fields) {
+    return R"({"children": [{"type": "graph", "name": "c", )" + std::string(fields) + "}]}";
+  };
+  const auto Of = [](UiComponent& bad) { return bad.GetChild("c"); };
+  const struct {
+    std::string component;  // the component Bad of package PKG
+    const char* line;       // the one line logged
+    std::function<bool(UiComponent&)> readsAsDefault;
+  } cases[] = {
+      {R"({"size": [720, 99999]})", "UI包取值超出范围：PKG/Bad size=[720,99999] 应在 -16384 到 16384 之间",
+       [](UiComponent& b) { return b.width() == 0 && b.height() == 0; }},
+      {R"({"pivot": [0.5, 1e9]})", "UI包取值超出范围：PKG/Bad pivot=[0.5,1000000000.0] 应在 -100 到 100 之间",
+       [](UiComponent& b) {
+         return b.pivot() == Vec2{0, 0};
+       }},
+      {Child(R"("w": 60000, "h": 10)"), "UI包取值超出范围：PKG/Bad/c w=60000 应在 -16384 到 16384 之间",
+       [&](UiComponent& b) { return Of(b)->width() == 0 && Of(b)->height() == 10; }},
+      {Child(R"("x": 1e300)"), "UI包取值超出范围：PKG/Bad/c x=1e+300 应在 -16384 到 16384 之间",
+       [&](UiComponent& b) { return Of(b)->x() == 0; }},
+      {Child(R"("scale": [1000, 1])"), "UI包取值超出范围：PKG/Bad/c scale=[1000,1] 应在 -100 到 100 之间",
+       [&](UiComponent& b) {
+         return Of(b)->scale() == Vec2{1, 1};
+       }},
+      {Child(R"("radius": -1e7)"), "UI包取值超出范围：PKG/Bad/c radius=-10000000.0 应在 -16384 到 16384 之间",
+       [](UiComponent&) { return true; }},
+      {R"({"children": [{"type": "text", "name": "c", "size": 0}]})",
+       "UI包取值超出范围：PKG/Bad/c size=0 应在 1 到 500 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiText*>(Of(b))->fontSize() == 24; }},
+      {R"({"children": [{"type": "text", "name": "c", "size": 1e6}]})",
+       "UI包取值超出范围：PKG/Bad/c size=1000000.0 应在 1 到 500 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiText*>(Of(b))->fontSize() == 24; }},
+      {R"({"children": [{"type": "text", "name": "c", "text": "ab", "w": 100000}]})",  // read twice, said
+                                                                                       // once
+       "UI包取值超出范围：PKG/Bad/c w=100000 应在 -16384 到 16384 之间",
+       [&](UiComponent& b) { return Of(b)->width() == 0; }},
+      {R"({"children": [{"type": "text", "name": "c", "outline": 5000}]})",
+       "UI包取值超出范围：PKG/Bad/c outline=5000 应在 0 到 100 之间", [](UiComponent&) { return true; }},
+      {R"({"children": [{"type": "list", "name": "c", "item": "Row", "count": 500000}]})",
+       "UI包取值超出范围：PKG/Bad/c count=500000 应在 0 到 2000 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiList*>(Of(b))->numItems() == 0; }},
+      {R"({"children": [{"type": "list", "name": "c", "item": "Row", "count": -1}]})",
+       "UI包取值超出范围：PKG/Bad/c count=-1 应在 0 到 2000 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiList*>(Of(b))->numItems() == 0; }},
+      {R"({"children": [{"type": "list", "name": "c", "item": "Row", "virtual": true, "count": 5000000}]})",
+       "UI包取值超出范围：PKG/Bad/c count=5000000 应在 0 到 100000 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiList*>(Of(b))->numItems() == 0; }},
+      {R"({"children": [{"type": "list", "name": "c", "item": "Row", "gap": -1e9}]})",
+       "UI包取值超出范围：PKG/Bad/c gap=-1000000000.0 应在 -16384 到 16384 之间",
+       [&](UiComponent& b) { return dynamic_cast<UiList*>(Of(b))->gap == 0; }},
+      {R"({"controllers": [{"name": "s", "pages": ["a", "b"], "selected": 99999999999}]})",
+       "UI包取值超出范围：PKG/Bad.controllers[0] selected=99999999999 应在 -2147483648 到 2147483647 之间",
+       [](UiComponent& b) { return b.GetController("s")->selectedIndex() == 0; }},
+      {R"({"children": [{"type": "graph", "name": "c"}],
+           "transitions": [{"name": "t", "items": [{"target": "c", "prop": "scale", "to": [1000, 1000]}]}]})",
+       "UI包取值超出范围：PKG/Bad.transitions[0].items[0] to=[1000,1000] 应在 -100 到 100 之间",
+       [&](UiComponent& b) {
+         b.GetTransition("t")->Play();
+         return Of(b)->scale() == Vec2{1, 1};
+       }},
+      {R"({"controllers": [{"name": "s", "pages": ["a", "b"]}],
+           "children": [{"type": "graph", "name": "c", "gears": {"s": {"xy": [[0, 0], [0, 1e8]]}}}]})",
+       "UI包字段类型错误：PKG/Bad/c.gears.s xy[1] 应为两个 -16384 到 16384 之间的数字 [x, y]",
+       [&](UiComponent& b) {
+         b.GetController("s")->SetSelectedIndex(1);
+         return Of(b)->xy() == Vec2{0, 0};
+       }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    const std::string package = "Big" + std::to_string(++n);
+    AddTestPackage(package, {{"Bad", c.component}, {"Row", R"({"size": [100, 10]})"}});
+    for (int build = 0; build < 2; ++build) {
+      auto bad = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(package, "Bad"));
+      ASSERT_NE(bad, nullptr);
+      EXPECT_TRUE(c.readsAsDefault(*bad));
+    }
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], WithPackage(c.line, package));
+    EXPECT_EQ(errors.size(), 1u) << errors.back();
+  }
+  // A virtual list is as long as the level map needs.
+  AddTestPackage("Long", {{"Map", R"({"size": [700, 1000], "children": [{"type": "list", "name": "c",
+      "item": "Row", "virtual": true, "count": 5000, "w": 700, "h": 1000}]})"},
+                          {"Row", R"({"size": [700, 100]})"}});
+  auto map = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Long", "Map"));
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(dynamic_cast<UiList*>(map->GetChild("c"))->numItems(), 5000);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Says every image file is 60000 x 30000 and decodes nothing.
+class HugeImageDecoder final : public ImageDecoder {
+ public:
+  BitmapPtr Decode(const char*, int, int, std::string*) override { return nullptr; }
+  bool NaturalSize(const char*, int& w, int& h) override {
+    w = 60000;
+    h = 30000;
+    return true;
+  }
+};
+
+// An image's size in the package file is bounded as a child's is; an image file that says it is
+// larger is shown as large as a view may be, in its own proportions.
+TEST_F(ToolkitTest, AnImageLargerThanAnyViewIsRefusedOrShrunk) {
+  HugeImageDecoder decoder;
+  UiServices::Get().images = &decoder;
+  WriteAsset("UI/Pics/package.json", R"({"name": "Pics", "images": {"huge": "images/huge.svg",
+      "wide": {"file": "images/wide.svg", "width": 60000, "height": 10}}})");
+  WriteAsset("UI/Pics/Bad.json", R"({"children": [{"type": "image", "name": "c", "image": "huge"}]})");
+  ASSERT_NE(UiPackage::AddPackage("UI/Pics"), nullptr);
+  auto bad = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Pics", "Bad"));
+  UiServices::Get().images = nullptr;
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(bad->GetChild("c")->width(), 16384);
+  EXPECT_EQ(bad->GetChild("c")->height(), 8192);
+  EXPECT_EQ(UiPackage::GetByName("Pics")->GetImage("wide")->width(), 16384);  // its file's size instead
+  const std::vector<std::string> expected = {
+      "UI图片尺寸过大：UI/Pics/huge 60000x30000",
+      "UI包取值超出范围：UI/Pics/package.images.wide width=60000 应在 -16384 到 16384 之间",
+      "UI图片尺寸过大：UI/Pics/wide 60000x30000",
+  };
+  EXPECT_EQ(errors, expected);
+}
+
+// A component of `n` children that are each an instance of `child`.
+std::string Fan(const std::string& child, int n) {
+  std::string children;
+  for (int i = 0; i < n; ++i)
+    children += std::string(i ? ", " : "") + R"({"type": "component", "component": ")" + child + R"("})";
+  return R"({"children": [)" + children + "]}";
+}
+
+// A component that includes itself, at any depth and by any way, is cut at the inclusion (a
+// placeholder stands there), and a build that would make more objects than a view needs fails
+// whole. Each says so in one line however often the package is built, and neither takes long.
+TEST_F(ToolkitTest, AComponentThatIncludesItselfOrMakesTooManyObjectsIsCutShort) {
+  const std::string self = R"({"children": [{"type": "component", "name": "again", "component": "A"}]})";
+  const std::string twice = R"({"children": [{"type": "component", "name": "again", "component": "A"},
+      {"type": "component", "name": "more", "component": "A"}, {"type": "text", "name": "kept"}]})";
+  const std::string toB = R"({"children": [{"type": "component", "name": "again", "component": "B"}]})";
+  const std::string twentyGraphs = Fan("G", 20);
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // component ("Other/X": of package PKGOther)
+    bool built;                                              // whether A is built
+    std::vector<const char*> standing;                       // children of A that stand in its view
+    std::vector<std::string> lines;                          // every line logged, in order
+  } cases[] = {
+      {"itself", {{"A", self}}, true, {"again"}, {"UI组件循环包含：PKG/A > PKG/A"}},
+      {"itself twice", {{"A", twice}}, true, {"again", "more", "kept"}, {"UI组件循环包含：PKG/A > PKG/A"}},
+      {"through another",
+       {{"A", toB}, {"B", self}},
+       true,
+       {"again"},
+       {"UI组件循环包含：PKG/A > PKG/B > PKG/A"}},
+      {"inside what it includes",
+       {{"A", toB},
+        {"B", R"({"children": [{"type": "component", "component": "C"}]})"},
+        {"C", R"({"children": [{"type": "component", "component": "B"}]})"}},
+       true,
+       {"again"},
+       {"UI组件循环包含：PKG/B > PKG/C > PKG/B"}},
+      {"through another package",
+       {{"A", R"({"children": [{"type": "component", "name": "x", "pkg": "PKGOther", "component": "B"}]})"},
+        {"Other/B", R"({"children": [{"type": "component", "pkg": "PKG", "component": "A"}]})"}},
+       true,
+       {"x"},
+       {"UI组件循环包含：PKG/A > PKGOther/B > PKG/A"}},
+      {"as its own list item",
+       {{"A", R"({"children": [{"type": "list", "name": "l", "item": "A", "count": 3}]})"}},
+       true,
+       {"l"},
+       {"UI组件循环包含：PKG/A > PKG/A"}},
+      {"a million objects without a loop",
+       {{"A", Fan("B", 10)},
+        {"B", Fan("C", 10)},
+        {"C", Fan("D", 10)},
+        {"D", Fan("E", 10)},
+        {"E", Fan("F", 10)},
+        {"F", Fan("G", 10)},
+        {"G", R"({})"}},
+       false,
+       {},
+       {"UI组件对象过多：PKG/A 超过 20000 个对象"}},
+      {"a list of too many items",
+       {{"A", R"({"children": [{"type": "list", "item": "B", "count": 1500}]})"},
+        {"B", twentyGraphs},
+        {"G", R"({"children": [{"type": "graph"}]})"}},
+       false,
+       {},
+       {"UI组件对象过多：PKG/A 超过 20000 个对象"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string package = "Loop" + std::to_string(++n);
+    std::vector<std::pair<std::string, std::string>> own, other;
+    for (const auto& [component, json] : c.files) {
+      if (component.rfind("Other/", 0) == 0)
+        other.emplace_back(component.substr(6), WithPackage(json, package));
+      else
+        own.emplace_back(component, WithPackage(json, package));
+    }
+    AddTestPackage(package + "Other", other);
+    AddTestPackage(package, own);
+    for (int build = 0; build < 2; ++build) {
+      auto a = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(package, "A"));
+      ASSERT_EQ(a != nullptr, c.built);
+      for (const char* child : c.standing) EXPECT_NE(a->GetChild(child), nullptr) << child;
+    }
+    EXPECT_EQ(errors, WithPackage(c.lines, package));
+  }
+  // A build within bounds after one that failed makes all it should.
+  auto b = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Loop8", "B"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->numChildren(), 20);
 }
 
 TEST_F(ToolkitTest, ThePackageFileIsCheckedOnceWhenAdded) {

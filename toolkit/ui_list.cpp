@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "toolkit/ui_package.h"
 #include "toolkit/ui_root.h"
@@ -10,6 +11,9 @@ namespace toolkit {
 namespace {
 constexpr float kDragThreshold = 12;  // design units a press moves before it scrolls
 constexpr int kExtraRows = 0;         // rows alive beyond the ones (partly) in view
+// Items a virtual list keeps alive at most: far more than any screen shows, far fewer than a list
+// of tiny items in a huge view would otherwise make.
+constexpr int kMaxAliveItems = 1000;
 }  // namespace
 
 std::shared_ptr<UiList> UiList::Create() {
@@ -124,7 +128,8 @@ Vec2 UiList::ItemSize() {
 int UiList::Columns() {
   if (layout != ListLayout::Flow) return 1;
   const Vec2 s = ItemSize();
-  return std::max(1, static_cast<int>((w_ + columnGap) / std::max(1.0f, s.x + columnGap)));
+  const float fit = (w_ + columnGap) / std::max(1.0f, s.x + columnGap);
+  return static_cast<int>(std::clamp(fit, 1.0f, static_cast<float>(kMaxAliveItems)));
 }
 
 Vec2 UiList::SlotPosition(int index) {
@@ -193,10 +198,16 @@ void UiList::UpdateVirtual() {
   const float lineLength = (Vertical() ? s.y : s.x) + gap;
   const int cols = Columns();
   const float view = Vertical() ? h_ : w_;
-  const int firstLine = std::max(0, static_cast<int>(scroll_ / std::max(1.0f, lineLength)) - kExtraRows);
-  const int lastLine = static_cast<int>((scroll_ + view) / std::max(1.0f, lineLength)) + kExtraRows;
-  const int first = firstLine * cols;
-  const int last = std::min(count_ - 1, (lastLine + 1) * cols - 1);
+  // Lines and indices in 64 bits: a huge view of tiny items must not overflow.
+  const auto lineAt = [&](float pos) {
+    return static_cast<int64_t>(
+        std::clamp(pos / std::max(1.0f, lineLength), 0.0f, static_cast<float>(count_)));
+  };
+  const int64_t firstLine = std::max<int64_t>(0, lineAt(scroll_) - kExtraRows);
+  const int64_t lastLine = lineAt(scroll_ + view) + kExtraRows;
+  const int first = static_cast<int>(std::min<int64_t>(firstLine * cols, count_));
+  const int last = static_cast<int>(std::min<int64_t>(
+      {int64_t{count_} - 1, (lastLine + 1) * cols - 1, int64_t{first} + kMaxAliveItems - 1}));
   // Items that left the view go back to the pool.
   size_t kept = 0;
   for (size_t k = 0; k < alive_.size(); ++k) {

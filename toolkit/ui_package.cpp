@@ -20,12 +20,38 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int kMaxDepth = 32;  // components nested deeper are a loop in the package
+constexpr size_t kMaxDepth = 32;  // components nested deeper are refused
+// Objects one build may make, with its nested components and list items.
+constexpr int kMaxBuildObjects = 20000;
+
+// What the numbers of a package may be. A view that sizes or scales past these is a fault in the
+// package: drawing it would cost far more time and memory than any screen needs.
+constexpr Range kCoordinate{-16384, 16384};    // positions, sizes and gaps, in design units
+constexpr Range kFactor{-100, 100};            // scales, and pivots as fractions of the size
+constexpr Range kFontSize{1, 500};             // design units
+constexpr Range kOutline{0, 100};              // the width of a text's outline, design units
+constexpr Range kGrid{0, 16384};               // a nine-slice grid, design units
+constexpr Range kPlainListItems{0, 2000};      // a plain list makes every item at once
+constexpr Range kVirtualListItems{0, 100000};  // a virtual list makes only the items in view
 
 // The packages added in this run, by path.
 struct AddedPackages {
   std::map<std::string, std::unique_ptr<UiPackage>, std::less<>> byPath;
 };
+
+// The component builds in progress in this run: a component that is built while it is being built
+// includes itself, and the objects of the outermost build and of all it builds are counted
+// together, so that no package makes a view without bounds.
+struct BuildsInProgress {
+  std::vector<std::string> chain;  // "Package/Component", outermost first
+  int objects = 0;                 // made by the outermost build so far
+  bool overBudget = false;         // the outermost build made too many and fails
+  std::set<std::string> said;      // lines about loops and budgets already logged in this run
+};
+
+BuildsInProgress& Builds() {
+  return engine::PerRun<BuildsInProgress>();
+}
 
 std::map<std::string, std::unique_ptr<UiPackage>, std::less<>>& Packages() {
   return engine::PerRun<AddedPackages>().byPath;
@@ -34,6 +60,53 @@ std::map<std::string, std::unique_ptr<UiPackage>, std::less<>>& Packages() {
 void LogError(const std::string& message) {
   if (UiServices::Get().logError) UiServices::Get().logError(message);
 }
+
+// A line that the same package data would log at every build: said once in a run.
+void LogOnce(const std::string& message) {
+  if (Builds().said.insert(message).second) LogError(message);
+}
+
+// The components of a loop, from its first member back to it ("A > B > A"), starting at the
+// smallest name so that the loop reads the same wherever a build entered it.
+std::string LoopOf(std::vector<std::string> members) {
+  std::rotate(members.begin(), std::min_element(members.begin(), members.end()), members.end());
+  std::string text;
+  for (const std::string& m : members) text += m + " > ";
+  return text + members.front();
+}
+
+// One more object for the build in progress; false (logged once) when the build has made its last.
+bool TakeObject() {
+  BuildsInProgress& builds = Builds();
+  if (builds.overBudget) return false;
+  if (builds.objects < kMaxBuildObjects) {
+    ++builds.objects;
+    return true;
+  }
+  builds.overBudget = true;
+  LogOnce("UI组件对象过多：" + builds.chain.front() + " 超过 " + std::to_string(kMaxBuildObjects) +
+          " 个对象");
+  return false;
+}
+
+// A component on the chain of builds in progress for its scope; the first starts a fresh count.
+class BuildScope {
+ public:
+  explicit BuildScope(const std::string& path) : builds_(Builds()) {
+    if (builds_.chain.empty()) {
+      builds_.objects = 0;
+      builds_.overBudget = false;
+    }
+    builds_.chain.push_back(path);
+  }
+  ~BuildScope() { builds_.chain.pop_back(); }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+  bool outermost() const { return builds_.chain.size() == 1; }
+
+ private:
+  BuildsInProgress& builds_;
+};
 
 std::string Index(size_t i) {
   return "[" + std::to_string(i) + "]";
@@ -60,11 +133,14 @@ const PackageReader::Names<TransitionProp> kProps = {{"xy", TransitionProp::XY},
                                                      {"visible", TransitionProp::Visible},
                                                      {"color", TransitionProp::Color}};
 
-// A transition value: a number, true or false, a colour, or up to four numbers.
+// A transition value: a number, true or false, a colour, or up to four numbers, each a float.
 std::optional<std::array<float, 4>> ValueOf(const json& v) {
   std::array<float, 4> out{};
+  if (v.is_number() || v.is_array()) {
+    if (!WithinRange(v, kAnyNumber)) return std::nullopt;
+  }
   if (v.is_number())
-    out[0] = v.get<float>();
+    out[0] = static_cast<float>(v.get<double>());
   else if (v.is_boolean())
     out[0] = v.get<bool>() ? 1.0f : 0.0f;
   else if (v.is_string()) {
@@ -74,7 +150,7 @@ std::optional<std::array<float, 4>> ValueOf(const json& v) {
   } else if (v.is_array() && !v.empty() && v.size() <= 4) {
     for (size_t i = 0; i < v.size(); ++i) {
       if (!v[i].is_number()) return std::nullopt;
-      out[i] = v[i].get<float>();
+      out[i] = static_cast<float>(v[i].get<double>());
     }
   } else {
     return std::nullopt;
@@ -83,6 +159,20 @@ std::optional<std::array<float, 4>> ValueOf(const json& v) {
 }
 
 constexpr std::string_view kValueTypes = "数字、true 或 false、颜色或最多四个数字";
+
+// The range of a transition's values for its property.
+Range RangeOf(TransitionProp prop) {
+  switch (prop) {
+    case TransitionProp::XY:
+    case TransitionProp::X:
+    case TransitionProp::Y:
+      return kCoordinate;
+    case TransitionProp::Scale:
+      return kFactor;
+    default:
+      return kAnyNumber;
+  }
+}
 
 // The items of a transition; an item without a usable property or target value is left out.
 std::vector<TransitionItem> ParseItems(const json& items, const PackageReader& owner,
@@ -105,6 +195,16 @@ std::vector<TransitionItem> ParseItems(const json& items, const PackageReader& o
       item.from = ValueOf(*v);
       if (!item.from) r.WrongType("from", kValueTypes);
     }
+    // A position or a scale out of its range is dropped as a value of the wrong type is: an item
+    // without its target value is left out, one without its start starts from where it is.
+    const auto keepInRange = [&](const char* key, std::optional<std::array<float, 4>>& value) {
+      const json* v = r.Raw(key);
+      if (!value || !prop || v->is_string() || v->is_boolean() || WithinRange(*v, RangeOf(*prop))) return;
+      r.OutOfRange(key, *v, RangeOf(*prop));
+      value.reset();
+    };
+    keepInRange("to", to);
+    keepInRange("from", item.from);
     item.time = r.Num("time", 0);
     item.duration = r.Num("duration", 0);
     item.relative = r.Flag("relative", false);
@@ -148,10 +248,11 @@ Gear ReadGear(PackageReader& r, const std::string& controller) {
   gear.visible = GearPages<bool>(r, "visible", "true 或 false", [](const json& v) {
     return v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt;
   });
-  gear.xy = GearPages<Vec2>(r, "xy", "两个数字 [x, y]", [](const json& v) -> std::optional<Vec2> {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
-    return Vec2{v[0].get<float>(), v[1].get<float>()};
-  });
+  gear.xy = GearPages<Vec2>(
+      r, "xy", "两个 -16384 到 16384 之间的数字 [x, y]", [](const json& v) -> std::optional<Vec2> {
+        if (!v.is_array() || v.size() != 2 || !WithinRange(v, kCoordinate)) return std::nullopt;
+        return Vec2{static_cast<float>(v[0].get<double>()), static_cast<float>(v[1].get<double>())};
+      });
   gear.color = GearPages<Color>(r, "color", "颜色 \"#RRGGBB\"", ColorOfValue);
   gear.text = GearPages<std::string>(r, "text", "文字", TextOf);
   gear.icon = GearPages<std::string>(r, "icon", "文字", TextOf);
@@ -194,11 +295,13 @@ UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
         } else {
           PackageReader e = r.Nested(entry, ".images." + item);
           rel = e.Str("file");
-          w = e.Num("width", 0);
-          h = e.Num("height", 0);
+          w = e.Num("width", 0, kCoordinate);
+          h = e.Num("height", 0, kCoordinate);
           if (const json* v = e.Raw("scale9")) {
-            grid = ValueOf(*v);
-            if (!v->is_array() || v->size() != 4 || !grid) e.WrongType("scale9", "四个数字 [左, 上, 右, 下]");
+            if (v->is_array() && v->size() == 4 && WithinRange(*v, kGrid))
+              grid = ValueOf(*v);
+            else
+              e.WrongType("scale9", "四个 0 到 16384 之间的数字 [左, 上, 右, 下]");
           }
           e.ReportUnknownKeys();
         }
@@ -212,6 +315,13 @@ UiPackage* UiPackage::AddPackage(std::string_view resourcePath) {
           if (UiServices::Get().images && UiServices::Get().images->NaturalSize(imageFile.c_str(), nw, nh)) {
             w = static_cast<float>(nw);
             h = static_cast<float>(nh);
+          }
+          // A file that says it is larger than any view is shown at most that large.
+          if (const float over = std::max(w, h) / static_cast<float>(kCoordinate.max); over > 1) {
+            LogError("UI图片尺寸过大：" + path + "/" + item + " " + std::to_string(nw) + "x" +
+                     std::to_string(nh));
+            w /= over;
+            h /= over;
           }
         }
         pkg->images_[item] = std::make_shared<ImageItem>(pkg->name_, item, imageFile, w, h, grid);
@@ -295,7 +405,7 @@ UiObjectPtr UiPackage::CreateObject(std::string_view package, std::string_view c
     LogError("UI包没有加载：" + std::string(package));
     return nullptr;
   }
-  return pkg->Build(component, 0);
+  return pkg->Build(component);
 }
 
 UiObjectPtr UiPackage::CreateObjectFromURL(std::string_view url) {
@@ -310,12 +420,11 @@ UiObjectPtr UiPackage::CreateObjectFromURL(std::string_view url) {
 // Each kind of component and each type of child is one row of a table: its name in the package and
 // the builder of its object.
 struct UiPackage::Builders {
-  // What a child's builder reads from: the child's definition, the package its images and
-  // components come from ("pkg"), and the depth of nested components.
+  // What a child's builder reads from: the child's definition and the package its images and
+  // components come from ("pkg").
   struct Child {
     PackageReader& r;
     UiPackage& source;
-    int depth;
   };
   struct ComponentKind {
     std::string_view name;
@@ -345,7 +454,7 @@ struct UiPackage::Builders {
     button.mode = r.Enum(
         "mode", {{"common", ButtonMode::Common}, {"check", ButtonMode::Check}, {"radio", ButtonMode::Radio}},
         ButtonMode::Common);
-    button.downScale = r.Num("downScale", button.downScale);
+    button.downScale = r.Num("downScale", button.downScale, kFactor);
     button.Setup();
     ConfigureLabel(com, r);
   }
@@ -383,15 +492,15 @@ struct UiPackage::Builders {
     PackageReader& r = c.r;
     auto text = UiText::Create();
     text->SetAutoSize(AutoSize::None);
-    text->SetFontSize(r.Num("size", 24));
+    text->SetFontSize(r.Num("size", 24, kFontSize));
     text->SetBold(r.Flag("bold", false));
     if (auto col = r.ColorOf("color")) text->SetColor(*col);
     text->SetAlign(r.Enum("align", kAlignH, AlignH::Left), r.Enum("valign", kAlignV, AlignV::Top));
-    const float outline = r.Num("outline", 0);
+    const float outline = r.Num("outline", 0, kOutline);
     const auto outlineColor = r.ColorOf("outlineColor");
     if (outline > 0) text->SetOutline(outline, outlineColor.value_or(Color{0, 0, 0, 255}));
     text->SetWrap(r.Flag("wrap", false));
-    text->SetSize(r.Num("w", 0), r.Num("h", 0));
+    text->SetSize(r.Num("w", 0, kCoordinate), r.Num("h", 0, kCoordinate));
     const std::string plain = r.Str("text");
     if (r.Has("mtext")) {
       text->textKey = r.Str("mtext");
@@ -422,8 +531,8 @@ struct UiPackage::Builders {
         graph->SetColor(*top);
       }
     }
-    graph->radius = r.Num("radius", 0);
-    graph->lineWidth = r.Num("line", 0);
+    graph->radius = r.Num("radius", 0, kCoordinate);
+    graph->lineWidth = r.Num("line", 0, kCoordinate);
     if (auto col = r.ColorOf("lineColor")) graph->lineColor = *col;
     return graph;
   }
@@ -444,7 +553,7 @@ struct UiPackage::Builders {
   }
 
   static UiObjectPtr Component(Child& c) {
-    if (UiObjectPtr object = c.source.Build(c.r.Str("component"), c.depth + 1)) return object;
+    if (UiObjectPtr object = c.source.Build(c.r.Str("component"))) return object;
     // A placeholder keeps the rest of the view intact; what the child sets cannot be checked.
     c.r.KnowAll();
     return UiComponent::Create();
@@ -459,8 +568,8 @@ struct UiPackage::Builders {
     list->layout = r.Enum(
         "layout", {{"column", ListLayout::Column}, {"row", ListLayout::Row}, {"flow", ListLayout::Flow}},
         ListLayout::Column);
-    list->gap = r.Num("gap", 0);
-    list->columnGap = r.Num("columnGap", 0);
+    list->gap = r.Num("gap", 0, kCoordinate);
+    list->columnGap = r.Num("columnGap", 0, kCoordinate);
     list->scrollable = r.Enum("scroll", {{"vertical", true}, {"horizontal", true}, {"none", false}}, true);
     return list;
   }
@@ -470,23 +579,31 @@ struct UiPackage::Builders {
       {"loader", Loader}, {"component", Component}, {"list", List},
   };
 
-  static void ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind, PackageReader& r,
-                             int depth);
+  static void ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind, PackageReader& r);
   static void ApplyCommon(UiObject& object, PackageReader& r);
 };
 
-UiObjectPtr UiPackage::Build(std::string_view component, int depth) {
+UiObjectPtr UiPackage::Build(std::string_view component) {
   auto it = components_.find(component);
   if (it == components_.end()) {
     Error("UI组件不存在：" + name_ + "/" + std::string(component));
     return nullptr;
   }
-  if (depth > kMaxDepth) {
-    Error("UI组件嵌套过深：" + name_ + "/" + std::string(component));
+  const std::string path = name_ + "/" + std::string(component);
+  const std::vector<std::string>& chain = Builds().chain;
+  if (auto loop = std::find(chain.begin(), chain.end(), path); loop != chain.end()) {
+    LogOnce("UI组件循环包含：" + LoopOf({loop, chain.end()}));
+    return nullptr;
+  }
+  if (chain.size() > kMaxDepth) {
+    Error("UI组件嵌套过深：" + path);
     return nullptr;
   }
   const bool quiet = !checked_.emplace(component).second;
-  PackageReader r(it->second, name_ + "/" + std::string(component), quiet);
+  PackageReader r(it->second, path, quiet);
+  if (!it->second.is_object()) return nullptr;  // the reader has said so
+  BuildScope scope(path);
+  if (!TakeObject()) return nullptr;
   const Builders::ComponentKind* kind = &Builders::kComponentKinds[0];
   const std::string kindName = r.Str("kind", "component");
   auto found = std::find_if(std::begin(Builders::kComponentKinds), std::end(Builders::kComponentKinds),
@@ -497,16 +614,18 @@ UiObjectPtr UiPackage::Build(std::string_view component, int depth) {
     r.UnknownValue("kind", kindName);
   UiObjectPtr object = kind->make();
   object->name = std::string(component);
-  Builders::ApplyComponent(*this, static_cast<UiComponent&>(*object), *kind, r, depth);
+  Builders::ApplyComponent(*this, static_cast<UiComponent&>(*object), *kind, r);
   r.ReportUnknownKeys();
+  // A view cut short by the budget is no view: the whole build fails.
+  if (scope.outermost() && Builds().overBudget) return nullptr;
   return object;
 }
 
 void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const ComponentKind& kind,
-                                         PackageReader& r, int depth) {
+                                         PackageReader& r) {
   try {
-    if (auto size = r.Pair("size")) com.SetSize(size->x, size->y);
-    if (auto pivot = r.Pair("pivot")) com.SetPivot(pivot->x, pivot->y);
+    if (auto size = r.Pair("size", kCoordinate)) com.SetSize(size->x, size->y);
+    if (auto pivot = r.Pair("pivot", kFactor)) com.SetPivot(pivot->x, pivot->y);
     com.opaque = r.Flag("opaque", kind.opaque);
     com.clip = r.Flag("clip", false);
     if (const json* controllers = r.Array("controllers")) {
@@ -520,7 +639,7 @@ void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const
     }
     if (const json* children = r.Array("children")) {
       for (size_t i = 0; i < children->size(); ++i)
-        if (UiObjectPtr built = pkg.BuildChild((*children)[i], i, r, depth)) com.AddChild(std::move(built));
+        if (UiObjectPtr built = pkg.BuildChild((*children)[i], i, r)) com.AddChild(std::move(built));
     }
     if (const json* transitions = r.Array("transitions")) {
       for (size_t i = 0; i < transitions->size(); ++i) {
@@ -554,7 +673,8 @@ void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const
   }
 }
 
-UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& parent, int depth) {
+UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& parent) {
+  if (!TakeObject()) return nullptr;
   // A child is named in paths by its name, or by its place among its parent's children.
   const auto name = c.is_object() ? c.find("name") : json::const_iterator();
   const bool named =
@@ -577,7 +697,7 @@ UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& pa
       r.Missing("type");
     return nullptr;
   }
-  Builders::Child scope{r, *source, depth};
+  Builders::Child scope{r, *source};
   UiObjectPtr object = found->build(scope);
   Builders::ApplyCommon(*object, r);
   r.ReportUnknownKeys();
@@ -588,10 +708,11 @@ UiObjectPtr UiPackage::BuildChild(const json& c, size_t index, PackageReader& pa
 // list's items).
 void UiPackage::Builders::ApplyCommon(UiObject& object, PackageReader& r) {
   object.name = r.Str("name");
-  if (r.Has("w") || r.Has("h")) object.SetSize(r.Num("w", object.width()), r.Num("h", object.height()));
-  object.SetXY(r.Num("x", 0), r.Num("y", 0));
-  if (auto pivot = r.Pair("pivot")) object.SetPivot(pivot->x, pivot->y);
-  if (auto scale = r.Pair("scale")) object.SetScale(scale->x, scale->y);
+  if (r.Has("w") || r.Has("h"))
+    object.SetSize(r.Num("w", object.width(), kCoordinate), r.Num("h", object.height(), kCoordinate));
+  object.SetXY(r.Num("x", 0, kCoordinate), r.Num("y", 0, kCoordinate));
+  if (auto pivot = r.Pair("pivot", kFactor)) object.SetPivot(pivot->x, pivot->y);
+  if (auto scale = r.Pair("scale", kFactor)) object.SetScale(scale->x, scale->y);
   object.SetRotation(r.Num("rotation", 0));
   object.SetAlpha(r.Num("alpha", 1));
   object.SetVisible(r.Flag("visible", true));
@@ -621,7 +742,8 @@ void UiPackage::Builders::ApplyCommon(UiObject& object, PackageReader& r) {
   }
   if (auto* list = dynamic_cast<UiList*>(&object)) {
     if (r.Flag("virtual", false)) list->SetVirtual();
-    if (r.Has("count")) list->SetNumItems(r.Int("count", 0));
+    if (r.Has("count"))
+      list->SetNumItems(r.Int("count", 0, list->isVirtual() ? kVirtualListItems : kPlainListItems));
   }
   if (const json* gears = r.Object("gears")) {
     for (const auto& [controller, pages] : gears->items()) {

@@ -31,7 +31,7 @@ class UiPackage {
   static UiPackage* GetByName(std::string_view name);
 
   // A new object of component `component`; null (with an error line) when the package or the
-  // component does not exist.
+  // component does not exist or the component cannot be built.
   static UiObjectPtr CreateObject(std::string_view package, std::string_view component);
   // "ui://Package/Component".
   static UiObjectPtr CreateObjectFromURL(std::string_view url);
@@ -48,8 +48,11 @@ class UiPackage {
  private:
   struct Builders;  // the builders of each component kind and child type
 
-  UiObjectPtr Build(std::string_view component, int depth);
-  UiObjectPtr BuildChild(const nlohmann::json& child, size_t index, PackageReader& parent, int depth);
+  // Null, with an error line, when the component does not exist, its file holds no JSON object, it
+  // includes itself (at any depth, as a child or as a list item), or it makes more objects than
+  // one build may.
+  UiObjectPtr Build(std::string_view component);
+  UiObjectPtr BuildChild(const nlohmann::json& child, size_t index, PackageReader& parent);
   void Error(const std::string& message) const;
 
   std::string name_;

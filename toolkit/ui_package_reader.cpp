@@ -1,6 +1,8 @@
 #include "toolkit/ui_package_reader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include "toolkit/ui_services.h"
 
@@ -14,7 +16,27 @@ const json& EmptyObject() {
   return empty;
 }
 
+// A bound as the package writes it: whole numbers without a fraction.
+std::string BoundText(double bound) {
+  if (std::fabs(bound) < 1e15 && bound == std::floor(bound))
+    return std::to_string(static_cast<long long>(bound));
+  std::ostringstream out;
+  out << bound;
+  return out.str();
+}
+
 }  // namespace
+
+bool WithinRange(const json& v, Range range) {
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    return d >= range.min && d <= range.max;
+  }
+  if (!v.is_array()) return false;
+  for (const json& e : v)
+    if (!e.is_number() || !WithinRange(e, range)) return false;
+  return true;
+}
 
 std::optional<Color> ColorOfValue(const json& v) {
   return v.is_string() ? ParseColor(v.get_ref<const std::string&>()) : std::nullopt;
@@ -28,7 +50,8 @@ PackageReader::PackageReader(const json& node, std::string path, bool quiet)
 }
 
 void PackageReader::Report(const std::string& line) const {
-  if (quiet_) return;
+  if (quiet_ || std::find(said_.begin(), said_.end(), line) != said_.end()) return;
+  said_.push_back(line);
   if (UiServices::Get().logError) UiServices::Get().logError(line);
 }
 
@@ -38,6 +61,11 @@ void PackageReader::WrongType(std::string_view key, std::string_view expected) c
 
 void PackageReader::UnknownValue(std::string_view key, std::string_view value) const {
   Report("UI包未知取值：" + path_ + " " + std::string(key) + "=" + std::string(value));
+}
+
+void PackageReader::OutOfRange(std::string_view key, const json& value, Range range) const {
+  Report("UI包取值超出范围：" + path_ + " " + std::string(key) + "=" + value.dump() + " 应在 " +
+         BoundText(range.min) + " 到 " + BoundText(range.max) + " 之间");
 }
 
 void PackageReader::Missing(std::string_view key) const {
@@ -63,14 +91,24 @@ const json* PackageReader::Typed(std::string_view key, bool (json::*is)() const 
   return nullptr;
 }
 
-float PackageReader::Num(std::string_view key, float fallback) {
+float PackageReader::Num(std::string_view key, float fallback, Range range) {
   const json* v = Typed(key, &json::is_number, "数字");
-  return v ? v->get<float>() : fallback;
+  if (!v) return fallback;
+  if (!WithinRange(*v, range)) {
+    OutOfRange(key, *v, range);
+    return fallback;
+  }
+  return static_cast<float>(v->get<double>());
 }
 
-int PackageReader::Int(std::string_view key, int fallback) {
+int PackageReader::Int(std::string_view key, int fallback, Range range) {
   const json* v = Typed(key, &json::is_number_integer, "整数");
-  return v ? v->get<int>() : fallback;
+  if (!v) return fallback;
+  if (!WithinRange(*v, range)) {
+    OutOfRange(key, *v, range);
+    return fallback;
+  }
+  return static_cast<int>(v->get<double>());
 }
 
 bool PackageReader::Flag(std::string_view key, bool fallback) {
@@ -83,14 +121,18 @@ std::string PackageReader::Str(std::string_view key, std::string fallback) {
   return v ? v->get<std::string>() : std::move(fallback);
 }
 
-std::optional<Vec2> PackageReader::Pair(std::string_view key) {
+std::optional<Vec2> PackageReader::Pair(std::string_view key, Range range) {
   const json* v = Raw(key);
   if (!v) return std::nullopt;
   if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number()) {
     WrongType(key, "两个数字 [a, b]");
     return std::nullopt;
   }
-  return Vec2{(*v)[0].get<float>(), (*v)[1].get<float>()};
+  if (!WithinRange(*v, range)) {
+    OutOfRange(key, *v, range);
+    return std::nullopt;
+  }
+  return Vec2{static_cast<float>((*v)[0].get<double>()), static_cast<float>((*v)[1].get<double>())};
 }
 
 std::optional<Color> PackageReader::ColorOf(std::string_view key) {

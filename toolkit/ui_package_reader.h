@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -13,6 +14,13 @@
 #include "toolkit/ui_object.h"
 
 namespace toolkit {
+
+// The numbers a value of a package may take; a number outside reads as the default.
+struct Range {
+  double min, max;
+};
+// Any number a float holds.
+inline constexpr Range kAnyNumber{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
 
 // Reads one JSON object of a UI package (a component, a child, a transition item, ...) and says in
 // the error log what the loader cannot use, each time with the object's path ("Dadad/DadadWnd/title"):
@@ -43,11 +51,14 @@ class PackageReader {
   // The value under `key`, marked as known; null when absent. For values of more than one shape.
   const nlohmann::json* Raw(std::string_view key);
 
-  float Num(std::string_view key, float fallback);
-  int Int(std::string_view key, int fallback);
+  // A number, and an integer, within `range` (reported and read as the fallback when outside).
+  float Num(std::string_view key, float fallback, Range range = kAnyNumber);
+  int Int(std::string_view key, int fallback,
+          Range range = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
   bool Flag(std::string_view key, bool fallback);
   std::string Str(std::string_view key, std::string fallback = {});
-  std::optional<Vec2> Pair(std::string_view key);
+  // Two numbers [a, b], each within `range`.
+  std::optional<Vec2> Pair(std::string_view key, Range range = kAnyNumber);
   std::optional<Color> ColorOf(std::string_view key);
   // The array or object under `key`; null when absent or of another type.
   const nlohmann::json* Array(std::string_view key);
@@ -74,7 +85,9 @@ class PackageReader {
   // Reports, unless quiet. `key` may name an element ("items[2]").
   void WrongType(std::string_view key, std::string_view expected) const;
   void UnknownValue(std::string_view key, std::string_view value) const;
+  void OutOfRange(std::string_view key, const nlohmann::json& value, Range range) const;
   void Missing(std::string_view key) const;
+  // A line is said once by one reader, however often its key is read.
   void Report(const std::string& line) const;
 
   // Every key not read so far counts as known (a placeholder for a node that could not be built).
@@ -91,7 +104,11 @@ class PackageReader {
   bool quiet_;
   bool knowAll_ = false;
   std::vector<std::string_view> known_;  // views of the keys in `node_`
+  mutable std::vector<std::string> said_;
 };
+
+// Whether every number of `v` (a number or an array of numbers) lies within `range`.
+bool WithinRange(const nlohmann::json& v, Range range);
 
 // A colour of a JSON value: "#RRGGBB" or "#RRGGBBAA".
 std::optional<Color> ColorOfValue(const nlohmann::json& v);
