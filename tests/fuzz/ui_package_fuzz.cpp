@@ -94,9 +94,13 @@ void Exercise(UiObject& object, int depth) {
   for (const auto& child : com->children()) Exercise(*child, depth + 1);
 }
 
-void CheckComponent(UiPackage& pkg, const std::string& name, const std::string& text) {
+void CheckComponent(const FuzzRun& run, UiPackage& pkg, const std::string& name, const std::string& text) {
   UiObjectPtr object = UiPackage::CreateObject(pkg.name(), name);
-  FuzzCheck(object != nullptr, "a component of the package builds");
+  if (!object) {
+    // A component that cannot be built (no JSON object, a loop, past the bound of objects) says so.
+    FuzzCheck(run.Logged(name), "a component that does not build is named in an error line");
+    return;
+  }
   Exercise(*object, 0);
   if (auto* com = dynamic_cast<UiComponent*>(object.get())) {
     const json def = json::parse(text, nullptr, false);
@@ -147,6 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FuzzCheck(run.Logged(std::string(kPath) + "/" + name), "a component that is not JSON is named");
   }
   for (const auto& [name, text] : folder.components)
-    if (pkg->HasComponent(name)) CheckComponent(*pkg, name, text);
+    if (pkg->HasComponent(name)) CheckComponent(run, *pkg, name, text);
   return 0;
 }
