@@ -69,7 +69,7 @@ void DrawFlash(DrawContext& ctx, const Matrix& world, const Bitmap& mask, Rect r
       const Vec2 q = part.p[static_cast<size_t>(i)];
       const float k = std::clamp(1 - std::fabs(n.x * q.x + n.y * q.y - centre) / half, 0.0f, 1.0f);
       Color c = flash.flashColor;
-      c.a = static_cast<uint8_t>(std::clamp(c.a * k * alpha, 0.0f, 255.0f));
+      c.a = static_cast<uint8_t>(std::clamp(c.a * k * alpha + 0.5f, 0.0f, 255.0f));
       ctx.vertices.push_back({world.Apply(q), c, {(q.x - r.x) / r.w, (q.y - r.y) / r.h}});
     }
     for (int i = 1; i + 1 < part.n; ++i)
