@@ -3,6 +3,7 @@
 // helpers, and the board showing a burst for each removed dot and debris for each broken layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -512,6 +513,21 @@ TEST_F(BoardEffectsTest, ABrokenLayerThrowsItsDebris) {
   const Json lv = Do("level");
   EXPECT_EQ(lv["boxs"][5], 10);
   EXPECT_EQ(lv["boxs"][0], 10);
+}
+
+TEST_F(BoardEffectsTest, AFallingPieceThatReachesTheBottomFliesToItsGoal) {
+  Play(
+      "mode 1\nsize 3/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\ngoal x 0\ncount x 1\n"
+      "10,7 10,2 10,3\n10,1 10,2 10,3\n10,1 10,1 10,4\n");
+  Do("played");
+  Do("drag 3 6 7");  // the piece drops two rows onto the bottom
+  Do("wait 3");
+  const Json played = Do("played");
+  std::vector<std::string> sounds = played["sounds"];
+  const auto flight = std::find(sounds.begin(), sounds.end(), "dots_彩球转换成道具");
+  ASSERT_NE(flight, sounds.end());
+  EXPECT_NE(std::find(flight, sounds.end(), "木块爆炸-撤回"), sounds.end());  // it landed
+  EXPECT_EQ(Do("level")["connects"]["7"], 1);
 }
 
 }  // namespace
