@@ -251,6 +251,13 @@ TEST(HostedEffect, WorldEmittersAndTheTrailStayBehindAsTheHostMoves) {
   effect.Stop();
   for (int i = 0; i < 70; ++i) frame(100);
   EXPECT_TRUE(effect.trail()->points().empty());
+  // Scaled to nothing for a frame, the host keeps what it left in the world where it was.
+  effect.Play();
+  frame(0);   // emitted at root x 0
+  frame(30);  // ... and left there
+  effect.Follow(toolkit::Matrix::Translate(30, 50) * toolkit::Matrix::Scale(0, 0));
+  frame(40);
+  EXPECT_NEAR(effect.system(0).particles().at(0).x, -40, 1e-3);
   // Played again, it starts afresh wherever the host is.
   effect.Play();
   frame(500);

@@ -151,6 +151,8 @@ int ParticleContent::liveParticles() const {
 
 void ParticleContent::Follow(const Matrix& global) {
   const Matrix frame = global * Matrix::Scale(scale_, scale_);
+  // A host scaled to nothing has no frame to re-express points in: they wait for the next one.
+  if (std::fabs(frame.a * frame.d - frame.b * frame.c) < 1e-12f) return;
   if (framed_) {
     // Old points in the old frame -> root -> the new frame.
     const Matrix change = frame.Inverse() * frame_;
