@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/app_param.h"
 #include "frame/isdk_utils.h"
 #include "frame/msg_bus.h"
 #include "frame/msg_handler.h"
@@ -214,7 +215,7 @@ TEST_F(FlightsTest, AnIconOnTheCoinLayerStaysAboveWindowsOpenedAfterIt) {
   root().SetChildIndex(window.get(), root().numChildren());  // brought to the top: still below
   EXPECT_EQ(root().children().back().get(), icon);
   for (const auto& child : flights->flights()[0]->Go_->children())
-    EXPECT_EQ(child->layer(), Beizer::kCoinLayer);
+    EXPECT_EQ(child->layer(), AppParam::CoinTopLayer_);
 }
 
 TEST(LayerOrder, SiblingsStayInLayerOrderWhateverTheyAreAddedIn) {

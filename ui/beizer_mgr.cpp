@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/run_state.h"
+#include "frame/app_param.h"
 #include "frame/isdk_utils.h"
 #include "frame/msg_result.h"
 #include "frame/msg_sender.h"
@@ -52,7 +53,7 @@ void Beizer::Launch() {
       Go_->SetTouchable(false);
       Go_->SetPivot(Go_->pivot().x, Go_->pivot().y, true);
       root->AddChild(Go_);
-      LayerUtil::SetLayer(Go_.get(), kCoinLayer);
+      LayerUtil::SetLayer(Go_.get(), AppParam::CoinTopLayer_);
     }
   }
   if (!Go_) return;  // without its icon the flight still lands on time

@@ -20,12 +20,12 @@ class UiObject;
 
 // One reward flight: an icon on a quadratic Bezier curve of ten samples from a point to a counter.
 // Pooled: its icon ("iconfly_Nolight" of "UtilsPkg") is made on its first launch, kept under the
-// UI root on the coin layer, and parked off-screen between flights.
+// UI root on the coin layer (AppParam::CoinTopLayer_, above the windows), and parked off-screen
+// between flights.
 class Beizer final : public IPoolable {
  public:
   static constexpr float Speed = 0.9f;  // UI units a millisecond
   static constexpr int kSamples = 10;
-  static constexpr int kCoinLayer = 8;  // above the windows
 
   // A flight from `start` to `end` (root coordinates) bent `bend` units to the side, shown after
   // `delayMs`; `done` runs when it lands; `img` (may be null) pulses then. An empty `url` flies the
