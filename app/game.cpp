@@ -15,6 +15,7 @@
 #include "services/sdk_utils.h"
 #include "toolkit/ui_services.h"
 #include "ui/auto_open_mgr.h"
+#include "ui/beizer_mgr.h"
 #include "ui/sound_mgr.h"
 #include "ui/splash.h"
 #include "ui/stop_wnd.h"
@@ -28,8 +29,9 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(), MakeMgr<SoundMgr>(),   MakeMgr<VibratorMgr>(), MakeMgr<MainWndMgr>(),
-      MakeMgr<StopMgr>(),  MakeMgr<TextTipMgr>(), MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
+      MakeMgr<UtilsMgr>(),    MakeMgr<GradientMgr>(),   MakeMgr<SoundMgr>(),  MakeMgr<VibratorMgr>(),
+      MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(), MakeMgr<TextTipMgr>(),
+      MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
   };
   return table;
 }

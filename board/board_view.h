@@ -54,4 +54,9 @@ class BoardView {
   // The dots of a wave fly along their paths; `landed` runs once when the last one has arrived.
   virtual void PlayWave(std::span<const FallPath> paths, std::function<void()> landed) = 0;
   virtual void StopWave() = 0;  // the board is cleared: the flights drop their arrival
+
+  // The board's effects. They only show: they change no cell and take nothing from the rules'
+  // random generator (the effects draw from a stream of their own), and no rule waits for them.
+  virtual void BurstShown(int i, int color) = 0;         // the dot of `i`, of plain colour `color`, goes
+  virtual void DebrisShown(int i, BOX_TYPE before) = 0;  // the obstacle of `i`, of type `before`, is hit
 };

@@ -91,9 +91,11 @@ void Boom::RECYCLE(int i, bool) {
 
 void Boom::Remove(int i) {
   LvData* lv = Dadad_->LvData_();
-  int stored = 0;
+  int stored = 0, plain = 0;
   lv->GetData_(i, stored);
+  lv->GetData(i, plain);
   lv->CollectItem(stored, 1);
+  Dadad_->View().BurstShown(i, plain);
   Dadad_->Cells().RemoveDot(i);
   ++Score_;
   Update_ = true;
@@ -153,7 +155,9 @@ void Boom::BoomBox(int i) {
     case BOX_TYPE::NORMAL:
       break;
   }
-  if (after != before) Dadad_->Cells().SetType(i, after);
+  if (after == before) return;
+  Dadad_->View().DebrisShown(i, before);
+  Dadad_->Cells().SetType(i, after);
 }
 
 void Boom::CrossBoom(int i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/board_cells.h"
+#include "board/board_effects.h"
 #include "board/lv_data.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
@@ -168,6 +169,10 @@ int DadadParams::RandomColor(int maxColor, const std::map<int, int>& items) {
     if (!items.count(c)) free.push_back(c);
   if (free.empty()) return -1;
   return free[static_cast<size_t>(engine::Engine::Inst().random().Range(0, static_cast<int>(free.size())))];
+}
+
+void DadadParams::BallSys(int color, engine::Vec2 pos) {
+  ::BallSys::Play(color, pos);
 }
 
 int DadadParams::RandoBall(const BoardCells& marks, int) {

@@ -66,6 +66,8 @@ class DadadParams {
   // A cell that can take a blast mark: a dot of plain colour on a NORMAL, CLOUD or CLOUD2 cell
   // without a mark yet; -1 when there is none. `color` is not read.
   static int RandoBall(const BoardCells& cells, int color);
+  // The burst of a removed dot of colour 1..6 at `pos` (root coordinates); other colours show none.
+  static void BallSys(int color, engine::Vec2 pos);
   // The poison spread at the end of a settling: one neighbouring dot of some poison cell turns
   // into poison, through the board's cells, and DadadPOI tells the board which.
   static void Poison(BoardCells& cells);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_effects.h"
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/lv_data.h"
@@ -78,7 +79,6 @@ void DadadView::DotRemoved(int i) {
   if (dot == Colors_.end()) return;
   UIColor* gone = dot->second;
   Colors_.erase(dot);
-  // The colour's burst effect plays here with the board effects.
   PoolMgr::Return(gone);
 }
 
@@ -95,7 +95,6 @@ void DadadView::DotRecolored(int, int) {
 }
 
 void DadadView::CellTyped(int i, BOX_TYPE type) {
-  // The debris of an obstacle that breaks plays here with the board effects.
   if (auto box = Boxs_.find(i); box != Boxs_.end()) box->second->SetValue(static_cast<int>(type));
 }
 
@@ -197,6 +196,15 @@ void DadadView::StopWave() {
     PoolMgr::Return(path);
   }
   flying_.clear();
+}
+
+void DadadView::BurstShown(int i, int color) {
+  DadadParams::BallSys(color, DotPos(i));
+}
+
+void DadadView::DebrisShown(int i, BOX_TYPE before) {
+  if (auto box = Boxs_.find(i); box != Boxs_.end())
+    BoxDebris::PlayDebris(BoxDebris::DebrisOf(before), box->second->GlobalPos());
 }
 
 void GetPos2(const CellMap<UIBox*>& boxGrids, engine::Vec2& V1, engine::Vec2& V2, engine::Vec2& Infer) {

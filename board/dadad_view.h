@@ -48,6 +48,8 @@ class DadadView : public BoardView {
   void Cancel(const void* owner) override;
   void PlayWave(std::span<const FallPath> paths, std::function<void()> landed) override;
   void StopWave() override;
+  void BurstShown(int i, int color) override;
+  void DebrisShown(int i, BOX_TYPE before) override;
 
   CellMap<UIBox*> Boxs_;
   CellMap<UIColor*> Colors_;

@@ -33,6 +33,8 @@ class HeadlessView : public BoardView {
   void Cancel(const void* owner) override;
   void PlayWave(std::span<const FallPath> paths, std::function<void()> landed) override;
   void StopWave() override { Cancel(this); }
+  void BurstShown(int, int) override {}
+  void DebrisShown(int, BOX_TYPE) override {}
 
   // Steps still waiting.
   bool Pending() const { return !Steps_.empty(); }

@@ -12,6 +12,7 @@ Engine::Engine(EngineSetup setup)
       store_(std::move(setup.store)),
       assets_(std::move(setup.assets)),
       audio_(setup.audio ? std::move(setup.audio) : MakeSilentAudio()),
+      seed_(setup.seed),
       random_(setup.seed),
       info_(std::move(setup.info)) {
   if (!run_) throw std::logic_error("an engine starts inside a bound game run");

@@ -73,6 +73,8 @@ class Engine {
 
   WallClock& clock() { return *clock_; }
   Random& random() { return random_; }
+  // The seed the host started the engine with (the generator may have been reseeded since).
+  uint32_t seed() const { return seed_; }
   KeyValueStore& store() { return *store_; }
   Assets& assets() { return *assets_; }
   Log& log() { return *log_; }
@@ -119,6 +121,7 @@ class Engine {
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<Assets> assets_;
   std::unique_ptr<AudioDevice> audio_;
+  uint32_t seed_;
   Random random_;
   Input input_;
   SystemInfo info_;

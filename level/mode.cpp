@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "board/board_effects.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
@@ -172,9 +173,18 @@ void Mode::SetText(UiComponent* item, int have, int need) {
     t->SetText(std::to_string(std::min(have, need)) + "/" + std::to_string(need));
 }
 
-void Mode::Collect(int, int) {
-  // The piece's flight to its goal plays here with the board effects; the count itself is the
-  // level's and shows at the next refresh of the goal row.
+void Mode::Collect(int cell, int colour) {
+  // The piece flies from its cell to its goal, which bounces when it lands; the count itself is
+  // the level's and shows at the next refresh of the goal row.
+  auto* item = Collects_->GetChildAs<UiComponent>(colour == 7 ? "_Item0" : "_Item1");
+  UiObject* goal = item ? item->GetChild("_BoxGrid") : nullptr;
+  if (goal) {
+    const engine::Vec2 end = goal->LocalToGlobal({goal->width() / 2, goal->height() / 2});
+    UIFly::Play(static_cast<int>(DADAD_STATUS::FALL), colour, Dadad_->View().DotPos(cell), end, [item] {
+      if (Transition* t = item->GetTransition("tran")) t->Play();
+      MsgSender::PlayClipSound("木块爆炸-撤回");
+    });
+  }
   RefershCollects();
 }
 

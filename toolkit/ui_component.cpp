@@ -32,6 +32,7 @@ UiObject* UiComponent::AddChildAt(UiObjectPtr child, int index) {
   raw->parent_ = this;
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, std::move(child));
+  KeepLayerOrder(index);
   return raw;
 }
 
@@ -56,6 +57,20 @@ void UiComponent::SetChildIndex(UiObject* child, int index) {
   children_.erase(children_.begin() + from);
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, std::move(keep));
+  KeepLayerOrder(index);
+}
+
+void UiComponent::KeepLayerOrder(int index) {
+  if (index < 0 || index >= numChildren()) return;
+  size_t i = static_cast<size_t>(index);
+  while (i > 0 && children_[i - 1]->layer() > children_[i]->layer()) {
+    std::swap(children_[i - 1], children_[i]);
+    --i;
+  }
+  while (i + 1 < children_.size() && children_[i + 1]->layer() < children_[i]->layer()) {
+    std::swap(children_[i + 1], children_[i]);
+    ++i;
+  }
 }
 
 int UiComponent::GetChildIndex(const UiObject* child) const {

@@ -44,6 +44,8 @@ class UiComponent : public UiObject {
   // The first object called `name` anywhere below, depth first, shown objects before hidden ones.
   UiObject* FindDescendant(std::string_view name) const;
   const std::vector<UiObjectPtr>& children() const { return children_; }
+  // Moves the child at `index` as little as needed to stand among the children of its layer.
+  void KeepLayerOrder(int index);
 
   Controller* GetController(std::string_view name) const;
   Controller* AddController(std::unique_ptr<Controller> c);

@@ -92,7 +92,9 @@ void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
 }
 
 void UiGraph::Advance(float dt) {
-  if (content_) content_->Advance(dt);
+  if (!content_) return;
+  content_->Follow(GlobalMatrix());
+  content_->Advance(dt);
 }
 
 }  // namespace toolkit

@@ -11,6 +11,9 @@ namespace toolkit {
 class GraphContent {
  public:
   virtual ~GraphContent() = default;
+  // Where the graph stands this frame (its transform into root coordinates), before Advance: a
+  // content that leaves what it emitted in the world as the graph moves reads it.
+  virtual void Follow(const Matrix&) {}
   virtual void Advance(float dt) = 0;
   virtual void Draw(DrawContext& ctx, const Matrix& world, float alpha) = 0;
 };

@@ -19,9 +19,29 @@ std::string UiImage::icon() const {
   return item_ ? "ui://" + item_->package() + "/" + item_->name() : "";
 }
 
+void UiImage::SetFlash(std::optional<Flash> flash) {
+  flash_ = std::move(flash);
+  flashClock_ = 0;
+}
+
+void UiImage::Advance(float dt) {
+  if (flash_) flashClock_ += dt;
+}
+
 void UiImage::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
   if (!item_ || w_ <= 0 || h_ <= 0) return;
   DrawImageItem(ctx, world, *item_, {0, 0, w_, h_}, WithAlpha(color_, alpha), grayed || grayed_);
+  if (!flash_ || FlashPhase(*flash_, flashClock_) < 0) return;
+  // The mask is the image's bitmap at the size drawn (a nine-sliced image's whole bitmap,
+  // stretched: near its corners the shine is approximate).
+  const Bitmap* bm = item_->Get(ImageItem::DecodePixels(w_ * world.ScaleX()),
+                                ImageItem::DecodePixels(h_ * world.ScaleY()), false);
+  if (bm->width() == 0) return;
+  if (!flashMask_ || maskOf_ != bm->id()) {
+    flashMask_ = WhiteCopy(*bm);
+    maskOf_ = bm->id();
+  }
+  DrawFlash(ctx, world, *flashMask_, {0, 0, w_, h_}, *flash_, flashClock_, alpha);
 }
 
 void DrawImageItem(DrawContext& ctx, const Matrix& world, ImageItem& item, Rect r, Color color, bool grayed) {

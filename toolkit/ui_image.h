@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "toolkit/image_flash.h"
 #include "toolkit/ui_object.h"
 #include "toolkit/ui_services.h"
 
@@ -18,11 +21,20 @@ class UiImage : public UiObject {
   void SetColor(Color c) override { color_ = c; }
   std::string icon() const override;
 
+  // A shine that sweeps across the image now and then; nullopt takes it away.
+  void SetFlash(std::optional<Flash> flash);
+  const std::optional<Flash>& flash() const { return flash_; }
+
   void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override;
+  void Advance(float dt) override;
 
  private:
   ImageItemPtr item_;
   Color color_;
+  std::optional<Flash> flash_;
+  float flashClock_ = 0;
+  mutable BitmapPtr flashMask_;  // the white copy of the bitmap last drawn, for the flash
+  mutable uint64_t maskOf_ = 0;  // the id of that bitmap
 };
 
 // Draws an image item into `r` (local design units) under `world`.

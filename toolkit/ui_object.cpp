@@ -41,6 +41,11 @@ void UiObject::Dispose() {
   RemoveFromParent();
 }
 
+void UiObject::SetLayer(int layer) {
+  layer_ = layer;
+  if (parent_) parent_->KeepLayerOrder(parent_->GetChildIndex(this));
+}
+
 void UiObject::RemoveFromParent() {
   if (parent_) parent_->RemoveChild(this);
 }

@@ -87,6 +87,10 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   bool grayed() const { return grayed_; }
   virtual void SetGrayed(bool g) { grayed_ = g; }
   bool draggable = false;
+  // The drawing layer: among its siblings an object of a higher layer stays above (drawn after,
+  // touched before) every object of a lower one, whatever order they were added in. 0 by default.
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
 
   // The text and icon of the object, where it has them (texts, buttons, labels, loaders).
   virtual std::string text() const { return {}; }
@@ -149,6 +153,7 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   Vec2 pivot_;
   bool pivotAsAnchor_ = false;
   float scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+  int layer_ = 0;
   bool visible_ = true, touchable_ = true, grayed_ = false;
 
  private:
