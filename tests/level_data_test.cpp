@@ -56,7 +56,8 @@ TEST_F(LevelTest, MalformedTextsFailAndSayWhere) {
       {"a pair cell without its colour", score + "10,1 10,\n10,1 10,1\n", 6},
       {"a pair cell of an unknown colour", score + "10,1 10,9\n10,1 10,1\n", 6},
       {"too many colours", Header(0, 2, 2, 7) + "other 0\n10 10\n10 10\n", 3},
-      {"a board too wide", Header(0, 40, 2) + "other 0\n", 1},
+      {"a board of more cells than its ice goals can number", Header(0, 400, 251) + "other 0\n", 1},
+      {"a board without columns", Header(0, 0, 2) + "other 0\n", 1},
       {"a goal listed twice", Header(2, 2, 2) + "goal x 1/1\ncount x 3/4\n10 10\n10 10\n", 5},
       {"a goal without a count", Header(2, 2, 2) + "goal x 1/2\ncount x 3\n10 10\n10 10\n", 6},
   };
