@@ -1,6 +1,7 @@
 #include "board/dadad_base.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/boom.h"
 #include "board/boom_xy.h"
@@ -14,6 +15,7 @@
 #include "board/touch.h"
 #include "board/ui_box.h"
 #include "board/win.h"
+#include "toolkit/ui_root.h"
 
 using namespace toolkit;
 
@@ -107,11 +109,19 @@ void DadadCenter::Fit(const LvData& lv) {
   const float below = lv.Mode_ == DADAD_STATUS::FALL ? kFallArrows : 0;
   const float boardW = static_cast<float>(lv.X_) * cell + 2 * kRim;
   const float boardH = static_cast<float>(lv.Y_) * cell + 2 * kRim + below;
-  const float scale = std::min({1.0f, (w - 2 * kMeter) / boardW, std::max(1.0f, bottom - top) / boardH});
+  float scale = std::min({1.0f, (w - 2 * kMeter) / boardW, std::max(1.0f, bottom - top) / boardH});
+  // A shrunk board keeps its cells whole pixels wide and its corner on a pixel, so that no seam
+  // shows between neighbouring cells.
+  const toolkit::UiRoot* stage = toolkit::UiRoot::Inst();
+  const float px = stage ? stage->contentScale() : 1.0f;  // pixels per design unit
+  if (scale < 1) scale = std::max(1.0f, std::floor(cell * scale * px)) / (cell * px);
   // The panel's top-left corner, in the board's own units, is at (-half - rim, -half - rim).
   const float left = (w - boardW * scale) / 2, upper = top + (bottom - top - boardH * scale) / 2;
+  const engine::Vec2 origin = Wnd_->LocalToGlobal({0, 0});
+  auto onPixel = [px](float global) { return std::round(global * px) / px; };
   Root_->SetScale(scale, scale);
-  Root_->SetXY(left + (half + kRim) * scale, upper + (half + kRim) * scale);
+  Root_->SetXY(onPixel(origin.x + left + (half + kRim) * scale) - origin.x,
+               onPixel(origin.y + upper + (half + kRim) * scale) - origin.y);
   // The panel behind the board frames exactly its cells.
   if (UiObject* bg = Root_->GetChild("_BoardBg")) {
     bg->SetXY(-half - kRim, -half - kRim);

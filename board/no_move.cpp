@@ -40,7 +40,7 @@ void NoMove::NoMoveC() {
     MsgSender::SendNil(MsgID::OpenDadadFailWnd);  // no colour can make a move any more
     return;
   }
-  LoopIndex_ = 0;
+  LoopIndex_ = LastShuffles_ = 0;
   RandomColor();
 }
 
@@ -56,6 +56,7 @@ void NoMove::RandomColor() {
       Cpp_.push_back(c);
       Loop(i, c, true);
       if (Arr_.size() >= 3) {
+        LastShuffles_ = LoopIndex_;
         if (LoopIndex_ > 0) {
           LoopIndex_ = 0;
           ++lv->NoMoveCount_;

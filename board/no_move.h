@@ -30,6 +30,8 @@ class NoMove {
   // A random group of three or more for the hint, or empty.
   const std::vector<int>& GetList();
   bool armed() const { return Update_; }
+  // The shuffles the last check made (one more than the bound when it laid out the move).
+  int lastShuffles() const { return LastShuffles_; }
 
  private:
   void RandomColor();
@@ -50,6 +52,7 @@ class NoMove {
   bool Update_ = false;
   int Tick_ = 0;
   int LoopIndex_ = 0;
+  int LastShuffles_ = 0;
   std::vector<int> Arr_;
   std::vector<std::pair<int, int>> Stack_;  // the search's way back: (cell, next neighbour)
   RankedDraw Draw_;

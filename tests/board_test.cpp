@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver_fixture.h"
+#include "rules_fixture.h"
 
 namespace {
 
@@ -147,24 +148,6 @@ DadadCenter* OpenBoard() {
   return nullptr;
 }
 
-// Counts the sends of one message.
-class Watch : public MsgHandlerBase {
- public:
-  explicit Watch(MsgID id) {
-    Listen(id, [this](IMsg*) -> IMsgResult* {
-      ++opened;
-      return nullptr;
-    });
-  }
-  int opened = 0;
-};
-
-// Records the fail window's opening.
-class FailWatch : public Watch {
- public:
-  FailWatch() : Watch(MsgID::OpenDadadFailWnd) {}
-};
-
 // True when some three dots of one colour touch (any of the eight directions).
 bool HasGroupOfThree(const LvData& lv) {
   for (int i = 0; i < lv.XY_(); ++i) {
@@ -307,35 +290,6 @@ TEST_F(BoardTest, TheCellsABlastWillHitLightUpWhileThePathIsDrawn) {
 #include "frame/time_mgr.h"
 
 namespace {
-
-// The board's rules without a window: the headless board on a level text of the test's own, in an
-// engine with the bus, the clock and the store, and no game booted.
-class RulesTest : public EngineTest {
- protected:
-  // Level 1 = `level` (a level text), laid out on the headless board and started.
-  void Play(const std::string& level) {
-    WriteAsset("cfg/dadad_levels/1", level);
-    StartRules();
-    ASSERT_TRUE(LoadMgr::Load(1));
-    board->Refresh();
-    Lv().Start();
-  }
-  void StartRules() {
-    StartEngine();
-    eng().mainObject().AddComponent<PlayerPrefsMgr>();
-    eng().mainObject().AddComponent<TimeMgr>();
-    bus = std::make_unique<MsgBus>();
-    board = std::make_unique<HeadlessBoard>();
-  }
-  static LvData& Lv() { return *LoadMgr::LvData_(); }
-  static int Color(int cell) {
-    auto it = Lv().Colors_.find(cell);
-    return it == Lv().Colors_.end() ? 0 : it->second;
-  }
-
-  std::unique_ptr<MsgBus> bus;
-  std::unique_ptr<HeadlessBoard> board;
-};
 
 TEST_F(RulesTest, PathsThatBreakTheRulesClearNothing) {
   Play(Grid(kRows));
@@ -573,12 +527,6 @@ void ExpectMirror(const DadadCenter& board, const LvData& lv) {
   for (auto [i, box] : board.Boxs_) EXPECT_EQ(box->Type_, lv.Boxs_.at(i)) << "cell " << i;
 }
 
-// Records the result window's opening: the end of the level-end bonus.
-class OverWatch : public Watch {
- public:
-  OverWatch() : Watch(MsgID::OpenDadadOverWnd) {}
-};
-
 // Whether a board still has something on its way: a settling, a score to publish, a deadlock check,
 // a sixth-dot spark or mark, the level-end bonus.
 bool Busy(const DadadBase& board) {
@@ -634,22 +582,6 @@ PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::pat
   return played;
 }
 
-// Hands the board's messages to the headless board as the level manager hands them to the game
-// window's: the sixth dot's spark, and the tool bar's disarm after a tool.
-class HeadlessMessages : public MsgHandlerBase {
- public:
-  explicit HeadlessMessages(HeadlessBoard& board) {
-    Listen(MsgID::DadadSix, [&board](IMsg* m) -> IMsgResult* {
-      board.SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
-      return nullptr;
-    });
-    Listen(MsgID::DadadRefreshProps, [](IMsg*) -> IMsgResult* {
-      DadadParams::USE_STATUS_() = 0;
-      return nullptr;
-    });
-  }
-};
-
 // Every shipped level (the six modes and every cell type), and a small board of six colours that
 // keeps running out of moves, played with the same seeds on the game window's board and on the
 // headless board: the random generator is drawn from in the same order on both, so their records
@@ -669,17 +601,10 @@ TEST_F(RulesTest, TheHeadlessBoardPlaysEveryLevelAsTheWindowDoes) {
     window.push_back(PlayInTheWindow(level, 1000 + level, assets.path()));
   engine::RunState::MakeCurrent(&TestRun());  // the windowed games are over
   StartRules();
-  HeadlessMessages messages(*board);
   int moves = 0, wins = 0, shuffles = 0, tools = 0, sixes = 0, converted = 0;
   for (const PlayedLevel& played : window) {
     SCOPED_TRACE("level " + std::to_string(played.level));
-    // Each level in the window had a store of its own: the tools start from a fresh install.
-    using Set = void (*)(int);
-    for (Set set :
-         {Set{&DadadParams::ChuiziCount_}, Set{&DadadParams::BoomCount_}, Set{&DadadParams::LightCount_}})
-      set(10);
-    for (Set set : {Set{&DadadParams::UseChuizi_}, Set{&DadadParams::UseBoom_}, Set{&DadadParams::UseLight_}})
-      set(0);
+    FreshStock();  // each level in the window had a store of its own
     eng().random().InitState(static_cast<uint32_t>(1000 + played.level));
     ASSERT_TRUE(LoadMgr::Load(played.level));
     board->Refresh();
