@@ -3,25 +3,10 @@
 // headless board, without booting the game; and both boards play the same seeded games.
 #include <gtest/gtest.h>
 
+#include "board_fixtures.h"
 #include "driver_fixture.h"
-#include "rules_fixture.h"
 
 namespace {
-
-class BoardTest : public DriverFixture {
- protected:
-  // Starts the game on level 1 = `level` (a level text) and runs the splash to the board.
-  void Play(const std::string& level) {
-    dir.Write("overlay/cfg/dadad_levels/1", level);
-    ASSERT_NO_FATAL_FAILURE(Start({"--overlay", (dir.path() / "overlay").string()}));
-    PastSplash();
-  }
-  Json Level() { return Do("level"); }
-  static int Color(const Json& level, int cell) {
-    auto it = level["colors"].find(std::to_string(cell));
-    return it == level["colors"].end() ? 0 : it->get<int>();
-  }
-};
 
 // A 4 x 3 score level with every colour given: rows top to bottom.
 std::string Grid(const std::string& rows, const std::string& limit = "0/20") {
@@ -141,12 +126,6 @@ TEST_F(BoardTest, ClosingTheLevelWhileDotsFallLeavesNothingBehind) {
 #include "level/dadad_event_mgr.h"
 
 namespace {
-
-DadadCenter* OpenBoard() {
-  for (const auto& m : MgrRoot::Inst()->GameMgrs())
-    if (auto* level = dynamic_cast<DadadEventMgr*>(m.get())) return level->SpotWnd()->board();
-  return nullptr;
-}
 
 // True when some three dots of one colour touch (any of the eight directions).
 bool HasGroupOfThree(const LvData& lv) {

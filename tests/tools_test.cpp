@@ -13,8 +13,8 @@
 #include "board/fall.h"
 #include "board/no_move.h"
 #include "board/win.h"
+#include "board_fixtures.h"
 #include "frame/task_type.h"
-#include "rules_fixture.h"
 
 namespace {
 
@@ -337,6 +337,241 @@ TEST_F(ToolsTest, AWaveOfFallingDotsMovesByItsLongestDrop) {
     ItemPath path;
     path.SetSpeed(rows);
     EXPECT_EQ(path.Speed_, speed) << rows << " rows";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A 6 x 4 score level whose top row is one colour and whose other rows hold no path of three.
+std::string Row6(const std::string& limit = "0/20", int mode = 0, const std::string& goal = "other 3\n") {
+  return "mode " + std::to_string(mode) + "\nsize 6/4\nlimit " + limit + "\ncolor x 4\nstar 0/0/1000000\n" +
+         goal +
+         "10,1 10,1 10,1 10,1 10,1 10,1\n"
+         "10,2 10,3 10,2 10,3 10,2 10,3\n"
+         "10,3 10,4 10,3 10,4 10,3 10,4\n"
+         "10,4 10,2 10,4 10,2 10,4 10,2\n";
+}
+
+TEST_F(BoardTest, ThePathMeterFillsThreeDotsAStageAndEmptiesAtTheRelease) {
+  Play(Row6());
+  auto bars = [this] {
+    std::vector<int> values;
+    for (int k = 0; k < 4; ++k)
+      values.push_back(static_cast<int>(std::lround(
+          Do("ui /DadadWnd/_Speaker/_Bar" + std::to_string(k) + " 0")["node"]["value"].get<double>())));
+    return values;
+  };
+  struct Step {
+    const char* touch;
+    int cell;
+    std::vector<int> bars;
+  };
+  const Step steps[] = {
+      {"down", 0, {33, 0, 33, 0}},     {"move", 1, {66, 0, 66, 0}},     {"move", 2, {100, 0, 100, 0}},
+      {"move", 3, {100, 33, 100, 33}}, {"move", 4, {100, 66, 100, 66}}, {"move", 5, {100, 100, 100, 100}},
+      {"move", 4, {100, 66, 100, 66}}, {"move", 3, {100, 33, 100, 33}}, {"move", 2, {100, 0, 100, 0}},
+      {"move", 3, {100, 33, 100, 33}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.touch) + " " + std::to_string(s.cell));
+    Do(std::string(s.touch) + " " + CellPoint(s.cell));
+    Do("frames 12");  // the bars move in 0.15 s
+    EXPECT_EQ(bars(), s.bars);
+  }
+  EXPECT_EQ(Do("ui /DadadWnd/_Speaker/_Bar3 0")["node"]["controllers"]["_Color"], "1");
+  Do("up " + CellPoint(3));
+  Do("frames 30");  // the upper pair empties first, then the lower one
+  EXPECT_EQ(bars(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(BoardTest, ALevelOutOfMovesTakesNoFurtherPathOrToolAndOffersToContinueOnce) {
+  Play(Row6("0/1"));
+  Watch offers(MsgID::OpenDadadContinueWnd);
+  Do("drag 6 7 8");  // no path: costs nothing
+  EXPECT_EQ(Level()["cur_step"], 1);
+  Do("drag 0 1 2");
+  EXPECT_EQ(Level()["cur_step"], 0);
+  Do("wait 2");  // the board at rest, the fail check not yet done
+  Do("drag 3 4 5");
+  Do("tool hammer");
+  Do("drag 9");
+  Do("wait 1");
+  const Json lv = Level();
+  EXPECT_EQ(lv["cur_step"], 0);
+  EXPECT_EQ(lv["cur_score"], 300);
+  EXPECT_EQ(Do("store get _ChuiziCount int 10")["value"], 10);
+  Do("wait 4");
+  EXPECT_EQ(offers.opened, 1);
+  EXPECT_EQ(Level()["cur_step"], 0);
+}
+
+TEST_F(BoardTest, AToolLiftedOutsideTheBoardStaysArmedUntilTheToolBarPutsItDown) {
+  Play(Row6());
+  Do("tool bomb");
+  Do("down 360 1250");
+  Do("up 360 1250");
+  Do("wait 1");
+  EXPECT_EQ(DadadParams::USE_STATUS_(), static_cast<int>(USE_::BOOM));
+  EXPECT_EQ(Level()["cur_score"], 0);
+  Do("send DadadRefreshProps");
+  EXPECT_EQ(DadadParams::USE_STATUS_(), 0);
+  Do("drag 0 1 2");  // an ordinary path again
+  Do("wait 2");
+  EXPECT_EQ(Level()["cur_score"], 300);
+}
+
+// The hammer strikes 0.5 s after its animation starts, the lightning when its strike ends (before
+// its sweep); each clear follows.
+TEST_F(BoardTest, AToolClearsWhenItsAnimationStrikes) {
+  struct Case {
+    const char* tool;
+    double before, after;  // seconds after the release: the dot still there, and gone
+  };
+  const Case cases[] = {{"hammer", 0.6, 0.8}, {"lightning", 0.3, 0.45}};
+  Play(Row6());
+  // The dots removed so far, as the level counts what it collected.
+  auto removed = [this] {
+    int n = 0;
+    const Json lv = Level();
+    for (const Json& count : lv["connects"]) n += count.get<int>();
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const int before = removed();
+    Do(std::string("tool ") + c.tool);
+    Do("drag 8");
+    Do("wait " + std::to_string(c.before - 0.016));
+    EXPECT_EQ(removed(), before);
+    Do("wait " + std::to_string(c.after - c.before));
+    EXPECT_GT(removed(), before);
+    Do("wait 3");
+  }
+  EXPECT_EQ(Do("store get _ChuiziCount int")["value"], 9);
+  EXPECT_EQ(Do("store get _LightCount int")["value"], 9);
+}
+
+// A win converts the moves left into blasters (at most 8; 3 on a timed level), the moves text
+// counting down as it goes, fires them and opens the result window.
+TEST_F(BoardTest, AWinTurnsTheMovesLeftIntoBlastersAndOpensTheResultWindow) {
+  struct Case {
+    const char* name;
+    std::string limit;
+    std::string movesText;  // right after the winning move
+    int lowest;             // the moves text at the end of the conversion
+    size_t blasters;
+  };
+  const Case cases[] = {
+      {"twelve moves left: eight blasters", "0/13", "12", 4, 8},
+      {"three moves left", "0/4", "3", 0, 3},
+      {"a timed level: three blasters, the clock untouched", "1/60", "01:00", -1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play(Row6(c.limit, 2, "goal x 1\ncount x 3\n"));
+    Watch over(MsgID::OpenDadadOverWnd);
+    Do("drag 0 1 2");
+    auto movesText = [this] { return Do("ui /DadadWnd/_Mode/_Txt0 0")["node"]["text"].get<std::string>(); };
+    EXPECT_EQ(movesText(), c.movesText);  // the winning move is shown at once
+    DadadCenter* board = OpenBoard();
+    size_t most = 0;
+    std::set<std::string> shown;
+    for (int frame = 0; frame < 1500 && !over.opened; ++frame) {
+      Do("frames 1");
+      size_t marked = 0;
+      // Landed or on its way: the last mark lands as the blasters go off.
+      for (auto [i, dot] : board->Colors_) marked += board->Cells().Blast(i) != 0 || board->Cells().Aimed(i);
+      most = std::max(most, marked);
+      shown.insert(movesText());
+    }
+    EXPECT_EQ(over.opened, 1);
+    EXPECT_EQ(most, c.blasters);
+    if (c.lowest >= 0) {
+      EXPECT_EQ(shown.count(std::to_string(c.lowest)), 1u);
+      EXPECT_EQ(shown.count(std::to_string(c.lowest - 1)), 0u);
+    } else {
+      EXPECT_EQ(shown, (std::set<std::string>{c.movesText}));
+    }
+    EXPECT_FALSE(Level()["falling"].get<bool>());
+    session.reset();
+  }
+}
+
+TEST_F(BoardTest, TheBombCountersOfABombLevelShowTheMovesLeft) {
+  Play(
+      "mode 5\nsize 6/4\nlimit 0/15\ncolor x 4\nstar 0/0/1000000\nboom x\nboom 6/0\n"
+      "10,1 10,1 10,1 10,1 10,1 10,1\n"
+      "10,2 10,3 10,2 10,3 10,2 10,3\n"
+      "10,3 10,4 10,3 10,4 10,3 10,4\n"
+      "10,4 10,2 10,4 10,2 10,4 10,2\n");
+  auto counters = [this] {
+    std::set<std::string> texts;
+    const Json dots = Do("ui /DadadWnd/_GridCollects/_ItemRoot 3")["node"];
+    for (const Json& dot : dots["children"])
+      for (const Json& part : dot["children"])
+        if (part["name"] == "_Boom" && part["visible"] == true)
+          for (const Json& t : part["children"])
+            if (t["name"] == "title") texts.insert(t["text"].get<std::string>());
+    return texts;
+  };
+  EXPECT_EQ(counters(), (std::set<std::string>{"15"}));
+  Do("drag 0 1 2");
+  Do("frames 1");
+  EXPECT_EQ(counters().count("14"), 1u);
+  EXPECT_EQ(counters().count("15"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every board the format allows, on every screen shape the driver can give, stands between the HUD
+// and the tool bar, inside the screen, its path meter beside it, at full size whenever it fits.
+TEST_F(BoardTest, EveryBoardFitsBetweenTheHudAndTheToolBarOnEveryScreen) {
+  const std::pair<int, int> sizes[] = {{1, 1},  {6, 6},  {7, 8},  {12, 12}, {16, 9},
+                                       {9, 16}, {40, 3}, {3, 40}, {30, 30}};
+  for (size_t k = 0; k < std::size(sizes); ++k) {
+    const auto [x, y] = sizes[k];
+    std::string level = "mode 0\nsize " + std::to_string(x) + "/" + std::to_string(y) +
+                        "\nlimit 0/20\ncolor x 1\nstar 0/0/1000000\nother 3\n";
+    for (int row = 0; row < y; ++row)
+      for (int col = 0; col < x; ++col) level += col + 1 < x ? "10 " : "10\n";
+    dir.Write("overlay/cfg/dadad_levels/" + std::to_string(k + 2), level);
+  }
+  for (const char* screen :
+       {"720x1280x0", "1080x2400x80", "768x1024x0", "1280x720x0", "600x1280x0", "1440x3200x140"}) {
+    Play(Row6(), {"--screen", screen});
+    const Json app = Do("app");
+    const double width = app["gui_w"].get<double>();
+    for (size_t k = 0; k < std::size(sizes); ++k) {
+      const auto [x, y] = sizes[k];
+      SCOPED_TRACE(std::string(screen) + ", a board of " + std::to_string(x) + " x " + std::to_string(y));
+      Do("store set _DADAD_LEVEL int " + std::to_string(k + 2));
+      Do("send DadadRestart");
+      Do("frames 1");
+      auto rect = [this](const std::string& path) { return Do("ui " + path + " 0")["node"]; };
+      const Json board = rect("/DadadWnd/_GridCollects/_BoardBg"), hud = rect("/DadadWnd/_Mode"),
+                 window = rect("/DadadWnd"), left = rect("/DadadWnd/_Speaker/_Bar0"),
+                 right = rect("/DadadWnd/_Speaker/_Bar2");
+      const double top = board["y"], bottom = board["y"].get<double>() + board["h"].get<double>();
+      const double west = board["x"], east = board["x"].get<double>() + board["w"].get<double>();
+      EXPECT_GE(top, hud["y"].get<double>() + hud["h"].get<double>());
+      EXPECT_LE(bottom, window["y"].get<double>() + window["h"].get<double>() - 150);  // the tool bar
+      EXPECT_GE(left["x"].get<double>(), 0);
+      EXPECT_LE(left["x"].get<double>() + left["w"].get<double>(), west);
+      EXPECT_GE(right["x"].get<double>(), east);
+      EXPECT_LE(right["x"].get<double>() + right["w"].get<double>(), width);
+      if (x <= 7 && y <= 8) EXPECT_NEAR(board["w"].get<double>(), x * 90 + 28, 0.5);  // fits whole
+      // The touches reach the cells of a shrunk board too: a path of the top row's first three.
+      if (x >= 3) {
+        const int moves = Level()["cur_step"];
+        Do("drag 0 1 2");
+        EXPECT_EQ(Level()["cur_step"], moves - 1);
+      }
+    }
+    session.reset();
   }
 }
 

@@ -3,14 +3,50 @@
 #include <memory>
 #include <string>
 
+#include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/headless_board.h"
 #include "board/lv_data.h"
 #include "board/six.h"
+#include "driver_fixture.h"
+#include "frame/mgr_root.h"
 #include "frame/msg_bus.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/time_mgr.h"
+#include "level/dadad_event_mgr.h"
 #include "test_support.h"
+
+// The board of the game window of the bound run's game.
+inline DadadCenter* OpenBoard() {
+  for (const auto& m : MgrRoot::Inst()->GameMgrs())
+    if (auto* level = dynamic_cast<DadadEventMgr*>(m.get())) return level->SpotWnd()->board();
+  return nullptr;
+}
+
+// The whole game under the driver on a level of the test's own.
+class BoardTest : public DriverFixture {
+ protected:
+  // Starts the game on level 1 = `level` (a level text), with `extra` options, and runs the splash
+  // to the board.
+  void Play(const std::string& level, const std::vector<std::string>& extra = {}) {
+    dir.Write("overlay/cfg/dadad_levels/1", level);
+    std::vector<std::string> options{"--overlay", (dir.path() / "overlay").string()};
+    options.insert(options.end(), extra.begin(), extra.end());
+    ASSERT_NO_FATAL_FAILURE(Start(options));
+    PastSplash();
+  }
+  Json Level() { return Do("level"); }
+  static int Color(const Json& level, int cell) {
+    auto it = level["colors"].find(std::to_string(cell));
+    return it == level["colors"].end() ? 0 : it->get<int>();
+  }
+  // The centre of a cell on screen, as "X Y" for the raw touches.
+  std::string CellPoint(int cell) {
+    const Json n = Do("ui /DadadWnd/_GridCollects/_BgRoot/[" + std::to_string(cell) + "] 0")["node"];
+    return std::to_string(n["x"].get<double>() + n["w"].get<double>() / 2) + " " +
+           std::to_string(n["y"].get<double>() + n["h"].get<double>() / 2);
+  }
+};
 
 // Counts the sends of one message.
 class Watch : public MsgHandlerBase {
