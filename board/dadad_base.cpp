@@ -97,7 +97,7 @@ void DadadCenter::Fit(const LvData& lv) {
   // The board stands in the band between the HUD and the tool bar, centred, shrunk to fit when it
   // is too large for it (never enlarged), with room at its sides for the path meter.
   constexpr float kRim = 14;          // the panel behind the cells reaches this far beyond them
-  constexpr float kMeter = 26;        // the path meter's room at each side
+  constexpr float kMeter = 31;        // the path meter's room at each side
   constexpr float kGapBelowHud = 16;  // between the HUD and the board
   constexpr float kToolBar = 190;     // the tool bar's room at the bottom of the window
   constexpr float kFallArrows = 34;   // a falling level's arrows below its bottom row
