@@ -181,8 +181,13 @@ Fx* DadadView::Start() {
 }
 
 void DadadView::StopEffects() {
-  // Each effect leaves the list as it goes back to its pool.
-  while (!effects_.empty()) PoolMgr::Return(effects_.back());
+  // The effects go back to their pools without their callbacks.
+  std::vector<BoardFx*> playing;
+  playing.swap(effects_);
+  for (BoardFx* fx : playing) {
+    fx->Ended_ = nullptr;
+    PoolMgr::Return(fx);
+  }
   if (bannerUp_)
     if (auto* banner = Wnd_->GetChildAs<UiComponent>("_LevelCompete")) {
       if (Transition* t0 = banner->GetTransition("t0")) t0->Stop(false, false);

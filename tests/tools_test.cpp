@@ -576,3 +576,55 @@ TEST_F(BoardTest, EveryBoardFitsBetweenTheHudAndTheToolBarOnEveryScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The obstacles' rules in one table: whether the cell's dot joins a path, whether the cell holds up
+// what is above it, and what one cleared dot beside it leaves of it.
+TEST_F(ToolsTest, EveryObstacleKeepsItsRulesAcrossClearingAndGravity) {
+  struct Case {
+    BOX_TYPE type;
+    bool joins;    // its dot joins a path
+    bool holds;    // the dot above it stays when the cell below it empties
+    BOX_TYPE hit;  // after a dot beside it is cleared
+  };
+  const Case cases[] = {
+      {BOX_TYPE::ICE, true, true, BOX_TYPE::ICE},  // ice is never hit from the side
+      {BOX_TYPE::BOX, false, true, BOX_TYPE::NORMAL},
+      {BOX_TYPE::BOX2, false, true, BOX_TYPE::BOX},
+      {BOX_TYPE::POISON, false, true, BOX_TYPE::NORMAL},
+      {BOX_TYPE::CLOUD, true, false, BOX_TYPE::CLOUD},  // bare floor layers neither
+      {BOX_TYPE::CLOUD2, true, false, BOX_TYPE::CLOUD2},
+      {BOX_TYPE::CLOUD_BOX, false, true, BOX_TYPE::CLOUD},  // the box goes, the floor stays
+      {BOX_TYPE::CLOUD_POISON, false, true, BOX_TYPE::CLOUD},
+      {BOX_TYPE::CLOUD2_BOX, false, true, BOX_TYPE::CLOUD2},
+      {BOX_TYPE::CLOUD2_BOX2, false, true, BOX_TYPE::CLOUD2_BOX},
+      {BOX_TYPE::CLOUD2_POISON, false, true, BOX_TYPE::CLOUD2},
+  };
+  for (const Case& c : cases) {
+    const int type = static_cast<int>(c.type);
+    SCOPED_TRACE("type " + std::to_string(type));
+    const bool dot = !LvData::Block(c.type) || c.type == BOX_TYPE::ICE;
+    // The obstacle at cell 4 with a colour-4 dot above it; the bottom row's three 1s clear, the
+    // middle one of them beside the obstacle.
+    Play(
+        "mode 0\nsize 3/3\nlimit 0/20\ncolor x 4\nstar 0/0/1000000\nother 3\n"
+        "10,2 10,4 10,3\n"
+        "10,3 " +
+        std::to_string(type) + "," + (dot ? "4" : "0") +
+        " 10,2\n"
+        "10,1 10,1 10,1\n");
+    EXPECT_EQ(LvData::Cross(c.type), c.joins);
+    board->Drag({6, 7, 8});
+    EXPECT_EQ(Lv().Boxs_.at(4), static_cast<int>(c.hit));
+    board->Settle();
+    if (c.holds && LvData::Block(c.hit)) {
+      EXPECT_EQ(Color(1), 4);  // held up
+    } else {
+      EXPECT_NE(Color(7), 0);
+    }
+    if (!c.holds) EXPECT_EQ(Color(7), 4);  // the dot on the floor fell into the emptied cell
+  }
+}
+
+}  // namespace
