@@ -241,6 +241,12 @@ void DadadView::BannerShown(std::function<void()> ended) {
     return;
   }
   bannerUp_ = true;
+  // Across the middle of the board, wherever the board stands.
+  if (const LvData* lv = LoadMgr::LvData_()) {
+    const engine::Vec2 middle = Wnd_->GlobalToLocal(
+        ItemRoot_->LocalToGlobal(CellPos(0, 0) + engine::Vec2{0, 45.0f * static_cast<float>(lv->Y_ - 1)}));
+    banner->SetXY(banner->x(), middle.y - banner->height() / 2);
+  }
   banner->SetVisible(true);
   if (UiComponent* parent = banner->parent()) parent->SetChildIndex(banner, parent->numChildren() - 1);
   t0->Play([this, banner, ended = std::move(ended)] {
