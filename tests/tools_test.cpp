@@ -563,7 +563,9 @@ TEST_F(BoardTest, EveryBoardFitsBetweenTheHudAndTheToolBarOnEveryScreen) {
       EXPECT_LE(left["x"].get<double>() + left["w"].get<double>(), west);
       EXPECT_GE(right["x"].get<double>(), east);
       EXPECT_LE(right["x"].get<double>() + right["w"].get<double>(), width);
-      if (x <= 7 && y <= 8) EXPECT_NEAR(board["w"].get<double>(), x * 90 + 28, 0.5);  // fits whole
+      if (x <= 7 && y <= 8) {
+        EXPECT_NEAR(board["w"].get<double>(), x * 90 + 28, 0.5);  // fits whole
+      }
       // The touches reach the cells of a shrunk board too: a path of the top row's first three.
       if (x >= 3) {
         const int moves = Level()["cur_step"];
@@ -623,7 +625,9 @@ TEST_F(ToolsTest, EveryObstacleKeepsItsRulesAcrossClearingAndGravity) {
     } else {
       EXPECT_NE(Color(7), 0);
     }
-    if (!c.holds) EXPECT_EQ(Color(7), 4);  // the dot on the floor fell into the emptied cell
+    if (!c.holds) {
+      EXPECT_EQ(Color(7), 4);  // the dot on the floor fell into the emptied cell
+    }
   }
 }
 
