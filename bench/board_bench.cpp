@@ -1,6 +1,7 @@
 // The board: loading and laying out a level; one released path through the clear and the whole
-// settle to rest; a headless player drawing random valid paths until a level ends; and a move to
-// rest on the headless board, the rules without the window.
+// settle to rest; a headless player drawing random valid paths until a level ends; a move to rest
+// on the headless board, the rules without the window; and the deadlock check and the shuffle
+// search on the largest board the level format allows.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "board/dadad_params.h"
 #include "board/headless_board.h"
 #include "board/lv_data.h"
+#include "board/no_move.h"
 #include "board/touch.h"
 #include "board/ui_box.h"
 #include "frame/mgr_root.h"
@@ -301,5 +303,111 @@ void BM_HeadlessMoveToRest(benchmark::State& state) {
   fs::remove_all(assets, ec);
 }
 BENCHMARK(BM_HeadlessMoveToRest)->Unit(benchmark::kMicrosecond);
+
+// The largest board the level format allows (316 x 316 cells, the most below 100000), on the
+// headless board, with its dots coloured by `colour(row, col)` (0: a box and no dot).
+struct LargestBoard {
+  static constexpr int kSide = 316;
+  template <class Colour>
+  explicit LargestBoard(Colour colour)
+      : assets(fs::temp_directory_path() / ("pelmora-bench-largest-" + std::to_string(getpid()))) {
+    fs::create_directories(assets / "cfg" / "dadad_levels");
+    {
+      std::ofstream level(assets / "cfg" / "dadad_levels" / "1.txt");
+      level << "mode 0\nsize " << kSide << "/" << kSide
+            << "\nlimit 0/30\ncolor x 6\nstar 0/0/2000000000\nother 3\n";
+      for (int row = 0; row < kSide; ++row)
+        for (int col = 0; col < kSide; ++col) {
+          const int c = colour(row, col);
+          level << (c ? "10," : "14,") << c << (col + 1 == kSide ? "\n" : " ");
+        }
+    }
+    host = std::make_unique<BenchEngine>(assets);
+    host->eng().mainObject().AddComponent<PlayerPrefsMgr>();
+    host->eng().mainObject().AddComponent<TimeMgr>();
+    bus = std::make_unique<MsgBus>();
+    board = std::make_unique<HeadlessBoard>();
+    LoadMgr::Load(1);
+    board->Refresh();
+    LoadMgr::LvData_()->Start();
+    start = LoadMgr::LvData_()->Colors_;
+  }
+  ~LargestBoard() {
+    board.reset();
+    bus.reset();
+    host.reset();
+    std::error_code ec;
+    fs::remove_all(assets, ec);
+  }
+  // The dots take their first colours again, and whatever the check left waiting is done.
+  void Restore() {
+    board->Settle();
+    LoadMgr::LvData_()->Colors_ = start;
+  }
+
+  fs::path assets;
+  std::unique_ptr<BenchEngine> host;
+  std::unique_ptr<MsgBus> bus;
+  std::unique_ptr<HeadlessBoard> board;
+  CellMap<int> start;
+};
+
+// Four colours laid out so that no two touching dots share one: no dot has a partner anywhere.
+int Apart(int row, int col) {
+  return 1 + (row % 2) * 2 + col % 2;
+}
+
+// The deadlock check on a board whose only move is at its very end: the group search visits every
+// dot (each its own group of one) before it finds the move.
+void BM_DeadlockCheckLargestBoard(benchmark::State& state) {
+  constexpr int last = LargestBoard::kSide - 1;
+  LargestBoard big([](int row, int col) { return row == last && col >= last - 2 ? 5 : Apart(row, col); });
+  NoMove& check = *big.board->NoMoveMgr_;
+  check.NoMoveC();  // the buffers grow to their size
+  {
+    AllocCounter allocs(state);
+    for (auto _ : state) check.NoMoveC();
+  }
+  state.counters["cells"] = LargestBoard::kSide * LargestBoard::kSide;
+}
+BENCHMARK(BM_DeadlockCheckLargestBoard)->Unit(benchmark::kMillisecond);
+
+// The shuffle search on a board without a move: the scan of every dot, the test that a shuffle can
+// help, the shuffle of every colour and the scan that finds the move it made. The colours are put
+// back between checks, outside the timing.
+void BM_ShuffleSearchLargestBoard(benchmark::State& state) {
+  LargestBoard big(Apart);
+  NoMove& check = *big.board->NoMoveMgr_;
+  check.NoMoveC();
+  big.Restore();
+  int64_t shuffles = 0, checks = 0;
+  {
+    AllocCounter allocs(state);
+    for (auto _ : state) {
+      check.NoMoveC();
+      shuffles += check.lastShuffles();
+      ++checks;
+      state.PauseTiming();
+      big.Restore();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["shuffles_per_check"] =
+      checks ? static_cast<double>(shuffles) / static_cast<double>(checks) : 0;
+}
+BENCHMARK(BM_ShuffleSearchLargestBoard)->Unit(benchmark::kMillisecond);
+
+// The check on a board whose dots boxes keep apart: no shuffle can help, and the level is lost
+// without one.
+void BM_DeadlockCheckLargestBoardThatCannotMove(benchmark::State& state) {
+  LargestBoard big([](int row, int col) { return row % 2 == 0 && col % 2 == 0 ? 1 + (row + col) % 3 : 0; });
+  NoMove& check = *big.board->NoMoveMgr_;
+  check.NoMoveC();
+  {
+    AllocCounter allocs(state);
+    for (auto _ : state) check.NoMoveC();
+  }
+}
+BENCHMARK(BM_DeadlockCheckLargestBoardThatCannotMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace

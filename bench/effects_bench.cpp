@@ -12,6 +12,7 @@
 #include "bench/bench_engine.h"
 #include "board/board_effects.h"
 #include "board/dadad_params.h"
+#include "board/tool_effects.h"
 #include "platform/offscreen.h"
 #include "toolkit/particle_content.h"
 #include "toolkit/ui_graph.h"
@@ -95,7 +96,8 @@ void BM_FiveLineBurstsAtOnce(benchmark::State& state) {
           DadadParams::BallSys(1 + (col + r) % 6, pos);
           if (k % 3 == 0) BoxDebris::PlayDebris(k % 2 ? BOX_TYPE::BOX : BOX_TYPE::CLOUD, pos);
         }
-        UIXY::Play(corner + engine::Vec2{360, 80.0f * static_cast<float>(fixed)}, row ? 0 : 1);
+        PoolMgr::Get<UIXY>()->Play(corner + engine::Vec2{360, 80.0f * static_cast<float>(fixed)}, row ? 0 : 1,
+                                   1, BlastSpan{360, 360, 360, 360}, nullptr);
       }
       Bom::Get(corner + engine::Vec2{360, 320}, 100);
     };

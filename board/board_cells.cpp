@@ -21,6 +21,7 @@ void BoardCells::PutDot(int i, int color, bool entering) {
 void BoardCells::RemoveDot(int i) {
   Lv().RemoveColor(i);
   Blasts_.erase(i);
+  Aims_.erase(i);
   if (SixMark_ == i) SpendSixMark(i);
   if (View_) View_->DotRemoved(i);
 }
@@ -34,6 +35,11 @@ void BoardCells::MoveDot(int from, int to) {
     const int kind = mark->second;
     Blasts_.erase(mark);
     Blasts_[to] = kind;
+  }
+  if (auto aim = Aims_.find(from); aim != Aims_.end()) {
+    const Aim moving = aim->second;
+    Aims_.erase(aim);
+    Aims_[to] = moving;
   }
   if (SixMark_ == from) SixMark_ = to;
   if (View_) View_->DotMoved(from, to);
@@ -53,6 +59,27 @@ void BoardCells::SetBlast(int i, int kind) {
   if (kind == 0) kind = 1 + engine::Engine::Inst().random().Range(0, 2);
   Blasts_[i] = kind;
   if (View_) View_->BlastShown(i, kind);
+}
+
+int BoardCells::AimBlast(int i, int kind) {
+  if (kind == 0) kind = 1 + engine::Engine::Inst().random().Range(0, 2);
+  const int id = NextAim_++;
+  Aims_[i] = {id, kind};
+  return id;
+}
+
+void BoardCells::LandBlast(int aim) {
+  for (auto [i, on] : Aims_)
+    if (on.id == aim) {
+      const int kind = on.kind;
+      Aims_.erase(i);
+      if (HasDot(i)) SetBlast(i, kind);
+      return;
+    }
+}
+
+void BoardCells::LandBlasts() {
+  while (!Aims_.empty()) LandBlast((*Aims_.begin()).second.id);
 }
 
 int BoardCells::Blast(int i) const {
@@ -87,4 +114,5 @@ void BoardCells::SpendSixMark(int i) {
 void BoardCells::Clear() {
   if (SixMark_ >= 0) SpendSixMark(SixMark_);
   Blasts_.clear();
+  Aims_.clear();
 }

@@ -29,6 +29,15 @@ class BoardCells {
   // A blast mark for the dot of `i`: 1 row, 2 column, 0 one of them at random.
   void SetBlast(int i, int kind);
   int Blast(int i) const;
+  // A blast mark on its way to the dot of `i` (a spark carries it): its kind is drawn now (0: at
+  // random), it moves and goes with its dot, and the dot counts as marked for the choice of the
+  // next dot to mark. Answers the aim that LandBlast sets down.
+  int AimBlast(int i, int kind);
+  // The aimed mark reaches its dot, wherever the dot is now; a dot gone meanwhile gets nothing.
+  void LandBlast(int aim);
+  // Every mark still on its way lands at once.
+  void LandBlasts();
+  bool Aimed(int i) const { return Aims_.count(i) != 0; }
   void SetSixMark(int i, bool on);
   int SixMark() const { return SixMark_; }  // the marked cell, or -1
   // The dot of the ice cell `i` was hit and holds: it shows the `left` melt points it still needs
@@ -43,7 +52,14 @@ class BoardCells {
  private:
   void SpendSixMark(int i);
 
+  struct Aim {
+    int id;
+    int kind;
+  };
+
   BoardView* View_;
   CellMap<int> Blasts_;  // cell -> blast mark of its dot
+  CellMap<Aim> Aims_;    // cell -> the mark on its way to the dot there
+  int NextAim_ = 0;
   int SixMark_ = -1;
 };

@@ -146,48 +146,6 @@ void UiEffect::Reset() {
   View_->RemoveFromParent();
 }
 
-// Blast lines, bomb and hammer -------------------------------------------------------------------
-
-void UIXY::Play(engine::Vec2 pos, int kind, std::function<void()> callback) {
-  Launch<UIXY>(pos, kind, std::move(callback));
-}
-
-void UIXY::Start(engine::Vec2 pos, int kind, std::function<void()> callback) {
-  Begin(pos, kind == 4 ? std::move(callback) : nullptr);  // the lines call nothing back
-  if (View_) View_->SetRotation(0);
-  if (kind != 4) {
-    SetPage(View_.get(), "_Status", kind);
-    UiEffect::Play("tran", [this] { PoolMgr::Return(this); });
-    return;
-  }
-  SetPage(View_.get(), "_Status", 2);
-  UiEffect::Play("light", [this] {
-    if (auto strike = std::move(Callback_)) strike();
-    Callback_ = nullptr;
-    UiEffect::Play("tran", [this] { PoolMgr::Return(this); });
-  });
-}
-
-void UIBoom3X3::Play(engine::Vec2 pos, std::function<void()> callback) {
-  Launch<UIBoom3X3>(pos, std::move(callback));
-}
-
-void UIBoom3X3::Start(engine::Vec2 pos, std::function<void()> callback) {
-  Begin(pos, std::move(callback));
-  UiEffect::Play("tran", [this] { Finish(); });
-}
-
-void UIBoomChuiZi::Play(engine::Vec2 pos, std::function<void()> callback) {
-  Launch<UIBoomChuiZi>(pos, std::move(callback));
-}
-
-void UIBoomChuiZi::Start(engine::Vec2 pos, std::function<void()> callback) {
-  Begin(pos, std::move(callback));
-  UiEffect::Play("tran", nullptr);
-  // The hammer strikes at a fixed moment, not at the animation's end.
-  After(kStrike, [this] { Finish(); });
-}
-
 // Sparks -----------------------------------------------------------------------------------------
 
 SparkEffect::~SparkEffect() {

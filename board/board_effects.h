@@ -129,36 +129,6 @@ class UiEffect : public IPoolable {
   bool Built_ = false;
 };
 
-// The blast lines ("_BoomX"): kinds 0 row, 1 column, 2 both show that page of "_Status" and play
-// "tran", back to the pool when it ends (no callback). Kind 4, the lightning, shows page 2 and
-// plays "light"; when it ends the callback runs, then "tran" plays and the effect goes back to
-// the pool when that ends. Every start plays "木块爆炸-闪电" and resets the rotation.
-class UIXY final : public UiEffect {
- public:
-  UIXY() : UiEffect("_BoomX") {}
-  static void Play(engine::Vec2 pos, int kind, std::function<void()> callback = nullptr);
-  void Start(engine::Vec2 pos, int kind, std::function<void()> callback);
-};
-
-// The bomb ("_Boom3x3"): "tran" plays; when it ends the effect goes back to the pool and the
-// callback runs. Sound "木块爆炸-闪电".
-class UIBoom3X3 final : public UiEffect {
- public:
-  UIBoom3X3() : UiEffect("_Boom3x3") {}
-  static void Play(engine::Vec2 pos, std::function<void()> callback);
-  void Start(engine::Vec2 pos, std::function<void()> callback);
-};
-
-// The hammer ("_BoomChuiZi"): "tran" plays; 0.5 s after the start, however long the animation, the
-// effect goes back to the pool and the callback runs. Sound "木块爆炸-闪电".
-class UIBoomChuiZi final : public UiEffect {
- public:
-  static constexpr float kStrike = 0.5f;
-  UIBoomChuiZi() : UiEffect("_BoomChuiZi") {}
-  static void Play(engine::Vec2 pos, std::function<void()> callback);
-  void Start(engine::Vec2 pos, std::function<void()> callback);
-};
-
 // A spark whose "_Blank" child hosts "Effect/flareStar" at scale 5 with its trail; the sixth-dot
 // and level-end sparks and the HUD's collection flights are made of it. Starting a flight clears
 // the trail and switches it and the particles on; going back to the pool hides the component and

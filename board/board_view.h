@@ -43,6 +43,23 @@ class BoardView {
   virtual void PathShown(int i, bool on, int color, PATH dir) = 0;
   virtual void PreviewShown(const std::set<int>& cells) = 0;  // empty: no preview
   virtual void ShuffleShown() = 0;  // every dot gathers in the centre and flies back
+  // The row (kind 0), column (1) or both-ways (2) blast at cell `cell` sweeps its lines.
+  virtual void BlastFired(int cell, int kind) = 0;
+  // A tool's animation at cell `cell` (hammer, bomb or lightning); `hit` runs when the tool
+  // strikes: the hammer 0.5 s after it starts, the bomb when it ends, the lightning when its
+  // strike ends and before its sweep. The board's clear follows `hit`.
+  virtual void ToolPlayed(USE_ tool, int cell, std::function<void()> hit) = 0;
+  // The explosion of a bomb tool at cell `cell` (its particles).
+  virtual void BombExploded(int cell) = 0;
+  // A spark of the bonuses flies between two global points: from a cleared sixth dot to the
+  // collector (it shines first, then flies), or from the collector or the HUD's stars to a dot.
+  // `landed` runs when it arrives.
+  virtual void SparkFlown(engine::Vec2 from, engine::Vec2 to, bool toCollector,
+                          std::function<void()> landed) = 0;
+  // The fireworks of a won level.
+  virtual void VictoryPlayed() = 0;
+  // The level-complete banner; `ended` runs when it has gone.
+  virtual void BannerShown(std::function<void()> ended) = 0;
   virtual void Sound(std::string_view name) = 0;
   virtual void Vibrate(int ms, int amplitude) = 0;
 

@@ -1,5 +1,7 @@
 #include "board/boom.h"
 
+#include <algorithm>
+
 #include "board/board_view.h"
 #include "board/boom_xy.h"
 #include "board/dadad_base.h"
@@ -31,6 +33,24 @@ void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
   Dadad_->View().Sound("连线消除");
 }
 
+void Boom::ToolsBoom(const std::vector<int>& crr, std::function<void()> cb) {
+  if (!Dadad_->On_) return;
+  TOOL_.clear();
+  const BoardCells& cells = Dadad_->Cells();
+  for (int i : crr) {
+    const int mark = i >= 0 && cells.HasDot(i) ? cells.Blast(i) : 0;
+    const bool met = std::any_of(TOOL_.begin(), TOOL_.end(), [i](const auto& t) { return t.first == i; });
+    if (mark && !met) TOOL_.emplace_back(i, mark);
+  }
+  Around(crr, std::move(cb));
+  // The marks were taken before their dots went: they fire although the area cleared them.
+  if (Dadad_->BoomXYMgr_) Dadad_->BoomXYMgr_->OtherBoom(TOOL_);
+  TOOL_.clear();
+  auto run = std::move(Cbv_);
+  Cbv_ = nullptr;
+  if (run) run();
+}
+
 void Boom::Around(const std::vector<int>& crr, std::function<void()> cb) {
   Cbv_ = std::move(cb);
   DadadParams::FALLING_() = true;
@@ -44,15 +64,20 @@ void Boom::OnlyBoom(const std::vector<int>& crr) {
 }
 
 void Boom::RECYCLE_LIST(const std::vector<int>& crr) {
-  std::vector<int> list = crr;
+  // A copy: clearing may fire blasts that build lists of their own.
+  std::vector<int> list = std::move(List_);
+  list.assign(crr.begin(), crr.end());
   MARK_CRR(list);
   for (int i : list) RECYCLE(i, false);
+  List_ = std::move(list);
 }
 
 void Boom::MARK_CRR(std::vector<int>& crr) {
   MARKS.clear();
-  for (int i : crr) MARKS[i] = i;
   const LvData* lv = Dadad_->LvData_();
+  // A cell off the board (the bomb's square at an edge) clears nothing and hits nothing.
+  std::erase_if(crr, [lv](int i) { return i < 0 || i >= lv->XY_(); });
+  for (int i : crr) MARKS[i] = i;
   std::erase_if(crr, [lv](int i) {
     int color = 0;
     lv->GetData_(i, color);

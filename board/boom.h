@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "board/cell_map.h"
@@ -20,6 +21,8 @@ class Boom {
 
   // Clears a released path, then runs `cb`.
   void TouchBoom(const std::vector<int>& crr, std::function<void()> cb);
+  // Clears a tool's area, then runs `cb`: the marked dots in it fire their blasts after it.
+  void ToolsBoom(const std::vector<int>& crr, std::function<void()> cb);
   void Around(const std::vector<int>& crr, std::function<void()> cb);
   // A row or column blast: melt points for the line, then its cells are cleared.
   void OnlyBoom(const std::vector<int>& crr);
@@ -40,7 +43,9 @@ class Boom {
 
   DadadBase* Dadad_;
   std::function<void()> Cbv_;
-  CellMap<int> MARKS;  // kept from clear to clear: no allocation in play
+  CellMap<int> MARKS;                      // kept from clear to clear: no allocation in play
+  std::vector<std::pair<int, int>> TOOL_;  // the marked dots of a tool's area: (cell, mark)
+  std::vector<int> List_;                  // the cells of the list being cleared
   bool SOUND_POISON_ = false, SOUND_BOX_ = false, SOUND_CLOUD_ = false;
   int Score_ = 0;  // dots removed since the board was built
   bool Update_ = false;

@@ -4,6 +4,7 @@
 #include "board/boom.h"
 #include "board/dadad_base.h"
 #include "board/lv_data.h"
+#include "board/tools.h"
 
 bool BoomXY::InNode(int cell) const {
   for (const auto& [c, kind] : Node_)
@@ -75,19 +76,7 @@ void BoomXY::Add(int cell) {
 }
 
 void BoomXY::Fire(const std::vector<std::pair<int, int>>& node) {
-  const LvData* lv = Dadad_->LvData_();
-  std::vector<int> line;
-  for (const auto& [cell, kind] : node) {
-    if (!lv->Boxs_.count(cell)) continue;
-    line.clear();
-    const int row = cell / lv->X_, col = cell % lv->X_;
-    if (kind == 2 || kind == 3)
-      for (int r = 0; r < lv->Y_; ++r) line.push_back(r * lv->X_ + col);
-    if (kind == 1 || kind == 3)
-      for (int c = 0; c < lv->X_; ++c) line.push_back(row * lv->X_ + c);
-    // The row and column effects play here with the board effects.
-    Dadad_->BoomMgr_->OnlyBoom(line);
-  }
+  if (Dadad_->ToolsMgr_) Dadad_->ToolsMgr_->BoomNode_(node);
 }
 
 bool BoomXY::TouchBoom(const std::vector<int>& crr) {

@@ -32,7 +32,7 @@ class BoomXY {
   void BoomY(int cell);
   void Add(int cell);
   bool InNode(int cell) const;
-  // Clears each blast's line, one after the other.
+  // Fires the blasts: the tools clear each blast's line, one after the other.
   void Fire(const std::vector<std::pair<int, int>>& node);
 
   DadadBase* Dadad_;

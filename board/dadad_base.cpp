@@ -1,25 +1,36 @@
 #include "board/dadad_base.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/boom.h"
 #include "board/boom_xy.h"
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/lv_data.h"
 #include "board/no_move.h"
+#include "board/six.h"
+#include "board/speaker.h"
+#include "board/tools.h"
 #include "board/touch.h"
 #include "board/ui_box.h"
+#include "board/win.h"
+#include "toolkit/ui_root.h"
 
 using namespace toolkit;
 
 DadadBase::DadadBase(BoardView& view) : View_(view), BoardCells_(&view) {
-  // Collaborators in the order the rules need them. The path meter, tools, sixth-dot bonus and
-  // level-end sequence join this list with their rules.
+  // Collaborators in the order the rules need them (the path meter and the praise banner belong
+  // to a board with a window, which installs them).
   BoomMgr_ = std::make_unique<Boom>(this);
   FallMgr_ = std::make_unique<Fall>(this);
   MoveMgr_ = std::make_unique<Move>(this);
   BoomXYMgr_ = std::make_unique<BoomXY>(this);
   NoMoveMgr_ = std::make_unique<NoMove>(this);
+  ToolsMgr_ = std::make_unique<Tools>(this);
+  SixMgr_ = std::make_unique<Six>(this);
   TouchMgr_ = std::make_unique<Touch>(this);
+  Winer_ = std::make_unique<Win>(this);
 }
 
 DadadBase::~DadadBase() = default;
@@ -44,10 +55,15 @@ void DadadBase::Clear() {
   if (FallMgr_) FallMgr_->Clear();
   if (TouchMgr_) TouchMgr_->Clear();
   if (BoomMgr_) BoomMgr_->Clear();
+  if (ToolsMgr_) ToolsMgr_->Clear();
+  if (SixMgr_) SixMgr_->Clear();
+  if (Winer_) Winer_->Clear();
 }
 
 void DadadBase::OnUpdate(int tick) {
   if (BoomMgr_) BoomMgr_->OnUpdate(tick);
+  if (SixMgr_) SixMgr_->OnUpdate(tick);
+  if (Winer_) Winer_->OnUpdate(tick);
   if (ModeMgr_) ModeMgr_->OnUpdate(tick);
   if (NoMoveMgr_) NoMoveMgr_->OnUpdate(tick);
 }
@@ -55,12 +71,13 @@ void DadadBase::OnUpdate(int tick) {
 DadadCenter::DadadCenter(UiComponent* wnd) : DadadView(wnd), DadadBase(static_cast<DadadView&>(*this)) {
   Cells_ = &Cells();
   GoodMgr_ = std::make_unique<Good>(Wnd_);
+  SpeakMgr_ = std::make_unique<Speaker>(Wnd_);
   // The window's input: touches on the surface become the path.
   TouchArea_->draggable = true;
   TouchArea_->onTouchBegin().Add([this](EventContext& e) { TouchMgr_->OnTouch(e.pos); });
   TouchArea_->onTouchMove().Add([this](EventContext& e) { TouchMgr_->OnTouch(e.pos); });
-  TouchArea_->onTouchEnd().Add([this](EventContext&) {
-    TouchMgr_->OnRelease();
+  TouchArea_->onTouchEnd().Add([this](EventContext& e) {
+    TouchMgr_->OnRelease(e.pos);
     TouchArea_->SetXY(-2000, -2000);  // dragging moved it
   });
 }
@@ -70,22 +87,47 @@ DadadCenter::~DadadCenter() {
 }
 
 void DadadCenter::LoadEnd() {
-  engine::Vec2 v1, v2, infer;
-  GetPos2(Boxs_, v1, v2, infer);
-  const LvData* lv = LvData_();
-  const float w = Wnd_->width(), h = Wnd_->height();
-  Root_->SetXY(w / 2 - (infer.x + (v2.x - v1.x) / 2),
-               h / 2 - (infer.y + (v2.y - v1.y) / 2) - (lv && lv->Mode_ == DADAD_STATUS::FALL ? 40 : 20));
-  // The panel behind the board frames exactly its cells.
-  if (UiObject* bg = Root_->GetChild("_BoardBg"); bg && lv) {
-    constexpr float kRim = 14;
-    const float half = DadadParams::Width_ / 2.0f;
-    bg->SetXY(-half - kRim, -half - kRim);
-    bg->SetSize(static_cast<float>(lv->X_ * DadadParams::Width_) + 2 * kRim,
-                static_cast<float>(lv->Y_ * DadadParams::Width_) + 2 * kRim);
-  }
+  if (const LvData* lv = LvData_()) Fit(*lv);
   On_ = true;
   if (ModeMgr_) ModeMgr_->Refresh();
+  if (SpeakMgr_) SpeakMgr_->Reset();
+}
+
+void DadadCenter::Fit(const LvData& lv) {
+  // The board stands in the band between the HUD and the tool bar, centred, shrunk to fit when it
+  // is too large for it (never enlarged), with room at its sides for the path meter.
+  constexpr float kRim = 14;          // the panel behind the cells reaches this far beyond them
+  constexpr float kMeter = 31;        // the path meter's room at each side
+  constexpr float kGapBelowHud = 16;  // between the HUD and the board
+  constexpr float kToolBar = 190;     // the tool bar's room at the bottom of the window
+  constexpr float kFallArrows = 34;   // a falling level's arrows below its bottom row
+  const float cell = DadadParams::Width_, half = cell / 2;
+  const float w = Wnd_->width(), h = Wnd_->height();
+  float top = 0, bottom = h - kToolBar;
+  if (UiObject* hud = Wnd_->GetChild("_Mode")) top = hud->y() + hud->height() * hud->scale().y + kGapBelowHud;
+  if (UiObject* tool = Wnd_->GetChild("_Tool")) bottom = tool->y();
+  const float below = lv.Mode_ == DADAD_STATUS::FALL ? kFallArrows : 0;
+  const float boardW = static_cast<float>(lv.X_) * cell + 2 * kRim;
+  const float boardH = static_cast<float>(lv.Y_) * cell + 2 * kRim + below;
+  float scale = std::min({1.0f, (w - 2 * kMeter) / boardW, std::max(1.0f, bottom - top) / boardH});
+  // A shrunk board keeps its cells whole pixels wide and its corner on a pixel, so that no seam
+  // shows between neighbouring cells.
+  const toolkit::UiRoot* stage = toolkit::UiRoot::Inst();
+  const float px = stage ? stage->contentScale() : 1.0f;  // pixels per design unit
+  if (scale < 1) scale = std::max(1.0f, std::floor(cell * scale * px)) / (cell * px);
+  // The panel's top-left corner, in the board's own units, is at (-half - rim, -half - rim).
+  const float left = (w - boardW * scale) / 2, upper = top + (bottom - top - boardH * scale) / 2;
+  const engine::Vec2 origin = Wnd_->LocalToGlobal({0, 0});
+  auto onPixel = [px](float global) { return std::round(global * px) / px; };
+  Root_->SetScale(scale, scale);
+  Root_->SetXY(onPixel(origin.x + left + (half + kRim) * scale) - origin.x,
+               onPixel(origin.y + upper + (half + kRim) * scale) - origin.y);
+  // The panel behind the board frames exactly its cells.
+  if (UiObject* bg = Root_->GetChild("_BoardBg")) {
+    bg->SetXY(-half - kRim, -half - kRim);
+    bg->SetSize(boardW, boardH - below);
+  }
+  if (SpeakMgr_) SpeakMgr_->Place(left, upper, boardW * scale, (boardH - below) * scale);
 }
 
 void DadadCenter::ChangeLge() {

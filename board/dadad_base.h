@@ -15,6 +15,10 @@ class Good;
 class NoMove;
 class BoomXY;
 class LvData;
+class Speaker;
+class Tools;
+class Six;
+class Win;
 
 // The board of a level: the collaborators that implement the rules, working on the cells of the
 // current level through BoardCells. What the board shows, and how long the showing takes, is its
@@ -33,7 +37,8 @@ class DadadBase {
   // Every object goes, and nothing of a clear or a settling in progress calls back any more.
   virtual void Clear();
   virtual void LoadEnd() = 0;
-  // The frame tick: the score's publication, the HUD's clock and the deadlock check.
+  // The frame tick: the score's publication, the sixth-dot marks, the level-end bonus, the HUD's
+  // clock and the deadlock check.
   void OnUpdate(int tick);
 
   LvData* LvData_() const;
@@ -51,6 +56,10 @@ class DadadBase {
   std::unique_ptr<Good> GoodMgr_;      // the praise banner of a board with a window
   std::unique_ptr<NoMove> NoMoveMgr_;
   std::unique_ptr<BoomXY> BoomXYMgr_;
+  std::unique_ptr<Tools> ToolsMgr_;
+  std::unique_ptr<Six> SixMgr_;
+  std::unique_ptr<Win> Winer_;
+  std::unique_ptr<Speaker> SpeakMgr_;  // the path meter of a board with a window
 
  private:
   BoardView& View_;
@@ -68,4 +77,8 @@ class DadadCenter final : public DadadView, public DadadBase {
   void ChangeLge();
   // The answer to a poison spread into cell `i`.
   void Poi(int i);
+
+ private:
+  // Scales and places the board to fit the window between the HUD and the tool bar.
+  void Fit(const LvData& lv);
 };

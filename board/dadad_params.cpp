@@ -160,7 +160,7 @@ void DadadParams::RestEezy(int lv) {
 
 bool DadadParams::CanTouch_() {
   const LvData* lv = LoadMgr::LvData_();
-  return !FALLING_() && lv && lv->Start_ && !lv->IsWin_;
+  return !FALLING_() && lv && lv->Start_ && !lv->IsWin_ && !lv->UsedUp_();
 }
 
 int DadadParams::RandomColor(int maxColor, const std::map<int, int>& items) {
@@ -183,7 +183,7 @@ int DadadParams::RandoBall(const BoardCells& marks, int) {
     int plain = 0;
     const BOX_TYPE t = lv->GetData(i, plain);
     if (plain > 6 || (t != BOX_TYPE::NORMAL && t != BOX_TYPE::CLOUD && t != BOX_TYPE::CLOUD2)) continue;
-    if (marks.Blast(i) != 0) continue;
+    if (marks.Blast(i) != 0 || marks.Aimed(i)) continue;
     cells.push_back(i);
   }
   if (cells.empty()) return -1;

@@ -23,7 +23,7 @@ class DadadParams {
   // Run flags of the bound run, read and written through the reference.
   static bool& FALLING_();    // the board is settling: input and several timers wait
   static int& NUMBER_();      // dots removed by the current move
-  static int& USE_STATUS_();  // the armed tool (0: none)
+  static int& USE_STATUS_();  // the armed tool, a USE_ value (0: none)
   static bool EAZY_();
 
   // Persistent progress and stock: each reads or writes its store key on every call.
@@ -58,13 +58,14 @@ class DadadParams {
   // The easy assistance of this load: after three failures in a row, one load in five is easy.
   static void RestEezy(int lv);
 
-  // Not settling, and the current level is running and not won.
+  // Not settling, and the current level is running, not won, and has moves (or seconds) left: a
+  // level that has run out takes no further path while its fail check is on its way.
   static bool CanTouch_();
 
   // A colour among 1..min(maxColor, 6) that is no key of `items`; -1 when there is none.
   static int RandomColor(int maxColor, const std::map<int, int>& items);
   // A cell that can take a blast mark: a dot of plain colour on a NORMAL, CLOUD or CLOUD2 cell
-  // without a mark yet; -1 when there is none. `color` is not read.
+  // without a mark yet and without one on its way; -1 when there is none. `color` is not read.
   static int RandoBall(const BoardCells& cells, int color);
   // The burst of a removed dot of colour 1..6 at `pos` (root coordinates); other colours show none.
   static void BallSys(int color, engine::Vec2 pos);

@@ -40,3 +40,14 @@ enum class PATH : int {
   RIGHT_DOWN = 7,
   LEFT_DOWN = 8,
 };
+
+// The armed tool: what the next touch on the board does instead of drawing a path. The tool bar
+// arms the player's three; the two blast actions fire a row or a column (the level-end bonus).
+enum class USE_ : int {
+  NONE = 0,
+  CHUIZI = 1,  // hammer: the cell
+  BOOM = 2,    // bomb: the cell and its eight neighbours
+  LIGHT = 3,   // lightning: the cell's row and column
+  BOOM_X = 4,  // the cell's row
+  BOOM_Y = 5,  // the cell's column
+};

@@ -7,6 +7,7 @@
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/lv_data.h"
+#include "board/tool_effects.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
 #include "frame/msg_sender.h"
@@ -27,7 +28,9 @@ DadadView::DadadView(UiComponent* wnd) : Wnd_(wnd) {
 }
 
 DadadView::~DadadView() {
+  StopEffects();
   TweenManager::Kill(this);
+  TweenManager::Kill(&bannerUp_);
 }
 
 UIBox* DadadView::AddBox(int i, int type) {
@@ -61,6 +64,8 @@ void DadadView::Build(const LvData& lv) {
 }
 
 void DadadView::Teardown() {
+  StopEffects();
+  Cancel(&bannerUp_);
   for (auto [i, box] : Boxs_) PoolMgr::Return(box);
   for (auto [i, dot] : Colors_) PoolMgr::Return(dot);
   for (auto [i, s] : Selects_) PoolMgr::Return(s);
@@ -143,6 +148,114 @@ void DadadView::ShuffleShown() {
   const LvData* lv = LoadMgr::LvData_();
   const engine::Vec2 centre{45.0f * static_cast<float>(lv->X_ - 1), 45.0f * static_cast<float>(lv->Y_ - 1)};
   for (auto [i, dot] : Colors_) dot->ShuffleTween(centre);
+}
+
+engine::Vec2 DadadView::CellGlobal(int i) const {
+  auto box = Boxs_.find(i);
+  return box == Boxs_.end() ? engine::Vec2{} : box->second->GlobalPos();
+}
+
+namespace {
+
+// How far the row and the column of `cell` reach from it to the board's edges.
+BlastSpan SpanOf(int cell) {
+  const LvData* lv = LoadMgr::LvData_();
+  const float w = DadadParams::Width_, half = w / 2;
+  const int col = cell % lv->X_, row = cell / lv->X_;
+  return {col * w + half, (lv->X_ - 1 - col) * w + half, row * w + half, (lv->Y_ - 1 - row) * w + half};
+}
+
+}  // namespace
+
+float DadadView::BoardScale() const {
+  return Root_->scale().x;
+}
+
+template <class Fx>
+Fx* DadadView::Start() {
+  Fx* fx = PoolMgr::Get<Fx>();
+  effects_.push_back(fx);
+  fx->Ended_ = [this](BoardFx* gone) { std::erase(effects_, gone); };
+  return fx;
+}
+
+void DadadView::StopEffects() {
+  // The effects go back to their pools without their callbacks.
+  std::vector<BoardFx*> playing;
+  playing.swap(effects_);
+  for (BoardFx* fx : playing) {
+    fx->Ended_ = nullptr;
+    PoolMgr::Return(fx);
+  }
+  if (bannerUp_)
+    if (auto* banner = Wnd_->GetChildAs<UiComponent>("_LevelCompete")) {
+      if (Transition* t0 = banner->GetTransition("t0")) t0->Stop(false, false);
+      banner->SetVisible(false);
+    }
+  bannerUp_ = false;
+}
+
+void DadadView::BlastFired(int cell, int kind) {
+  if (!Boxs_.count(cell)) return;
+  Start<UIXY>()->Play(CellGlobal(cell), kind, BoardScale(), SpanOf(cell), nullptr);
+}
+
+void DadadView::ToolPlayed(USE_ tool, int cell, std::function<void()> hit) {
+  const engine::Vec2 at = CellGlobal(cell);
+  switch (tool) {
+    case USE_::CHUIZI:
+      Start<UIBoomChuiZi>()->Play(at, BoardScale(), std::move(hit));
+      return;
+    case USE_::BOOM:
+      Start<UIBoom3X3>()->Play(at, BoardScale(), std::move(hit));
+      return;
+    case USE_::LIGHT:
+      Start<UIXY>()->Play(at, 4, BoardScale(), SpanOf(cell), std::move(hit));
+      return;
+    default:
+      if (hit) hit();
+  }
+}
+
+void DadadView::BombExploded(int cell) {
+  Bom::Get(CellGlobal(cell), 100);  // the explosion's particles
+}
+
+void DadadView::SparkFlown(engine::Vec2 from, engine::Vec2 to, bool toCollector,
+                           std::function<void()> landed) {
+  // The spark burns on its way; its landing reaches the rules through their guarded steps.
+  if (toCollector)
+    UISix::ToCollector(from, to, std::move(landed));
+  else
+    UISix::ToDot(from, to, std::move(landed));
+}
+
+void DadadView::VictoryPlayed() {
+  DadadUtil::PlayVictory();
+}
+
+void DadadView::BannerShown(std::function<void()> ended) {
+  auto* banner = Wnd_->GetChildAs<UiComponent>("_LevelCompete");
+  Transition* t0 = banner ? banner->GetTransition("t0") : nullptr;
+  if (!t0) {
+    // A window without the banner goes straight on, a frame later like the banner's end.
+    Later(&bannerUp_, 0, std::move(ended));
+    return;
+  }
+  bannerUp_ = true;
+  // Across the middle of the board, wherever the board stands.
+  if (const LvData* lv = LoadMgr::LvData_()) {
+    const engine::Vec2 middle = Wnd_->GlobalToLocal(
+        ItemRoot_->LocalToGlobal(CellPos(0, 0) + engine::Vec2{0, 45.0f * static_cast<float>(lv->Y_ - 1)}));
+    banner->SetXY(banner->x(), middle.y - banner->height() / 2);
+  }
+  banner->SetVisible(true);
+  if (UiComponent* parent = banner->parent()) parent->SetChildIndex(banner, parent->numChildren() - 1);
+  t0->Play([this, banner, ended = std::move(ended)] {
+    bannerUp_ = false;
+    banner->SetVisible(false);
+    if (ended) ended();
+  });
 }
 
 void DadadView::Sound(std::string_view name) {

@@ -8,6 +8,7 @@
 #include "toolkit/ui_component.h"
 
 class BoardCells;
+class BoardFx;
 class ItemPath;
 class UIBox;
 class UIColor;
@@ -41,6 +42,13 @@ class DadadView : public BoardView {
   void PathShown(int i, bool on, int color, PATH dir) override;
   void PreviewShown(const std::set<int>& cells) override;
   void ShuffleShown() override;
+  void BlastFired(int cell, int kind) override;
+  void ToolPlayed(USE_ tool, int cell, std::function<void()> hit) override;
+  void BombExploded(int cell) override;
+  void SparkFlown(engine::Vec2 from, engine::Vec2 to, bool toCollector,
+                  std::function<void()> landed) override;
+  void VictoryPlayed() override;
+  void BannerShown(std::function<void()> ended) override;
   void Sound(std::string_view name) override;
   void Vibrate(int ms, int amplitude) override;
   double Now() const override;
@@ -67,8 +75,19 @@ class DadadView : public BoardView {
   BoardCells* Cells_ = nullptr;
 
  private:
+  // Where the effects of cell `i` stand: the cell object's point, in global coordinates.
+  engine::Vec2 CellGlobal(int i) const;
+  // The board's scale on screen (a large board is shrunk to fit).
+  float BoardScale() const;
+  // Keeps an effect started by this board until it is over, so that clearing the board ends it.
+  template <class Fx>
+  Fx* Start();
+  void StopEffects();
+
   std::vector<ItemPath*> flying_;  // the flights of the wave whose arrivals are still awaited
   std::function<void()> landed_;
+  std::vector<BoardFx*> effects_;  // the effects of tools, blasts and sparks on screen
+  bool bannerUp_ = false;          // the level-complete banner plays
 };
 
 // The board's extent: the global positions of the leftmost and topmost cells (V1) and of the

@@ -53,7 +53,7 @@ int ItemPath::Rows_() const {
 }
 
 void ItemPath::SetSpeed(int rows) {
-  Speed_ = rows <= 1 ? 10.0f : rows == 2 ? 12.0f : rows == 3 ? 13.0f : 14.0f;
+  Speed_ = rows == 1 ? 10.0f : rows == 2 ? 12.0f : rows == 3 ? 13.0f : 14.0f;  // anything else: 14
 }
 
 void ItemPath::Aim(size_t step) {

@@ -7,8 +7,10 @@
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
 #include "board/no_move.h"
+#include "board/six.h"
 #include "board/touch.h"
 #include "board/ui_box.h"
+#include "board/win.h"
 
 engine::Vec2 HeadlessView::DotPos(int i) const {
   const LvData* lv = LoadMgr::LvData_();
@@ -50,7 +52,7 @@ void HeadlessBoard::LoadEnd() {
 
 void HeadlessBoard::Drag(const std::vector<int>& path) {
   for (int cell : path) TouchMgr_->OnTouchCell(cell);
-  TouchMgr_->OnRelease();
+  TouchMgr_->OnReleaseCell(path.empty() ? -1 : path.back());
 }
 
 void HeadlessBoard::PassTo(double t) {
@@ -73,6 +75,13 @@ void HeadlessBoard::Settle() {
     // second of rest (a board that stays unsettled with nothing left to run never rests).
     const bool scoring = BoomMgr_->publishing();
     const bool checking = NoMoveMgr_->armed() && !DadadParams::FALLING_();
+    // A waiting sixth-dot mark is handed out, and the level-end bonus begins, in the next frame
+    // once the board rests.
+    const bool resting = !DadadParams::FALLING_() && (SixMgr_->count() > 0 || Winer_->waiting());
+    if (resting) {
+      PassTo(Now_ + 0.016);
+      continue;
+    }
     if (!scoring && !checking) return;
     PassTo(Now_ + 1.0);
   }

@@ -12,7 +12,7 @@
 class HeadlessView : public BoardView {
  public:
   void Build(const LvData&) override {}
-  void Teardown() override {}
+  void Teardown() override { Cancel(&Shows_); }
   void DotPut(int, int, bool) override {}
   void DotRemoved(int) override {}
   void DotMoved(int, int) override {}
@@ -26,6 +26,17 @@ class HeadlessView : public BoardView {
   void PathShown(int, bool, int, PATH) override {}
   void PreviewShown(const std::set<int>&) override {}
   void ShuffleShown() override {}
+  // The animations of tools and bonuses take their time on the board's clock.
+  void BlastFired(int, int) override {}
+  void ToolPlayed(USE_, int, std::function<void()> hit) override {
+    Later(&Shows_, kToolSeconds, std::move(hit));
+  }
+  void BombExploded(int) override {}
+  void SparkFlown(engine::Vec2, engine::Vec2, bool toCollector, std::function<void()> landed) override {
+    Later(&Shows_, toCollector ? kCollectorSeconds : kSparkSeconds, std::move(landed));
+  }
+  void VictoryPlayed() override {}
+  void BannerShown(std::function<void()> ended) override { Later(&Shows_, kBannerSeconds, std::move(ended)); }
   void Sound(std::string_view) override {}
   void Vibrate(int, int) override {}
   double Now() const override { return Now_; }
@@ -38,6 +49,13 @@ class HeadlessView : public BoardView {
 
   // Steps still waiting.
   bool Pending() const { return !Steps_.empty(); }
+
+  // How long the animations take here: a tool until it strikes, a spark to the collector (it
+  // shines 0.7 s, then flies 0.5 s) and to a dot, and the level-complete banner.
+  static constexpr float kToolSeconds = 0.5f;
+  static constexpr float kCollectorSeconds = 1.2f;
+  static constexpr float kSparkSeconds = 0.5f;
+  static constexpr float kBannerSeconds = 1.5f;
 
  protected:
   // Takes the earliest step (the first asked among those due together).
@@ -54,6 +72,7 @@ class HeadlessView : public BoardView {
   };
   std::vector<Step> Steps_;
   uint64_t Order_ = 0;
+  char Shows_ = 0;  // the owner of the animations' steps
 };
 
 // The rules of the board without a window, on the current level: the same collaborators that the
@@ -71,10 +90,12 @@ class HeadlessBoard final : public HeadlessView, public DadadBase {
   void LoadEnd() override;
 
   // A finger down on the first cell of `path`, over every next one and lifted on the last. The
-  // path is cleared at once; its settling waits for Settle.
+  // path is cleared at once; its settling waits for Settle. With a tool armed, the tool is used
+  // on the last cell.
   void Drag(const std::vector<int>& path);
-  // Lets time pass until the board rests: every waiting step has run, the score is published and
-  // the deadlock check has run.
+  // Lets time pass until the board rests: every waiting step has run, the score is published, the
+  // sixth-dot marks are handed out, the level-end bonus has waited for the board, and the deadlock
+  // check has run.
   void Settle();
   // A move to rest.
   void Play(const std::vector<int>& path) {

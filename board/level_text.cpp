@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace {
 
-constexpr int kMaxSide = 12;  // columns or rows a board may have
+// The cells a board may have. The ice goals are counted under a key that holds the cell's index
+// below 100000 (DadadParams::ICE_KEY), so a larger board could not tell its ice cells apart; no
+// other part of the game limits a board's size.
+constexpr int64_t kMaxCells = 100000;
 
 std::vector<std::string_view> Split(std::string_view text, char sep) {
   std::vector<std::string_view> parts;
@@ -118,8 +122,12 @@ std::optional<LevelText> ParseLevelText(std::string_view text, LevelError& error
   level.max = *(*minMax)[1];
   level.maxColor = *colors;
   level.star3 = *(*stars)[2];
-  if (level.x < 1 || level.y < 1 || level.x > kMaxSide || level.y > kMaxSide) {
-    error = {1, "the board must be 1 to " + std::to_string(kMaxSide) + " cells on each side"};
+  if (level.x < 1 || level.y < 1) {
+    error = {1, "the board needs at least one column and one row"};
+    return std::nullopt;
+  }
+  if (static_cast<int64_t>(level.x) * level.y > kMaxCells) {
+    error = {1, "the board has more than " + std::to_string(kMaxCells) + " cells"};
     return std::nullopt;
   }
   if (level.maxColor < 1 || level.maxColor > 6) {

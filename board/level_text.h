@@ -37,6 +37,6 @@ struct LevelText {
 };
 
 // Nullopt with `error` set when the text is malformed: a missing line or token, a token that is
-// not a number, a row with the wrong number of cells, an unknown mode, a board or colour count out
-// of range.
+// not a number, a row with the wrong number of cells, an unknown mode, a board of no cells or of more than
+// 100000, a colour count out of range.
 std::optional<LevelText> ParseLevelText(std::string_view text, LevelError& error);

@@ -108,8 +108,11 @@ bool LvData::AddCollects(const std::vector<int>& kinds, const std::vector<int>& 
       continue;
     }
     if (key < 1 || key > 8) {
-      error = {line, "goal " + std::to_string(key) + " is no colour or piece"};
-      return false;
+      // A goal no dot or piece can meet is left out; the level is played with the others.
+      engine::Engine::Inst().log().Warning("关卡数据警告：第" + std::to_string(Lv_) + "关 第" +
+                                           std::to_string(line + 1) + "行：goal " + std::to_string(key) +
+                                           " is no colour or piece; it is ignored");
+      continue;
     }
     if (Items_.count(key)) {
       error = {line, "goal " + std::to_string(key) + " is listed twice"};
@@ -124,6 +127,10 @@ bool LvData::AddCollects(const std::vector<int>& kinds, const std::vector<int>& 
       Items_[color] = randomCount;
       Laves_[color] = randomCount;
     }
+  }
+  if (Items_.empty()) {
+    error = {line, "the level has no goal a dot or piece can meet"};
+    return false;
   }
   if (pairForm)
     for (const auto& [i, type] : Boxs_) {
@@ -382,7 +389,7 @@ void LvData::FailCheck() {
 }
 
 bool LvData::Fail_() {
-  const bool usedUp = IsStep_() ? CurStep_ == 0 : CurTime_ <= 0;
+  const bool usedUp = UsedUp_();
   if (!IsWin_ && usedUp && !DadadParams::FALLING_() && Start_) {
     Start_ = false;
     FailLoadId_ = LoadMgr::LoadId_();

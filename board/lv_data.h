@@ -80,6 +80,8 @@ class LvData final : public IPoolable {
   void SetScore(int s);
   int Stars_() const;
   bool Win_();
+  // The moves (or, on a timed level, the seconds) are used up: none left, never fewer than none.
+  bool UsedUp_() const { return IsStep_() ? CurStep_ <= 0 : CurTime_ <= 0; }
   bool Fail_();
 
  private:

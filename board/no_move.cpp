@@ -1,5 +1,7 @@
 #include "board/no_move.h"
 
+#include <algorithm>
+
 #include "board/board_view.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
@@ -25,6 +27,8 @@ void NoMove::OnUpdate(int tick) {
 
 void NoMove::NoMoveC() {
   const LvData* lv = Dadad_->LvData_();
+  // A won level has no more moves to make: no shuffle, and certainly no fail window.
+  if (!lv || lv->IsWin_) return;
   CoCo_.clear();
   for (auto [i, stored] : lv->Colors_) {
     const int c = PlainColor(i);
@@ -36,12 +40,13 @@ void NoMove::NoMoveC() {
     MsgSender::SendNil(MsgID::OpenDadadFailWnd);  // no colour can make a move any more
     return;
   }
-  LoopIndex_ = 0;
+  LoopIndex_ = LastShuffles_ = 0;
   RandomColor();
 }
 
 void NoMove::RandomColor() {
   LvData* lv = Dadad_->LvData_();
+  engine::Random& random = engine::Engine::Inst().random();
   while (true) {
     Cpp_.clear();
     Mark_.clear();
@@ -51,6 +56,7 @@ void NoMove::RandomColor() {
       Cpp_.push_back(c);
       Loop(i, c, true);
       if (Arr_.size() >= 3) {
+        LastShuffles_ = LoopIndex_;
         if (LoopIndex_ > 0) {
           LoopIndex_ = 0;
           ++lv->NoMoveCount_;
@@ -59,36 +65,102 @@ void NoMove::RandomColor() {
         return;
       }
     }
-    if (LoopIndex_ >= MaxShuffles) {
-      // Obstacles keep every dot apart: no shuffle can ever make a move.
+    if (LoopIndex_ == 0 && !CanEverMove()) {
+      // Obstacles keep the dots apart: no shuffle can ever make a move.
       MsgSender::SendNil(MsgID::OpenDadadFailWnd);
       return;
     }
+    if (LoopIndex_ >= MaxShuffles) {
+      // Chance has not found a move; one is laid out, and the search above finds it.
+      MakeMove();
+      ++LoopIndex_;
+      continue;
+    }
     // Shuffle: every dot takes a colour drawn from the board's own colours (a bomb dot loses its
     // bomb), so each colour keeps its number of dots.
-    engine::Random& random = engine::Engine::Inst().random();
+    Draw_.Fill(Cpp_.size());
     for (int i = 0; i < lv->XY_(); ++i) {
       const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
-      if (c < 1 || c > 6 || Cpp_.empty()) continue;
-      const size_t k = static_cast<size_t>(random.Range(0, static_cast<int>(Cpp_.size())));
-      Dadad_->Cells().Recolor(i, Cpp_[k]);
-      Cpp_.erase(Cpp_.begin() + static_cast<long>(k));
+      if (c < 1 || c > 6 || Draw_.size() == 0) continue;
+      const size_t k = static_cast<size_t>(random.Range(0, static_cast<int>(Draw_.size())));
+      Dadad_->Cells().Recolor(i, Cpp_[Draw_.Take(k)]);
     }
     ++LoopIndex_;
+  }
+}
+
+bool NoMove::CanEverMove() {
+  const LvData* lv = Dadad_->LvData_();
+  Mark_.clear();
+  for (int i = 0; i < lv->XY_(); ++i) {
+    const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
+    if (c < 1 || c > 6 || Mark_.count(i)) continue;
+    Loop(i, 0, true);
+    if (Arr_.size() >= 3) return true;
+  }
+  return false;
+}
+
+void NoMove::MakeMove() {
+  const LvData* lv = Dadad_->LvData_();
+  CoCo_.clear();
+  for (int c : Cpp_) ++CoCo_[c];
+  int colour = 0, most = 0;
+  for (auto [c, n] : CoCo_)
+    if (n > most) colour = c, most = n;
+  // Three touching dots: the first three a search of a large enough cluster meets (each one
+  // touches one met before it).
+  Mark_.clear();
+  int trio[3] = {-1, -1, -1};
+  for (int i = 0; i < lv->XY_() && trio[0] < 0; ++i) {
+    const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
+    if (c < 1 || c > 6 || Mark_.count(i)) continue;
+    Loop(i, 0, true);
+    if (Arr_.size() >= 3) std::copy(Arr_.begin(), Arr_.begin() + 3, trio);
+  }
+  if (trio[0] < 0) return;
+  BoardCells& cells = Dadad_->Cells();
+  for (int t : trio) {
+    const int own = PlainColor(t);
+    if (own == colour) continue;
+    for (int i = 0; i < lv->XY_(); ++i) {
+      if (i == trio[0] || i == trio[1] || i == trio[2] || !lv->Colors_.count(i) || PlainColor(i) != colour)
+        continue;
+      cells.Recolor(i, own);
+      cells.Recolor(t, colour);
+      break;
+    }
   }
 }
 
 void NoMove::Loop(int cell, int colour, bool first) {
   if (first) Arr_.clear();
   if (Mark_.count(cell)) return;
-  Arr_.push_back(cell);
-  Mark_[cell] = true;
   const LvData* lv = Dadad_->LvData_();
   // Above, above-left, above-right, left, right, below, below-left, below-right.
   static constexpr int kSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}};
-  for (const auto& step : kSteps) {
-    const int n = lv->Neighbour(cell, step[0], step[1]);
-    if (n >= 0 && lv->Colors_.count(n) && PlainColor(n) == colour) Loop(n, colour, false);
+  auto joins = [this, lv, colour](int n) {
+    if (n < 0 || Mark_.count(n) || !lv->Colors_.count(n)) return false;
+    const int c = PlainColor(n);
+    return colour == 0 ? c >= 1 && c <= 6 : c == colour;
+  };
+  // Depth first with a stack of its own: a board of one colour may hold a group of every cell.
+  Stack_.clear();
+  Arr_.push_back(cell);
+  Mark_[cell] = true;
+  Stack_.emplace_back(cell, 0);
+  while (!Stack_.empty()) {
+    const auto [at, next] = Stack_.back();
+    if (next == 8) {
+      Stack_.pop_back();
+      continue;
+    }
+    ++Stack_.back().second;
+    const int n = lv->Neighbour(at, kSteps[next][0], kSteps[next][1]);
+    if (!joins(n)) continue;
+    Arr_.push_back(n);
+    Mark_[n] = true;
+    Stack_.emplace_back(n, 0);
   }
 }
 
@@ -100,14 +172,12 @@ void NoMove::Tween() {
 
 const std::vector<int>& NoMove::GetList() {
   const LvData* lv = Dadad_->LvData_();
-  App_.clear();
-  for (int i = 0; i < lv->XY_(); ++i) App_.push_back(i);
+  Draw_.Fill(static_cast<size_t>(lv->XY_()));  // every cell, in index order
   Mark_.clear();
   engine::Random& random = engine::Engine::Inst().random();
-  while (!App_.empty()) {
-    const size_t k = static_cast<size_t>(random.Range(0, static_cast<int>(App_.size())));
-    const int cell = App_[k];
-    App_.erase(App_.begin() + static_cast<long>(k));
+  while (Draw_.size() > 0) {
+    const size_t k = static_cast<size_t>(random.Range(0, static_cast<int>(Draw_.size())));
+    const int cell = static_cast<int>(Draw_.Take(k));
     const int c = lv->Colors_.count(cell) ? PlainColor(cell) : 0;
     if (c < 1 || c > 6) continue;
     Loop(cell, c, true);

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "board/cell_map.h"
+#include "board/ranked_draw.h"
 
 class DadadBase;
 class DadadCenter;
 
-// The deadlock check, one second after every settling: a board on which no three dots of one
-// colour touch is shuffled until a move exists, or, when no colour has three dots left (or no
-// shuffle can ever join three), the level is lost at once. Its group search also feeds the hint.
+// The deadlock check, one second after every settling of a level still being played: a board on
+// which no three dots of one colour touch is shuffled until a move exists, and the dots show their
+// new colours; when no colour has three dots left, or no shuffle can ever join three (obstacles
+// keep the dots apart), the level is lost at once. Its group search also feeds the hint.
 class NoMove {
  public:
   explicit NoMove(DadadBase* dadad) : Dadad_(dadad) {}
 
-  static constexpr int MaxShuffles = 200;  // shuffles in one check before the board counts as lost
+  // Random shuffles in one check; after them the colours are laid out so that three of one colour
+  // touch (the board can have a move, or it would not have been shuffled).
+  static constexpr int MaxShuffles = 200;
 
   void Arm() {
     Update_ = true;
@@ -25,12 +30,20 @@ class NoMove {
   // A random group of three or more for the hint, or empty.
   const std::vector<int>& GetList();
   bool armed() const { return Update_; }
+  // The shuffles the last check made (one more than the bound when it laid out the move).
+  int lastShuffles() const { return LastShuffles_; }
 
  private:
   void RandomColor();
+  // The group of `cell` into Arr_ (depth first, the neighbours in a fixed order), the cells met
+  // marked; `colour` 0 joins every dot that a shuffle recolours.
   void Loop(int cell, int colour, bool first);
   void Tween();
   int PlainColor(int cell) const;
+  // Whether some three dots that a shuffle recolours touch one another: else no shuffle helps.
+  bool CanEverMove();
+  // Three touching dots take the colour most dots have, by swapping colours with other dots.
+  void MakeMove();
 
   DadadBase* Dadad_;
   std::vector<int> Cpp_;
@@ -39,8 +52,10 @@ class NoMove {
   bool Update_ = false;
   int Tick_ = 0;
   int LoopIndex_ = 0;
-  std::vector<int> App_;
+  int LastShuffles_ = 0;
   std::vector<int> Arr_;
+  std::vector<std::pair<int, int>> Stack_;  // the search's way back: (cell, next neighbour)
+  RankedDraw Draw_;
 };
 
 // After ten seconds without a touch, the dots of one possible move wobble.

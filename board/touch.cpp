@@ -9,6 +9,8 @@
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/lv_data.h"
+#include "board/speaker.h"
+#include "board/tools.h"
 #include "frame/msg_sender.h"
 
 int Touch::Area_(engine::Vec2 pos) const {
@@ -97,10 +99,16 @@ void Touch::TouchCbv(TouchStatus status, int i) {
   switch (status) {
     case TouchStatus::ADD:
       SwitchOn(i, true);
-      if (!Dadad_->IsGuide_())
+      if (!Dadad_->IsGuide_()) {
+        if (Dadad_->SpeakMgr_) Dadad_->SpeakMgr_->SetBar(static_cast<int>(List_.size()), Color_);
         Dadad_->View().Sound("dots_连线" + std::to_string(std::min<size_t>(List_.size(), 7)));
+      }
       break;
     case TouchStatus::REMOE:
+      if (!Dadad_->IsGuide_() && Dadad_->SpeakMgr_)
+        Dadad_->SpeakMgr_->SetBar(static_cast<int>(List_.size()), Color_);
+      SwitchOn(i, false);
+      break;
     case TouchStatus::REMOVE_ALL:
       SwitchOn(i, false);
       break;
@@ -114,16 +122,32 @@ void Touch::TouchCbv(TouchStatus status, int i) {
   }
 }
 
-void Touch::OnRelease() {
+void Touch::OnRelease(engine::Vec2 pos) {
+  Released(InArea_(pos));
+}
+
+void Touch::OnReleaseCell(int cell) {
+  Released(DadadParams::CanTouch_() ? cell : -1);
+}
+
+void Touch::Released(int toolCell) {
   MsgSender::SendNil(MsgID::DadadTouch);
-  // An armed tool takes the release point instead; tools join here with their rules.
-  TouchEnd([this](const std::vector<int>& path) {
-    DadadParams::NUMBER_() = 0;
-    Dadad_->BoomMgr_->TouchBoom(path, [this] {
-      if (Dadad_->GoodMgr_) Dadad_->GoodMgr_->Show(DadadParams::NUMBER_());
-      Dadad_->FallMgr_->BoomEnd(nullptr);
+  if (Dadad_->SpeakMgr_) Dadad_->SpeakMgr_->Clear();
+  if (DadadParams::USE_STATUS_() != static_cast<int>(USE_::NONE)) {
+    // The touch was a tool's: no path was drawn (a path begun before the tool was armed is let
+    // go without a move), and the tool is used where the finger was lifted.
+    for (int i : List_) TouchCbv(TouchStatus::REMOVE_ALL, i);
+    Reset();
+    if (Dadad_->ToolsMgr_) Dadad_->ToolsMgr_->UseTools(toolCell);
+  } else {
+    TouchEnd([this](const std::vector<int>& path) {
+      DadadParams::NUMBER_() = 0;
+      Dadad_->BoomMgr_->TouchBoom(path, [this] {
+        if (Dadad_->GoodMgr_) Dadad_->GoodMgr_->Show(DadadParams::NUMBER_());
+        Dadad_->FallMgr_->BoomEnd(nullptr);
+      });
     });
-  });
+  }
   if (Dadad_->BoomXYMgr_) Dadad_->BoomXYMgr_->Clear();
 }
 
@@ -136,6 +160,7 @@ void Touch::TouchEnd(const std::function<void(const std::vector<int>&)>& callbac
     const std::vector<int> path = List_;
     callback(path);
     Dadad_->LvData_()->CurStep_ -= 1;
+    if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->MoveMade();
   }
   Reset();
 }

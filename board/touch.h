@@ -20,8 +20,10 @@ class Touch {
   void OnTouch(engine::Vec2 pos);
   // A finger begins or moves over cell `cell`: the input of a board without a window.
   void OnTouchCell(int cell);
-  // The finger is lifted.
-  void OnRelease();
+  // The finger is lifted at a global point of the window.
+  void OnRelease(engine::Vec2 pos);
+  // The finger is lifted over cell `cell`: the input of a board without a window.
+  void OnReleaseCell(int cell);
 
   int Area_(engine::Vec2 pos) const;
   int InArea_(engine::Vec2 pos) const;
@@ -39,6 +41,9 @@ class Touch {
  private:
   // The cell the finger is over after the hit test (-1: none, or input refused).
   void Over(int i);
+  // The release: an armed tool is used at `toolCell` (the hit test of the release point, -1 for
+  // none); otherwise the path is released.
+  void Released(int toolCell);
 
   DadadBase* Dadad_;
   std::vector<int> List_;  // the path, in the order the dots joined

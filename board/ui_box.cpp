@@ -140,7 +140,8 @@ void UIBox::PlayPoison() {
 }
 
 engine::Vec2 UIBox::GlobalPos() const {
-  return Grid_->LocalToGlobal({1, 1});
+  // The centre of the cell: the component is placed by its centre.
+  return Grid_->LocalToGlobal({Grid_->width() / 2, Grid_->height() / 2});
 }
 
 void UIBox::Reset() {

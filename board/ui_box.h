@@ -19,7 +19,7 @@ class UIBox : public IPoolable {
   virtual void SetValue(int type);
   void ShowBackground(bool on);
   void PlayPoison();
-  // The component's point (1, 1) in root coordinates: where effects and flights start and end.
+  // The centre of the object in root coordinates: where effects and flights start and end.
   engine::Vec2 GlobalPos() const;
   void Reset() override;
 

@@ -2,6 +2,8 @@
 
 #include "board/dadad_base.h"
 #include "board/no_move.h"
+#include "board/six.h"
+#include "board/win.h"
 
 void DadadEventMgr::InitMgr() {
   InitSubMgr();
@@ -23,6 +25,19 @@ void DadadEventMgr::InitSubMgr() {
   });
   Listen(MsgID::DadadExit, [this](IMsg*) {
     return MsgRstBool::Create(GetStatus() == GameCoreStatus::PLAYER || GetStatus() == GameCoreStatus::STOP);
+  });
+  Listen(MsgID::DadadSix, [this](IMsg* m) -> IMsgResult* {
+    // The how-to-play board, when its window is up, takes the spark instead.
+    if (DadadCenter* board = Board()) board->SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
+    return nullptr;
+  });
+  Listen(MsgID::DadadWin, [this](IMsg*) -> IMsgResult* {
+    if (DadadCenter* board = Board()) board->Winer_->Winer();
+    return nullptr;
+  });
+  Listen(MsgID::DadadRefreshProps, [this](IMsg*) -> IMsgResult* {
+    if (SpotWnd_ && SpotWnd_->IsOpen()) SpotWnd_->RefreshProps();
+    return nullptr;
   });
   Listen(MsgID::DadadTouch, [this](IMsg*) -> IMsgResult* {
     if (SpotWnd_ && SpotWnd_->IsOpen() && SpotWnd_->hint()) SpotWnd_->hint()->OnTouch();

@@ -43,6 +43,7 @@ void DadadMainWnd::InGuide(bool) {
 void DadadMainWnd::Heart_() {
   LoadMgr::LvData_()->Start();
   DadadCtrl_->ModeMgr_->UpdateStep();
+  DadadCtrl_->ModeMgr_->RefreshMode();  // the bomb counters show the moves the level starts with
   IMsgResult* lives = MsgSender::SendNil(MsgID::GetHeart);
   if (lives && lives->ToInt() <= 0) {
     MsgSender::SendCb(MsgID::OpenDadadHeart, [this](bool) {
@@ -70,6 +71,11 @@ bool DadadMainWnd::OnClose() {
   Hint_.reset();
   DadadCtrl_.reset();  // the board belongs to the view that closes
   return WndBase::OnClose();
+}
+
+void DadadMainWnd::RefreshProps() {
+  // The tool bar's refresh: its counts redraw with the bar, and the armed tool is put down.
+  DadadParams::USE_STATUS_() = static_cast<int>(USE_::NONE);
 }
 
 void DadadMainWnd::ChangeLge() {

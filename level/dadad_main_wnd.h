@@ -22,6 +22,8 @@ class DadadMainWnd final : public WndBase {
   void ChangeLge() override;
 
   void Refresh();
+  // The answer to DadadRefreshProps: the tool bar redraws its counts and disarms the tool.
+  void RefreshProps();
   void InGuide(bool tutorial);
   void Heart_();
 

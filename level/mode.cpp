@@ -8,6 +8,7 @@
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
 #include "board/theme_icons.h"
+#include "board/ui_box.h"
 #include "frame/msg_sender.h"
 #include "ui/mtext.h"
 
@@ -24,9 +25,9 @@ Mode::Mode(DadadBase* dadad, UiComponent* wnd) : Dadad_(dadad), Wnd_(wnd) {
   ScoreBar_->titleType = ProgressTitle::Value;
   ColorCtrl_ = Hud_->GetController("_Color");
   Collects_ = Hud_->RequireChildAs<UiComponent>("_Collect");
-  auto* stars = Hud_->RequireChildAs<UiComponent>("_Stars");
+  StarsRoot_ = Hud_->RequireChildAs<UiComponent>("_Stars");
   for (const char* name : {"_Star1", "_Star2", "_Star3"})
-    Stars_.push_back(stars->RequireChildAs<UiComponent>(name));
+    Stars_.push_back(StarsRoot_->RequireChildAs<UiComponent>(name));
   ChangeLge();
 }
 
@@ -62,8 +63,7 @@ void Mode::UpdateStep() {
   const LvData* lv = Dadad_->LvData_();
   if (!lv || lv->IsWin_) return;
   if (lv->IsStep_()) {
-    if (ColorCtrl_) ColorCtrl_->SetSelectedIndex(lv->CurStep_ < 6 ? 1 : 0);
-    Tex01_->SetText(std::to_string(lv->CurStep_));
+    ShowSteps(lv->CurStep_);
   } else {
     if (ColorCtrl_) ColorCtrl_->SetSelectedIndex(lv->LastTime_() <= 20 ? 1 : 0);
     Tex01_->SetText(ClockText(lv->LastTime_()));
@@ -105,6 +105,31 @@ void Mode::UpdateScore() {
   OldScore_ = score;
   RefershCollects();
   UpdateStep();
+  RefreshMode();
+}
+
+void Mode::MoveMade() {
+  const LvData* lv = Dadad_->LvData_();
+  if (!lv) return;
+  // The winning move too: the level is won by now, and its moves text would stay one behind.
+  if (lv->IsStep_()) ShowSteps(lv->CurStep_);
+  RefreshMode();
+}
+
+void Mode::ShowSteps(int moves) {
+  if (ColorCtrl_) ColorCtrl_->SetSelectedIndex(moves < 6 ? 1 : 0);
+  Tex01_->SetText(std::to_string(moves));
+}
+
+void Mode::RefreshMode() {
+  const LvData* lv = Dadad_->LvData_();
+  auto* board = dynamic_cast<DadadCenter*>(Dadad_);
+  if (!lv || !board || lv->Mode_ != DADAD_STATUS::COLLECT_BOOM) return;
+  for (auto [i, dot] : board->Colors_) dot->ShowBombSteps();
+}
+
+engine::Vec2 Mode::StarsPos() const {
+  return StarsRoot_->LocalToGlobal({StarsRoot_->width() / 2, StarsRoot_->height() / 2});
 }
 
 void Mode::RefershCollects() {

@@ -21,6 +21,10 @@ class Mode final : public BoardHud {
   void UpdateScore() override;
   void Collect(int cell, int colour) override;
   void ChangeLge() override;
+  void MoveMade() override;
+  void RefreshMode() override;
+  void ShowSteps(int moves) override;
+  engine::Vec2 StarsPos() const override;
   void RefershCollects();
 
   // Clock texts: whole minutes (two digits below ten minutes), ":" and two-digit seconds.
@@ -41,6 +45,7 @@ class Mode final : public BoardHud {
   toolkit::UiProgressBar* ScoreBar_;
   toolkit::Controller* ColorCtrl_;
   toolkit::UiComponent* Collects_;
+  toolkit::UiComponent* StarsRoot_;
   std::vector<toolkit::UiComponent*> Stars_;
   std::vector<int> Keys_;
   int ItemNums_ = 1;

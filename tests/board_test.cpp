@@ -3,24 +3,10 @@
 // headless board, without booting the game; and both boards play the same seeded games.
 #include <gtest/gtest.h>
 
+#include "board_fixtures.h"
 #include "driver_fixture.h"
 
 namespace {
-
-class BoardTest : public DriverFixture {
- protected:
-  // Starts the game on level 1 = `level` (a level text) and runs the splash to the board.
-  void Play(const std::string& level) {
-    dir.Write("overlay/cfg/dadad_levels/1", level);
-    ASSERT_NO_FATAL_FAILURE(Start({"--overlay", (dir.path() / "overlay").string()}));
-    PastSplash();
-  }
-  Json Level() { return Do("level"); }
-  static int Color(const Json& level, int cell) {
-    auto it = level["colors"].find(std::to_string(cell));
-    return it == level["colors"].end() ? 0 : it->get<int>();
-  }
-};
 
 // A 4 x 3 score level with every colour given: rows top to bottom.
 std::string Grid(const std::string& rows, const std::string& limit = "0/20") {
@@ -140,24 +126,6 @@ TEST_F(BoardTest, ClosingTheLevelWhileDotsFallLeavesNothingBehind) {
 #include "level/dadad_event_mgr.h"
 
 namespace {
-
-DadadCenter* OpenBoard() {
-  for (const auto& m : MgrRoot::Inst()->GameMgrs())
-    if (auto* level = dynamic_cast<DadadEventMgr*>(m.get())) return level->SpotWnd()->board();
-  return nullptr;
-}
-
-// Records the fail window's opening.
-class FailWatch : public MsgHandlerBase {
- public:
-  FailWatch() {
-    Listen(MsgID::OpenDadadFailWnd, [this](IMsg*) -> IMsgResult* {
-      ++opened;
-      return nullptr;
-    });
-  }
-  int opened = 0;
-};
 
 // True when some three dots of one colour touch (any of the eight directions).
 bool HasGroupOfThree(const LvData& lv) {
@@ -294,40 +262,13 @@ TEST_F(BoardTest, TheCellsABlastWillHitLightUpWhileThePathIsDrawn) {
 #include "board/boom.h"
 #include "board/dadad_params.h"
 #include "board/headless_board.h"
+#include "board/six.h"
+#include "board/win.h"
 #include "frame/msg_bus.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/time_mgr.h"
 
 namespace {
-
-// The board's rules without a window: the headless board on a level text of the test's own, in an
-// engine with the bus, the clock and the store, and no game booted.
-class RulesTest : public EngineTest {
- protected:
-  // Level 1 = `level` (a level text), laid out on the headless board and started.
-  void Play(const std::string& level) {
-    WriteAsset("cfg/dadad_levels/1", level);
-    StartRules();
-    ASSERT_TRUE(LoadMgr::Load(1));
-    board->Refresh();
-    Lv().Start();
-  }
-  void StartRules() {
-    StartEngine();
-    eng().mainObject().AddComponent<PlayerPrefsMgr>();
-    eng().mainObject().AddComponent<TimeMgr>();
-    bus = std::make_unique<MsgBus>();
-    board = std::make_unique<HeadlessBoard>();
-  }
-  static LvData& Lv() { return *LoadMgr::LvData_(); }
-  static int Color(int cell) {
-    auto it = Lv().Colors_.find(cell);
-    return it == Lv().Colors_.end() ? 0 : it->second;
-  }
-
-  std::unique_ptr<MsgBus> bus;
-  std::unique_ptr<HeadlessBoard> board;
-};
 
 TEST_F(RulesTest, PathsThatBreakTheRulesClearNothing) {
   Play(Grid(kRows));
@@ -470,7 +411,7 @@ TEST_F(RulesTest, ABlastSetsOffTheMarkedDotsItCrosses) {
 namespace {
 
 // What the board's rules keep of a level after a move: the record without its clock and running
-// flag (the HUD's one-second tick keeps those), and the marks the dots carry.
+// flag (the HUD's one-second tick keeps those), the marks the dots carry, and the player's tools.
 Json Record(const LvData& lv, const BoardCells& cells) {
   Json j;
   Json boxs = Json::array(), blasts = Json::object();
@@ -496,6 +437,9 @@ Json Record(const LvData& lv, const BoardCells& cells) {
   j["shuffles"] = lv.NoMoveCount_;
   j["bombs_to_come"] = lv.BoomCount_;
   j["falling"] = DadadParams::FALLING_();
+  j["tools"] = {DadadParams::ChuiziCount_(), DadadParams::BoomCount_(), DadadParams::LightCount_(),
+                DadadParams::UseChuizi_(),   DadadParams::UseBoom_(),   DadadParams::UseLight_()};
+  j["armed"] = DadadParams::USE_STATUS_();
   return j;
 }
 
@@ -530,12 +474,18 @@ std::vector<int> RandomPath(const LvData& lv, std::mt19937& player) {
   return {};
 }
 
+// One move of a played level: a path, or a tool used on a cell (the path is then that one cell).
+struct PlayedMove {
+  std::vector<int> path;
+  int mark = -1;  // the dot given a blast mark of a random kind before the move, or -1
+  USE_ tool = USE_::NONE;
+};
+
 // The moves of one level as the window played them, and the record before the first and after
-// each.
+// each (after the level-end bonus for the winning move).
 struct PlayedLevel {
   int level;
-  std::vector<std::vector<int>> paths;
-  std::vector<int> marks;  // the dot given a blast mark of a random kind before the move, or -1
+  std::vector<PlayedMove> moves;
   std::vector<Json> records;
 };
 
@@ -556,9 +506,18 @@ void ExpectMirror(const DadadCenter& board, const LvData& lv) {
   for (auto [i, box] : board.Boxs_) EXPECT_EQ(box->Type_, lv.Boxs_.at(i)) << "cell " << i;
 }
 
+// Whether a board still has something on its way: a settling, a score to publish, a deadlock check,
+// a sixth-dot spark or mark, the level-end bonus.
+bool Busy(const DadadBase& board) {
+  return DadadParams::FALLING_() || board.NoMoveMgr_->armed() || board.BoomMgr_->publishing() ||
+         board.SixMgr_->count() > 0 || board.SixMgr_->flying() > 0 || board.Winer_->running();
+}
+
 // Level `level` on the game window's board, through the driver: `kMovesPerLevel` seeded moves at
-// most, each drawn and left to rest (the settling over, the score published, the deadlock check
-// made), until the level is won or lost.
+// most, each drawn and left to rest (the settling over, the score published, the sixth-dot marks
+// handed out, the deadlock check made), until the level is won or lost. Every fourth move uses a
+// tool (hammer, bomb, lightning in turn) on a random cell; a win waits for the level-end bonus to
+// open the result window.
 PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::path& levels) {
   TempDir dir;
   std::string error;
@@ -571,22 +530,31 @@ PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::pat
   EXPECT_TRUE(session.Handle("send DadadRestart").value("ok", false));
   DadadCenter* board = OpenBoard();
   FailWatch lost;
-  PlayedLevel played{level, {}, {}, {Record(*LoadMgr::LvData_(), board->Cells())}};
+  OverWatch over;
+  PlayedLevel played{level, {}, {Record(*LoadMgr::LvData_(), board->Cells())}};
   std::mt19937 player(seed);
   for (int move = 0; move < kMovesPerLevel; ++move) {
     const LvData& lv = *LoadMgr::LvData_();
     if (lv.IsWin_ || !lv.Start_ || lost.opened) break;
-    std::vector<int> path = RandomPath(lv, player);
-    if (path.empty()) break;
-    const int mark = move % 3 == 2 ? path.front() : -1;  // every third move blasts
-    if (mark >= 0) board->Cells().SetBlast(mark, 0);
+    PlayedMove made;
+    if (move % 4 == 3) {
+      made.tool = static_cast<USE_>(1 + (move / 4) % 3);
+      made.path = {static_cast<int>(player() % static_cast<uint32_t>(lv.XY_()))};
+    } else {
+      made.path = RandomPath(lv, player);
+      if (made.path.empty()) break;
+      if (move % 3 == 2) made.mark = made.path.front();  // every third move blasts
+    }
+    if (made.mark >= 0) board->Cells().SetBlast(made.mark, 0);
+    DadadParams::USE_STATUS_() = static_cast<int>(made.tool);  // as the tool bar arms it
     std::string drag = "drag";
-    for (int cell : path) drag += " " + std::to_string(cell);
+    for (int cell : made.path) drag += " " + std::to_string(cell);
     EXPECT_TRUE(session.Handle(drag).value("ok", false)) << drag;
-    while (DadadParams::FALLING_() || board->NoMoveMgr_->armed() || board->BoomMgr_->publishing())
+    int frames = 0;
+    for (; frames < 5000 && (Busy(*board) || (LoadMgr::LvData_()->IsWin_ && !over.opened)); ++frames)
       session.RunFrames(1, 16);
-    played.paths.push_back(path);
-    played.marks.push_back(mark);
+    EXPECT_LT(frames, 5000) << "the board never came to rest after " << drag;
+    played.moves.push_back(made);
     played.records.push_back(Record(*LoadMgr::LvData_(), board->Cells()));
     ExpectMirror(*board, *LoadMgr::LvData_());
   }
@@ -612,19 +580,31 @@ TEST_F(RulesTest, TheHeadlessBoardPlaysEveryLevelAsTheWindowDoes) {
     window.push_back(PlayInTheWindow(level, 1000 + level, assets.path()));
   engine::RunState::MakeCurrent(&TestRun());  // the windowed games are over
   StartRules();
-  int moves = 0, wins = 0, shuffles = 0;
+  int moves = 0, wins = 0, shuffles = 0, tools = 0, sixes = 0, converted = 0;
   for (const PlayedLevel& played : window) {
     SCOPED_TRACE("level " + std::to_string(played.level));
+    FreshStock();  // each level in the window had a store of its own
     eng().random().InitState(static_cast<uint32_t>(1000 + played.level));
     ASSERT_TRUE(LoadMgr::Load(played.level));
     board->Refresh();
     Lv().Start();
     ASSERT_EQ(Record(Lv(), board->Cells()), played.records[0]);
-    for (size_t k = 0; k < played.paths.size(); ++k) {
-      if (played.marks[k] >= 0) board->Cells().SetBlast(played.marks[k], 0);
-      board->Play(played.paths[k]);
-      ASSERT_EQ(Record(Lv(), board->Cells()), played.records[k + 1]) << "after move " << k + 1;
+    for (size_t k = 0; k < played.moves.size(); ++k) {
+      const PlayedMove& made = played.moves[k];
+      if (made.mark >= 0) board->Cells().SetBlast(made.mark, 0);
+      DadadParams::USE_STATUS_() = static_cast<int>(made.tool);
+      const Json before = Record(Lv(), board->Cells());
+      board->Play(made.path);
+      if (Lv().IsWin_) {
+        board->Winer_->Winer();  // DadadWin, 1.5 s after the win
+        board->Settle();
+      }
+      const Json after = Record(Lv(), board->Cells());
+      ASSERT_EQ(after, played.records[k + 1]) << "after move " << k + 1;
       ++moves;
+      tools += made.tool != USE_::NONE && after["tools"] != before["tools"];
+      sixes += made.path.size() >= 6 && after["blasts"].size() > before["blasts"].size();
+      converted += Lv().IsWin_ && Lv().IsStep_() && Lv().CurStep_ > 0;
     }
     wins += played.records.back()["win"].get<bool>();
     shuffles += played.records.back()["shuffles"].get<int>();
@@ -633,6 +613,9 @@ TEST_F(RulesTest, TheHeadlessBoardPlaysEveryLevelAsTheWindowDoes) {
   EXPECT_GE(moves, 100);
   EXPECT_GE(wins, 3);
   EXPECT_GE(shuffles, 1);
+  EXPECT_GE(tools, 10);
+  EXPECT_GE(sixes, 3);
+  EXPECT_GE(converted, 3);
 }
 
 }  // namespace

@@ -108,6 +108,16 @@ TEST_F(DriverTest, SendBuildsTheKindItsMessageIsSentWithAndRefusesWordsThatDoNot
   EXPECT_EQ(a.back()["events"], (json::array({json::array({"a", "b"})})));
 }
 
+TEST_F(DriverTest, ToolArmsATool) {
+  const auto a =
+      Run("", "tool hammer\nframes 1\nwait 2.5\ntool saw\ntool \"bomb\"\ntool lightning\ntool none\n");
+  EXPECT_EQ(a[0], (json{{"ok", false}, {"error", "no board is open"}}));
+  EXPECT_EQ(a[3], (json{{"ok", false}, {"error", "tool hammer|bomb|lightning|none"}}));
+  EXPECT_EQ(a[4]["ok"], false);
+  EXPECT_EQ(a[5], (json{{"ok", true}, {"armed", 3}}));
+  EXPECT_EQ(a[6], (json{{"ok", true}, {"armed", 0}}));
+}
+
 TEST_F(DriverTest, RelaunchLosesWhatWasNotFlushedAndPauseFlushes) {
   const auto a = Run(store(),
                      "store set flushed int 1\nframes 70\n"

@@ -12,6 +12,7 @@
 
 #include "board/board_effects.h"
 #include "board/dadad_params.h"
+#include "board/tool_effects.h"
 #include "driver_fixture.h"
 #include "frame/msg_bus.h"
 #include "frame/msg_handler.h"
@@ -272,7 +273,7 @@ TEST_F(EffectsTest, EffectsDrawNothingFromTheRulesGenerator) {
 TEST_F(EffectsTest, TheHammerStrikesAtHalfASecondHoweverLongItsAnimation) {
   Start();
   int struck = 0;
-  UIBoomChuiZi::Play({200, 300}, [&] { ++struck; });
+  PoolMgr::Get<UIBoomChuiZi>()->Play({200, 300}, 1, [&] { ++struck; });
   EXPECT_EQ(recorder->Count("木块爆炸-闪电"), 1);
   UiComponent* view = Top();
   EXPECT_EQ(view->xy(), (Vec2{200, 300}));
@@ -290,7 +291,7 @@ TEST_F(EffectsTest, TheHammerStrikesAtHalfASecondHoweverLongItsAnimation) {
 TEST_F(EffectsTest, TheLightningStrikesWhenItsFlashEndsWhileItsLinesStillPlay) {
   Start();
   int struck = 0;
-  UIXY::Play({200, 300}, 4, [&] { ++struck; });
+  PoolMgr::Get<UIXY>()->Play({200, 300}, 4, 1, BlastSpan{}, [&] { ++struck; });
   UiComponent* view = Top();
   EXPECT_EQ(view->GetController("_Status")->selectedIndex(), 2);
   Wait(0.55f);
@@ -308,7 +309,7 @@ TEST_F(EffectsTest, BlastLinesShowTheirKindAndCallNothingBack) {
   Start();
   for (int kind : {0, 1, 2}) {
     bool called = false;
-    UIXY::Play({200, 300}, kind, [&] { called = true; });
+    PoolMgr::Get<UIXY>()->Play({200, 300}, kind, 1, BlastSpan{}, [&] { called = true; });
     UiComponent* view = Top();
     EXPECT_EQ(view->GetController("_Status")->selectedIndex(), kind);
     EXPECT_EQ(view->rotation(), 0);
@@ -325,7 +326,7 @@ TEST_F(EffectsTest, TheBombStrikesWhenItsAnimationEndsOnceBackInItsPool) {
   Start();
   int struck = 0;
   size_t freeAtStrike = 0;
-  UIBoom3X3::Play({200, 300}, [&] {
+  PoolMgr::Get<UIBoom3X3>()->Play({200, 300}, 1, [&] {
     ++struck;
     freeAtStrike = Free<UIBoom3X3>();
   });
@@ -341,8 +342,8 @@ TEST_F(EffectsTest, WithoutItsComponentAToolEffectIsLoggedOnceAndStillStrikesOnT
   fs::remove(assets.path() / "UI" / "Dadad" / "_BoomChuiZi.json");
   Start();
   int lightning = 0, hammer = 0;
-  for (int i = 0; i < 3; ++i) UIXY::Play({0, 0}, 4, [&] { ++lightning; });
-  UIBoomChuiZi::Play({0, 0}, [&] { ++hammer; });
+  for (int i = 0; i < 3; ++i) PoolMgr::Get<UIXY>()->Play({0, 0}, 4, 1, BlastSpan{}, [&] { ++lightning; });
+  PoolMgr::Get<UIBoomChuiZi>()->Play({0, 0}, 1, [&] { ++hammer; });
   Frame();
   Frame();
   EXPECT_EQ(lightning, 3);

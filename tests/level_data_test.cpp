@@ -56,7 +56,8 @@ TEST_F(LevelTest, MalformedTextsFailAndSayWhere) {
       {"a pair cell without its colour", score + "10,1 10,\n10,1 10,1\n", 6},
       {"a pair cell of an unknown colour", score + "10,1 10,9\n10,1 10,1\n", 6},
       {"too many colours", Header(0, 2, 2, 7) + "other 0\n10 10\n10 10\n", 3},
-      {"a board too wide", Header(0, 40, 2) + "other 0\n", 1},
+      {"a board of more cells than its ice goals can number", Header(0, 400, 251) + "other 0\n", 1},
+      {"a board without columns", Header(0, 0, 2) + "other 0\n", 1},
       {"a goal listed twice", Header(2, 2, 2) + "goal x 1/1\ncount x 3/4\n10 10\n10 10\n", 5},
       {"a goal without a count", Header(2, 2, 2) + "goal x 1/2\ncount x 3\n10 10\n10 10\n", 6},
   };
@@ -126,6 +127,32 @@ TEST_F(LevelTest, ModesSetTheirGoals) {
   ASSERT_EQ(lv->Items_.size(), 2u);  // colour 1 and a drawn colour other than 1
   EXPECT_EQ(lv->Items_.at(1), 5);
   EXPECT_EQ(lv->Laves_.at(1), 4);  // one colour-1 dot already stands on the board
+}
+
+TEST_F(LevelTest, AGoalNoDotOrPieceCanMeetIsLeftOutWithAWarning) {
+  lv->Lv_ = 12;
+  ASSERT_TRUE(Read(Header(2, 2, 2) + "goal x 1/9/-1\ncount x 3/4/5\n10 10\n10 10\n"));
+  EXPECT_EQ(lv->Items_, (std::map<int, int>{{1, 3}}));
+  EXPECT_TRUE(Logged("第12关 第6行：goal 9"));
+  EXPECT_TRUE(Logged("第12关 第6行：goal -1"));
+  ASSERT_TRUE(Read(Header(1, 2, 2) + "goal x 0/1/12\ncount x 1/1/9\n10 10\n10 10\n"));
+  EXPECT_EQ(lv->Items_, (std::map<int, int>{{7, 1}, {8, 1}}));  // the pieces, and 12 left out
+  // A level whose every goal is left out cannot be played.
+  EXPECT_FALSE(Read(Header(2, 2, 2) + "goal x 9\ncount x 3\n10 10\n10 10\n"));
+  EXPECT_EQ(error.line, 5);
+}
+
+TEST_F(LevelTest, ABoardHasNoSizeLimitButTheCellsItsIceGoalsCanNumber) {
+  std::string rows;
+  for (int row = 0; row < 15; ++row) {
+    for (int col = 0; col < 19; ++col) rows += "10 ";
+    rows += "10\n";
+  }
+  ASSERT_TRUE(Read(Header(0, 20, 15) + "other 3\n" + rows)) << error.what;
+  EXPECT_EQ(lv->XY_(), 300);
+  EXPECT_EQ(lv->Colors_.size(), 300u);
+  EXPECT_FALSE(Read(Header(4, 100001, 1) + "other 3\n"));
+  EXPECT_EQ(error.line, 1);
 }
 
 TEST_F(LevelTest, MoreBombsThanCellsLeaveTheRestForRefills) {
@@ -245,6 +272,25 @@ TEST_F(LoadMgrTest, AFallingLevelPlacesItsPiecesByItsOwnCellsWhateverWasPlayedBe
   ASSERT_TRUE(LoadMgr::Load(2));
   for (auto [i, c] : LoadMgr::LvData_()->Colors_) EXPECT_LT(c, 7) << i;
   EXPECT_EQ(LoadMgr::LvData_()->Laves_.at(7), 1);  // still to come
+}
+
+TEST_F(LoadMgrTest, AFallingLevelLaysOutTheSameBoardOnItsFirstLoadAndOnARestart) {
+  // A tall one-column level first: a falling level read against it would see cells below cells
+  // that its own bottom row does not have.
+  WriteAsset("cfg/dadad_levels/1.txt", Header(0, 1, 9) + "other 0\n10\n10\n10\n10\n10\n10\n10\n10\n10\n");
+  std::string rows;
+  for (int row = 0; row < 8; ++row) rows += "10 10 10 10 10 10 10\n";
+  WriteAsset("cfg/dadad_levels/3.txt", Header(1, 7, 8) + "goal x 0/1\ncount x 2/2\n" + rows);
+  ASSERT_TRUE(LoadMgr::Load(1));
+  eng().random().InitState(99);
+  ASSERT_TRUE(LoadMgr::Load(3));
+  const auto first = LoadMgr::LvData_()->Colors_;
+  eng().random().InitState(99);
+  ASSERT_TRUE(LoadMgr::Load(3));  // the restart
+  EXPECT_TRUE(LoadMgr::LvData_()->Colors_ == first);
+  int pieces = 0;
+  for (auto [i, c] : first) pieces += c == 7 || c == 8;
+  EXPECT_GT(pieces, 0);
 }
 
 class ParamsTest : public LevelTest {};

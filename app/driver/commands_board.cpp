@@ -94,9 +94,32 @@ Json Drag(DriverContext& game, const std::vector<Token>& cells) {
   return Ok();
 }
 
+// The tools the tool bar arms, by name.
+constexpr std::pair<const char*, USE_> kTools[] = {
+    {"none", USE_::NONE}, {"hammer", USE_::CHUIZI}, {"bomb", USE_::BOOM}, {"lightning", USE_::LIGHT}};
+
+Parsed<USE_> ParseTool(Words w) {
+  if (w.size() == 1)
+    for (const auto& [name, tool] : kTools)
+      if (w[0].text == name && !w[0].quoted) return tool;
+  return Refusal{"tool hammer|bomb|lightning|none"};
+}
+
+// Arms a tool as the tool bar does (the next touch on the board uses it where the finger is
+// lifted), or puts it down.
+Json Tool(DriverContext&, USE_ tool) {
+  DadadCenter* board = OpenBoard();
+  if (!board || !board->On_) return Refused("no board is open");
+  DadadParams::USE_STATUS_() = static_cast<int>(tool);
+  Json j = Ok();
+  j["armed"] = static_cast<int>(tool);
+  return j;
+}
+
 }  // namespace
 
 void AddBoardCommands(DriverCommandTable& table) {
   table.Add(Command("drag", ParseDrag, Drag));
   table.Add(PlainCommand("level", Level));
+  table.Add(Command("tool", ParseTool, Tool));
 }

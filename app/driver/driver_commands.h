@@ -72,7 +72,7 @@ void AddTimeCommands(DriverCommandTable& table);
 void AddStateCommands(DriverCommandTable& table);
 // Screen and touch: windows, ui, tap, down, move, up, key, screenshot.
 void AddScreenCommands(DriverCommandTable& table);
-// The open game board: drag, level.
+// The open game board: drag, level, tool.
 void AddBoardCommands(DriverCommandTable& table);
 
 // Every command of the driver.

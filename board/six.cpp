@@ -1,0 +1,40 @@
+#include "board/six.h"
+
+#include "board/board_cells.h"
+#include "board/board_view.h"
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+
+void Six::SixPlay(engine::Vec2 v2) {
+  ++Flying_;
+  Dadad_->View().SparkFlown(v2, StartV2_, true, Steps_.Guard([this] {
+    --Flying_;
+    ++Count_;
+  }));
+}
+
+void Six::OnUpdate(int) {
+  if (Count_ <= 0 || DadadParams::FALLING_()) return;
+  --Count_;
+  HandOut();
+}
+
+void Six::HandOut() {
+  // The lesson of the sixth dot, when the lessons run, always marks its cell 21.
+  BoardCells& cells = Dadad_->Cells();
+  const int target = DadadParams::RandoBall(cells, 0);
+  if (target < 0 || !cells.HasDot(target)) return;  // no dot to take it: the mark is lost
+  // The mark is drawn now and set down where the dot is when the spark arrives.
+  const int aim = cells.AimBlast(target, 0);
+  ++Flying_;
+  Dadad_->View().SparkFlown(StartV2_, Dadad_->View().DotPos(target), false, Steps_.Guard([this, aim] {
+    --Flying_;
+    Dadad_->Cells().LandBlast(aim);
+  }));
+}
+
+void Six::Clear() {
+  Steps_.Forget();
+  Count_ = 0;
+  Flying_ = 0;
+}

@@ -1,0 +1,107 @@
+#include "board/win.h"
+
+#include <algorithm>
+
+#include "board/board_cells.h"
+#include "board/board_view.h"
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+#include "board/fall.h"
+#include "board/lv_data.h"
+#include "board/tools.h"
+#include "engine/engine.h"
+#include "frame/msg_sender.h"
+
+void Win::Clear() {
+  Steps_.Forget();
+  Data_.clear();
+  Waiting_ = -1;
+  Running_ = false;
+}
+
+void Win::Winer() {
+  if (!Dadad_->On_ || Running_) return;
+  Running_ = true;
+  Dadad_->View().Sound("通用-胜利欢呼");
+  Dadad_->View().VictoryPlayed();
+  Dadad_->View().BannerShown(Steps_.Guard([this] {
+    const LvData* lv = Dadad_->LvData_();
+    const int n = lv->IsStep_() ? lv->CurStep_ : 3;
+    Index_ = n;
+    // The conversion starts once the winning move has settled: its dots stand still to be marked.
+    Waiting_ = std::clamp(n, 0, 8);
+  }));
+}
+
+void Win::OnUpdate(int) {
+  if (Waiting_ < 0 || DadadParams::FALLING_()) return;
+  const int c = Waiting_;
+  Waiting_ = -1;
+  Convert(c);
+}
+
+void Win::Convert(int c) {
+  if (c <= 0) {
+    Blasters();
+    return;
+  }
+  const LvData* lv = Dadad_->LvData_();
+  if (lv->IsStep_()) {
+    --Index_;
+    if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->ShowSteps(Index_);
+  }
+  BoardCells& cells = Dadad_->Cells();
+  const int target = DadadParams::RandoBall(cells, 0);
+  if (target >= 0 && cells.HasDot(target)) {
+    const int aim = cells.AimBlast(target, 0);
+    const engine::Vec2 from = Dadad_->ModeMgr_ ? Dadad_->ModeMgr_->StarsPos() : engine::Vec2{};
+    Dadad_->View().SparkFlown(from, Dadad_->View().DotPos(target), false,
+                              Steps_.Guard([this, aim] { Dadad_->Cells().LandBlast(aim); }));
+  }
+  Steps_.After(0.5f, [this, c] { Convert(c - 1); });
+}
+
+void Win::Blasters() {
+  Dadad_->View().Sound("通用-胜利1");
+  BoardCells& cells = Dadad_->Cells();
+  cells.LandBlasts();  // the last spark arrives as the blasters are counted
+  Data_.clear();
+  const LvData* lv = Dadad_->LvData_();
+  for (int i = 0; i < lv->XY_(); ++i)
+    if (const int mark = cells.HasDot(i) ? cells.Blast(i) : 0) Data_.push_back(i * 100 + mark);
+  const int most = std::min(static_cast<int>(Data_.size()), 5);
+  const int k = most > 0 ? engine::Engine::Inst().random().Range(0, most) : 0;
+  Fire(k);
+}
+
+void Win::Fire(int k) {
+  if (k > 0 && !Data_.empty()) {
+    Dadad_->View().Sound("dots_闪电");
+    const size_t j =
+        static_cast<size_t>(engine::Engine::Inst().random().Range(0, static_cast<int>(Data_.size())));
+    const int code = Data_[j];
+    Data_.erase(Data_.begin() + static_cast<long>(j));
+    FireOne(code);
+    Steps_.After(0.5f, [this, k] { Fire(k - 1); });
+    return;
+  }
+  // The volley: every blaster left at once.
+  const std::vector<int> volley = std::move(Data_);
+  Data_.clear();
+  for (int code : volley) FireOne(code);
+  Dadad_->View().Sound("dots_闪电");
+  Steps_.After(0.5f, [this] {
+    Dadad_->FallMgr_->BoomEnd([this] {
+      Running_ = false;
+      MsgSender::SendNil(MsgID::OpenDadadOverWnd);
+    });
+  });
+}
+
+void Win::FireOne(int code) {
+  const int cell = code / 100, mark = code % 100;
+  if (mark == 1)
+    Dadad_->ToolsMgr_->USE(cell, USE_::BOOM_X, true);
+  else if (mark == 2)
+    Dadad_->ToolsMgr_->USE(cell, USE_::BOOM_Y, true);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "board/board_steps.h"
+
+// The level-end bonus. After a win the banner shows; then each move left (at most 8, always 3 on
+// a timed level) turns a random plain dot into a blaster, 0.5 s apart; the blasters go off one by
+// one and then all together; the board settles and the result window opens.
+class Win {
+ public:
+  explicit Win(DadadBase* dadad) : Dadad_(dadad), Steps_(dadad) {}
+
+  // The answer to DadadWin: starts the bonus.
+  void Winer();
+  // The frame: the conversion waits for the board to rest once the banner has gone.
+  void OnUpdate(int tick);
+  // The board is cleared: the bonus stops where it is.
+  void Clear();
+
+  bool running() const { return Running_; }
+  // The banner has gone and the conversion waits for the board to rest.
+  bool waiting() const { return Waiting_ >= 0; }
+  // Moves left as the HUD counts them down.
+  int index() const { return Index_; }
+
+ private:
+  void Convert(int c);
+  void Blasters();
+  void Fire(int k);
+  void FireOne(int code);
+
+  DadadBase* Dadad_;
+  int Index_ = 0;
+  std::vector<int> Data_;  // the blasters: cell * 100 + mark
+  int Waiting_ = -1;       // conversions to make once the board rests; -1: none waits
+  bool Running_ = false;
+  BoardSteps Steps_;
+};
