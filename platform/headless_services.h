@@ -43,7 +43,10 @@ class HeadlessPlugin final : public NativePlugin {
   bool OpenUrl(const std::string& url) override;
   void SetClipboard(std::string_view text) override { clipboard_ = std::string(text); }
   void SetBrightness(float value) override { brightness_ = value; }
-  void SetBadge(int number, std::string_view, std::string_view) override { badge_ = number; }
+  void SetBadge(int number, std::string_view, std::string_view) override {
+    badge_ = number;
+    ++badgeCalls_;
+  }
   std::string CountryCode() override { return "US"; }
   void RequestOsVersion() override;
   int BadgeMinVersion() const override { return 0; }
@@ -57,6 +60,7 @@ class HeadlessPlugin final : public NativePlugin {
   const std::string& clipboard() const { return clipboard_; }
   float brightness() const { return brightness_; }
   int badge() const { return badge_; }
+  int badgeCalls() const { return badgeCalls_; }
 
   int64_t freeDiskMegabytes = 4096;
   bool reachable = true;
@@ -69,6 +73,6 @@ class HeadlessPlugin final : public NativePlugin {
   std::vector<std::string> urls_;
   std::string clipboard_;
   float brightness_ = -1;
-  int badge_ = 0;
+  int badge_ = 0, badgeCalls_ = 0;
   bool adOpen_ = false;
 };

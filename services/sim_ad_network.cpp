@@ -374,6 +374,7 @@ class SimMediation final : public MediationAdsSdk {
                  m.bannerView = std::make_unique<AdBannerView>(static_cast<float>(size.width),
                                                                static_cast<float>(size.height), app,
                                                                [app] { OpenStorePage(app); });
+                 if (toolkit::UiComponent* view = m.bannerView->view()) view->name = "MedBanner";
                  m.bannerView->SetTop(position == BannerPosition::Top);
                  m.bannerView->SetShown(m.bannerShown);
                  Fire(m.events.bannerLoaded);

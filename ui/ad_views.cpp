@@ -22,9 +22,30 @@ constexpr std::array<MakerApp, 4> kApps{{
     {"AppCrumb", "com.pelmora.crumbcorner"},
 }};
 
-// A text shrinks to half its size at most, and never below 9.
+// A text shrinks to 40 % of its size at most, and never below 7.
 float MinFontSize(float size) {
-  return std::max(9.0f, size / 2);
+  return std::max(7.0f, size * 0.4f);
+}
+
+// `text` cut after `count` characters (UTF-8 code points) with "…".
+std::string Cut(const std::string& text, size_t count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == count) return text.substr(0, i) + "…";
+  }
+  return text;
+}
+
+size_t Characters(const std::string& text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+bool Fits(UiText& text) {
+  const TextSize s = text.textSize();
+  return s.width <= text.width() + 0.5f && s.height <= text.height() + 0.5f;
 }
 
 // The advert layer of the bound run: above the windows, below nothing the game adds later but
@@ -33,9 +54,12 @@ struct AdsLayerSlot {
   std::shared_ptr<UiComponent> layer;
 };
 
+// A view of the package, named after its component (the driver finds it by that name).
 std::shared_ptr<UiComponent> Build(std::string_view component) {
   UiPackage::AddPackage("UI/Ads");
-  return std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Ads", component));
+  auto view = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject("Ads", component));
+  if (view) view->name = std::string(component);
+  return view;
 }
 
 // Puts the app's name, tagline, icon, scene and colour into the view's children of those names.
@@ -100,10 +124,17 @@ void FitTexts(UiObject& root) {
     if (!text->data.has_value()) text->data = text->fontSize();
     const float* original = std::any_cast<float>(&text->data);
     const float least = MinFontSize(original ? *original : text->fontSize());
-    while (text->fontSize() > least) {
-      const TextSize s = text->textSize();
-      if (s.width <= text->width() + 0.5f && s.height <= text->height() + 0.5f) break;
-      text->SetFontSize(std::max(least, text->fontSize() - 1));
+    while (text->fontSize() > least && !Fits(*text)) text->SetFontSize(std::max(least, text->fontSize() - 1));
+    // Still too long on one line at its least size: the end gives way to an ellipsis.
+    if (!Fits(*text) && text->textSize().width > text->width() + 0.5f) {
+      const std::string full = text->text();
+      size_t lo = 0, hi = Characters(full);
+      while (lo + 1 < hi) {
+        const size_t mid = (lo + hi) / 2;
+        text->SetText(Cut(full, mid));
+        (text->textSize().width <= text->width() + 0.5f ? lo : hi) = mid;
+      }
+      text->SetText(Cut(full, lo));
     }
     return;
   }

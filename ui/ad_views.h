@@ -25,8 +25,9 @@ std::span<const MakerApp> MakerApps();
 // The layer of the adverts under the UI root, made on first use; null without a UI.
 toolkit::UiComponent* AdsLayer();
 
-// Shrinks the font of every fixed-size text below `root` until its text fits its box (to half its
-// size at most, never below 9): a long translation stays inside.
+// Shrinks the font of every fixed-size text below `root` until its text fits its box (to 40 % of
+// its size at most, never below 7), then cuts a line still too long with an ellipsis: a long
+// translation stays inside.
 void FitTexts(toolkit::UiObject& root);
 
 // A banner of `width` x `height` design units: a strip (up to 100 high) or a rectangle.
