@@ -6,6 +6,7 @@
 #include "driver_fixture.h"
 #include "frame/isdk_utils.h"
 #include "frame/msg_sender.h"
+#include "services/ql_utils_ads.h"
 #include "services/sim_ad_network.h"
 #include "toolkit/ui_root.h"
 #include "toolkit/ui_text.h"
@@ -153,6 +154,33 @@ TEST_F(AdsDriverTest, ThePlayerWhoClosesARewardedAdvertEarlyGetsNoReward) {
   EXPECT_TRUE(Do("ads")["showing"].is_null());
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_FALSE(heard[0].first);
+}
+
+TEST_F(AdsDriverTest, AReturnAfterTwentySecondsShowsAnInterstitialOnlyWhenThePlayerHadClicked) {
+  for (const bool clicked : {true, false}) {
+    SCOPED_TRACE(clicked);
+    Start({"--store", (dir.path() / (clicked ? "clicked.db" : "idle.db")).string()});
+    PastSplash();
+    Do("send OpenStopWnd");
+    Until(62);
+    if (clicked) {
+      Do("tap /StopWnd/_Setting");  // any click in a window
+      Bind();
+      EXPECT_TRUE(QlUtilsAds::isTouch());
+    }
+    Do("lifecycle focus-lost");
+    Bind();
+    EXPECT_FALSE(QlUtilsAds::isTouch());
+    Do("wait 21");
+    Do("lifecycle focus-gained");
+    Do("frames 2");
+    const Json showing = Do("ads")["showing"];
+    if (clicked)
+      EXPECT_EQ(showing, "interstitial");
+    else
+      EXPECT_TRUE(showing.is_null());
+    session.reset();
+  }
 }
 
 TEST_F(AdsDriverTest, TheAdsCommandsFollowTheirForms) {
