@@ -2,6 +2,7 @@
 
 // Scripted advertising SDKs for tests: every load, show and event is under the test's control.
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -28,6 +29,13 @@ class FakeAd final : public FullScreenAd {
 
 class FakeBanner final : public BannerView {
  public:
+  // Lists itself in `registry` while it lives (the list may go first, at the end of a test).
+  explicit FakeBanner(const std::shared_ptr<std::vector<FakeBanner*>>& registry) : registry_(registry) {
+    registry->push_back(this);
+  }
+  ~FakeBanner() override {
+    if (auto registry = registry_.lock()) std::erase(*registry, this);
+  }
   void Load(const AdRequest&) override { ++loads; }
   void Show() override { shown = true; }
   void Hide() override { shown = false; }
@@ -38,6 +46,9 @@ class FakeBanner final : public BannerView {
   int loads = 0;
   bool shown = false, destroyed = false;
   BannerPosition position = BannerPosition::Bottom;
+
+ private:
+  std::weak_ptr<std::vector<FakeBanner*>> registry_;
 };
 
 class FakePrimary final : public PrimaryAdsSdk {
@@ -59,10 +70,9 @@ class FakePrimary final : public PrimaryAdsSdk {
   AdSize StandardBanner() override { return {320, 50}; }
   float DeviceScale() override { return 1; }
   std::unique_ptr<BannerView> CreateBanner(std::string_view id, AdSize, BannerPosition position) override {
-    auto banner = std::make_unique<FakeBanner>();
+    auto banner = std::make_unique<FakeBanner>(live_);
     banner->id = std::string(id);
     banner->position = position;
-    banners.push_back(banner.get());
     return banner;
   }
   void Load(AdFormat format, std::string_view id, const AdRequest&, LoadDone done) override {
@@ -111,7 +121,8 @@ class FakePrimary final : public PrimaryAdsSdk {
 
   std::deque<Asked> loads;
   std::vector<std::shared_ptr<FakeAd>> ads;
-  std::vector<FakeBanner*> banners;  // owned by the units
+  std::shared_ptr<std::vector<FakeBanner*>> live_ = std::make_shared<std::vector<FakeBanner*>>();
+  std::vector<FakeBanner*>& banners = *live_;  // the banner views alive, owned by the units
   int initializations = 0;
   bool mediationConsent = false;
 };

@@ -308,7 +308,8 @@ TEST_F(AdsDriverTest, TheStopWindowOpensInPlayAfterFourMinutesWithoutATouch) {
   Do("wait 250");
   EXPECT_EQ(Do("windows")["windows"].size(), 2u);
   int dims = 0;
-  for (const Json& e : Do("played")["events"]) dims += e[0] == "Brightness";
+  const Json later = Do("played");
+  for (const Json& e : later["events"]) dims += e[0] == "Brightness";
   EXPECT_EQ(dims, 0);
   // Closing it shows an interstitial.
   Do("tap /StopWnd/_CloseBtn");
