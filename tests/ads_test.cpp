@@ -13,6 +13,7 @@
 #include "services/ql_utils_ads.h"
 #include "services/sdk_utils.h"
 #include "test_support.h"
+#include "ui/auto_open_mgr.h"
 
 namespace {
 
@@ -382,6 +383,51 @@ TEST_F(AdsTest, ThePlatformsShowOpenAdReachesTheAdvertsFromTheFourthLaunch) {
     EXPECT_EQ(sdks->o.shows - before, launch >= 4 ? 1 : 0);
     EXPECT_EQ(sdks->o.enabled, launch >= 4);
   }
+}
+
+// On a long session an app-open advert goes before a rewarded advert; each launch before this one
+// brings that moment ten seconds nearer.
+TEST_F(AdsTest, ALongSessionAddsAnAppOpenAdvertBeforeARewardedOne) {
+  bridge->FreeOpenNum_ = 4;
+  AutoOpenMgr::LaunchCount_() = 100;  // from 15000 s to 14000 s
+  Consent();
+  while (eng().realtimeSinceStartup() < 13990) {
+    Frame(1000);
+    mgr->OnUpdate(992);
+  }
+  Wait(0.1);
+  struct Step {
+    double at;
+    int appOpen;
+  };
+  for (const Step step : {Step{13995, 0}, Step{14001, 1}, Step{14010, 2}}) {
+    SCOPED_TRACE(step.at);
+    Wait(step.at - eng().realtimeSinceStartup());
+    sdks->p.FillId(kVideo1);
+    ASSERT_TRUE(QlUtilsAds::CanLookVideo());
+    sdks->o.available = true;
+    MsgSender::ShowVideo(nullptr);
+    EXPECT_EQ(sdks->o.shows, step.appOpen);
+    for (const auto& ad : sdks->p.ads)
+      if (ad->shows && ad->onImpression) std::exchange(ad->onImpression, nullptr)();
+    Wait(0.5);
+  }
+  EXPECT_EQ(mgr->ExtraOpenAdNum_, 2);
+  const auto& lines = heard->lines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "log AddOpenAd 2"), lines.end());
+}
+
+TEST_F(AdsTest, WithoutAnInterstitialTheAppOpenAdvertStandsIn) {
+  bridge->FreeOpenNum_ = 4;
+  Consent();
+  Wait(61);
+  sdks->o.available = true;
+  const int64_t sent = Send(MsgID::ShowInterstitial);
+  EXPECT_EQ(sdks->o.shows, 1);
+  Wait(0.1);
+  ExpectOnce(false, sent);  // no interstitial was shown
+  EXPECT_NE(std::find(heard->lines.begin(), heard->lines.end(), "log SwitchInterAds OpenAds"),
+            heard->lines.end());
 }
 
 TEST_F(AdsTest, PauseAndResumeReachTheMediationSdk) {
