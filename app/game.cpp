@@ -11,6 +11,7 @@
 #include "frame/table_status_mgr.h"
 #include "frame/utils_mgr.h"
 #include "level/dadad_event_mgr.h"
+#include "services/ads_mgr.h"
 #include "services/analytics_mgr.h"
 #include "services/sdk_utils.h"
 #include "toolkit/ui_services.h"
@@ -29,9 +30,9 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),    MakeMgr<GradientMgr>(),   MakeMgr<SoundMgr>(),  MakeMgr<VibratorMgr>(),
-      MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(), MakeMgr<TextTipMgr>(),
-      MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
+      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<GradientMgr>(),   MakeMgr<SoundMgr>(),
+      MakeMgr<VibratorMgr>(), MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(),
+      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
   };
   return table;
 }

@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  const DesktopWindowOptions screen;
+  DesktopDisplay display;
+  DesktopWindowOptions screen;
+  screen.display = &display;
   GameSetup setup;
   try {
     RequireGameAssets(engine::Assets(options.assets, options.overlay));
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
   else
     std::fprintf(stderr, "[warning] no sound device: the game runs silent\n");
   setup.analytics = std::make_unique<JsonLinesAnalytics>(options.dataDir / "analytics.jsonl");
-  setup.plugin = std::make_unique<DesktopPlugin>(screen.screenWidth, screen.screenHeight);
+  setup.plugin =
+      std::make_unique<DesktopPlugin>(screen.screenWidth, screen.screenHeight, display, options.dataDir);
   setup.text = std::make_unique<SdlTextEngine>(SdlTextEngine::DefaultFontFiles(), [](std::string_view line) {
     std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(line.size()), line.data());
   });

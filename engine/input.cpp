@@ -3,10 +3,12 @@
 namespace engine {
 
 void Input::Touch(TouchPhase phase, int id, float x, float y) {
-  if (phase == TouchPhase::Began)
+  if (phase == TouchPhase::Began) {
     down_.insert(id);
-  else if (phase == TouchPhase::Ended)
+    beganPending_ = true;
+  } else if (phase == TouchPhase::Ended) {
     down_.erase(id);
+  }
   if (listener_) listener_({phase, id, x, y});
 }
 

@@ -24,6 +24,8 @@ class Input {
 
   void Touch(TouchPhase phase, int id, float x, float y);
   int touchCount() const { return static_cast<int>(down_.size()); }
+  // A touch began since the previous frame (it may have ended already: a quick tap).
+  bool touchBeganThisFrame() const { return beganThisFrame_; }
 
   void PressKey(Key key) { pending_.insert(key); }
   bool GetKeyDown(Key key) const { return downThisFrame_.count(key) > 0; }
@@ -32,6 +34,8 @@ class Input {
   void BeginFrame() {
     downThisFrame_.swap(pending_);
     pending_.clear();
+    beganThisFrame_ = beganPending_;
+    beganPending_ = false;
   }
   void EndFrame() { downThisFrame_.clear(); }
 
@@ -39,6 +43,7 @@ class Input {
   TouchListener listener_;
   std::set<int> down_;
   std::set<Key> pending_, downThisFrame_;
+  bool beganPending_ = false, beganThisFrame_ = false;
 };
 
 }  // namespace engine

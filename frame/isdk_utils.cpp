@@ -14,6 +14,14 @@ ISDKUtils::~ISDKUtils() {
 
 void ISDKUtils::OnMessage(std::string_view method, std::string_view arg) {
   if (method == "GetFitHeight") GetFitHeight(arg);
+  if (method == "LoadPkgName") LoadPkgName(arg);
+  if (method == "ResultOsVersion") ResultOsVersion(arg);
+}
+
+void ISDKUtils::ResultOsVersion(std::string_view version) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(version.data(), version.data() + version.size(), v);
+  if (ec == std::errc() && p == version.data() + version.size() && !version.empty()) VersionNum_ = v;
 }
 
 void ISDKUtils::GetFitHeight(std::string_view answer) {

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "frame/app_param.h"
+#include "frame/auto_brightness.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/time_mgr.h"
@@ -46,6 +47,7 @@ void MainScript::Awake() {
   toolkit::Stage* stage = e.CreateObject("Stage").AddComponent<toolkit::Stage>();
   stage->root().SetContentScale(AppParam::ContentScaleFactor_(), std::min(e.screenWidth, e.screenHeight),
                                 std::max(e.screenWidth, e.screenHeight));
+  gameObject().AddComponent<AutoBrightness>();
   Root_.Init(gameObject(), std::move(table_));
 }
 

@@ -39,11 +39,24 @@ Settings Settings::Parse(const std::string& text, std::string* error) {
     str("more_game_host", s.moreGameHost);
     str("install_report_url", s.installReportUrl);
     str("video_channel", s.videoChannel);
+    str("package_name", s.packageName);
+    str("app_store_url", s.appStoreUrl);
+    str("video_channel_url", s.videoChannelUrl);
     str("ads_publisher_id", s.adsPublisherId);
     str("ads_mediation_app_key", s.adsMediationAppKey);
     str("leaderboard_id", s.leaderboardId);
     if (j.contains("ad_unit_ids"))
       s.adUnitIds = j.at("ad_unit_ids").get<std::map<std::string, std::vector<std::string>>>();
+    if (j.contains("ad_networks")) {
+      const nlohmann::json& networks = j.at("ad_networks");
+      for (auto [key, out] : {std::pair{"primary", &s.primaryAds}, std::pair{"secondary", &s.secondaryAds}}) {
+        if (!networks.contains(key)) continue;
+        const nlohmann::json& n = networks.at(key);
+        if (n.contains("fill_rate")) out->fillRate = n.at("fill_rate").get<double>();
+        if (n.contains("latency")) out->latency = n.at("latency").get<double>();
+        if (n.contains("failure")) out->failure = n.at("failure").get<std::string>();
+      }
+    }
     if (j.contains("achievement_ids"))
       s.achievementIds = j.at("achievement_ids").get<std::map<std::string, std::string>>();
   } catch (const std::exception& e) {

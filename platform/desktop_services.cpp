@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/utsname.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 
 #include "engine/engine.h"
 
@@ -108,4 +113,64 @@ void DesktopPlugin::SetVibrator(int64_t milliseconds, int amplitude) {
   const auto strength = static_cast<Uint16>(std::clamp(amplitude, 0, 255) * 257);
   SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_), strength, strength,
                            static_cast<Uint32>(std::max<int64_t>(0, milliseconds)));
+}
+
+void DesktopPlugin::SetClipboard(std::string_view text) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;  // no window, no clipboard
+  SDL_SetClipboardText(std::string(text).c_str());
+}
+
+void DesktopPlugin::SetBadge(int number, std::string_view, std::string_view) {
+  display_.title = number > 0 ? "Pelmora (" + std::to_string(number) + ")" : "Pelmora";
+}
+
+std::string CountryFromLocale(std::string_view locale) {
+  // language[_COUNTRY][.codeset][@modifier]
+  const size_t bar = locale.find('_');
+  if (bar == std::string_view::npos) return "";
+  std::string country;
+  for (size_t i = bar + 1; i < locale.size() && std::isalpha(static_cast<unsigned char>(locale[i])); ++i)
+    country += static_cast<char>(std::toupper(static_cast<unsigned char>(locale[i])));
+  return country.size() == 2 ? country : "";
+}
+
+std::string DesktopPlugin::CountryCode() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return CountryFromLocale(value);
+  return "";
+}
+
+void DesktopPlugin::RequestOsVersion() {
+  // The kernel's release "6.1.0-18-amd64" answers its major number.
+  utsname u{};
+  std::string version;
+  if (uname(&u) == 0)
+    for (const char* c = u.release; *c && std::isdigit(static_cast<unsigned char>(*c)); ++c) version += *c;
+  engine::Engine::Inst().PostMessage("main", "ResultOsVersion", version);
+}
+
+std::string UuidFromBytes(const unsigned char (&bytes)[16]) {
+  unsigned char b[16];
+  std::copy(bytes, bytes + 16, b);
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4: random
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // the RFC 4122 variant
+  char out[37];
+  std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
+                b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                b[15]);
+  return out;
+}
+
+std::string DesktopPlugin::NewDeviceId() {
+  std::random_device device;
+  unsigned char bytes[16];
+  for (unsigned char& b : bytes) b = static_cast<unsigned char>(device() & 0xFF);
+  return UuidFromBytes(bytes);
+}
+
+int64_t DesktopPlugin::FreeDiskMegabytes() {
+  std::error_code ec;
+  const std::filesystem::space_info space = std::filesystem::space(dataDir_, ec);
+  if (ec) return 0;
+  return static_cast<int64_t>(space.available / (1024 * 1024));
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "engine/audio.h"
 #include "engine/native_plugin.h"
+#include "platform/desktop_window.h"
+#include "platform/url_opener.h"
 
 // Sound through SDL_mixer: one-shot effects on their own channels, and one music-like source a
 // purpose (the music, the looping effect) on reserved channels.
@@ -21,16 +26,39 @@ class SdlMixerAudio final : public engine::AudioDevice {
   int nextReserved_ = 0;
 };
 
-// The desktop's native side: no cut-out; vibrations go to the first game controller that rumbles.
+// The desktop's native side: no cut-out; vibrations go to the first game controller that rumbles;
+// addresses go to the desktop's opener; the clipboard is SDL's; the brightness dims the window
+// with an overlay and the badge number stands in its title (both through `display`); the country
+// comes from the locale, the OS version from the kernel's release; free space is the data
+// folder's.
 class DesktopPlugin final : public NativePlugin {
  public:
-  DesktopPlugin(int screenWidth, int screenHeight) : w_(screenWidth), h_(screenHeight) {}
+  DesktopPlugin(int screenWidth, int screenHeight, DesktopDisplay& display, std::filesystem::path dataDir)
+      : w_(screenWidth), h_(screenHeight), display_(display), dataDir_(std::move(dataDir)) {}
   ~DesktopPlugin() override;
   void MeasureCutout() override;
   void SetVibrator(int64_t milliseconds, int amplitude) override;
   void SetAdOpen(bool) override {}
+  bool OpenUrl(const std::string& url) override { return opener_.Open(url); }
+  void SetClipboard(std::string_view text) override;
+  void SetBrightness(float value) override { display_.brightness = value; }
+  void SetBadge(int number, std::string_view, std::string_view) override;
+  std::string CountryCode() override;
+  void RequestOsVersion() override;
+  int BadgeMinVersion() const override { return 0; }  // the window title always shows it
+  std::string NewDeviceId() override;
+  int64_t FreeDiskMegabytes() override;
+  bool NetworkReachable() override { return true; }
 
  private:
   int w_, h_;
+  DesktopDisplay& display_;
+  std::filesystem::path dataDir_;
+  UrlOpener opener_;
   void* controller_ = nullptr;  // SDL_GameController*
 };
+
+// The country of a locale name such as "de_DE.UTF-8" ("DE"), or "" when it names none.
+std::string CountryFromLocale(std::string_view locale);
+// A random version-4 UUID from `bytes` (16 random bytes).
+std::string UuidFromBytes(const unsigned char (&bytes)[16]);

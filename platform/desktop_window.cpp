@@ -30,6 +30,11 @@ Letterbox Fit(int outW, int outH, int screenW, int screenH) {
 
 }  // namespace
 
+int DimmingAlpha(float brightness) {
+  if (brightness < 0) return 0;
+  return static_cast<int>((1 - std::min(brightness, 1.0f)) * 0.85f * 255);
+}
+
 int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options,
                      std::function<bool()> stop) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as finger events, not twice
@@ -71,6 +76,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     return std::pair<float, float>{(wx - box.x) / box.scale, (wy - box.y) / box.scale};
   };
 
+  std::string title = "Pelmora";
   bool running = true;
   bool mouseDown = false;
   SDL_FingerID activeFinger = -1;  // with multi-touch off only the first finger down counts
@@ -159,11 +165,22 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
                           static_cast<int>(options.screenHeight * box.scale)};
       SDL_RenderSetClipRect(renderer, &area);
       root->Render(*canvas, box.scale * root->contentScale(), {box.x, box.y});
+      if (const int alpha = options.display ? DimmingAlpha(options.display->brightness) : 0; alpha > 0) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, static_cast<Uint8>(alpha));
+        SDL_RenderFillRect(renderer, &area);
+      }
       SDL_RenderSetClipRect(renderer, nullptr);
     }
     canvas->EndFrame();
     SDL_RenderPresent(renderer);
+    if (options.display && options.display->title != title) {
+      title = options.display->title;
+      SDL_SetWindowTitle(window, title.c_str());
+    }
+    // A paused game, and a dimmed one (frame rate 0), run slowly.
     if (engine.paused()) SDL_Delay(50);
+    if (engine.targetFrameRate == 0) SDL_Delay(100);
   }
   canvas.reset();
   SDL_DestroyRenderer(renderer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -9,10 +10,22 @@ class Engine;
 // The desktop front end: a resizable portrait window that shows the game's screen letterboxed,
 // turns the mouse and touch screens into touches, Escape and the Android back key into the back
 // key, and runs the engine frame by frame until the window closes.
+// What the desktop's native side changes on the window: the game's brightness (drawn as a dark
+// overlay; -1 leaves the screen as it is) and the title (which carries the badge number).
+struct DesktopDisplay {
+  float brightness = -1;
+  std::string title = "Pelmora";
+};
+
 struct DesktopWindowOptions {
   int screenWidth = 720;  // the game's screen in pixels
   int screenHeight = 1280;
+  DesktopDisplay* display = nullptr;  // not owned
 };
+
+// The overlay's opacity (0 to 255) for a brightness: darker as the brightness falls, never quite
+// black; none for -1 (the system's brightness).
+int DimmingAlpha(float brightness);
 
 // Runs until the window closes or `stop` answers true; returns the process exit code.
 int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options, std::function<bool()> stop);

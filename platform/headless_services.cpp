@@ -1,6 +1,9 @@
 #include "platform/headless_services.h"
 
+#include <cstdio>
+
 #include "engine/engine.h"
+#include "engine/url_policy.h"
 
 engine::AudioClipPtr RecordingAudio::LoadClip(const std::filesystem::path& file, std::string_view name) {
   std::error_code ec;
@@ -33,4 +36,31 @@ std::pair<std::string, float> RecordingAudio::Music() const {
 void HeadlessPlugin::MeasureCutout() {
   engine::Engine::Inst().PostMessage(
       "main", "GetFitHeight", std::to_string(w_) + "|" + std::to_string(h_) + "|" + std::to_string(inset_));
+}
+
+bool HeadlessPlugin::OpenUrl(const std::string& url) {
+  if (engine::UrlRefusal(url)) return false;
+  urls_.push_back(url);
+  return true;
+}
+
+void HeadlessPlugin::RequestOsVersion() {
+  engine::Engine::Inst().PostMessage("main", "ResultOsVersion", "14");
+}
+
+std::string HeadlessPlugin::NewDeviceId() {
+  // splitmix64 over the seed and the number of ids made: a fixed id for fixed options.
+  uint64_t z = (uint64_t{seed_} << 32) + static_cast<uint64_t>(++idsMade_) * 0x9E3779B97F4A7C15ull;
+  char out[40];
+  uint64_t words[2];
+  for (uint64_t& w : words) {
+    z += 0x9E3779B97F4A7C15ull;
+    uint64_t x = z;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    w = x ^ (x >> 31);
+  }
+  std::snprintf(out, sizeof out, "%016llx%016llx", static_cast<unsigned long long>(words[0]),
+                static_cast<unsigned long long>(words[1]));
+  return out;
 }

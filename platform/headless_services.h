@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,22 +27,52 @@ class RecordingAudio final : public engine::AudioDevice {
   engine::BasicSource* music_ = nullptr;      // owned by the sound manager, which lives for the run
 };
 
-// The native side of the headless game: a fixed cut-out inset, and vibrations recorded.
+// The native side of the headless game: a fixed cut-out inset; vibrations, opened addresses, the
+// clipboard, the brightness and the badge are recorded. The addresses it opens are checked as the
+// desktop's opener checks them. The device id comes from the driver's seed, the OS version and the
+// country are fixed, so that a session replays byte for byte.
 class HeadlessPlugin final : public NativePlugin {
  public:
-  HeadlessPlugin(int screenWidth, int screenHeight, int inset)
-      : w_(screenWidth), h_(screenHeight), inset_(inset) {}
+  HeadlessPlugin(int screenWidth, int screenHeight, int inset, uint32_t seed = 1)
+      : w_(screenWidth), h_(screenHeight), inset_(inset), seed_(seed) {}
   void MeasureCutout() override;
   void SetVibrator(int64_t milliseconds, int amplitude) override {
     vibrations_.emplace_back(milliseconds, amplitude);
   }
   void SetAdOpen(bool enabled) override { adOpen_ = enabled; }
+  bool OpenUrl(const std::string& url) override;
+  void SetClipboard(std::string_view text) override { clipboard_ = std::string(text); }
+  void SetBrightness(float value) override { brightness_ = value; }
+  void SetBadge(int number, std::string_view, std::string_view) override {
+    badge_ = number;
+    ++badgeCalls_;
+  }
+  std::string CountryCode() override { return "US"; }
+  void RequestOsVersion() override;
+  int BadgeMinVersion() const override { return 0; }
+  std::string NewDeviceId() override;
+  int64_t FreeDiskMegabytes() override { return freeDiskMegabytes; }
+  bool NetworkReachable() override { return reachable; }
 
   std::vector<std::pair<int64_t, int>> TakeVibrations() { return std::exchange(vibrations_, {}); }
+  std::vector<std::string> TakeUrls() { return std::exchange(urls_, {}); }
   bool adOpen() const { return adOpen_; }
+  const std::string& clipboard() const { return clipboard_; }
+  float brightness() const { return brightness_; }
+  int badge() const { return badge_; }
+  int badgeCalls() const { return badgeCalls_; }
+
+  int64_t freeDiskMegabytes = 4096;
+  bool reachable = true;
 
  private:
   int w_, h_, inset_;
+  uint32_t seed_;
+  int idsMade_ = 0;
   std::vector<std::pair<int64_t, int>> vibrations_;
+  std::vector<std::string> urls_;
+  std::string clipboard_;
+  float brightness_ = -1;
+  int badge_ = 0, badgeCalls_ = 0;
   bool adOpen_ = false;
 };

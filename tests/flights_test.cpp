@@ -17,6 +17,8 @@
 #include "frame/msg_result.h"
 #include "frame/msg_sender.h"
 #include "frame/time_mgr.h"
+#include "platform/headless_services.h"
+#include "services/sdk_utils.h"
 #include "sound_recorder.h"
 #include "test_support.h"
 #include "toolkit/curve.h"
@@ -271,16 +273,10 @@ TEST(LayerUtilTest, SetLayerReachesEveryDescendant) {
 
 // A button's shine --------------------------------------------------------------------------------
 
-class FakeBridge final : public ISDKUtils {
- public:
-  FakeBridge() { inst() = this; }
-  void Fit() override {}
-  void SetVibrator(int64_t, int) override {}
-  void SetAbOpen(bool) override {}
-};
-
 TEST_F(FlightsTest, TheShineNeedsASystemAbove23) {
-  auto* bridge = eng().mainObject().AddComponent<FakeBridge>();
+  HeadlessPlugin plugin(720, 1280, 0);
+  auto* bridge = eng().mainObject().AddComponent<PluginUtils>(plugin);
+  ISDKUtils::inst() = bridge;
   auto image = toolkit::UiImage::Create();
   for (int version : {-1, 23}) {
     bridge->VersionNum_ = version;

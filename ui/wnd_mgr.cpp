@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/run_state.h"
+#include "frame/ads_flags.h"
 #include "frame/lang_mgr.h"
 #include "frame/msg_sender.h"
 #include "toolkit/ui_package.h"
@@ -33,6 +34,8 @@ void WndMgr::InitMgr() {
   Layer_->onClick().Add([](EventContext& e) {
     // Clicks on anything inside a window reach the layer after that thing's own listener.
     if (e.chain && e.chain->size() > 1) MsgSender::PlayClipSound("通用-点击（界面）");
+    // Every click tells the adverts that the player was here (the focus reactions read it).
+    AdsFlags::Get().isTouch = true;
   });
   if (UiRoot* root = UiRoot::Inst()) {
     Layer_->SetSize(root->width(), root->height());

@@ -190,6 +190,9 @@ Json Played(DriverContext& game) {
     vibrations.push_back(Json::array({ms, amplitude}));
   j["vibrations"] = std::move(vibrations);
   j["events"] = game.TakeEvents();
+  Json urls = Json::array();
+  for (std::string& url : game.plugin().TakeUrls()) urls.push_back(std::move(url));
+  j["urls"] = std::move(urls);
   j["logs"] = game.TakeLogs();
   return j;
 }

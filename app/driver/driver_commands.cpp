@@ -43,5 +43,6 @@ DriverCommandTable DriverCommands() {
   AddStateCommands(table);
   AddScreenCommands(table);
   AddBoardCommands(table);
+  AddAdsCommands(table);
   return table;
 }

@@ -74,6 +74,8 @@ void AddStateCommands(DriverCommandTable& table);
 void AddScreenCommands(DriverCommandTable& table);
 // The open game board: drag, level, tool.
 void AddBoardCommands(DriverCommandTable& table);
+// The simulated advert networks: ads.
+void AddAdsCommands(DriverCommandTable& table);
 
 // Every command of the driver.
 DriverCommandTable DriverCommands();

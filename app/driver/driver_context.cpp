@@ -10,6 +10,11 @@
 #include "toolkit/ui_root.h"
 
 DriverContext::DriverContext(DriverOptions options) : options_(std::move(options)) {
+  // The driver's viewer watches every advert to its end unless told otherwise.
+  ads_.outcome = AdOutcome::Watched;
+  ads_.consent = options_.consent == "ask"            ? ConsentMode::Ask
+                 : options_.consent == "personalized" ? ConsentMode::Personalized
+                                                      : ConsentMode::NonPersonalized;
   RequireGameAssets(engine::Assets(options_.assets, options_.overlay));
   utcMs_ = options_.localNowMs - int64_t{options_.utcOffsetSeconds} * 1000;
   // --pref goes straight into the engine's store before the game first wakes.
@@ -52,7 +57,8 @@ void DriverContext::Launch() {
   auto audio = std::make_unique<RecordingAudio>();
   audio_ = audio.get();
   setup.engine.audio = std::move(audio);
-  auto plugin = std::make_unique<HeadlessPlugin>(options_.screenW, options_.screenH, options_.screenTop);
+  auto plugin =
+      std::make_unique<HeadlessPlugin>(options_.screenW, options_.screenH, options_.screenTop, options_.seed);
   plugin_ = plugin.get();
   setup.plugin = std::move(plugin);
   setup.text = std::make_unique<SdlTextEngine>(SdlTextEngine::DefaultFontFiles(), [](std::string_view line) {
@@ -66,6 +72,12 @@ void DriverContext::Launch() {
   setup.screenWidth = options_.screenW;
   setup.screenHeight = options_.screenH;
   game_ = std::make_unique<Game>(std::move(setup));
+  ApplyAds();
+}
+
+void DriverContext::ApplyAds() {
+  game_->MakeCurrent();
+  if (SimAdSdks* sim = SimAdSdks::Find()) sim->control() = ads_;
 }
 
 void DriverContext::Frames(int64_t count, double ms) {

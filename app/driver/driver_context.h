@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "services/sim_ad_network.h"
 #include "toolkit/geometry.h"
 
 class RecordingAudio;
@@ -32,6 +33,11 @@ class DriverContext {
   engine::ManualClock& clock() { return *clock_; }
   RecordingAudio& audio() { return *audio_; }
   HeadlessPlugin& plugin() { return *plugin_; }
+
+  // The simulated advert networks as the driver set them. They are outside the game: they keep
+  // their settings across relaunches. ApplyAds hands a change to the running game's networks.
+  SimAdsControl& ads() { return ads_; }
+  void ApplyAds();
 
   // Runs `count` engine frames of `ms` milliseconds each.
   void Frames(int64_t count, double ms);
@@ -59,6 +65,7 @@ class DriverContext {
   engine::ManualClock* clock_ = nullptr;  // owned by the game's engine
   RecordingAudio* audio_ = nullptr;       // owned by the game's engine
   HeadlessPlugin* plugin_ = nullptr;      // owned by the game
+  SimAdsControl ads_;
   Json logs_ = Json::array();
   Json events_ = Json::array();
   bool quit_ = false;

@@ -85,6 +85,12 @@ std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       o.utcOffsetSeconds = *off;
+    } else if (name == "--consent") {
+      if (value != "ask" && value != "personalized" && value != "non-personalized") {
+        error = "--consent wants ask, personalized or non-personalized";
+        return std::nullopt;
+      }
+      o.consent = value;
     } else if (name == "--lang") {
       o.language = value;
     } else if (name == "--screen") {

@@ -23,6 +23,9 @@ struct DriverOptions {
   int utcOffsetSeconds = 0;
   std::string language = "English";
   int screenW = 720, screenH = 1280, screenTop = 0;
+  // The advert consent question: "ask" shows the game's dialog; "personalized" and
+  // "non-personalized" answer it at once.
+  std::string consent = "non-personalized";
 };
 
 // Parses the driver's command-line options; nullopt with `error` set when one is malformed.
