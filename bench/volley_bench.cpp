@@ -40,7 +40,7 @@ void BM_WinVolleyFrame(benchmark::State& state) {
     session->Handle("wait 0.5");
     session->Handle("drag 0 1 2");
   };
-  for (int round = 0; round < 2; ++round) {  // the pools grow to their peak
+  for (int round = 0; round < 8; ++round) {  // the pools grow to their peak
     win();
     session->RunFrames(kFrames, 16);
   }

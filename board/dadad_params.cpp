@@ -17,7 +17,8 @@ struct DadadParams::RunValues {
   int USE_STATUS_ = 0;
   bool Eazy_ = false;
   bool starsLoaded_ = false;
-  std::map<int, int> Stars_;  // level -> stars, read from the store on first use
+  std::map<int, int> Stars_;     // level -> stars, read from the store on first use
+  std::vector<int> Candidates_;  // scratch of RandoBall, reused so that a draw allocates nothing
 };
 
 DadadParams::RunValues& DadadParams::Run() {
@@ -178,7 +179,8 @@ void DadadParams::BallSys(int color, engine::Vec2 pos) {
 int DadadParams::RandoBall(const BoardCells& marks, int) {
   const LvData* lv = LoadMgr::LvData_();
   if (!lv) return -1;
-  std::vector<int> cells;
+  std::vector<int>& cells = Run().Candidates_;
+  cells.clear();
   for (auto [i, stored] : lv->Colors_) {
     int plain = 0;
     const BOX_TYPE t = lv->GetData(i, plain);
