@@ -444,9 +444,19 @@ std::string Unprivileged(const std::string& program) {
 // A sound store that may not be written (a read-only file, a folder that is not writable) is
 // refused as it is: it is not moved aside, nor is a fresh store put in its place.
 TEST_F(StartFailureTest, AStoreThatMayNotBeWrittenIsRefusedAndKept) {
-  const std::string driver = Unprivileged(PELMORA_DRIVER);
-  if (driver.empty()) GTEST_SKIP() << "no way to run the driver without root";
   namespace fs = std::filesystem;
+  // The unprivileged driver runs from the test's folder, with the assets its start checks: the
+  // build tree may lie in a folder that other users cannot enter.
+  fs::copy_file(PELMORA_DRIVER, At("pelmora-driver"));
+  fs::permissions(At("pelmora-driver"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path shipped = PELMORA_ASSETS_DIR;
+  for (const char* file : {"settings.json", "cfg/dadad_levels/1.txt", "UI/Dadad/package.json"}) {
+    fs::create_directories((dir.path() / "assets" / file).parent_path());
+    fs::copy_file(shipped / file, dir.path() / "assets" / file);
+  }
+  const std::string driver = Unprivileged(At("pelmora-driver") + " --assets " + At("assets"));
+  if (driver.empty()) GTEST_SKIP() << "no way to run the driver without root";
   const auto MakeStore = [](const std::string& file, fs::perms perms) {
     {
       engine::SqliteStore store(file, nullptr);
