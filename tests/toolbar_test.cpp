@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "board_fixtures.h"
+#include "frame/lang_mgr.h"
 #include "frame/lang_text.h"
+#include "toolkit/ui_root.h"
+#include "toolkit/ui_text.h"
 
 namespace {
 
@@ -180,6 +183,25 @@ TEST_F(ToolBarTest, ExtraMovesOrTimeAddToTheLevelShowPlusNAndTakeOneFromTheStock
     EXPECT_EQ(Node(std::string("_Tool/") + c.button)["text"], "9");
     Do("wait 1");
     EXPECT_FALSE(Node("_Mode/_Add")["shown"].get<bool>());  // the "+N" rises and fades
+  }
+}
+
+TEST_F(ToolBarTest, EveryHintLineFitsItsBoxInEveryLanguage) {
+  for (const LangMgr::Language& lang : LangMgr::Languages()) {
+    Play(Row6(), {"--lang", std::string(lang.key)});
+    auto* guide = toolkit::UiRoot::Inst()->FindDescendant("_GuideText");
+    ASSERT_NE(guide, nullptr);
+    auto* title = static_cast<toolkit::UiComponent*>(guide)->GetChildAs<toolkit::UiText>("title");
+    ASSERT_NE(title, nullptr);
+    for (const ToolCase& c : kTools) {
+      SCOPED_TRACE(std::string(lang.key) + " " + c.button);
+      Do(std::string("tap /DadadWnd/_Tool/") + c.button);
+      ASSERT_EQ(title->text(), LangText::Localize(c.hint));
+      const toolkit::TextSize size = title->textSize();
+      EXPECT_LE(size.width, title->width());
+      EXPECT_LE(size.height, title->height());
+      Do(std::string("tap /DadadWnd/_Tool/") + c.button);
+    }
   }
 }
 
