@@ -6,14 +6,17 @@
 #include "board/no_move.h"
 #include "board/theme_icons.h"
 #include "frame/msg_sender.h"
+#include "level/dadad_ui.h"
 #include "level/mode.h"
 #include "toolkit/ui_button.h"
 
+DadadMainWnd::DadadMainWnd() = default;
 DadadMainWnd::~DadadMainWnd() = default;
 
 bool DadadMainWnd::OnOpen() {
-  // The tool bar and the tutorial are built here too when they join.
+  // The tutorial is built here too when it joins.
   DadadCtrl_ = std::make_unique<DadadCenter>(View_.get());
+  DadadUI_ = std::make_unique<DadadUI>(View_.get(), DadadCtrl_.get());
   DadadCtrl_->ModeMgr_ = std::make_unique<Mode>(DadadCtrl_.get(), View_.get());
   Hint_ = std::make_unique<Hint>(DadadCtrl_.get());  // the hint reads the board
   UnblockInput();
@@ -31,6 +34,7 @@ bool DadadMainWnd::OnShow() {
 
 void DadadMainWnd::Refresh() {
   if (!LoadMgr::Load(DadadParams::CurLevel_()) && !LoadMgr::LvData_()) return;  // nothing to show
+  DadadUI_->Refresh();
   DadadCtrl_->Refresh();
   // The goal intro plays before the tutorial check and the start once the HUD has it.
   InGuide(false);
@@ -69,13 +73,16 @@ void DadadMainWnd::Close() {
 
 bool DadadMainWnd::OnClose() {
   Hint_.reset();
+  DadadUI_.reset();
   DadadCtrl_.reset();  // the board belongs to the view that closes
   return WndBase::OnClose();
 }
 
 void DadadMainWnd::RefreshProps() {
-  // The tool bar's refresh: its counts redraw with the bar, and the armed tool is put down.
-  DadadParams::USE_STATUS_() = static_cast<int>(USE_::NONE);
+  if (DadadUI_)
+    DadadUI_->Refresh();
+  else
+    DadadParams::USE_STATUS_() = static_cast<int>(USE_::NONE);
 }
 
 void DadadMainWnd::ChangeLge() {

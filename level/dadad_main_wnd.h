@@ -5,12 +5,14 @@
 #include "ui/wnd_base.h"
 
 class DadadCenter;
+class DadadUI;
 class Hint;
 
 // The window in which a level is played: the board with its HUD. Each showing (and each restart)
 // loads the current level, lays the board out and starts the level.
 class DadadMainWnd final : public WndBase {
  public:
+  DadadMainWnd();
   ~DadadMainWnd() override;
   std::string PkgName_() const override { return "Dadad"; }
   std::string WndName_() const override { return "DadadWnd"; }
@@ -29,8 +31,10 @@ class DadadMainWnd final : public WndBase {
 
   DadadCenter* board() const { return DadadCtrl_.get(); }
   Hint* hint() const { return Hint_.get(); }
+  DadadUI* toolBar() const { return DadadUI_.get(); }
 
  private:
+  std::unique_ptr<DadadUI> DadadUI_;
   std::unique_ptr<DadadCenter> DadadCtrl_;
   std::unique_ptr<Hint> Hint_;
 };

@@ -1,0 +1,194 @@
+#include "level/dadad_ui.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "board/board_hud.h"
+#include "board/dadad_base.h"
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
+#include "frame/lang_text.h"
+#include "frame/msg_sender.h"
+#include "frame/task_type.h"
+#include "toolkit/transition.h"
+#include "toolkit/ui_component.h"
+
+using toolkit::EventContext;
+using toolkit::UiComponent;
+
+namespace {
+
+// What the tool offer window is opened with for each tool.
+enum class TOOL_TYPE : int { STEP = 3, TIME = 4, BOOM = 5, CHUIZI = 6, LIGHT = 7 };
+
+constexpr int kAddSteps = 5;     // moves one extra-moves tool adds
+constexpr int kAddSeconds = 30;  // seconds one extra-time tool adds
+constexpr int kHintUses = 3;     // the hint line shows while a tool was used this often or less
+
+void OpenOffer(TOOL_TYPE type) {
+  MsgSender::SendInt(MsgID::OpenDadadPropsWnd, static_cast<int>(type));
+}
+
+// A tool the board applies: its stock, how often it was used (for the hint line), its hint and
+// the offer that sells it.
+struct ToolInfo {
+  USE_ tool;
+  int (*count)();
+  int (*uses)();
+  const char* hint;
+  TOOL_TYPE offer;
+};
+
+const ToolInfo kToolInfo[] = {
+    {USE_::CHUIZI, [] { return DadadParams::ChuiziCount_(); }, [] { return DadadParams::UseChuizi_(); },
+     "点击屏幕，消除1个", TOOL_TYPE::CHUIZI},
+    {USE_::BOOM, [] { return DadadParams::BoomCount_(); }, [] { return DadadParams::UseBoom_(); },
+     "点击屏幕，炸掉3*3区域", TOOL_TYPE::BOOM},
+    {USE_::LIGHT, [] { return DadadParams::LightCount_(); }, [] { return DadadParams::UseLight_(); },
+     "点击屏幕，消除一行一列", TOOL_TYPE::LIGHT},
+};
+
+const ToolInfo* Info(USE_ tool) {
+  for (const ToolInfo& info : kToolInfo)
+    if (info.tool == tool) return &info;
+  return nullptr;
+}
+
+}  // namespace
+
+DadadUI::Button DadadUI::Find(UiComponent* tool, const char* name) {
+  Button b;
+  b.btn = tool ? tool->GetChildAs<UiComponent>(name) : nullptr;
+  if (b.btn) {
+    b.status = b.btn->GetController("_Status");
+    b.tran = b.btn->GetTransition("tran");
+  }
+  return b;
+}
+
+DadadUI::DadadUI(UiComponent* wnd, DadadCenter* board) : Wnd_(wnd), Board_(board) {
+  UiComponent* mode = wnd->GetChildAs<UiComponent>("_Mode");
+  UiComponent* tool = wnd->GetChildAs<UiComponent>("_Tool");
+  if (mode) {
+    StepTran_ = mode->GetTransition("tran");
+    Add_ = mode->GetChildAs<UiComponent>("_Add");
+    if (Add_) AddTran_ = Add_->GetTransition("tran");
+  }
+  if (tool) Gtxt_ = tool->GetChild("_GuideText");
+  AddStep_ = Find(tool, "_AddStep");
+  AddTime_ = Find(tool, "_AddTime");
+  Chuizi_ = Find(tool, "_Chuizi");
+  Boom_ = Find(tool, "_Boom");
+  Light_ = Find(tool, "_Light");
+  // The pause button sits in the HUD, or in the tool bar where the HUD has none.
+  toolkit::UiObject* pause = mode ? mode->GetChild("_Pause") : nullptr;
+  if (!pause && tool) pause = tool->GetChild("_Pause");
+  if (pause) pause->onClick().Add([](EventContext&) { MsgSender::SendNil(MsgID::Pause); });
+  auto wire = [](Button& b, auto action) {
+    if (b.btn) b.btn->onClick().Add([action](EventContext&) { action(); });
+  };
+  wire(AddStep_, [this] { OnStep(); });
+  wire(AddTime_, [this] { OnTime(); });
+  wire(Chuizi_, [this] { OnTool(USE_::CHUIZI, Chuizi_); });
+  wire(Boom_, [this] { OnTool(USE_::BOOM, Boom_); });
+  wire(Light_, [this] { OnTool(USE_::LIGHT, Light_); });
+}
+
+USE_ DadadUI::USE_STATUS_() {
+  return static_cast<USE_>(DadadParams::USE_STATUS_());
+}
+void DadadUI::USE_STATUS_(USE_ tool) {
+  DadadParams::USE_STATUS_() = static_cast<int>(tool);
+}
+
+std::array<std::pair<DadadUI::Button*, int>, 5> DadadUI::Stock() {
+  return {{{&AddStep_, DadadParams::AddStepCount_()},
+           {&AddTime_, DadadParams::AddTimeCount_()},
+           {&Chuizi_, DadadParams::ChuiziCount_()},
+           {&Boom_, DadadParams::BoomCount_()},
+           {&Light_, DadadParams::LightCount_()}}};
+}
+
+void DadadUI::Refresh() {
+  // No tool lesson runs yet: every button shows its stock and none loops its attention.
+  const auto counts = Stock();
+  for (const auto& [b, n] : counts) {
+    if (!b->btn) continue;
+    b->btn->SetText(std::to_string(n));
+    if (b->tran) b->tran->Stop();
+  }
+  const LvData* lv = LoadMgr::LvData_();
+  const bool step = !lv || lv->IsStep_();
+  if (AddStep_.btn) AddStep_.btn->SetVisible(step);
+  if (AddTime_.btn) AddTime_.btn->SetVisible(!step);
+  USE_STATUS_(USE_::NONE);
+  SwitchStatus(0);
+}
+
+void DadadUI::SwitchStatus(int page) {
+  const auto counts = Stock();
+  for (const auto& [b, n] : counts)
+    if (b->status) b->status->SetSelectedIndex(n <= 0 ? 1 : page);
+  if (!Gtxt_) return;
+  const USE_ armed = USE_STATUS_();
+  const ToolInfo* info = Info(armed);
+  const bool show = page == 1 && info && info->uses() <= kHintUses;
+  Gtxt_->SetVisible(show);
+  if (show) Gtxt_->SetText(LangText::Localize(info->hint));
+}
+
+void DadadUI::OnTool(USE_ tool, Button& b) {
+  const ToolInfo* info = Info(tool);
+  if (DadadParams::FALLING_() || !info) return;
+  if (info->count() <= 0) {
+    OpenOffer(info->offer);
+    return;
+  }
+  const USE_ armed = USE_STATUS_();
+  if (armed == tool) {
+    USE_STATUS_(USE_::NONE);
+    SwitchStatus(0);
+  } else if (armed == USE_::NONE) {
+    USE_STATUS_(tool);
+    SwitchStatus(1);
+    if (b.status) b.status->SetSelectedIndex(0);  // the armed tool stays bright
+  }
+}
+
+void DadadUI::OnStep() {
+  AddMoves(true);
+}
+void DadadUI::OnTime() {
+  AddMoves(false);
+}
+
+void DadadUI::AddMoves(bool step) {
+  if (USE_STATUS_() != USE_::NONE) return;
+  LvData* lv = LoadMgr::LvData_();
+  if (!lv) return;
+  const int count = step ? DadadParams::AddStepCount_() : DadadParams::AddTimeCount_();
+  if (count <= 0) {
+    OpenOffer(step ? TOOL_TYPE::STEP : TOOL_TYPE::TIME);
+    return;
+  }
+  MsgSender::PlayClipSound("dots_+时间步数");
+  if (step) {
+    lv->AddStep(kAddSteps);
+    DadadParams::AddStepCount_(count - 1);
+  } else {
+    lv->AddTime(kAddSeconds);
+    DadadParams::AddTimeCount_(count - 1);
+  }
+  PlayAdd(step ? kAddSteps : kAddSeconds);
+  if (Board_ && Board_->ModeMgr_) Board_->ModeMgr_->UpdateStep();
+  if (step) MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::USE_ADD_STEP, 1, true);
+  MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::Daily_Tools, 1, true);
+  Refresh();
+}
+
+void DadadUI::PlayAdd(int n) {
+  if (Add_) Add_->SetText("+" + std::to_string(n));
+  if (StepTran_) StepTran_->Play();
+  if (AddTran_) AddTran_->Play();
+}
