@@ -80,6 +80,19 @@ TEST(ImageDecodeSize, DrawnExtentsAreClampedBeforeTheyBecomePixels) {
   for (const auto& c : cases) EXPECT_EQ(toolkit::ImageItem::DecodePixels(c.extent), c.pixels) << c.extent;
 }
 
+TEST(TextShrink, ATextTooLargeForItsBoxIsScaledToFitAndOneThatFitsIsNot) {
+  const struct {
+    TextSize text;
+    float w, h, k;
+  } cases[] = {
+      {{80, 20}, 100, 40, 1},     {{100, 20}, 100, 20, 1},     {{200, 20}, 100, 40, 0.5f},
+      {{100, 80}, 200, 40, 0.5f}, {{400, 80}, 100, 40, 0.25f}, {{0, 0}, 10, 10, 1},
+      {{50, 10}, 0, 10, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(UiText::ShrinkToFit(c.text, c.w, c.h), c.k) << c.text.width << "x" << c.text.height;
+}
+
 TEST_F(ToolkitTest, ClicksBubbleToEveryListenerWithTheirChain) {
   auto layer = UiComponent::Create();
   layer->SetSize(720, 1280);

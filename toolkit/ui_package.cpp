@@ -508,9 +508,12 @@ struct UiPackage::Builders {
     } else {
       text->SetText(plain);
     }
-    text->SetAutoSize(
-        r.Enum("autoSize", {{"none", AutoSize::None}, {"both", AutoSize::Both}, {"height", AutoSize::Height}},
-               r.Has("w") ? AutoSize::None : AutoSize::Both));
+    text->SetAutoSize(r.Enum("autoSize",
+                             {{"none", AutoSize::None},
+                              {"both", AutoSize::Both},
+                              {"height", AutoSize::Height},
+                              {"shrink", AutoSize::Shrink}},
+                             r.Has("w") ? AutoSize::None : AutoSize::Both));
     return text;
   }
 

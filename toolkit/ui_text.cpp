@@ -143,6 +143,13 @@ TextCache::Style UiText::Style() const {
   return st;
 }
 
+float UiText::ShrinkToFit(TextSize size, float w, float h) {
+  float k = 1;
+  if (size.width > w && size.width > 0) k = std::min(k, std::max(0.0f, w) / size.width);
+  if (size.height > h && size.height > 0) k = std::min(k, std::max(0.0f, h) / size.height);
+  return k;
+}
+
 TextSize UiText::textSize() {
   UiServices& s = UiServices::Get();
   if (measuredValid_ && measuredLanguage_ == s.language) return measured_;
@@ -163,8 +170,13 @@ void UiText::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool graye
     renderedLanguage_ = lang;
   }
   if (!rendered_ || rendered_->width() == 0) return;
-  const float tw = static_cast<float>(rendered_->width()) / pixelScale;
-  const float th = static_cast<float>(rendered_->height()) / pixelScale;
+  float tw = static_cast<float>(rendered_->width()) / pixelScale;
+  float th = static_cast<float>(rendered_->height()) / pixelScale;
+  if (autoSize_ == AutoSize::Shrink) {
+    const float k = ShrinkToFit({tw, th}, w_, h_);
+    tw *= k;
+    th *= k;
+  }
   float x = 0, y = 0;
   if (alignH_ == AlignH::Center)
     x = (w_ - tw) / 2;

@@ -6,14 +6,15 @@
 
 namespace toolkit {
 
-enum class AutoSize { None, Both, Height };
+enum class AutoSize { None, Both, Height, Shrink };
 
 // Splits text with the markup "[color=#RRGGBB]...[/color]" and "[size=N]...[/size]" into runs of
 // one size and colour. Unknown or broken tags stay in the text as they are.
 std::vector<TextRun> ParseMarkup(std::string_view text, float size, Color color);
 
 // A text field. With AutoSize::Both the field takes the size of its text; with Height it keeps its
-// width, wraps, and takes the text's height.
+// width, wraps, and takes the text's height; with Shrink it keeps its size and a text too large for
+// it (a long translation) is drawn smaller until it fits.
 class UiText : public UiObject {
  public:
   static std::shared_ptr<UiText> Create();
@@ -35,6 +36,8 @@ class UiText : public UiObject {
 
   // The text's own size (design units) as laid out now.
   TextSize textSize();
+  // How much a text of `size` is scaled to fit a box of `w` x `h`: 1 when it fits, less when not.
+  static float ShrinkToFit(TextSize size, float w, float h);
 
   void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override;
 
