@@ -31,14 +31,6 @@ Mode::Mode(DadadBase* dadad, UiComponent* wnd) : Dadad_(dadad), Wnd_(wnd) {
   ChangeLge();
 }
 
-std::string Mode::ClockText(int seconds) {
-  if (seconds <= 0) return "00:00";
-  const int m = seconds / 60, s = seconds % 60;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, m < 10 ? "0%d:%02d" : "%d:%02d", m, s);
-  return buf;
-}
-
 void Mode::Refresh() {
   const LvData* lv = Dadad_->LvData_();
   OldScore_ = 0;
@@ -66,7 +58,7 @@ void Mode::UpdateStep() {
     ShowSteps(lv->CurStep_);
   } else {
     if (ColorCtrl_) ColorCtrl_->SetSelectedIndex(lv->LastTime_() <= 20 ? 1 : 0);
-    Tex01_->SetText(ClockText(lv->LastTime_()));
+    Tex01_->SetText(DadadUtil::FormatTime(lv->LastTime_()));
   }
 }
 

@@ -27,9 +27,6 @@ class Mode final : public BoardHud {
   engine::Vec2 StarsPos() const override;
   void RefershCollects();
 
-  // Clock texts: whole minutes (two digits below ten minutes), ":" and two-digit seconds.
-  static std::string ClockText(int seconds);
-
  private:
   void SetInfo(int index, toolkit::UiComponent* item);
   static void SetText(toolkit::UiComponent* item, int have, int need);
