@@ -1,7 +1,6 @@
 #include "level/mode.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "board/board_effects.h"
 #include "board/dadad_base.h"
