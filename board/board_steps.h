@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "board/board_view.h"
 #include "board/dadad_base.h"
@@ -8,6 +14,11 @@
 // The waits of one of the board's collaborators: steps it asks the view to run later, and
 // callbacks it hands to animations. Once the collaborator forgets them (the board is cleared), or
 // while the board is not live, they do nothing.
+//
+// The steps are kept in slots of their own, each storing its callable in place, and what is handed
+// out is a two-word handle (slot and ticket) that a `std::function` stores without the heap: once
+// the slots have grown to a level's peak, the waits of the level-end bonus and of the tools
+// allocate nothing. A handle runs its step at most once, however often it is copied or called.
 class BoardSteps {
  public:
   explicit BoardSteps(DadadBase* dadad) : Dadad_(dadad) {}
@@ -15,12 +26,26 @@ class BoardSteps {
   BoardSteps(const BoardSteps&) = delete;
   BoardSteps& operator=(const BoardSteps&) = delete;
 
-  // `step`, wrapped so that it runs only for the board it was made for.
+  // What `Guard` hands out: runs its step once, if the step is still wanted.
+  class Handle {
+   public:
+    void operator()() const { steps_->Run(slot_, ticket_); }
+
+   private:
+    friend class BoardSteps;
+    Handle(BoardSteps* steps, uint32_t slot, uint32_t ticket) : steps_(steps), slot_(slot), ticket_(ticket) {}
+    BoardSteps* steps_;
+    uint32_t slot_;
+    uint32_t ticket_;
+  };
+
+  // `step`, kept so that it runs only for the board it was made for.
   template <class Step>
-  auto Guard(Step step) {
-    return [this, generation = generation_, step = std::move(step)]() mutable {
-      if (generation == generation_ && Dadad_->On_) step();
-    };
+  Handle Guard(Step step) {
+    const uint32_t index = TakeSlot();
+    Slot& slot = *slots_[index];
+    slot.step.Set(std::move(step));
+    return Handle(this, index, slot.ticket);
   }
   // Runs `step` `seconds` later.
   template <class Step>
@@ -28,12 +53,60 @@ class BoardSteps {
     Dadad_->View().Later(this, seconds, Guard(std::move(step)));
   }
   // Every step and callback handed out so far does nothing any more.
-  void Forget() {
-    ++generation_;
-    Dadad_->View().Cancel(this);
-  }
+  void Forget();
+
+  // Steps waiting to run (for tests).
+  size_t Waiting() const { return slots_.size() - free_.size(); }
 
  private:
+  // A callable of at most `kBytes`, stored in place.
+  class InlineStep {
+   public:
+    static constexpr size_t kBytes = 48;
+    InlineStep() = default;
+    InlineStep(const InlineStep&) = delete;
+    InlineStep& operator=(const InlineStep&) = delete;
+    ~InlineStep() { Reset(); }
+
+    template <class F>
+    void Set(F f) {
+      static_assert(sizeof(F) <= kBytes && alignof(F) <= alignof(std::max_align_t),
+                    "a board step captures more than a slot holds: capture less or raise kBytes");
+      Reset();
+      ::new (static_cast<void*>(buffer_)) F(std::move(f));
+      run_ = [](void* p) { (*static_cast<F*>(p))(); };
+      destroy_ = [](void* p) { static_cast<F*>(p)->~F(); };
+    }
+    void Run() { run_(buffer_); }
+    void Reset() {
+      if (destroy_) destroy_(buffer_);
+      run_ = nullptr;
+      destroy_ = nullptr;
+    }
+
+   private:
+    alignas(std::max_align_t) unsigned char buffer_[kBytes];
+    void (*run_)(void*) = nullptr;
+    void (*destroy_)(void*) = nullptr;
+  };
+
+  struct Slot {
+    uint32_t ticket = 0;  // 0 while the slot is free
+    bool running = false;
+    InlineStep step;
+  };
+
+  uint32_t TakeSlot();
+  void Release(uint32_t index);
+  void Run(uint32_t index, uint32_t ticket);
+
   DadadBase* Dadad_;
-  int generation_ = 0;
+  // Each slot has an address of its own, so a running step stays put while new slots are added.
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<uint32_t> free_;  // its capacity keeps up with `slots_`
+  uint32_t tickets_ = 0;
 };
+
+static_assert(std::is_trivially_copyable_v<BoardSteps::Handle> &&
+                  sizeof(BoardSteps::Handle) <= 2 * sizeof(void*),
+              "a std::function stores a handle in place only when it is two trivially copied words");

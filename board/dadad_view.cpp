@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "board/board_effects.h"
 #include "board/dadad_params.h"
@@ -181,9 +182,9 @@ Fx* DadadView::Start() {
 
 void DadadView::StopEffects() {
   // The effects go back to their pools without their callbacks.
-  std::vector<BoardFx*> playing;
-  playing.swap(effects_);
-  for (BoardFx* fx : playing) {
+  stopping_.assign(effects_.begin(), effects_.end());
+  effects_.clear();
+  for (BoardFx* fx : stopping_) {
     fx->Ended_ = nullptr;
     PoolMgr::Return(fx);
   }
@@ -193,6 +194,7 @@ void DadadView::StopEffects() {
       banner->SetVisible(false);
     }
   bannerUp_ = false;
+  bannerEnded_ = nullptr;
 }
 
 void DadadView::BlastFired(int cell, int kind) {
@@ -251,10 +253,11 @@ void DadadView::BannerShown(std::function<void()> ended) {
   }
   banner->SetVisible(true);
   if (UiComponent* parent = banner->parent()) parent->SetChildIndex(banner, parent->numChildren() - 1);
-  t0->Play([this, banner, ended = std::move(ended)] {
+  bannerEnded_ = std::move(ended);
+  t0->Play([this, banner] {
     bannerUp_ = false;
     banner->SetVisible(false);
-    if (ended) ended();
+    if (auto done = std::exchange(bannerEnded_, nullptr)) done();
   });
 }
 

@@ -86,8 +86,10 @@ class DadadView : public BoardView {
 
   std::vector<ItemPath*> flying_;  // the flights of the wave whose arrivals are still awaited
   std::function<void()> landed_;
-  std::vector<BoardFx*> effects_;  // the effects of tools, blasts and sparks on screen
-  bool bannerUp_ = false;          // the level-complete banner plays
+  std::vector<BoardFx*> effects_;      // the effects of tools, blasts and sparks on screen
+  std::vector<BoardFx*> stopping_;     // the effects being stopped (kept for its capacity)
+  bool bannerUp_ = false;              // the level-complete banner plays
+  std::function<void()> bannerEnded_;  // called when the banner has played
 };
 
 // The board's extent: the global positions of the leftmost and topmost cells (V1) and of the

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,14 +27,18 @@ class LvData final : public IPoolable {
   int Max_ = 0;  // the moves or seconds the level starts with
   int MaxColor_ = 0;
   int Star1_ = 0, Star2_ = 0, Star3_ = 0;
-  int Other_ = 0;                // melt points per ice cell, or bombs to clear
-  CellMap<int> Boxs_;            // cell -> BOX_TYPE, every cell of the grid
-  CellMap<int> Colors_;          // cell -> colour code, cells that hold a dot or piece
-  std::map<int, int> Items_;     // goal key -> amount required
-  std::map<int, int> Laves_;     // goal key -> pieces still to be spawned
-  std::map<int, int> Connects_;  // goal key -> amount collected
-  std::map<int, int> Booms_;     // cells that got a bomb when the level was loaded
-  int BoomCount_ = 0;            // bombs still to be spawned by refills
+  int Other_ = 0;             // melt points per ice cell, or bombs to clear
+  CellMap<int> Boxs_;         // cell -> BOX_TYPE, every cell of the grid
+  CellMap<int> Colors_;       // cell -> colour code, cells that hold a dot or piece
+  std::map<int, int> Items_;  // goal key -> amount required
+  std::map<int, int> Laves_;  // goal key -> pieces still to be spawned
+  // goal key -> amount collected. Its nodes come from a pool of the record's own that keeps them
+  // when the record is cleared, so counting what a level collects allocates nothing once earlier
+  // levels have grown the pool.
+  std::pmr::unsynchronized_pool_resource ConnectsNodes_;
+  std::pmr::map<int, int> Connects_{&ConnectsNodes_};
+  std::map<int, int> Booms_;  // cells that got a bomb when the level was loaded
+  int BoomCount_ = 0;         // bombs still to be spawned by refills
   std::vector<int> ItemKeys_;
   int CurScore_ = 0;
   int CurStep_ = 0;

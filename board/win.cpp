@@ -86,9 +86,10 @@ void Win::Fire(int k) {
     return;
   }
   // The volley: every blaster left at once.
-  const std::vector<int> volley = std::move(Data_);
+  Volley_.assign(Data_.begin(), Data_.end());
   Data_.clear();
-  for (int code : volley) FireOne(code);
+  for (int code : Volley_) FireOne(code);
+  Volley_.clear();
   Dadad_->View().Sound("dots_闪电");
   Steps_.After(0.5f, [this] {
     Dadad_->FallMgr_->BoomEnd([this] {

@@ -32,8 +32,9 @@ class Win {
 
   DadadBase* Dadad_;
   int Index_ = 0;
-  std::vector<int> Data_;  // the blasters: cell * 100 + mark
-  int Waiting_ = -1;       // conversions to make once the board rests; -1: none waits
+  std::vector<int> Data_;    // the blasters: cell * 100 + mark
+  std::vector<int> Volley_;  // the blasters firing at once (kept for its capacity)
+  int Waiting_ = -1;         // conversions to make once the board rests; -1: none waits
   bool Running_ = false;
   BoardSteps Steps_;
 };

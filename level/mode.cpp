@@ -144,7 +144,7 @@ void Mode::RefershCollects() {
 void Mode::SetInfo(int index, UiComponent* item) {
   const LvData* lv = Dadad_->LvData_();
   Controller* page = item->GetController("_Status");
-  auto count = [](const std::map<int, int>& m, int key) {
+  auto count = [](const auto& m, int key) {
     auto it = m.find(key);
     return it == m.end() ? 0 : it->second;
   };

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "board/board_cells.h"
+#include "board/board_steps.h"
 #include "board/boom.h"
 #include "board/fall.h"
 #include "board/no_move.h"
@@ -629,6 +630,49 @@ TEST_F(ToolsTest, EveryObstacleKeepsItsRulesAcrossClearingAndGravity) {
       EXPECT_EQ(Color(7), 4);  // the dot on the floor fell into the emptied cell
     }
   }
+}
+
+// The waits the tools and bonuses hand out: each runs at most once, none runs once forgotten or
+// while the board is down, and a step may forget the others while it runs.
+TEST_F(RulesTest, BoardStepsRunOnceAndNeverAfterTheyAreForgotten) {
+  Play(Level5x4(kPlain));
+  BoardSteps steps(board.get());
+  int runs = 0;
+
+  const std::function<void()> once = steps.Guard([&] { ++runs; });
+  const std::function<void()> copy = once;
+  once();
+  copy();
+  once();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(steps.Waiting(), 0u);
+
+  const std::function<void()> forgotten = steps.Guard([&] { runs += 10; });
+  steps.Forget();
+  forgotten();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(steps.Waiting(), 0u);
+
+  // A step that clears the board's waits while it runs finishes, and the others stay quiet.
+  std::function<void()> other = steps.Guard([&] { runs += 100; });
+  const std::function<void()> clearing = steps.Guard([&] {
+    steps.Forget();
+    ++runs;
+    steps.After(0, [&] { runs += 1000; });  // asked after the clear: it runs
+  });
+  clearing();
+  other();
+  board->Settle();
+  EXPECT_EQ(runs, 1002);
+  EXPECT_EQ(steps.Waiting(), 0u);
+
+  // A board that is down drops what it is handed.
+  const std::function<void()> late = steps.Guard([&] { runs = -1; });
+  board->On_ = false;
+  late();
+  board->On_ = true;
+  EXPECT_EQ(runs, 1002);
+  EXPECT_EQ(steps.Waiting(), 0u);
 }
 
 }  // namespace
