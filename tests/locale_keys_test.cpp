@@ -1,6 +1,7 @@
 // Every text the game shows is a key with a line in each of the thirteen locale files.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -94,6 +95,23 @@ TEST(LocaleKeysTest, EveryLocaleFileHasTheSameKeysAsTheChineseOne) {
     for (const auto& [key, text] : chinese) EXPECT_TRUE(entries.count(key)) << lang.file << " lacks " << key;
     for (const auto& [key, text] : entries)
       EXPECT_TRUE(chinese.count(key)) << lang.file << " has extra " << key;
+  }
+}
+
+// A key written twice would show whichever line the reader keeps: each key has one line per file.
+TEST(LocaleKeysTest, NoLocaleFileHasAKeyTwice) {
+  const fs::path dir = fs::path(PELMORA_ASSETS_DIR) / "cfg" / "locales";
+  for (const auto& lang : LangMgr::Languages()) {
+    std::istringstream lines(*engine::ReadFile(dir / (std::string(lang.file) + ".txt")));
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+      const size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      std::string key = line.substr(0, eq);
+      while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back()))) key.pop_back();
+      while (!key.empty() && std::isspace(static_cast<unsigned char>(key.front()))) key.erase(0, 1);
+      EXPECT_TRUE(seen.insert(key).second) << lang.file << " has " << key << " twice";
+    }
   }
 }
 
