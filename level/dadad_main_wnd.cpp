@@ -85,6 +85,11 @@ void DadadMainWnd::RefreshProps() {
     DadadParams::USE_STATUS_() = static_cast<int>(USE_::NONE);
 }
 
+bool DadadMainWnd::OnBackKey() {
+  if (AcceptsInput()) MsgSender::SendNil(MsgID::Pause);
+  return true;
+}
+
 void DadadMainWnd::ChangeLge() {
   if (DadadCtrl_) DadadCtrl_->ChangeLge();
 }

@@ -22,6 +22,8 @@ class DadadMainWnd final : public WndBase {
   void Close() override;
   bool OnClose() override;
   void ChangeLge() override;
+  // In the level the back key pauses it, as the pause button does.
+  bool OnBackKey() override;
 
   void Refresh();
   // The answer to DadadRefreshProps: the tool bar redraws its counts and disarms the tool.
