@@ -5,6 +5,7 @@
 #include "ui/wnd_base.h"
 
 class DadadCenter;
+class GameCoreMgr;
 class DadadUI;
 class Hint;
 
@@ -12,7 +13,9 @@ class Hint;
 // loads the current level, lays the board out and starts the level.
 class DadadMainWnd final : public WndBase {
  public:
-  DadadMainWnd();
+  // `level` is the manager of the level played here: while it is not playing (paused), the
+  // level stands still.
+  explicit DadadMainWnd(const GameCoreMgr* level = nullptr);
   ~DadadMainWnd() override;
   std::string PkgName_() const override { return "Dadad"; }
   std::string WndName_() const override { return "DadadWnd"; }
@@ -39,4 +42,5 @@ class DadadMainWnd final : public WndBase {
   std::unique_ptr<DadadUI> DadadUI_;
   std::unique_ptr<DadadCenter> DadadCtrl_;
   std::unique_ptr<Hint> Hint_;
+  const GameCoreMgr* Level_;  // not owned: the manager lives for the run
 };

@@ -1,6 +1,7 @@
 // The pause window, the exit window and the back key, played under the driver.
 #include <gtest/gtest.h>
 
+#include "board_fixtures.h"
 #include "driver_fixture.h"
 #include "frame/game_core_mgr.h"
 #include "frame/msg_handler.h"
@@ -205,6 +206,27 @@ TEST_F(PauseTest, TheExitWindowQuitsOnlyWhenAskedTo) {
   Do("tap /_ExitWnd/OKBtn");
   Do("wait 1");
   EXPECT_TRUE(session->quitRequested());
+}
+
+class PausedClockTest : public BoardTest {};
+
+// A paused timed level keeps its seconds: the clock runs before the pause and after it, not during.
+TEST_F(PausedClockTest, ThePauseHoldsTheClockOfATimedLevel) {
+  Play(
+      "mode 0\nsize 6/4\nlimit 1/60\ncolor x 4\nstar 0/0/1000000\nother 3\n"
+      "10,1 10,1 10,1 10,2 10,3 10,4\n10,2 10,3 10,2 10,3 10,2 10,3\n"
+      "10,3 10,4 10,3 10,4 10,3 10,4\n10,4 10,2 10,4 10,2 10,4 10,2\n");
+  Do("wait 4");      // the goal intro
+  Do("drag 0 1 2");  // the first path starts the clock
+  Do("wait 3");
+  const int running = Level()["cur_time"].get<int>();
+  EXPECT_LT(running, 60);
+  Do("tap /DadadWnd/_Tool/_Pause");
+  Do("wait 10");
+  EXPECT_EQ(Level()["cur_time"].get<int>(), running);
+  Do("tap /_PauseWnd/_Continue");
+  Do("wait 3");
+  EXPECT_LT(Level()["cur_time"].get<int>(), running);
 }
 
 }  // namespace

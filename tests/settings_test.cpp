@@ -140,8 +140,8 @@ TEST(DeviceLanguageTest, TheDesktopLocaleNamesTheLanguage) {
   for (const auto& [locale, key] : cases) EXPECT_EQ(LanguageKeyFromLocale(locale), key) << locale;
 }
 
-// Every text of the pause, exit, settings and language windows fits its box in every language:
-// none is drawn smaller than 70 % to fit, and none runs out of a fixed box.
+// Every text of the pause, exit, settings, language and stop windows fits its box in every
+// language: none is drawn smaller than 70 % to fit, and none runs out of a fixed box.
 TEST_F(SettingWindowsTest, EveryTextFitsItsBoxInEveryLanguage) {
   for (const LangMgr::Language& lang : LangMgr::Languages()) {
     SCOPED_TRACE(lang.key);
@@ -168,7 +168,14 @@ TEST_F(SettingWindowsTest, EveryTextFitsItsBoxInEveryLanguage) {
       };
       walk(*view);
       EXPECT_GT(texts, 2);
+      // The bottom panel's title stands clear of the bottom banner.
+      const toolkit::UiObject* panel = view->GetChild("_BtmPanel");
+      const toolkit::UiObject* banner = toolkit::UiRoot::Inst()->FindDescendant("AdBanner");
+      ASSERT_TRUE(panel && banner);
+      EXPECT_LE(panel->GlobalRect().y + panel->GlobalRect().h, banner->GlobalRect().y);
     }
+    // The stop window's button says something else than its title.
+    EXPECT_NE(Node("/StopWnd/_CloseBtn")["text"], Node("/StopWnd/_BtmPanel/title")["text"]);
     session.reset();
   }
 }
