@@ -13,7 +13,7 @@ class Hint;
 // loads the current level, lays the board out and starts the level.
 class DadadMainWnd final : public WndBase {
  public:
-  // `level` is the manager of the level played here: while it is not playing (paused), the
+  // `level` is the manager of the level played here: while it says the level is paused, the
   // level stands still.
   explicit DadadMainWnd(const GameCoreMgr* level = nullptr);
   ~DadadMainWnd() override;
