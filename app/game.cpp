@@ -11,12 +11,15 @@
 #include "frame/table_status_mgr.h"
 #include "frame/utils_mgr.h"
 #include "level/dadad_event_mgr.h"
+#include "meta/pause_mgr.h"
 #include "services/ads_mgr.h"
 #include "services/analytics_mgr.h"
+#include "services/good_mgr.h"
 #include "services/sdk_utils.h"
 #include "toolkit/ui_services.h"
 #include "ui/auto_open_mgr.h"
 #include "ui/beizer_mgr.h"
+#include "ui/setting_mgr.h"
 #include "ui/sound_mgr.h"
 #include "ui/splash.h"
 #include "ui/stop_wnd.h"
@@ -30,9 +33,10 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<GradientMgr>(),   MakeMgr<SoundMgr>(),
-      MakeMgr<VibratorMgr>(), MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(),
-      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
+      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),        MakeMgr<PauseMgr>(),   MakeMgr<GradientMgr>(),
+      MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(),   MakeMgr<SettingMgr>(), MakeMgr<GoodMgr>(),
+      MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(),  MakeMgr<TextTipMgr>(),
+      MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
   };
   return table;
 }

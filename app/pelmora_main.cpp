@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   setup.screenWidth = screen.screenWidth;
   setup.screenHeight = screen.screenHeight;
   Game game(std::move(setup));
-  const int code = RunDesktopWindow(game.engine(), screen, [] { return gStop.load(); });
+  const int code = RunDesktopWindow(game.engine(), screen,
+                                    [&game] { return gStop.load() || game.engine().quitRequested; });
   game.engine().Quit();  // a normal end: everything reaches the store
   return code;
 }

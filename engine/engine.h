@@ -97,6 +97,9 @@ class Engine {
   bool multiTouchEnabled = true;
   bool neverSleep = false;
   Orientation orientation = Orientation::Portrait;
+  // The game asks to end the app (the player confirmed in the exit window): the host stops
+  // running frames and ends it the orderly way, as when its window closes.
+  bool quitRequested = false;
 
   // The screen in pixels, as the host reports it.
   int screenWidth = 720;

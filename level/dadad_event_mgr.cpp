@@ -46,7 +46,7 @@ void DadadEventMgr::InitSubMgr() {
 }
 
 IMsgResult* DadadEventMgr::Start(IMsg* msg) {
-  if (!SpotWnd_) SpotWnd_ = std::make_unique<DadadMainWnd>();
+  if (!SpotWnd_) SpotWnd_ = std::make_unique<DadadMainWnd>(this);
   SpotWnd_->Open();
   return GameCoreMgr::Start(msg);
 }

@@ -5,12 +5,13 @@
 #include "board/lv_data.h"
 #include "board/no_move.h"
 #include "board/theme_icons.h"
+#include "frame/game_core_mgr.h"
 #include "frame/msg_sender.h"
 #include "level/dadad_ui.h"
 #include "level/mode.h"
 #include "toolkit/ui_button.h"
 
-DadadMainWnd::DadadMainWnd() = default;
+DadadMainWnd::DadadMainWnd(const GameCoreMgr* level) : Level_(level) {}
 DadadMainWnd::~DadadMainWnd() = default;
 
 bool DadadMainWnd::OnOpen() {
@@ -62,6 +63,8 @@ void DadadMainWnd::Heart_() {
 
 void DadadMainWnd::OnUpdate(int tick) {
   if (!DadadCtrl_ || !DadadCtrl_->On_) return;
+  // A paused level keeps its seconds: the clock, the tool bar and the hint wait for the resume.
+  if (Level_ && Level_->GetStatus() == GameCoreStatus::STOP) return;
   DadadCtrl_->OnUpdate(tick);
   Hint_->OnUpdate(tick);
 }
@@ -83,6 +86,11 @@ void DadadMainWnd::RefreshProps() {
     DadadUI_->Refresh();
   else
     DadadParams::USE_STATUS_() = static_cast<int>(USE_::NONE);
+}
+
+bool DadadMainWnd::OnBackKey() {
+  if (AcceptsInput()) MsgSender::SendNil(MsgID::Pause);
+  return true;
 }
 
 void DadadMainWnd::ChangeLge() {

@@ -5,6 +5,7 @@
 #include "ui/wnd_base.h"
 
 class DadadCenter;
+class GameCoreMgr;
 class DadadUI;
 class Hint;
 
@@ -12,7 +13,9 @@ class Hint;
 // loads the current level, lays the board out and starts the level.
 class DadadMainWnd final : public WndBase {
  public:
-  DadadMainWnd();
+  // `level` is the manager of the level played here: while it says the level is paused, the
+  // level stands still.
+  explicit DadadMainWnd(const GameCoreMgr* level = nullptr);
   ~DadadMainWnd() override;
   std::string PkgName_() const override { return "Dadad"; }
   std::string WndName_() const override { return "DadadWnd"; }
@@ -22,6 +25,8 @@ class DadadMainWnd final : public WndBase {
   void Close() override;
   bool OnClose() override;
   void ChangeLge() override;
+  // In the level the back key pauses it, as the pause button does.
+  bool OnBackKey() override;
 
   void Refresh();
   // The answer to DadadRefreshProps: the tool bar redraws its counts and disarms the tool.
@@ -37,4 +42,5 @@ class DadadMainWnd final : public WndBase {
   std::unique_ptr<DadadUI> DadadUI_;
   std::unique_ptr<DadadCenter> DadadCtrl_;
   std::unique_ptr<Hint> Hint_;
+  const GameCoreMgr* Level_;  // not owned: the manager lives for the run
 };

@@ -35,6 +35,11 @@ bool AutoOpenMgr::CanAutoOpen() {
 
 void MainWndMgr::InitMgr() {
   // Nothing in the game opens the main-window object that shows the task badge, so TaskRed has
-  // nothing to change; the exit window joins with the pause and exit windows.
+  // nothing to change.
   Listen(MsgID::TaskRed, [](IMsg*) { return MsgRstInt::One(); });
+  Listen(MsgID::OpenExitWnd, [this](IMsg*) {
+    if (!ExitWnd_) ExitWnd_ = std::make_unique<ExitWnd>();
+    ExitWnd_->Open();
+    return MsgRstInt::One();
+  });
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "frame/mgr.h"
 #include "frame/msg_handler.h"
+#include "ui/exit_wnd.h"
 
 // Counts launches ("AutoFirst") and sends the first-load task step once ("FirstLoad").
 class AutoOpenMgr final : public MsgHandlerBase, public IMgr {
@@ -16,4 +19,8 @@ class AutoOpenMgr final : public MsgHandlerBase, public IMgr {
 class MainWndMgr final : public MsgHandlerBase, public IMgr {
  public:
   void InitMgr() override;
+  ExitWnd* Exit() const { return ExitWnd_.get(); }
+
+ private:
+  std::unique_ptr<ExitWnd> ExitWnd_;  // made at the first question, kept for the run
 };

@@ -149,6 +149,24 @@ bool WndBase::IsInteractive() {
   return !Occluder_.lock()->touchable();
 }
 
+bool WndBase::AcceptsInput() const {
+  if (!IsOpen() || CloseDelay_) return false;
+  auto occluder = Occluder_.lock();
+  return !occluder || occluder->isDisposed() || !occluder->touchable();
+}
+
+bool WndBase::CloseOnBackKey() {
+  if (AcceptsInput()) {
+    BlockInput();
+    Close();
+  }
+  return true;
+}
+
+bool WndBase::OnBackKey() {
+  return CloseBtn_ ? CloseOnBackKey() : false;
+}
+
 void WndBase::InitBtmPanel() {
   if (auto* panel = View_->GetChildAs<UiComponent>("_BtmPanel")) BottomPanel_ = panel;
   if (BottomPanel_) TitleText_ = BottomPanel_->GetChild("title");

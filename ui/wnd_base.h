@@ -71,6 +71,10 @@ class WndBase : public IWnd, public IAdsPos, public IUpdatable {
   virtual bool OnOpen();
   void ChangeLge() override {}
   virtual void RefreshTheme(bool) {}
+  // The platform's back key went down while this window is in front. Answers whether the window
+  // took the key; one that does not leaves it to the exit window. A window with a close button in
+  // its bottom panel closes on it.
+  virtual bool OnBackKey();
 
   void SetView(std::shared_ptr<toolkit::UiComponent> view) { View_ = std::move(view); }
   bool IsOpen() const { return View_ && !View_->isDisposed(); }
@@ -83,6 +87,12 @@ class WndBase : public IWnd, public IAdsPos, public IUpdatable {
   void BlockInput();
   void UnblockInput();
   bool IsInteractive();
+  // What a window that closes on the back key does: it closes when it takes input and ignores the
+  // key while busy (closing, or a delayed close pending). Either way the key is taken.
+  bool CloseOnBackKey();
+  // Whether nothing blocks the window's input. Unlike IsInteractive it puts no occluder on a
+  // window that has none: asking must not freeze a window that never needed one.
+  bool AcceptsInput() const;
 
   toolkit::Vec2 CoinIconPos() const { return CoinIconPos_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/run_state.h"
 #include "frame/ads_flags.h"
 #include "frame/lang_mgr.h"
@@ -76,7 +77,24 @@ void WndMgr::ResetIdle() {
   IdleNotified_ = false;  // no idle hint is ever shown, so there is nothing to take down
 }
 
+WndBase* WndMgr::FrontWnd() const {
+  for (int i = Layer_->numChildren() - 1; i >= 0; --i) {
+    UiObject* view = Layer_->GetChildAt(i);
+    if (!view->visible()) continue;
+    for (WndBase* wnd : Wnds_)
+      if (wnd->GetView() == view) return wnd;
+  }
+  return nullptr;
+}
+
+void WndMgr::OnBackKey() {
+  if (WndBase* front = FrontWnd(); front && front->OnBackKey()) return;
+  MsgSender::SendNil(MsgID::OpenExitWnd);
+}
+
 void WndMgr::OnUpdate(int tick) {
+  // The key is down for one frame, and this runs once a frame: one press does one thing.
+  if (engine::Engine::Exists() && engine::Engine::Inst().input().GetKeyDown(engine::Key::Back)) OnBackKey();
   // A window that closes during the walk shortens the list: its length is read at every step.
   for (size_t i = 0; i < Wnds_.size(); ++i) Wnds_[i]->OnUpdate(tick);
   AdsPosMs_ += tick;

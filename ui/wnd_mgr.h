@@ -22,11 +22,17 @@ class WndMgr final : public MsgHandlerBase, public IMgr, public IUpdatable {
   void Add(WndBase* wnd);
   void Remove(WndBase* wnd);
   WndBase* TopWnd() const { return Wnds_.empty() ? nullptr : Wnds_.back(); }
+  // The window the player sees in front: the one whose shown view is drawn last, or null. A
+  // hidden window, or one opened earlier and brought forward again, is judged by what is drawn.
+  WndBase* FrontWnd() const;
   const std::vector<WndBase*>& Wnds() const { return Wnds_; }
   toolkit::UiComponent* Layer() const { return Layer_.get(); }
 
  private:
   void ResetIdle();
+  // The back key goes to the window in front; when no window takes it, the exit window asks
+  // whether to quit.
+  void OnBackKey();
 
   std::shared_ptr<toolkit::UiComponent> Layer_;
   std::vector<WndBase*> Wnds_;  // not owned: windows belong to their managers

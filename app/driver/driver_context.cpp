@@ -81,7 +81,9 @@ void DriverContext::ApplyAds() {
 }
 
 void DriverContext::Frames(int64_t count, double ms) {
-  for (int64_t i = 0; i < count; ++i) RunHeadlessFrame(game_->engine(), *clock_, ms);
+  // Once the game has asked to end the app no further frame runs.
+  for (int64_t i = 0; i < count && !game_->engine().quitRequested; ++i)
+    RunHeadlessFrame(game_->engine(), *clock_, ms);
 }
 
 void DriverContext::Touch(engine::TouchPhase phase, toolkit::Vec2 at) {

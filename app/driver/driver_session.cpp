@@ -13,7 +13,11 @@ Json DriverSession::Handle(const std::string& line) {
   if (!command) return Refused("unknown command " + name.text);
   game_.MakeCurrent();
   try {
-    return command->run(game_, Words(*tokens).subspan(1));
+    Json answer = command->run(game_, Words(*tokens).subspan(1));
+    // The game ended the app itself (its exit window): the session ends as at `quit`, after
+    // this command's answer.
+    if (game_.engine().quitRequested) game_.End();
+    return answer;
   } catch (const std::exception& e) {
     return Refused(e.what());
   }

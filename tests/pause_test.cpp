@@ -1,0 +1,232 @@
+// The pause window, the exit window and the back key, played under the driver.
+#include <gtest/gtest.h>
+
+#include "board_fixtures.h"
+#include "driver_fixture.h"
+#include "frame/game_core_mgr.h"
+#include "frame/msg_handler.h"
+
+namespace {
+
+// The lives, the quit confirmation and the menu as this test answers them: the pause window's
+// side of the talk is what is checked.
+class LevelSide : public MsgHandlerBase {
+ public:
+  LevelSide() {
+    Listen(MsgID::GetHeart, [this](IMsg*) { return MsgRstInt::Create(lives); });
+    Listen(MsgID::OpenDadadQuit, [this](IMsg* m) -> IMsgResult* {
+      auto& ask = MsgAs<MsgCallBackBoolStr>(m);
+      asked.push_back(ask.Desc_);
+      ask.Cb_(confirm);
+      return nullptr;
+    });
+    Listen(MsgID::DadadUseHeart, [this](IMsg* m) -> IMsgResult* {
+      used += MsgAs<MsgInt>(m).Value_;
+      return nullptr;
+    });
+    Listen(MsgID::OpenMenuWnd, [this](IMsg*) -> IMsgResult* {
+      ++menu;
+      return MsgRstInt::One();
+    });
+  }
+  int lives = 5;
+  bool confirm = false;
+  std::vector<std::string> asked;
+  int used = 0;
+  int menu = 0;
+};
+
+class PauseTest : public DriverFixture {
+ protected:
+  void Play(const std::vector<std::string>& extra = {}) {
+    ASSERT_NO_FATAL_FAILURE(Start(extra));
+    PastSplash();
+    Do("wait 1");
+  }
+  std::vector<std::string> Windows() {
+    std::vector<std::string> names;
+    const Json answer = Do("windows");
+    for (const Json& w : answer["windows"]) names.push_back(w["name"].get<std::string>());
+    return names;
+  }
+  bool Open(const std::string& name) {
+    const auto names = Windows();
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  bool Playing() { return GameCoreMgr::IsPlaying(); }
+};
+
+TEST_F(PauseTest, EveryWayOutOfThePauseDoesWhatItSays) {
+  struct Case {
+    const char* name;
+    const char* button;
+    int lives;
+    bool confirm;
+    const char* asked;  // the confirmation's text, or "" when none is asked
+    int used;           // lives taken
+    int menu;           // menus opened
+    bool levelOpen;     // the game window is still open
+    bool playing;       // the level runs again
+  };
+  const Case cases[] = {
+      {"resume", "_Continue", 5, false, "", 0, 0, true, true},
+      {"restart with unlimited lives", "_Replay", 9999, false, "", 1, 0, true, true},
+      {"home with unlimited lives", "_Menu", 9999, false, "", 1, 1, false, false},
+      {"restart confirmed", "_Replay", 3, true, "重玩本局！", 1, 0, true, true},
+      {"restart refused", "_Replay", 3, false, "重玩本局！", 0, 0, true, true},
+      {"home confirmed", "_Menu", 3, true, "退出游戏！", 1, 1, false, false},
+      {"home refused", "_Menu", 3, false, "退出游戏！", 0, 0, true, true},
+      {"the close button resumes", "_BtmPanel/_CloseBtn", 3, false, "", 0, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play();
+    LevelSide side;
+    side.lives = c.lives;
+    side.confirm = c.confirm;
+    Do("tap /DadadWnd/_Tool/_Pause");
+    Do("wait 1");  // the window slides in
+    ASSERT_TRUE(Open("_PauseWnd"));
+    EXPECT_FALSE(Playing());
+    Do(std::string("tap /_PauseWnd/") + c.button);
+    Do("wait 1");  // the exit animation, then the interstitial's turn
+    EXPECT_FALSE(Open("_PauseWnd"));
+    if (*c.asked) {
+      EXPECT_EQ(side.asked, std::vector<std::string>{c.asked});
+    } else {
+      EXPECT_TRUE(side.asked.empty());
+    }
+    EXPECT_EQ(side.used, c.used);
+    EXPECT_EQ(side.menu, c.menu);
+    EXPECT_EQ(Open("DadadWnd"), c.levelOpen);
+    EXPECT_EQ(Playing(), c.playing);
+    session.reset();
+  }
+}
+
+// Without a menu in the build, going home starts the level again instead of leaving an empty
+// screen.
+TEST_F(PauseTest, HomeWithoutAMenuStartsTheLevelAgain) {
+  Play();
+  Do("tap /DadadWnd/_Tool/_Pause");
+  Do("wait 1");
+  // Nobody answers the lives: full lives, which are not unlimited, so the player is asked.
+  class Confirm : public MsgHandlerBase {
+   public:
+    Confirm() {
+      Listen(MsgID::OpenDadadQuit, [](IMsg* m) -> IMsgResult* {
+        MsgAs<MsgCallBackBoolStr>(m).Cb_(true);
+        return nullptr;
+      });
+    }
+  } confirm;
+  Do("tap /_PauseWnd/_Menu");
+  Do("wait 1");
+  EXPECT_EQ(Windows(), std::vector<std::string>{"DadadWnd"});
+  EXPECT_TRUE(Playing());
+}
+
+TEST_F(PauseTest, TheSwitchesShowAndChangeSoundMusicAndVibration) {
+  Play({"--pref", "_SoundValue=int:0", "--pref", "OpenVibrator=int:0"});
+  Do("tap /DadadWnd/_Tool/_Pause");
+  Do("wait 1");
+  struct Case {
+    const char* button;
+    const char* key;
+    bool before;
+  };
+  for (const Case& c : {Case{"_Sound", "_SoundValue", false}, Case{"_Music", "_BgSoundValue", true},
+                        Case{"_Vib", "OpenVibrator", false}}) {
+    SCOPED_TRACE(c.button);
+    const std::string path = std::string("/_PauseWnd/") + c.button;
+    EXPECT_EQ(Do("ui " + path + " 0")["node"]["selected"].get<bool>(), c.before);
+    Do("tap " + path);
+    EXPECT_EQ(Do("ui " + path + " 0")["node"]["selected"].get<bool>(), !c.before);
+    EXPECT_EQ(Do(std::string("store get ") + c.key + " int 1")["value"].get<int>(), c.before ? 0 : 1);
+  }
+  EXPECT_FALSE(Playing());  // switching changes nothing of the pause
+}
+
+TEST_F(PauseTest, TheBackKeyGoesToTheWindowInFrontOrAsksWhetherToQuit) {
+  Play();
+  // In the level it pauses.
+  Do("key back");
+  Do("wait 1");
+  EXPECT_TRUE(Open("_PauseWnd"));
+  EXPECT_FALSE(Playing());
+  // On the pause window it resumes.
+  Do("key back");
+  Do("wait 1");
+  EXPECT_FALSE(Open("_PauseWnd"));
+  EXPECT_TRUE(Playing());
+  // The settings close on it, the language window first.
+  Do("tap /DadadWnd/_Setting");
+  Do("wait 1");
+  Do("tap /Settings/_Language");
+  Do("wait 1");
+  Do("key back");
+  Do("wait 1");
+  EXPECT_FALSE(Open("SetLanguage"));
+  EXPECT_TRUE(Open("Settings"));
+  Do("key back");
+  Do("wait 1");
+  EXPECT_FALSE(Open("Settings"));
+  EXPECT_TRUE(Playing());
+  // A window with a close button in its bottom panel closes on it.
+  Do("send OpenStopWnd");
+  Do("wait 1");
+  Do("key back");
+  Do("wait 1");
+  EXPECT_FALSE(Open("StopWnd"));
+  // With no window to take it, the exit window asks; the back key closes the question again.
+  Do("send DadadClose");
+  Do("wait 1");
+  ASSERT_TRUE(Windows().empty());
+  Do("key back");
+  Do("wait 1");
+  EXPECT_EQ(Windows(), std::vector<std::string>{"_ExitWnd"});
+  Do("key back");
+  Do("wait 1");
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_FALSE(session->quitRequested());
+}
+
+TEST_F(PauseTest, TheExitWindowQuitsOnlyWhenAskedTo) {
+  Play();
+  Do("send OpenExitWnd");
+  Do("wait 1");
+  Do("tap /_ExitWnd/NOBtn");
+  Do("wait 1");
+  EXPECT_FALSE(Open("_ExitWnd"));
+  EXPECT_FALSE(session->quitRequested());
+  // No interstitial is loaded: the advert manager answers false and the app ends at once.
+  Do("ads interstitial empty");
+  Do("send OpenExitWnd");
+  Do("wait 1");
+  Do("tap /_ExitWnd/OKBtn");
+  Do("wait 1");
+  EXPECT_TRUE(session->quitRequested());
+}
+
+class PausedClockTest : public BoardTest {};
+
+// A paused timed level keeps its seconds: the clock runs before the pause and after it, not during.
+TEST_F(PausedClockTest, ThePauseHoldsTheClockOfATimedLevel) {
+  Play(
+      "mode 0\nsize 6/4\nlimit 1/60\ncolor x 4\nstar 0/0/1000000\nother 3\n"
+      "10,1 10,1 10,1 10,2 10,3 10,4\n10,2 10,3 10,2 10,3 10,2 10,3\n"
+      "10,3 10,4 10,3 10,4 10,3 10,4\n10,4 10,2 10,4 10,2 10,4 10,2\n");
+  Do("wait 4");      // the goal intro
+  Do("drag 0 1 2");  // the first path starts the clock
+  Do("wait 3");
+  const int running = Level()["cur_time"].get<int>();
+  EXPECT_LT(running, 60);
+  Do("tap /DadadWnd/_Tool/_Pause");
+  Do("wait 10");
+  EXPECT_EQ(Level()["cur_time"].get<int>(), running);
+  Do("tap /_PauseWnd/_Continue");
+  Do("wait 3");
+  EXPECT_LT(Level()["cur_time"].get<int>(), running);
+}
+
+}  // namespace
