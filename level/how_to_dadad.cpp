@@ -43,6 +43,11 @@ HowToDadad::~HowToDadad() {
   Clear();
 }
 
+void HowToDadad::Refresh() {
+  if (LvData* lv = LvData_(); lv && !lv->Start_) lv->CurStep_ = lv->Max_;
+  DadadBase::Refresh();
+}
+
 void HowToDadad::LoadEnd() {
   const LvData* lv = LvData_();
   if (!lv) return;
@@ -67,11 +72,23 @@ void HowToDadad::LoadEnd() {
               cornerY = at.y - (middle.y + half + kRim) * scale;
   Root_->SetXY(onPixel(origin.x + cornerX) - origin.x + (half + kRim) * scale,
                onPixel(origin.y + cornerY) - origin.y + (half + kRim) * scale);
-  if (UiObject* bg = Root_->GetChild("_BoardBg")) {
-    bg->SetXY(-half - kRim, -half - kRim);
-    bg->SetSize(static_cast<float>(lv->X_) * cell + 2 * kRim, static_cast<float>(lv->Y_) * cell + 2 * kRim);
+  // The board's own panel is a nine-slice image, which shows seams at this scale; a plain panel of
+  // the window stands behind the cells instead.
+  if (UiObject* bg = Root_->GetChild("_BoardBg")) bg->SetVisible(false);
+  if (UiObject* panel = Panel(); panel && panel->parent()) {
+    const engine::Vec2 from =
+        panel->parent()->GlobalToLocal(Root_->LocalToGlobal({-half - kRim, -half - kRim}));
+    const engine::Vec2 to = panel->parent()->GlobalToLocal(Root_->LocalToGlobal(
+        {static_cast<float>(lv->X_) * cell - half + kRim, static_cast<float>(lv->Y_) * cell - half + kRim}));
+    panel->SetXY(from);
+    panel->SetSize(to.x - from.x, to.y - from.y);
   }
   On_ = true;
+}
+
+UiObject* HowToDadad::Panel() const {
+  auto* background = Wnd_->GetChildAs<UiComponent>("_Background");
+  return background ? background->GetChild("_Panel") : nullptr;
 }
 
 void HowToDadad::EndPath(std::function<void()> settled) {

@@ -16,6 +16,8 @@ class HowToDadad final : public DadadView, public DadadBase {
   ~HowToDadad() override;
 
   bool IsGuide_() const override { return true; }
+  // Lays out the current level as it starts: its bombs count the level's full moves.
+  void Refresh() override;
   void LoadEnd() override;
   void Vibrate(int, int) override {}  // the demonstration shakes no phone
   // The path the hand drew is let go: it clears, the board settles, then `settled` runs.
@@ -25,5 +27,8 @@ class HowToDadad final : public DadadView, public DadadBase {
   void Tick(int tick);
 
  private:
+  // The panel behind the cells, in the window.
+  toolkit::UiObject* Panel() const;
+
   toolkit::UiObject* Center_;
 };
