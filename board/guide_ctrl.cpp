@@ -61,7 +61,10 @@ GuideCtrl::GuideCtrl(UiComponent* wnd, DadadCenter* board) : Board_(board) {
 }
 
 void GuideCtrl::InGuide(std::function<void(bool)> callback) {
+  // A lesson cut short by a restart leaves nothing behind: no mask, and the tool bar (with its
+  // pause button) back.
   if (GuideRoot_) GuideRoot_->SetVisible(false);
+  if (Tools_) Tools_->SetVisible(true);
   GuideLv_() = 0;
   const int lv = DadadParams::CurLevel_();
   const LvData* data = LoadMgr::LvData_();

@@ -229,6 +229,25 @@ TEST_F(LessonTest, AToolLessonHasNoMaskShowsInfinityAndKeepsTheStockEvenWhenEmpt
   }
 }
 
+TEST_F(LessonTest, ARestartDuringALessonPlaysTheLevelAgainWithoutIt) {
+  // A lesson is given once: restarted (from the pause window, say) the level is played plainly.
+  for (int lv : {1, 5}) {
+    SCOPED_TRACE(lv);
+    StartOn(lv);
+    ASSERT_TRUE(DemoShowing());
+    CloseDemo();
+    Do("send DadadRestart");
+    Do("wait 1");
+    EXPECT_FALSE(DemoShowing());
+    EXPECT_EQ(GuideCtrl::GuideLv_(), 0);
+    EXPECT_FALSE(MaskShown());
+    EXPECT_TRUE(Shown("/DadadWnd/_Tool"));
+    EXPECT_EQ(Lifted(), 0u);
+    EXPECT_EQ(Node("/DadadWnd/_Tool/_Boom")["text"], std::to_string(Stored("_BoomCount", 10)));
+    Forget();
+  }
+}
+
 TEST_F(LessonTest, LevelsWithoutADueLessonStartWithoutTheDemonstration) {
   struct Case {
     int lv;
