@@ -68,27 +68,28 @@ void GuideCtrl::InGuide(std::function<void(bool)> callback) {
   GuideLv_() = 0;
   const int lv = DadadParams::CurLevel_();
   const LvData* data = LoadMgr::LvData_();
-  if (lv < kFirstLesson || lv > kLastLesson || Given(lv) != 0 || !data || data->Lv_ != lv) {
-    callback(false);
-    Lock();
-    return;
+  bool due = lv >= kFirstLesson && lv <= kLastLesson && Given(lv) == 0 && data && data->Lv_ == lv;
+  if (due) {
+    if (const std::string why = HowtoplayCtrl::Mismatch(*data); !why.empty()) {
+      // A level text changed under its lesson: the level is played without it, never behind a
+      // mask that cannot be passed.
+      engine::Engine::Inst().log().Error("教程关卡与教程路径不符：第" + std::to_string(lv) + "关 " + why +
+                                         "；本关不进行教程");
+      due = false;
+    }
   }
-  if (const std::string why = HowtoplayCtrl::Mismatch(*data); !why.empty()) {
-    // A level text changed under its lesson: the level is played without it, never behind a mask
-    // that cannot be passed.
-    engine::Engine::Inst().log().Error("教程关卡与教程路径不符：第" + std::to_string(lv) + "关 " + why +
-                                       "；本关不进行教程");
-    callback(false);
+  if (!due) {
     Lock();
+    callback(false);
     return;
   }
   engine::Engine::Inst().store().SetInt(Key(lv), 1);
   GuideLv_() = lv;
+  Lock();
   MsgSender::SendCb(MsgID::DadadHowtoplay, [lv, callback = std::move(callback)](bool) {
     GuideLv_() = lv;
     callback(true);
   });
-  Lock();
 }
 
 void GuideCtrl::Refresh() {

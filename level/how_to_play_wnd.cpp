@@ -74,6 +74,9 @@ void HowToPlayWnd::ChangeLge() {
 }
 
 bool HowToPlayWnd::OnShow() {
+  // Shown again while open: the demonstration starts over.
+  TweenManager::Kill(&Waits_);
+  HanCtrl_->Stop();
   UnblockInput();
   InGuiding_ = true;
   Index_ = 1;
