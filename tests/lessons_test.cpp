@@ -42,6 +42,8 @@ class LessonTest : public DriverFixture {
     options.insert(options.end(), extra.begin(), extra.end());
     ASSERT_NO_FATAL_FAILURE(Start(options));
     PastSplash();
+    // The goal intro plays first; then the demonstration opens, or the level starts.
+    for (int k = 0; k < 40 && !DemoShowing() && !LoadMgr::LvData_()->Start_; ++k) Do("wait 0.25");
   }
   // The same on level 1 = `level`, a level text of the test's own.
   void StartOnText(const std::string& level) {
