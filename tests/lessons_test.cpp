@@ -176,6 +176,8 @@ TEST_F(LessonTest, Level2DemonstrationAlternatesItsTwoSteps) {
   }
   EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false}));
   EXPECT_TRUE(DemoShowing());
+  // The small board's settling is not the game's: the game window's lesson has not begun.
+  EXPECT_FALSE(MaskShown());
 }
 
 TEST_F(LessonTest, Level3TeachesTheBlastMarksOnItsPath) {
