@@ -5,6 +5,7 @@
 #include "board/board_view.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
+#include "board/guide_ctrl.h"
 #include "board/lv_data.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
@@ -189,8 +190,8 @@ const std::vector<int>& NoMove::GetList() {
 
 void Hint::OnUpdate(int tick) {
   const LvData* lv = Dadad_->LvData_();
-  // Tutorial levels show no hint: the lessons join this test when they exist.
-  if (!lv || !lv->Start_ || lv->IsWin_) return;
+  // No hint while a lesson runs: the lesson shows the way itself.
+  if (!lv || !lv->Start_ || lv->IsWin_ || GuideCtrl::GuideLv_() > 0) return;
   Tick_ += tick;
   if (Tick_ > 10000) {
     Play();

@@ -4,6 +4,13 @@
 #include "board/board_view.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
+#include "board/guide_ctrl.h"
+
+namespace {
+
+constexpr int kLessonCell = 21;
+
+}  // namespace
 
 void Six::SixPlay(engine::Vec2 v2) {
   ++Flying_;
@@ -20,9 +27,11 @@ void Six::OnUpdate(int) {
 }
 
 void Six::HandOut() {
-  // The lesson of the sixth dot, when the lessons run, always marks its cell 21.
+  // The lesson of the sixth dot (level 2, and its demonstration) always marks cell 21, the first
+  // of the path it teaches next.
   BoardCells& cells = Dadad_->Cells();
-  const int target = DadadParams::RandoBall(cells, 0);
+  const bool lesson = GuideCtrl::GuideLv_() == 2 || (Dadad_->IsGuide_() && DadadParams::CurLevel_() == 2);
+  const int target = lesson ? kLessonCell : DadadParams::RandoBall(cells, 0);
   if (target < 0 || !cells.HasDot(target)) return;  // no dot to take it: the mark is lost
   // The mark is drawn now and set down where the dot is when the spark arrives.
   const int aim = cells.AimBlast(target, 0);

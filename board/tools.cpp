@@ -5,6 +5,7 @@
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/fall.h"
+#include "board/guide_ctrl.h"
 #include "board/ice_cube_collect.h"
 #include "board/lv_data.h"
 #include "frame/msg_sender.h"
@@ -48,7 +49,7 @@ void Tools::USE(int index, USE_ tool, bool player) {
         BoomXY(index, player);
         IceCubeCollect::BOOM_ICE_LIGHT(index);
         Dadad_->BoomMgr_->ToolsBoom(BoomList_, [this, t] { Steps_.After(t, [this] { End_(); }); });
-        Report(TaskType::USE_LIGHT);
+        if (player) Report(TaskType::USE_LIGHT);
       }));
       break;
     case USE_::BOOM_X:
@@ -76,7 +77,7 @@ void Tools::Strike(int index, USE_ tool, bool player, float t) {
   }
   BoomEnd(t);
   Dadad_->View().Sound(hammer ? "dots_锤子" : "dots_炸弹");
-  Report(hammer ? TaskType::USE_ADD_CHUIZI : TaskType::USE_BOM);
+  if (player) Report(hammer ? TaskType::USE_ADD_CHUIZI : TaskType::USE_BOM);
 }
 
 void Tools::BoomEnd(float t) {
@@ -114,19 +115,21 @@ void Tools::Boom_(int index, bool row) {
 namespace {
 
 // The stock of a player's tool goes down by one and its use counter up, then the tool bar redraws
-// its counts and disarms. The tutorial of a tool, when the lessons run, keeps its stock.
+// its counts and disarms. The tool of a running lesson (level 4 hammer, 5 bomb, 6 lightning) keeps
+// its stock.
 void TakeStock(USE_ tool) {
+  const int lesson = GuideCtrl::GuideLv_();
   switch (tool) {
     case USE_::CHUIZI:
-      DadadParams::ChuiziCount_(DadadParams::ChuiziCount_() - 1);
+      if (lesson != 4) DadadParams::ChuiziCount_(DadadParams::ChuiziCount_() - 1);
       DadadParams::UseChuizi_(DadadParams::UseChuizi_() + 1);
       break;
     case USE_::BOOM:
-      DadadParams::BoomCount_(DadadParams::BoomCount_() - 1);
+      if (lesson != 5) DadadParams::BoomCount_(DadadParams::BoomCount_() - 1);
       DadadParams::UseBoom_(DadadParams::UseBoom_() + 1);
       break;
     default:
-      DadadParams::LightCount_(DadadParams::LightCount_() - 1);
+      if (lesson != 6) DadadParams::LightCount_(DadadParams::LightCount_() - 1);
       DadadParams::UseLight_(DadadParams::UseLight_() + 1);
       break;
   }

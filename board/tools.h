@@ -20,7 +20,8 @@ class Tools {
   // which wastes nothing and keeps the tool armed).
   void UseTools(int index);
   // Applies `tool` at cell `index`; `player` for the player's tools and the level-end bonus: it
-  // takes the stock and lets the board breathe 0.2 s before the clear.
+  // takes the stock, counts the use for the tasks and lets the board breathe 0.2 s before the
+  // clear. Without it (the how-to-play demonstration) the tool clears what it hits, nothing more.
   void USE(int index, USE_ tool, bool player);
   // Fires blasts, (cell, 1 row | 2 column | 3 both) in the order given: each line sweeps and is
   // cleared at once.

@@ -8,6 +8,7 @@
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/fall.h"
+#include "board/guide_ctrl.h"
 #include "board/lv_data.h"
 #include "board/speaker.h"
 #include "board/tools.h"
@@ -32,8 +33,8 @@ void Touch::OnTouchCell(int cell) {
 }
 
 void Touch::Over(int i) {
-  // The tutorial's question whether this cell may be used joins here with the lessons.
-  if (i < 0) return;
+  // During a lesson only the cells of its path take the finger; the demonstration board has none.
+  if (i < 0 || (!Dadad_->IsGuide_() && GuideCtrl::CanNotMove(i))) return;
   LvData* lv = Dadad_->LvData_();
   if (i >= lv->XY_() || i == LastIndex_) return;
   Add(i);

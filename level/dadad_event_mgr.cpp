@@ -1,9 +1,11 @@
 #include "level/dadad_event_mgr.h"
 
 #include "board/dadad_base.h"
+#include "board/guide_ctrl.h"
 #include "board/no_move.h"
 #include "board/six.h"
 #include "board/win.h"
+#include "level/how_to_dadad.h"
 
 void DadadEventMgr::InitMgr() {
   InitSubMgr();
@@ -28,7 +30,12 @@ void DadadEventMgr::InitSubMgr() {
   });
   Listen(MsgID::DadadSix, [this](IMsg* m) -> IMsgResult* {
     // The how-to-play board, when its window is up, takes the spark instead.
-    if (DadadCenter* board = Board()) board->SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
+    const engine::Vec2 at = MsgAs<MsgVec>(m).Vec_;
+    if (HowToPlayShowing()) {
+      if (HowToDadad* demo = HowToPlay_->board()) demo->SixMgr_->SixPlay(at);
+    } else if (DadadCenter* board = Board()) {
+      board->SixMgr_->SixPlay(at);
+    }
     return nullptr;
   });
   Listen(MsgID::DadadWin, [this](IMsg*) -> IMsgResult* {
@@ -37,6 +44,23 @@ void DadadEventMgr::InitSubMgr() {
   });
   Listen(MsgID::DadadRefreshProps, [this](IMsg*) -> IMsgResult* {
     if (SpotWnd_ && SpotWnd_->IsOpen()) SpotWnd_->RefreshProps();
+    return nullptr;
+  });
+  Listen(MsgID::DadadHowtoplay, [this](IMsg* m) -> IMsgResult* {
+    if (!HowToPlay_) HowToPlay_ = std::make_unique<HowToPlayWnd>();
+    CallBackBool closed = MsgAs<MsgCallBackBool>(m).Cb_;
+    HowToPlay_->SetValue(closed);
+    HowToPlay_->Open();
+    // A window that cannot be built (its package logged why) does not hold the level back.
+    if (!HowToPlay_->IsOpen()) {
+      HowToPlay_->SetValue(nullptr);
+      if (closed) closed(true);
+    }
+    return nullptr;
+  });
+  Listen(MsgID::DadadGuideRefresh, [this](IMsg*) -> IMsgResult* {
+    if (HowToPlayShowing()) return nullptr;  // the demonstration's board settled
+    if (SpotWnd_ && SpotWnd_->IsOpen() && SpotWnd_->guide()) SpotWnd_->guide()->Refresh();
     return nullptr;
   });
   Listen(MsgID::DadadTouch, [this](IMsg*) -> IMsgResult* {

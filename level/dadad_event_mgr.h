@@ -4,6 +4,7 @@
 
 #include "frame/game_core_mgr.h"
 #include "level/dadad_main_wnd.h"
+#include "level/how_to_play_wnd.h"
 
 // The manager of a played level: it opens and closes the game window and forwards the board's
 // messages to the open board. The level's state lives in the level record; this holds none.
@@ -16,11 +17,16 @@ class DadadEventMgr final : public GameCoreMgr {
   IMsgResult* Close(IMsg* msg) override;
 
   DadadMainWnd* SpotWnd() const { return SpotWnd_.get(); }
+  HowToPlayWnd* HowToPlay() const { return HowToPlay_.get(); }
   // The board of the open game window, or null.
   DadadCenter* Board() const;
 
  private:
   void InitSubMgr();
 
+  // The how-to-play window counts only while it is open and not hidden.
+  bool HowToPlayShowing() const { return HowToPlay_ && HowToPlay_->Showing(); }
+
   std::unique_ptr<DadadMainWnd> SpotWnd_;
+  std::unique_ptr<HowToPlayWnd> HowToPlay_;
 };

@@ -2,6 +2,7 @@
 
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
+#include "board/guide_ctrl.h"
 #include "board/lv_data.h"
 #include "board/no_move.h"
 #include "board/theme_icons.h"
@@ -15,10 +16,10 @@ DadadMainWnd::DadadMainWnd(const GameCoreMgr* level) : Level_(level) {}
 DadadMainWnd::~DadadMainWnd() = default;
 
 bool DadadMainWnd::OnOpen() {
-  // The tutorial is built here too when it joins.
   DadadCtrl_ = std::make_unique<DadadCenter>(View_.get());
   DadadUI_ = std::make_unique<DadadUI>(View_.get(), DadadCtrl_.get());
   DadadCtrl_->ModeMgr_ = std::make_unique<Mode>(DadadCtrl_.get(), View_.get());
+  GuideCtrl_ = std::make_unique<GuideCtrl>(View_.get(), DadadCtrl_.get());
   Hint_ = std::make_unique<Hint>(DadadCtrl_.get());  // the hint reads the board
   UnblockInput();
   return WndBase::OnOpen();
@@ -37,11 +38,22 @@ void DadadMainWnd::Refresh() {
   if (!LoadMgr::Load(DadadParams::CurLevel_()) && !LoadMgr::LvData_()) return;  // nothing to show
   DadadUI_->Refresh();
   DadadCtrl_->Refresh();
-  // The goal intro plays before the tutorial check and the start once the HUD has it.
-  InGuide(false);
+  // The goal intro plays before the lesson's check and the start once the HUD has it.
+  GuideCtrl_->InGuide([this](bool tutorial) { InGuide(tutorial); });
 }
 
-void DadadMainWnd::InGuide(bool) {
+void DadadMainWnd::InGuide(bool tutorial) {
+  if (!DadadCtrl_) return;  // the window closed while the how-to-play window was up
+  if (tutorial) {
+    // The demonstration played on the level record: the level is read and laid out afresh.
+    LoadMgr::Load(DadadParams::CurLevel_());
+    LoadMgr::LvData_()->Start();
+    DadadUI_->Refresh();
+    DadadCtrl_->Refresh();
+    GuideCtrl_->Refresh();
+  } else {
+    DadadUI_->Refresh();  // a lesson of the previous play no longer shows on the tool bar
+  }
   Heart_();
 }
 
@@ -76,6 +88,7 @@ void DadadMainWnd::Close() {
 
 bool DadadMainWnd::OnClose() {
   Hint_.reset();
+  GuideCtrl_.reset();
   DadadUI_.reset();
   DadadCtrl_.reset();  // the board belongs to the view that closes
   return WndBase::OnClose();

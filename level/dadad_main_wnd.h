@@ -7,10 +7,12 @@
 class DadadCenter;
 class GameCoreMgr;
 class DadadUI;
+class GuideCtrl;
 class Hint;
 
-// The window in which a level is played: the board with its HUD. Each showing (and each restart)
-// loads the current level, lays the board out and starts the level.
+// The window in which a level is played: the board with its HUD, the tool bar and the lessons of
+// the first levels. Each showing (and each restart) loads the current level, lays the board out,
+// gives the level's lesson when it has one due and starts the level.
 class DadadMainWnd final : public WndBase {
  public:
   // `level` is the manager of the level played here: while it says the level is paused, the
@@ -31,16 +33,20 @@ class DadadMainWnd final : public WndBase {
   void Refresh();
   // The answer to DadadRefreshProps: the tool bar redraws its counts and disarms the tool.
   void RefreshProps();
+  // After the lesson's check: with `tutorial` the level is laid out again for its lesson overlay;
+  // in both cases the level starts.
   void InGuide(bool tutorial);
   void Heart_();
 
   DadadCenter* board() const { return DadadCtrl_.get(); }
   Hint* hint() const { return Hint_.get(); }
   DadadUI* toolBar() const { return DadadUI_.get(); }
+  GuideCtrl* guide() const { return GuideCtrl_.get(); }
 
  private:
   std::unique_ptr<DadadUI> DadadUI_;
   std::unique_ptr<DadadCenter> DadadCtrl_;
+  std::unique_ptr<GuideCtrl> GuideCtrl_;
   std::unique_ptr<Hint> Hint_;
   const GameCoreMgr* Level_;  // not owned: the manager lives for the run
 };

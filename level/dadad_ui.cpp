@@ -7,6 +7,7 @@
 #include "board/board_hud.h"
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
+#include "board/guide_ctrl.h"
 #include "board/lv_data.h"
 #include "frame/lang_text.h"
 #include "frame/msg_sender.h"
@@ -48,6 +49,21 @@ const ToolInfo kToolInfo[] = {
     {USE_::LIGHT, [] { return DadadParams::LightCount_(); }, [] { return DadadParams::UseLight_(); },
      "点击屏幕，消除一行一列", TOOL_TYPE::LIGHT},
 };
+
+// The tool whose lesson runs (level 4 hammer, 5 bomb, 6 lightning): its button shows "∞" and loops
+// its attention, and it never runs out.
+USE_ LessonTool() {
+  switch (GuideCtrl::GuideLv_()) {
+    case 4:
+      return USE_::CHUIZI;
+    case 5:
+      return USE_::BOOM;
+    case 6:
+      return USE_::LIGHT;
+    default:
+      return USE_::NONE;
+  }
+}
 
 const ToolInfo* Info(USE_ tool) {
   for (const ToolInfo& info : kToolInfo)
@@ -110,13 +126,32 @@ std::array<std::pair<DadadUI::Button*, int>, 5> DadadUI::Stock() {
            {&Light_, DadadParams::LightCount_()}}};
 }
 
+DadadUI::Button* DadadUI::LessonButton() {
+  switch (LessonTool()) {
+    case USE_::CHUIZI:
+      return &Chuizi_;
+    case USE_::BOOM:
+      return &Boom_;
+    case USE_::LIGHT:
+      return &Light_;
+    default:
+      return nullptr;
+  }
+}
+
 void DadadUI::Refresh() {
-  // No tool lesson runs yet: every button shows its stock and none loops its attention.
+  // Every button shows its stock, the tool of a running lesson "∞" with its attention looping.
+  const Button* lesson = LessonButton();
   const auto counts = Stock();
   for (const auto& [b, n] : counts) {
     if (!b->btn) continue;
-    b->btn->SetText(std::to_string(n));
-    if (b->tran) b->tran->Stop();
+    b->btn->SetText(b == lesson ? "∞" : std::to_string(n));
+    if (!b->tran) continue;
+    if (b == lesson) {
+      if (!b->tran->playing()) b->tran->Play(nullptr, -1);
+    } else {
+      b->tran->Stop();
+    }
   }
   const LvData* lv = LoadMgr::LvData_();
   const bool step = !lv || lv->IsStep_();
@@ -127,9 +162,10 @@ void DadadUI::Refresh() {
 }
 
 void DadadUI::SwitchStatus(int page) {
+  const Button* lesson = LessonButton();
   const auto counts = Stock();
   for (const auto& [b, n] : counts)
-    if (b->status) b->status->SetSelectedIndex(n <= 0 ? 1 : page);
+    if (b->status) b->status->SetSelectedIndex(n <= 0 && b != lesson ? 1 : page);
   if (!Gtxt_) return;
   const USE_ armed = USE_STATUS_();
   const ToolInfo* info = Info(armed);
@@ -141,7 +177,7 @@ void DadadUI::SwitchStatus(int page) {
 void DadadUI::OnTool(USE_ tool, Button& b) {
   const ToolInfo* info = Info(tool);
   if (DadadParams::FALLING_() || !info) return;
-  if (info->count() <= 0) {
+  if (info->count() <= 0 && tool != LessonTool()) {
     OpenOffer(info->offer);
     return;
   }

@@ -42,6 +42,8 @@ class DadadUI {
   static Button Find(toolkit::UiComponent* tool, const char* name);
   // Each tool button with its stock.
   std::array<std::pair<Button*, int>, 5> Stock();
+  // The button of the tool whose lesson runs, or null.
+  Button* LessonButton();
 
   void OnStep();
   void OnTime();

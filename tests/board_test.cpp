@@ -521,8 +521,11 @@ bool Busy(const DadadBase& board) {
 PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::path& levels) {
   TempDir dir;
   std::string error;
-  DriverSession session(*ParseDriverOptions(
-      {"--store", (dir.path() / "store.db").string(), "--overlay", levels.string()}, error));
+  std::vector<std::string> options{"--store", (dir.path() / "store.db").string(), "--overlay",
+                                   levels.string()};
+  const std::vector<std::string> given = LessonsGiven();  // the lessons would hold the paths back
+  options.insert(options.end(), given.begin(), given.end());
+  DriverSession session(*ParseDriverOptions(options, error));
   session.Handle("frames 1");
   session.Handle("wait 2.5");
   DadadParams::CurLevel_(level);

@@ -1,7 +1,20 @@
 #include "driver_fixture.h"
 
+std::vector<std::string> LessonsGiven() {
+  std::vector<std::string> options;
+  for (int lv = 1; lv <= 6; ++lv) {
+    options.push_back("--pref");
+    options.push_back("DADAD_GUIDE" + std::to_string(lv) + "=int:1");
+  }
+  return options;
+}
+
 void DriverFixture::Start(const std::vector<std::string>& extra) {
   std::vector<std::string> args = {"--store", (dir.path() / "store.db").string()};
+  if (!lessonsDue) {
+    const std::vector<std::string> given = LessonsGiven();
+    args.insert(args.end(), given.begin(), given.end());
+  }
   args.insert(args.end(), extra.begin(), extra.end());
   std::string error;
   auto options = ParseDriverOptions(args, error);

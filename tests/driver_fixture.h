@@ -9,7 +9,11 @@
 #include "app/driver/driver_session.h"
 #include "test_support.h"
 
-// The whole game under the driver in this process, on a store in the test's own folder.
+// The options of a player who has passed the lessons of the first six levels.
+std::vector<std::string> LessonsGiven();
+
+// The whole game under the driver in this process, on a store in the test's own folder. The
+// player has passed the lessons of the first levels unless the test says otherwise.
 class DriverFixture : public ::testing::Test {
  protected:
   // Wakes the game with `extra` options besides the store.
@@ -19,6 +23,7 @@ class DriverFixture : public ::testing::Test {
   // Runs a command that must succeed and returns its answer.
   Json Do(const std::string& line);
 
+  bool lessonsDue = false;  // a first start meets the lessons of levels 1 to 6
   TempDir dir;
   std::unique_ptr<DriverSession> session;
 };

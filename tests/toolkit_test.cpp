@@ -93,6 +93,18 @@ TEST(TextShrink, ATextTooLargeForItsBoxIsScaledToFitAndOneThatFitsIsNot) {
     EXPECT_FLOAT_EQ(UiText::ShrinkToFit(c.text, c.w, c.h), c.k) << c.text.width << "x" << c.text.height;
 }
 
+TEST(TextShrink, AShrinkingTextKeepsItsBoxWhateverItShows) {
+  auto text = UiText::Create();
+  text->SetAutoSize(toolkit::AutoSize::Shrink);
+  text->SetWrap(true);
+  text->SetSize(520, 108);
+  for (const char* shown : {"a", "a much longer text that would wrap over several lines", ""}) {
+    text->SetText(shown);
+    EXPECT_FLOAT_EQ(text->width(), 520) << shown;
+    EXPECT_FLOAT_EQ(text->height(), 108) << shown;
+  }
+}
+
 TEST_F(ToolkitTest, ClicksBubbleToEveryListenerWithTheirChain) {
   auto layer = UiComponent::Create();
   layer->SetSize(720, 1280);
