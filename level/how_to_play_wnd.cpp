@@ -10,7 +10,6 @@
 #include "toolkit/transition.h"
 #include "toolkit/tween.h"
 #include "ui/mtext.h"
-#include "ui/wnd_mgr.h"
 
 using namespace toolkit;
 
@@ -130,12 +129,6 @@ void HowToPlayWnd::ReplayWait() {
 void HowToPlayWnd::OnUpdate(int tick) {
   if (!Showing() || !Dadad_) return;
   Dadad_->Tick(tick);
-  // The back key closes the demonstration as its button does.
-  if (engine::Engine::Inst().input().GetKeyDown(engine::Key::Back) && IsInteractive() &&
-      WndMgr::Inst()->TopWnd() == this) {
-    BlockInput();
-    Close();
-  }
 }
 
 bool HowToPlayWnd::OnClose() {

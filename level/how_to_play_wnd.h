@@ -22,6 +22,8 @@ class HowToPlayWnd final : public WndBase {
   bool OnShow() override;
   void OnUpdate(int tick) override;
   bool OnClose() override;
+  // The back key closes the demonstration as its button does.
+  bool OnBackKey() override { return CloseOnBackKey(); }
   void ChangeLge() override;
 
   // What runs when the window closes (the lesson's start).
