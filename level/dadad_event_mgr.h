@@ -3,7 +3,12 @@
 #include <memory>
 
 #include "frame/game_core_mgr.h"
+#include "level/dadad_continue_wnd.h"
+#include "level/dadad_fail_window.h"
 #include "level/dadad_main_wnd.h"
+#include "level/dadad_over_window.h"
+#include "level/dadad_props.h"
+#include "level/dadad_quit.h"
 
 // The manager of a played level: it opens and closes the game window and forwards the board's
 // messages to the open board. The level's state lives in the level record; this holds none.
@@ -16,11 +21,19 @@ class DadadEventMgr final : public GameCoreMgr {
   IMsgResult* Close(IMsg* msg) override;
 
   DadadMainWnd* SpotWnd() const { return SpotWnd_.get(); }
+  DadadProps* PropsWnd() const { return PropsWnd_.get(); }
   // The board of the open game window, or null.
   DadadCenter* Board() const;
 
  private:
   void InitSubMgr();
+  // The result, continue, quit and tool windows, each created on first use and kept.
+  void InitResultWnds();
 
+  std::unique_ptr<DadadQuit> QuitWnd_;
   std::unique_ptr<DadadMainWnd> SpotWnd_;
+  std::unique_ptr<DadadOverWindow> OverWnd_;
+  std::unique_ptr<DadadFailWindow> FailWnd_;
+  std::unique_ptr<DadadContinueWnd> ContinueWnd_;
+  std::unique_ptr<DadadProps> PropsWnd_;
 };

@@ -1,0 +1,215 @@
+// Coins and lives under the driver: spending and income with their refreshes, the stored count,
+// lives regenerating on the wall clock (also while the game is closed), the unlimited period, and
+// the clock or store going wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board_fixtures.h"
+#include "economy/heart_mgr.h"
+#include "frame/msg_sender.h"
+#include "frame/task_type.h"
+
+namespace {
+
+// The driver's wall clock at the wake: 2026-01-01T12:00:00, local = UTC.
+constexpr int64_t kWake = 1767268800;
+
+// Records every value a message was sent with.
+class Values : public MsgHandlerBase {
+ public:
+  explicit Values(MsgID id) {
+    Listen(id, [this](IMsg* m) -> IMsgResult* {
+      if (auto* i = dynamic_cast<MsgInt*>(m)) values.push_back(i->Value_);
+      if (auto* t = dynamic_cast<MsgTaskType*>(m)) tasks.push_back(static_cast<int>(t->TaskType_));
+      return nullptr;
+    });
+  }
+  std::vector<int> values;
+  std::vector<int> tasks;
+};
+
+class EconomyTest : public DriverFixture {
+ protected:
+  // A game of its own on the test's store; the previous one ends first, so it writes nothing after.
+  void Wake(const std::vector<std::string>& extra = {}) {
+    session.reset();
+    ASSERT_NO_FATAL_FAILURE(Start(extra));
+    PastSplash();
+  }
+  // The answer's integer view; 0 when nobody answers.
+  int Send(const std::string& line) {
+    const Json result = Do("send " + line)["result"];
+    return result.is_null() ? 0 : result["int"].get<int>();
+  }
+  int Stored(const std::string& key, int fallback) {
+    return Do("store get " + key + " int " + std::to_string(fallback))["value"];
+  }
+  static std::string Pref(const std::string& key, int64_t v) { return key + "=int:" + std::to_string(v); }
+};
+
+TEST_F(EconomyTest, ANewPlayerHasOneHundredCoinsAndSpendingNeverGoesBelowNothing) {
+  Wake();
+  EXPECT_EQ(Send("GetCoin"), 100);
+  struct Case {
+    int spend;
+    int answer;
+    int left;
+  };
+  // From 100: more than held, a negative amount (an income in disguise), all of it, nothing more.
+  const Case cases[] = {{101, 0, 100}, {-50, 0, 100}, {100, 1, 0}, {1, 0, 0}, {0, 1, 0}};
+  Values refresh(MsgID::RefashCoin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spend);
+    refresh.values.clear();
+    EXPECT_EQ(Send("UseCoin " + std::to_string(c.spend)), c.answer);
+    EXPECT_EQ(Send("GetCoin"), c.left);
+    EXPECT_EQ(refresh.values, c.answer ? std::vector<int>{c.left} : std::vector<int>{});
+  }
+}
+
+TEST_F(EconomyTest, EveryChangeSendsOneRefreshAndOneTaskReportAndIsStoredAtOnce) {
+  Wake();
+  Values refresh(MsgID::RefashCoin);
+  Values task(MsgID::CompleteTask);
+  Send("InCome 250");
+  Send("UseCoin 30");
+  EXPECT_EQ(refresh.values, (std::vector<int>{350, 320}));
+  EXPECT_EQ(task.tasks, (std::vector<int>{static_cast<int>(TaskType::Daily_GetCoin),
+                                          static_cast<int>(TaskType::LJ_UseCoin)}));
+  EXPECT_EQ(Stored("QlCoin", -1), 320);
+  Do("wait 1.5");  // the store's flush
+  Do("relaunch");
+  PastSplash();
+  EXPECT_EQ(Send("GetCoin"), 320);
+  EXPECT_EQ(Do("ui /DadadWnd/_CoinBtn 0")["node"]["text"], "320");
+}
+
+TEST_F(EconomyTest, CoinsStayWithinNothingAndTheLargestCount) {
+  struct Case {
+    int stored;
+    int income;
+    int expected;
+  };
+  const Case cases[] = {{-40, 0, 0}, {10, -100, 0}, {2147483000, 1000, 2147483647}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Wake({"--pref", Pref("QlCoin", c.stored)});
+    Send("InCome " + std::to_string(c.income));
+    EXPECT_EQ(Send("GetCoin"), c.expected);
+  }
+}
+
+TEST_F(EconomyTest, LivesDueWhileTheGameWasClosedComeBackAtStartAndTheRemainderIsDropped) {
+  // Two lives, the next due 1000 s before the wake: 1000 / 300 + 1 = 4 come back, capped at 5.
+  Wake({"--pref", "_HeartCount=int:2", "--pref", Pref("_TimeHeart", kWake - 1000)});
+  EXPECT_EQ(Send("GetHeart"), 5);
+  EXPECT_NEAR(HeartMgr::LastTime_(), kWake + 300, 5);
+}
+
+TEST_F(EconomyTest, ALifeJustDueComesBackWithTheNextAFullIntervalLater) {
+  Wake({"--pref", "_HeartCount=int:3", "--pref", Pref("_TimeHeart", kWake - 200)});
+  EXPECT_EQ(Send("GetHeart"), 4);
+  EXPECT_NEAR(Send("GetHeartTime"), 300, 5);
+}
+
+TEST_F(EconomyTest, TheFirstLossFromAFullStockStartsTheWaitAndLaterLossesDoNotMoveIt) {
+  Wake();
+  EXPECT_EQ(Send("GetHeart"), 5);
+  Values refresh(MsgID::RefashHeart);
+  Send("DadadUseHeart 1");
+  EXPECT_EQ(Send("GetHeart"), 4);
+  const int64_t due = HeartMgr::LastTime_();
+  Do("wait 100");
+  Send("DadadUseHeart 1");
+  EXPECT_EQ(HeartMgr::LastTime_(), due);
+  EXPECT_NEAR(Send("GetHeartTime"), 200, 2);
+  EXPECT_EQ(Do("ui /DadadWnd/_HeartBtn/title2")["node"]["text"], "3");
+  // The losses refresh with 1 (besides the periodic 0s).
+  std::vector<int> losses;
+  for (int v : refresh.values)
+    if (v != 0) losses.push_back(v);
+  EXPECT_EQ(losses, (std::vector<int>{1, 1}));
+  Do("wait 201");
+  EXPECT_EQ(Send("GetHeart"), 4);  // one life back, the next 300 s later
+  Do("wait 300");
+  EXPECT_EQ(Send("GetHeart"), 5);
+  EXPECT_EQ(Do("ui /DadadWnd/_HeartBtn 0")["node"]["text"], "5/5");
+}
+
+TEST_F(EconomyTest, LivesRegenerateWhileTheGameIsClosedButNeverBeyondFive) {
+  Wake();
+  for (int i = 0; i < 5; ++i) Send("DadadUseHeart 1");
+  EXPECT_EQ(Send("GetHeart"), 0);
+  Send("DadadUseHeart 1");
+  EXPECT_EQ(Send("GetHeart"), 0);  // never below none
+  Do("wait 1.5");
+  Do("relaunch");
+  Do("clock +86400");  // a day later
+  PastSplash();
+  EXPECT_EQ(Send("GetHeart"), 5);
+  Send("DadadAddHeart 3");
+  EXPECT_EQ(Send("GetHeart"), 5);
+}
+
+TEST_F(EconomyTest, AClockSetBackGivesNoLifeUntilItPassesTheDueTimeAgain) {
+  Wake();
+  Send("DadadUseHeart 2");
+  Do("clock -86400");
+  Do("wait 400");
+  EXPECT_EQ(Send("GetHeart"), 3);
+  Do("clock +86400");
+  Do("wait 1");
+  EXPECT_EQ(Send("GetHeart"), 4);
+}
+
+TEST_F(EconomyTest, UnlimitedLivesAnswer9999CostNothingAndLastThirtyMinutesFromTheLastAdvert) {
+  Wake();
+  Send("DadadUnlimit");
+  EXPECT_EQ(Send("GetHeart"), 9999);
+  Send("DadadUseHeart 1");
+  Do("wait 1200");  // 20 of the 30 minutes
+  EXPECT_EQ(Send("GetHeart"), 9999);
+  const Json button = Do("ui /DadadWnd/_HeartBtn")["node"];
+  EXPECT_EQ(button["text"], "");
+  for (const Json& c : button["children"])
+    if (c["name"] == "_Unlimit") EXPECT_TRUE(c["visible"].get<bool>());
+  Send("DadadUnlimit");  // replaced, not extended: exactly 30 minutes from now
+  EXPECT_NEAR(static_cast<double>(HeartMgr::UnlimitTime_()), static_cast<double>(kWake + 1200 + 1800), 5);
+  Do("wait 1799");
+  EXPECT_EQ(Send("GetHeart"), 9999);
+  Do("wait 2");
+  EXPECT_EQ(Send("GetHeart"), 5);  // the use during the period took nothing
+}
+
+TEST_F(EconomyTest, StoredLivesOutOfRangeAreReadAsNoneOrFive) {
+  Wake({"--pref", "_HeartCount=int:-3", "--pref", Pref("_TimeHeart", kWake + 100)});
+  EXPECT_EQ(Send("GetHeart"), 0);
+  Wake({"--pref", "_HeartCount=int:12"});
+  EXPECT_EQ(Send("GetHeart"), 5);
+}
+
+// After 2038 a stamp no longer fits a signed 32-bit count; it is kept as the same 32 bits read
+// unsigned, so lives go on regenerating.
+TEST_F(EconomyTest, LivesRegenerateAfter2038WithTheStampsStillIn32Bits) {
+  Wake({"--now", "2040-06-01T12:00:00"});
+  Send("DadadUseHeart 1");
+  const int stored = Stored("_TimeHeart", 0);
+  EXPECT_LT(stored, 0);  // the bits of a count above the signed range
+  EXPECT_EQ(HeartMgr::DecodeStamp(stored), HeartMgr::LastTime_());
+  EXPECT_NEAR(Send("GetHeartTime"), 300, 2);
+  Do("wait 301");
+  EXPECT_EQ(Send("GetHeart"), 5);
+}
+
+TEST(HeartStampTest, StampsRoundTripThroughTheStoredBits) {
+  for (int64_t s :
+       {int64_t{0}, int64_t{1767268800}, int64_t{2147483647}, int64_t{2147483648}, int64_t{4000000000}})
+    EXPECT_EQ(HeartMgr::DecodeStamp(HeartMgr::EncodeStamp(s)), s) << s;
+  EXPECT_EQ(HeartMgr::DecodeStamp(-1), -1);  // never set
+  EXPECT_EQ(HeartMgr::EncodeStamp(-5), -1);
+  EXPECT_EQ(HeartMgr::DecodeStamp(HeartMgr::EncodeStamp(int64_t{1} << 40)), int64_t{UINT32_MAX} - 1);
+}
+
+}  // namespace
