@@ -21,11 +21,13 @@ class Values : public MsgHandlerBase {
  public:
   explicit Values(MsgID id) {
     Listen(id, [this](IMsg* m) -> IMsgResult* {
+      ++count;
       if (auto* i = dynamic_cast<MsgInt*>(m)) values.push_back(i->Value_);
       if (auto* t = dynamic_cast<MsgTaskType*>(m)) tasks.push_back(static_cast<int>(t->TaskType_));
       return nullptr;
     });
   }
+  int count = 0;
   std::vector<int> values;
   std::vector<int> tasks;
 };
@@ -210,6 +212,142 @@ TEST(HeartStampTest, StampsRoundTripThroughTheStoredBits) {
   EXPECT_EQ(HeartMgr::DecodeStamp(-1), -1);  // never set
   EXPECT_EQ(HeartMgr::EncodeStamp(-5), -1);
   EXPECT_EQ(HeartMgr::DecodeStamp(HeartMgr::EncodeStamp(int64_t{1} << 40)), int64_t{UINT32_MAX} - 1);
+}
+
+// The lives window and the shop --------------------------------------------------------------
+
+class EconomyWindowsTest : public EconomyTest {
+ protected:
+  bool Has(const std::string& window) {
+    const Json open = Do("windows");
+    for (const Json& w : open["windows"])
+      if (w["name"] == window) return true;
+    return false;
+  }
+  Json Node(const std::string& path) { return Do("ui " + path + " 0")["node"]; }
+  // Runs the game until no advert shows any more.
+  void AdvertEnds() {
+    for (int i = 0; i < 240 && !Do("ads")["showing"].is_null(); ++i) Do("wait 0.25");
+  }
+  std::vector<std::string> OneLifeWaiting() {
+    return {"--pref", "_HeartCount=int:1", "--pref", Pref("_TimeHeart", kWake + 250)};
+  }
+};
+
+TEST_F(EconomyWindowsTest, FiveLivesForCoinsFlyToTheHeartButtonAndCountWhenTheyLand) {
+  std::vector<std::string> options = OneLifeWaiting();
+  options.insert(options.end(), {"--pref", "QlCoin=int:1000"});
+  Wake(options);
+  Do("send OpenDadadHeart");
+  Do("wait 0.5");
+  const std::string desc = Node("/_HeartWnd/_DescLab")["text"];
+  EXPECT_EQ(desc.substr(0, 3), "04:") << desc;  // the wait for the next life
+  EXPECT_EQ(Node("/_HeartWnd/_Buy")["text"], "900");
+  Do("tap /_HeartWnd/_Buy");
+  EXPECT_EQ(Send("GetCoin"), 100);
+  EXPECT_EQ(Send("GetHeart"), 1);  // not before they land
+  Do("wait 3");
+  EXPECT_EQ(Send("GetHeart"), 5);
+  EXPECT_FALSE(Has("_HeartWnd"));
+}
+
+TEST_F(EconomyWindowsTest, WithTooFewCoinsTheLivesWindowSendsThePlayerToTheFreeCoins) {
+  Wake(OneLifeWaiting());
+  Values freeCoins(MsgID::OpenFreeCoins);
+  Do("tap /DadadWnd/_HeartBtn");  // the lives button opens the window
+  Do("wait 0.5");
+  Do("tap /_HeartWnd/_Buy");
+  Do("wait 3");
+  EXPECT_EQ(freeCoins.count, 1);
+  EXPECT_EQ(Send("GetCoin"), 100);
+  EXPECT_EQ(Send("GetHeart"), 1);
+  EXPECT_TRUE(Has("_HeartWnd"));
+}
+
+TEST_F(EconomyWindowsTest, AdvertsGiveOneLifeOrThirtyMinutesOfUnlimitedLives) {
+  struct Case {
+    const char* button;
+    int lives;
+  };
+  for (const Case& c : {Case{"_LookAds", 2}, Case{"_Btn/_Free", 9999}}) {
+    SCOPED_TRACE(c.button);
+    Wake(OneLifeWaiting());
+    Do("ads rewarded ready");
+    Do("ads outcome watched");
+    Do("wait 1");
+    Do("send OpenDadadHeart");
+    Do("wait 0.5");
+    Do(std::string("tap /_HeartWnd/") + c.button);
+    AdvertEnds();
+    Do("wait 3");
+    EXPECT_EQ(Send("GetHeart"), c.lives);
+    EXPECT_FALSE(Has("_HeartWnd"));
+  }
+}
+
+TEST_F(EconomyWindowsTest, ALevelStartedWithoutLivesOpensTheLivesWindowAndEndsWhenItClosesWithoutOne) {
+  Wake({"--pref", "_HeartCount=int:0", "--pref", Pref("_TimeHeart", kWake + 250)});
+  ASSERT_TRUE(Has("_HeartWnd"));
+  Do("wait 0.5");
+  Do("tap /_HeartWnd/_BtmPanel/_CloseBtn");
+  Do("wait 1");
+  EXPECT_FALSE(Has("_HeartWnd"));
+  EXPECT_FALSE(Has("DadadWnd"));
+}
+
+// Records the pages the shop hands to the menu.
+class SwitchWatch : public MsgHandlerBase {
+ public:
+  SwitchWatch() {
+    Listen(MsgID::SwitchMenu, [this](IMsg* m) -> IMsgResult* {
+      pages.push_back(MsgAs<MsgInt2>(m).Value1_);
+      return nullptr;
+    });
+  }
+  std::vector<int> pages;
+};
+
+TEST_F(EconomyWindowsTest, TheShopPaysAHundredCoinsForAWatchedAdvertWhenTheCoinsLand) {
+  Wake();
+  Do("ads rewarded ready");
+  Do("ads outcome watched");
+  Do("wait 1");
+  Do("tap /DadadWnd/_CoinBtn");  // the coin button's "+" opens the shop
+  Do("wait 0.5");
+  ASSERT_TRUE(Has("ShopWnd"));
+  EXPECT_EQ(Do("send OpendShop")["result"]["bool"], true);
+  EXPECT_EQ(Node("/ShopWnd/_Shop/_ShopItemAds/_FreeNumLab")["text"], "100");
+  Do("tap /ShopWnd/_Shop/_ShopItemAds/_Btn");
+  AdvertEnds();
+  Do("wait 3");
+  EXPECT_EQ(Send("GetCoin"), 200);
+  EXPECT_EQ(Node("/ShopWnd/_CoinBtn")["text"], "200");
+  SwitchWatch menu;
+  Values freeCoins(MsgID::OpenFreeCoins);
+  Do("tap /ShopWnd/_Menu/_Tab0");
+  Do("wait 1");
+  EXPECT_FALSE(Has("ShopWnd"));
+  EXPECT_EQ(menu.pages, std::vector<int>{0});
+  EXPECT_EQ(freeCoins.count, 0);  // the advert coins were taken
+  EXPECT_EQ(Do("send OpendShop")["result"]["bool"], false);
+}
+
+TEST_F(EconomyWindowsTest, LeavingTheShopWithoutItsAdvertCoinsOffersTheFreeCoinsWhenAnAdvertIsReady) {
+  Wake();
+  Do("ads rewarded ready");
+  Do("wait 1");
+  Do("send OpenShop");
+  Do("wait 0.5");
+  Values freeCoins(MsgID::OpenFreeCoins);
+  SwitchWatch menu;
+  Do("tap /ShopWnd/_Menu/_Tab3");
+  Do("wait 0.2");
+  EXPECT_TRUE(Has("ShopWnd"));  // it leaves 0.3 s after the tab, taking no touch meanwhile
+  EXPECT_FALSE(session->Handle("tap /ShopWnd/_Menu/_Tab2").value("ok", false));
+  Do("wait 1");
+  EXPECT_FALSE(Has("ShopWnd"));
+  EXPECT_EQ(menu.pages, std::vector<int>{3});
+  EXPECT_EQ(freeCoins.count, 1);
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ TEST_F(ResultWindowsTest, TheToolOfferShowsTheLastToolItWasOpenedWithAndItsPrice
 }
 
 TEST_F(ResultWindowsTest, AToolForAWatchedAdvertCountsAndTheLevelClockHoldsWhileTheOfferIsOpen) {
-  Play(LevelText("1/60"));
+  Play(LevelText("1/60", "100/200/100000"));
   Do("ads rewarded ready");
   Do("wait 1");
   Do("drag 0 1 2");  // the clock starts with the first touch
@@ -316,7 +316,7 @@ TEST_F(ResultWindowsTest, AToolForAWatchedAdvertCountsAndTheLevelClockHoldsWhile
   for (int i = 0; i < 60 && Stored("_ChuiziCount", 10) == hammers; ++i) Do("wait 0.25");
   EXPECT_EQ(Stored("_ChuiziCount", 10), hammers + 1);
   EXPECT_EQ(Level()["cur_time"].get<double>(), before);
-  Do("wait 1");  // the advert's screen is gone
+  for (int i = 0; i < 120 && !Do("ads")["showing"].is_null(); ++i) Do("wait 0.25");  // the advert ends
   EXPECT_EQ(Level()["cur_time"].get<double>(), before);
   Do("tap /PropsWnd/_BtmPanel/_CloseBtn");
   Do("wait 3");
