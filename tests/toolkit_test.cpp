@@ -93,6 +93,17 @@ TEST(TextShrink, ATextTooLargeForItsBoxIsScaledToFitAndOneThatFitsIsNot) {
     EXPECT_FLOAT_EQ(UiText::ShrinkToFit(c.text, c.w, c.h), c.k) << c.text.width << "x" << c.text.height;
 }
 
+TEST_F(ToolkitTest, AShrinkingTextKeepsItsBoxWhateverItsText) {
+  auto t = UiText::Create();
+  t->SetAutoSize(toolkit::AutoSize::Shrink);
+  t->SetSize(90, 65);
+  for (const char* s : {"1", "2147483647 2147483647", ""}) {
+    t->SetText(s);
+    EXPECT_FLOAT_EQ(t->width(), 90) << s;
+    EXPECT_FLOAT_EQ(t->height(), 65) << s;
+  }
+}
+
 TEST_F(ToolkitTest, ClicksBubbleToEveryListenerWithTheirChain) {
   auto layer = UiComponent::Create();
   layer->SetSize(720, 1280);
