@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_fixtures.h"
+#include "economy/coin_mgr.h"
 #include "economy/heart_mgr.h"
 #include "frame/msg_sender.h"
 #include "frame/task_type.h"
@@ -203,6 +204,24 @@ TEST_F(EconomyTest, LivesRegenerateAfter2038WithTheStampsStillIn32Bits) {
   EXPECT_NEAR(Send("GetHeartTime"), 300, 2);
   Do("wait 301");
   EXPECT_EQ(Send("GetHeart"), 5);
+}
+
+TEST_F(EconomyTest, TheFirstStartIsRecordedOnceAndMakesANewPlayerForItsFirstTwoHours) {
+  Wake({"--now", "2026-03-10T09:30:00"});
+  EXPECT_EQ(engine::Engine::Inst().store().GetInt("FirstLoginGame", -1), 69);  // the day of the year
+  EXPECT_EQ(CoinMgr::FirstDay_(), 69);
+  EXPECT_EQ(CoinMgr::FirstHour_(), 9);
+  EXPECT_FALSE(CoinMgr::IsOldPlayer());
+  Do("clock +7200");  // 11:30, two hours on
+  EXPECT_FALSE(CoinMgr::IsOldPlayer());
+  Do("clock +3600");
+  EXPECT_TRUE(CoinMgr::IsOldPlayer());
+  Do("clock -10800");
+  Do("relaunch");
+  PastSplash();
+  EXPECT_EQ(CoinMgr::FirstDay_(), 0);  // a later start
+  EXPECT_EQ(engine::Engine::Inst().store().GetInt("FirstLoginGame", -1), 69);
+  EXPECT_TRUE(CoinMgr::IsOldPlayer());
 }
 
 TEST(HeartStampTest, StampsRoundTripThroughTheStoredBits) {
