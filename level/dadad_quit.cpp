@@ -60,6 +60,8 @@ void DadadQuit::FillGoals() {
     for (const auto& [key, amount] : lv->Items_) Keys_.push_back(key);
     ItemNums_ = std::clamp(static_cast<int>(Keys_.size()), 1, kMaxGoals);
   }
+  // The row's page spreads the items shown over its width.
+  if (Controller* row = Collect_->GetController("_Status")) row->SetSelectedIndex(ItemNums_ - 1);
   for (int k = 0; k < kMaxGoals; ++k) {
     auto* item = Collect_->GetChildAs<UiComponent>("_Item" + std::to_string(k));
     if (!item) continue;

@@ -250,6 +250,26 @@ TEST_F(ResultWindowsTest, TheQuitConfirmationNamesItsButtonAfterTheQuestionAndAn
   }
 }
 
+TEST_F(ResultWindowsTest, TheQuitConfirmationShowsEachColourGoalAndLocksTheUnfinishedOnes) {
+  Play(
+      "mode 2\nsize 6/4\nlimit 0/20\ncolor x 4\nstar 0/0/1000000\ngoal x 1/2\ncount x 3/4\n"
+      "10,1 10,1 10,1 10,3 10,4 10,3\n"
+      "10,2 10,3 10,2 10,3 10,2 10,3\n"
+      "10,3 10,4 10,3 10,4 10,3 10,4\n"
+      "10,4 10,2 10,4 10,2 10,4 10,2\n");
+  Do("drag 0 1 2");
+  Do("wait 3");
+  MsgSender::SendCbStr(
+      MsgID::OpenDadadQuit, [](bool) {}, "退出游戏！");
+  Do("wait 0.5");
+  EXPECT_EQ(Page("/DadadExitWnd/_Collect"), "2");
+  EXPECT_EQ(Node("/DadadExitWnd/_Collect/_Item0/title")["text"], "3/3");
+  EXPECT_FALSE(Node("/DadadExitWnd/_Collect/_Lock0")["visible"].get<bool>());
+  EXPECT_EQ(Node("/DadadExitWnd/_Collect/_Item1/title")["text"], "[color=#FF4D4D]0/4[/color]");
+  EXPECT_TRUE(Node("/DadadExitWnd/_Collect/_Lock1")["visible"].get<bool>());
+  EXPECT_FALSE(Node("/DadadExitWnd/_Collect/_Item2")["visible"].get<bool>());
+}
+
 TEST_F(ResultWindowsTest, AToolIsBoughtForCoinsOnlyWithEnoughOfThemAndCountsWhenItLands) {
   Play(LevelText("0/20"));
   Do("store set _BoomCount int 0");
