@@ -44,7 +44,13 @@ void ShopWnd::InitAdsItem() {
 
 void ShopWnd::OnAdsItem() {
   MsgSender::ShowVideo([this](bool watched) {
-    if (!watched || !IsOpen()) return;
+    if (!watched) return;  // a failed or refused advert gives nothing
+    if (!IsOpen()) {
+      // The shop went while the advert played: the coins still count.
+      MsgSender::InCome(kAdvertCoins);
+      FreeTaken_ = true;
+      return;
+    }
     MsgSender::PlayLoopBeizer(
         AppParam::offxy(), CoinIconPos_,
         [this] {
