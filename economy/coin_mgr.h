@@ -24,9 +24,6 @@ class CoinMgr final : public MsgHandlerBase, public IMgr {
   static int& FirstDay_();
   static int& FirstHour_();
 
-  int coins() const { return CoinCount_; }
-  ShopWnd* Shop() const { return ShopWnd_.get(); }
-
  private:
   void StoreCount(int coins);
   void RecordFirstStart();

@@ -43,8 +43,6 @@ class HeartMgr final : public GameCoreMgr, public IUpdatable {
   // passed and a life is missing.
   void RestartTime(bool force);
 
-  DadadHeartWnd* HeartWnd() const { return HeartWnd_.get(); }
-
  private:
   std::unique_ptr<DadadHeartWnd> HeartWnd_;
   double Tick_ = -1;  // the wall-clock reading of the previous frame

@@ -21,7 +21,6 @@ class DadadEventMgr final : public GameCoreMgr {
   IMsgResult* Close(IMsg* msg) override;
 
   DadadMainWnd* SpotWnd() const { return SpotWnd_.get(); }
-  DadadProps* PropsWnd() const { return PropsWnd_.get(); }
   // The board of the open game window, or null.
   DadadCenter* Board() const;
 
