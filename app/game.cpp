@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "economy/coin_mgr.h"
+#include "economy/heart_mgr.h"
 #include "frame/app_param.h"
 #include "frame/lang_mgr.h"
 #include "frame/lang_text.h"
@@ -33,10 +35,10 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),        MakeMgr<PauseMgr>(),   MakeMgr<GradientMgr>(),
-      MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(),   MakeMgr<SettingMgr>(), MakeMgr<GoodMgr>(),
-      MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(),  MakeMgr<TextTipMgr>(),
-      MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
+      MakeMgr<UtilsMgr>(),   MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),      MakeMgr<GradientMgr>(),
+      MakeMgr<CoinMgr>(),    MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(),   MakeMgr<SettingMgr>(),
+      MakeMgr<GoodMgr>(),    MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(),
+      MakeMgr<TextTipMgr>(), MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(), MakeMgr<HeartMgr>(),
   };
   return table;
 }

@@ -51,3 +51,6 @@ enum class USE_ : int {
   BOOM_X = 4,  // the cell's row
   BOOM_Y = 5,  // the cell's column
 };
+
+// The tools sold by the tool offer: the window is opened with one of these.
+enum class TOOL_TYPE : int { STEP = 3, TIME = 4, BOOM = 5, CHUIZI = 6, LIGHT = 7 };

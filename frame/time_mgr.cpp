@@ -1,5 +1,6 @@
 #include "frame/time_mgr.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -91,7 +92,8 @@ void TimeMgr::Update() {
   currentTime = engine::Engine::Inst().timeMs();
   msTimestamp = BaseMs_ + (currentTime - SyncTime_);
   msTime_ = static_cast<int>(currentTime);
-  Seconds = static_cast<int>(msTimestamp * 0.001);
+  // Past 2038 whole seconds no longer fit an int: they stay at its largest value.
+  Seconds = static_cast<int>(std::clamp(std::trunc(msTimestamp * 0.001), double{INT_MIN}, double{INT_MAX}));
 
   // Entries appended by a callback are first visited in the next frame.
   const size_t count = Timers_.size();

@@ -16,7 +16,47 @@ DadadCenter* DadadEventMgr::Board() const {
   return SpotWnd_ && SpotWnd_->IsOpen() ? SpotWnd_->board() : nullptr;
 }
 
+namespace {
+
+// Creates the window on first use, then opens it (or brings it to the front when it is open).
+template <class W>
+W& OpenWnd(std::unique_ptr<W>& wnd) {
+  if (!wnd) wnd = std::make_unique<W>();
+  wnd->Open();
+  return *wnd;
+}
+
+}  // namespace
+
+void DadadEventMgr::InitResultWnds() {
+  Listen(MsgID::OpenDadadPropsWnd, [this](IMsg* m) -> IMsgResult* {
+    const int type = MsgAs<MsgInt>(m).Value_;
+    OpenWnd(PropsWnd_).SetValue(type);
+    return nullptr;
+  });
+  Listen(MsgID::OpenDadadOverWnd, [this](IMsg*) -> IMsgResult* {
+    OpenWnd(OverWnd_);
+    return nullptr;
+  });
+  Listen(MsgID::OpenDadadFailWnd, [this](IMsg*) -> IMsgResult* {
+    OpenWnd(FailWnd_);
+    return nullptr;
+  });
+  Listen(MsgID::OpenDadadQuit, [this](IMsg* m) -> IMsgResult* {
+    auto& msg = MsgAs<MsgCallBackBoolStr>(m);
+    OpenWnd(QuitWnd_).SetValue(std::move(msg.Cb_), msg.Desc_);
+    return nullptr;
+  });
+  Listen(MsgID::OpenDadadContinueWnd, [this](IMsg* m) -> IMsgResult* {
+    CallBackBool cb = std::move(MsgAs<MsgCallBackBool>(m).Cb_);
+    OpenWnd(ContinueWnd_).SetValue(std::move(cb));
+    return nullptr;
+  });
+  Listen(MsgID::DadadOpend, [this](IMsg*) { return MsgRstBool::Create(PropsWnd_ && PropsWnd_->IsOpen()); });
+}
+
 void DadadEventMgr::InitSubMgr() {
+  InitResultWnds();
   Listen(MsgID::OpenDadadWnd, [this](IMsg* m) { return Start(m); });
   Listen(MsgID::DadadRestart, [this](IMsg* m) { return Restart(m); });
   Listen(MsgID::DadadClose, [this](IMsg* m) { return Close(m); });

@@ -20,9 +20,6 @@ using toolkit::UiComponent;
 
 namespace {
 
-// What the tool offer window is opened with for each tool.
-enum class TOOL_TYPE : int { STEP = 3, TIME = 4, BOOM = 5, CHUIZI = 6, LIGHT = 7 };
-
 constexpr int kAddSteps = 5;     // moves one extra-moves tool adds
 constexpr int kAddSeconds = 30;  // seconds one extra-time tool adds
 constexpr int kHintUses = 3;     // the hint line shows while a tool was used this often or less

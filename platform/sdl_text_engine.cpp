@@ -571,6 +571,12 @@ struct SdlTextEngine::Impl {
       t[i] = b;
       prevType = b;
     }
+    // A single separator between two digits belongs to the number: "04:55", "3/5", "1,000".
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+      const char32_t cp = p.cells[i].cp;
+      const bool separator = cp == ':' || cp == '/' || cp == ',' || cp == '.' || cp == '+' || cp == '-';
+      if (separator && t[i] == Bidi::N && t[i - 1] == Bidi::EN && t[i + 1] == Bidi::EN) t[i] = Bidi::EN;
+    }
     auto strongForNeutrals = [](Bidi b) { return b == Bidi::EN ? Bidi::R : b; };
     for (std::size_t i = 0; i < n;) {
       if (t[i] != Bidi::N) {

@@ -111,12 +111,15 @@ TEST(EffectFile, EveryShippedEffectReadsAndEndsWithinItsTime) {
                                                             {"Effect/Stone2", 2},
                                                             {"Effect/Bom", 1},
                                                             {"Effect/Victory_Left", 4},
-                                                            {"Effect/Victory_Right", 4}};
+                                                            {"Effect/Victory_Right", 4},
+                                                            {"Effect/Box/smallstar_tx", 1}};
   engine::Assets assets(PELMORA_ASSETS_DIR);
   int files = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(PELMORA_ASSETS_DIR) / "Effect")) {
-    const std::string path = "Effect/" + entry.path().stem().string();
+  const std::filesystem::path root = std::filesystem::path(PELMORA_ASSETS_DIR) / "Effect";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;  // effects may sit in folders ("Effect/Box/...")
+    const std::filesystem::path relative = std::filesystem::relative(entry.path(), root);
+    const std::string path = "Effect/" + (relative.parent_path() / relative.stem()).generic_string();
     std::string error;
     EXPECT_TRUE(EffectTemplate::Load(assets, path, error)) << error;
     ++files;

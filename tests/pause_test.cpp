@@ -8,31 +8,16 @@
 
 namespace {
 
-// The lives, the quit confirmation and the menu as this test answers them: the pause window's
-// side of the talk is what is checked.
-class LevelSide : public MsgHandlerBase {
+// The menu as this test answers it (the build may have none): the pause window's way home is
+// what is checked.
+class MenuSide : public MsgHandlerBase {
  public:
-  LevelSide() {
-    Listen(MsgID::GetHeart, [this](IMsg*) { return MsgRstInt::Create(lives); });
-    Listen(MsgID::OpenDadadQuit, [this](IMsg* m) -> IMsgResult* {
-      auto& ask = MsgAs<MsgCallBackBoolStr>(m);
-      asked.push_back(ask.Desc_);
-      ask.Cb_(confirm);
-      return nullptr;
-    });
-    Listen(MsgID::DadadUseHeart, [this](IMsg* m) -> IMsgResult* {
-      used += MsgAs<MsgInt>(m).Value_;
-      return nullptr;
-    });
+  MenuSide() {
     Listen(MsgID::OpenMenuWnd, [this](IMsg*) -> IMsgResult* {
       ++menu;
       return MsgRstInt::One();
     });
   }
-  int lives = 5;
-  bool confirm = false;
-  std::vector<std::string> asked;
-  int used = 0;
   int menu = 0;
 };
 
@@ -70,20 +55,23 @@ TEST_F(PauseTest, EveryWayOutOfThePauseDoesWhatItSays) {
   };
   const Case cases[] = {
       {"resume", "_Continue", 5, false, "", 0, 0, true, true},
-      {"restart with unlimited lives", "_Replay", 9999, false, "", 1, 0, true, true},
-      {"home with unlimited lives", "_Menu", 9999, false, "", 1, 1, false, false},
-      {"restart confirmed", "_Replay", 3, true, "重玩本局！", 1, 0, true, true},
-      {"restart refused", "_Replay", 3, false, "重玩本局！", 0, 0, true, true},
-      {"home confirmed", "_Menu", 3, true, "退出游戏！", 1, 1, false, false},
-      {"home refused", "_Menu", 3, false, "退出游戏！", 0, 0, true, true},
+      {"restart with unlimited lives", "_Replay", -1, false, "", 0, 0, true, true},
+      {"home with unlimited lives", "_Menu", -1, false, "", 0, 1, false, false},
+      {"restart confirmed", "_Replay", 3, true, "Replay this level?", 1, 0, true, true},
+      {"restart refused", "_Replay", 3, false, "Replay this level?", 0, 0, true, true},
+      {"home confirmed", "_Menu", 3, true, "Leave this level?", 1, 1, false, false},
+      {"home refused", "_Menu", 3, false, "Leave this level?", 0, 0, true, true},
       {"the close button resumes", "_BtmPanel/_CloseBtn", 3, false, "", 0, 0, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Play();
-    LevelSide side;
-    side.lives = c.lives;
-    side.confirm = c.confirm;
+    // -1: an unlimited period runs (lives are not counted then). The cases share one store: each
+    // sets the lives it starts with and ends any period an earlier case began.
+    Play({"--pref", "_HeartCount=int:" + std::to_string(c.lives < 0 ? 5 : c.lives), "--pref",
+          "_UnlimitTime=int:0"});
+    if (c.lives < 0) Do("send DadadUnlimit");
+    MenuSide side;
+    const int before = Do("send GetHeart")["result"]["int"].get<int>();
     Do("tap /DadadWnd/_Tool/_Pause");
     Do("wait 1");  // the window slides in
     ASSERT_TRUE(Open("_PauseWnd"));
@@ -91,12 +79,14 @@ TEST_F(PauseTest, EveryWayOutOfThePauseDoesWhatItSays) {
     Do(std::string("tap /_PauseWnd/") + c.button);
     Do("wait 1");  // the exit animation, then the interstitial's turn
     EXPECT_FALSE(Open("_PauseWnd"));
+    EXPECT_EQ(Open("DadadExitWnd"), *c.asked != 0);
     if (*c.asked) {
-      EXPECT_EQ(side.asked, std::vector<std::string>{c.asked});
-    } else {
-      EXPECT_TRUE(side.asked.empty());
+      EXPECT_EQ(Do("ui /DadadExitWnd/_BtmPanel/title 0")["node"]["text"], c.asked);
+      Do(c.confirm ? "tap /DadadExitWnd/_Quit" : "tap /DadadExitWnd/_Continue");
+      Do("wait 1");
+      EXPECT_FALSE(Open("DadadExitWnd"));
     }
-    EXPECT_EQ(side.used, c.used);
+    EXPECT_EQ(before - Do("send GetHeart")["result"]["int"].get<int>(), c.used);
     EXPECT_EQ(side.menu, c.menu);
     EXPECT_EQ(Open("DadadWnd"), c.levelOpen);
     EXPECT_EQ(Playing(), c.playing);
@@ -110,17 +100,10 @@ TEST_F(PauseTest, HomeWithoutAMenuStartsTheLevelAgain) {
   Play();
   Do("tap /DadadWnd/_Tool/_Pause");
   Do("wait 1");
-  // Nobody answers the lives: full lives, which are not unlimited, so the player is asked.
-  class Confirm : public MsgHandlerBase {
-   public:
-    Confirm() {
-      Listen(MsgID::OpenDadadQuit, [](IMsg* m) -> IMsgResult* {
-        MsgAs<MsgCallBackBoolStr>(m).Cb_(true);
-        return nullptr;
-      });
-    }
-  } confirm;
+  // Full lives, which are not unlimited: the player is asked first.
   Do("tap /_PauseWnd/_Menu");
+  Do("wait 1");
+  Do("tap /DadadExitWnd/_Quit");
   Do("wait 1");
   EXPECT_EQ(Windows(), std::vector<std::string>{"DadadWnd"});
   EXPECT_TRUE(Playing());

@@ -74,14 +74,16 @@ TEST_F(ShellTest, TheBottomCloseButtonClosesOnceAndBlocksInputMeanwhile) {
   EXPECT_EQ(Do("windows")["windows"].size(), 1u);
 }
 
-TEST_F(ShellTest, TheTopBarShowsCoinsAndLivesBeforeTheirManagersExist) {
-  Start();
+// The top bar shows what the coin and lives managers answer, nothing of its own.
+TEST_F(ShellTest, TheTopBarShowsTheCoinsAndLivesTheManagersAnswer) {
+  // Three lives, the next due 200 seconds after the wake (2026-01-01T12:00:00).
+  Start({"--pref", "QlCoin=int:4321", "--pref", "_HeartCount=int:3", "--pref", "_TimeHeart=int:1767269000"});
   PastSplash();
   Do("send OpenStopWnd");
   Do("wait 1");
-  EXPECT_EQ(Do("ui /StopWnd/_CoinBtn 0")["node"]["text"], "0");
-  EXPECT_EQ(Do("ui /StopWnd/_HeartBtn 0")["node"]["text"], "5/5");
-  EXPECT_EQ(Do("ui /StopWnd/_HeartBtn/title2")["node"]["text"], "5");
+  EXPECT_EQ(Do("ui /StopWnd/_CoinBtn 0")["node"]["text"], "4321");
+  EXPECT_EQ(Do("ui /StopWnd/_HeartBtn 0")["node"]["text"].get<std::string>().substr(0, 3), "03:");
+  EXPECT_EQ(Do("ui /StopWnd/_HeartBtn/title2")["node"]["text"], "3");
   EXPECT_EQ(Do("ui /StopWnd/_HeartBtn/_Unlimit")["node"]["visible"], false);
   EXPECT_EQ(Do("ui /StopWnd/_BtmPanel/title")["node"]["text"], "Continue");
 }

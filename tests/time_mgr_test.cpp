@@ -91,6 +91,13 @@ TEST_F(TimeMgrTest, WallClockReadingAdvancesWithGameTime) {
   (void)start;
 }
 
+TEST_F(TimeMgrTest, PastTwentyThirtyEightTheWholeSecondsStayAtTheLargestInt) {
+  clockMgr->SetClock(2222222222000.0);  // 2040
+  Frame(16);
+  EXPECT_EQ(clockMgr->Seconds, 2147483647);
+  EXPECT_DOUBLE_EQ(clockMgr->msTimestamp, 2222222222016.0);
+}
+
 class TimeUtilTest : public EngineTest {};
 
 TEST_F(TimeUtilTest, DateIsTheUtcPlusEightCalendarDay) {

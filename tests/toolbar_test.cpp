@@ -146,6 +146,9 @@ TEST_F(ToolBarTest, AnEmptyStockIsDimmedNeverArmsAndOpensTheOffer) {
     Do(std::string("tap /DadadWnd/_Tool/") + c.button);
     EXPECT_EQ(Armed(), USE_::NONE);
     expected.push_back(c.offer);
+    Do("wait 1");  // the offer opened on top of the board: closed again once it is in
+    Do("tap /PropsWnd/_BtmPanel/_CloseBtn");
+    Do("wait 1");
   }
   EXPECT_EQ(Page("_AddStep"), "dim");
   const int moves = Level()["cur_step"];

@@ -211,9 +211,8 @@ void WndBase::InitCoinBtn() {
 
 void WndBase::BindCoinBtn() {
   CoinBtn_->onClick().Add([this](EventContext&) { OnCoinBtn(); });
-  // Before the coin manager exists nobody answers: the button shows 0.
-  IMsgResult* coins = MsgSender::SendNil(MsgID::GetCoin);
-  CoinBtn_->SetText(coins ? coins->ToStr() : "0");
+  // Nobody answers only before the coin manager is up: the button then stays empty.
+  if (IMsgResult* coins = MsgSender::SendNil(MsgID::GetCoin)) CoinBtn_->SetText(coins->ToStr());
   CoinIcon_ = CoinBtn_->RequireChild("icon");
   CoinIconPos_ = CoinIcon_->LocalToGlobal({1, 1});
 }
@@ -243,9 +242,10 @@ void WndBase::RefreshCoin(int coins) {
 
 void WndBase::RefreshHeart(int mode) {
   if (!HeartBtn_) return;
-  // Before the lives manager exists nobody answers: full lives, nothing to wait for.
+  // Nobody answers only before the lives manager is up: the button then stays as it is.
   IMsgResult* heart = MsgSender::SendNil(MsgID::GetHeart);
-  const int count = heart ? heart->ToInt() : 5;
+  if (!heart) return;
+  const int count = heart->ToInt();
   IMsgResult* wait = MsgSender::SendNil(MsgID::GetHeartTime);
   const int seconds = wait ? wait->ToInt() : 0;
   UnlimitImg_->SetVisible(false);

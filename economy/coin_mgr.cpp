@@ -1,0 +1,100 @@
+#include "economy/coin_mgr.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#include "economy/shop_wnd.h"
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/run_state.h"
+#include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
+#include "frame/task_type.h"
+
+namespace {
+
+constexpr const char* kCoinKey = "QlCoin";
+constexpr int kNewPlayerCoins = 100;
+
+struct FirstStart {
+  int day = 0;
+  int hour = 0;
+};
+
+engine::DateTime LocalNow() {
+  return engine::CivilFromMs(engine::Engine::Inst().clock().LocalNowMs());
+}
+
+}  // namespace
+
+CoinMgr::CoinMgr() = default;
+CoinMgr::~CoinMgr() = default;
+
+int& CoinMgr::FirstDay_() {
+  return engine::PerRun<FirstStart>().day;
+}
+int& CoinMgr::FirstHour_() {
+  return engine::PerRun<FirstStart>().hour;
+}
+
+bool CoinMgr::IsOldPlayer() {
+  const engine::DateTime now = LocalNow();
+  return engine::DayOfYear(now) != FirstDay_() || std::abs(now.hour - FirstHour_()) > 2;
+}
+
+void CoinMgr::RecordFirstStart() {
+  // Read and written straight in the engine's store, not through the cached front end.
+  engine::KeyValueStore& store = engine::Engine::Inst().store();
+  if (store.GetInt("FirstLoginGame", -1) != -1) return;
+  const engine::DateTime now = LocalNow();
+  FirstDay_() = engine::DayOfYear(now);
+  FirstHour_() = now.hour;
+  store.SetInt("FirstLoginGame", FirstDay_());
+}
+
+void CoinMgr::StoreCount(int coins) {
+  CoinCount_ = coins;
+  PlayerPrefsMgr::SetInt(kCoinKey, coins);
+}
+
+void CoinMgr::InitMgr() {
+  RecordFirstStart();
+  CoinCount_ = PlayerPrefsMgr::GetInt(kCoinKey, kNewPlayerCoins);
+  if (CoinCount_ < 0) {
+    // A damaged store: a player never owes coins.
+    engine::Engine::Inst().log().Error("金币数不对：" + std::to_string(CoinCount_));
+    StoreCount(0);
+  }
+
+  Listen(MsgID::GetCoin, [this](IMsg*) { return MsgRstInt::Create(CoinCount_); });
+  Listen(MsgID::OpenShop, [this](IMsg*) {
+    if (!ShopWnd_) ShopWnd_ = std::make_unique<ShopWnd>();
+    ShopWnd_->Open();
+    return MsgRstInt::One();
+  });
+  // The free-coins window joins this answer when it is built.
+  Listen(MsgID::OpendShop, [this](IMsg*) { return MsgRstBool::Create(ShopWnd_ && ShopWnd_->IsOpen()); });
+  Listen(MsgID::UseCoin, [this](IMsg* m) {
+    const int n = MsgAs<MsgInt>(m).Value_;
+    // No partial payment, and no spending of a negative amount, which would be an income.
+    if (n < 0 || CoinCount_ < n) return MsgRstInt::Zero();
+    StoreCount(CoinCount_ - n);
+    MsgSender::SendInt(MsgID::RefashCoin, CoinCount_);
+    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::LJ_UseCoin, n, true);
+    return MsgRstInt::One();
+  });
+  Listen(MsgID::InCome, [this](IMsg* m) {
+    const int n = MsgAs<MsgInt>(m).Value_;
+    // Any amount is taken, a negative one too, but the count stays within 0 and the largest int.
+    const int64_t sum = int64_t{CoinCount_} + n;
+    StoreCount(static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX)));
+    MsgSender::SendInt(MsgID::RefashCoin, CoinCount_);
+    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::Daily_GetCoin, n, true);
+    return MsgRstInt::One();
+  });
+  Listen(MsgID::IsSignDay, [](IMsg*) {
+    return MsgRstBool::Create(PlayerPrefsMgr::GetInt("_SignDay", 0) != engine::DayOfYear(LocalNow()));
+  });
+}

@@ -1,0 +1,142 @@
+#include "economy/heart_mgr.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "economy/dadad_heart_wnd.h"
+#include "engine/engine.h"
+#include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
+#include "frame/time_util.h"
+
+namespace {
+
+constexpr const char* kCountKey = "_HeartCount";
+constexpr const char* kLastTimeKey = "_TimeHeart";
+constexpr const char* kUnlimitKey = "_UnlimitTime";
+
+// Whole seconds of the local wall clock, the fraction cut off.
+int64_t Now() {
+  return static_cast<int64_t>(std::floor(TimeUtil::GetSeconds()));
+}
+
+int ClampToInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+HeartMgr::HeartMgr() = default;
+HeartMgr::~HeartMgr() = default;
+
+int32_t HeartMgr::EncodeStamp(int64_t seconds) {
+  if (seconds < 0) return -1;
+  // 0xFFFFFFFF is the unset mark; a later stamp stays just below it.
+  const int64_t bounded = std::min<int64_t>(seconds, int64_t{UINT32_MAX} - 1);
+  return static_cast<int32_t>(static_cast<uint32_t>(bounded));
+}
+
+int64_t HeartMgr::DecodeStamp(int32_t stored) {
+  return stored == -1 ? -1 : int64_t{static_cast<uint32_t>(stored)};
+}
+
+int HeartMgr::HeartCount_() {
+  const int stored = PlayerPrefsMgr::GetInt(kCountKey, MaxLifeNum_);
+  // A damaged store: never fewer than none, never more than the full stock.
+  return std::clamp(stored, 0, MaxLifeNum_);
+}
+void HeartMgr::HeartCount_(int n) {
+  PlayerPrefsMgr::SetInt(kCountKey, std::clamp(n, 0, MaxLifeNum_));
+}
+
+int64_t HeartMgr::LastTime_() {
+  return DecodeStamp(PlayerPrefsMgr::GetInt(kLastTimeKey, -1));
+}
+void HeartMgr::LastTime_(int64_t t) {
+  PlayerPrefsMgr::SetInt(kLastTimeKey, EncodeStamp(t));
+}
+
+int64_t HeartMgr::UnlimitTime_() {
+  return DecodeStamp(PlayerPrefsMgr::GetInt(kUnlimitKey, 0));
+}
+void HeartMgr::UnlimitTime_(int64_t t) {
+  PlayerPrefsMgr::SetInt(kUnlimitKey, EncodeStamp(t));
+}
+
+bool HeartMgr::Unlimited() {
+  return UnlimitTime_() > TimeUtil::GetSeconds();
+}
+
+void HeartMgr::InitMgr() {
+  Listen(MsgID::OpenDadadHeart, [this](IMsg* m) -> IMsgResult* {
+    if (!HeartWnd_) HeartWnd_ = std::make_unique<DadadHeartWnd>();
+    const bool wasOpen = HeartWnd_->IsOpen();
+    if (m->GetKind() == MsgKind::MsgCallBackBool)
+      HeartWnd_->SetValue(MsgAs<MsgCallBackBool>(m).Cb_);
+    else if (!wasOpen)
+      HeartWnd_->SetValue(nullptr);  // a plain opening carries no callback; a pending one is kept
+    HeartWnd_->Open();
+    return nullptr;
+  });
+  Listen(MsgID::DadadAddHeart, [](IMsg* m) -> IMsgResult* {
+    const int before = HeartCount_();
+    const int after =
+        ClampToInt(std::clamp<int64_t>(int64_t{before} + MsgAs<MsgInt>(m).Value_, 0, MaxLifeNum_));
+    if (after != before) {
+      HeartCount_(after);
+      MsgSender::SendInt(MsgID::RefashHeart, 2);
+    }
+    return nullptr;
+  });
+  Listen(MsgID::DadadUseHeart, [this](IMsg* m) -> IMsgResult* {
+    if (Unlimited()) return nullptr;
+    const int n = std::max(0, MsgAs<MsgInt>(m).Value_);  // a negative use gives no lives
+    const int before = HeartCount_();
+    const int after = std::max(0, before - n);
+    if (after != before) {
+      HeartCount_(after);
+      MsgSender::SendInt(MsgID::RefashHeart, 1);
+    }
+    RestartTime(before == MaxLifeNum_);
+    return nullptr;
+  });
+  Listen(MsgID::GetHeart,
+         [](IMsg*) { return MsgRstInt::Create(Unlimited() ? UnlimitedCount : HeartCount_()); });
+  Listen(MsgID::GetHeartTime, [](IMsg*) {
+    return MsgRstInt::Create(
+        ClampToInt(static_cast<int64_t>(static_cast<double>(LastTime_()) - TimeUtil::GetSeconds())));
+  });
+  Listen(MsgID::DadadUnlimit, [](IMsg*) -> IMsgResult* {
+    UnlimitTime_(Now() + UnlimitSeconds);  // a running period is replaced, not extended
+    return nullptr;
+  });
+  MsgSender::SendInt(MsgID::RefashHeart, 1);
+  Refresh();
+  RestartTime(false);
+  GameCoreMgr::InitMgr();
+}
+
+void HeartMgr::OnUpdate(int) {
+  const double now = TimeUtil::GetSeconds();
+  if (now == Tick_) return;
+  Tick_ = now;
+  Refresh();
+  MsgSender::SendInt(MsgID::RefashHeart, 0);
+}
+
+void HeartMgr::Refresh() {
+  if (HeartCount_() >= MaxLifeNum_) return;
+  const double now = TimeUtil::GetSeconds();
+  const int64_t last = LastTime_();
+  if (now <= static_cast<double>(last)) return;  // not due, or the clock was set back
+  const int64_t overdue = static_cast<int64_t>(now - static_cast<double>(last)) / Infer_;
+  LastTime_(static_cast<int64_t>(now) + Infer_);
+  MsgSender::SendInt(MsgID::DadadAddHeart, ClampToInt(std::min<int64_t>(overdue + 1, MaxLifeNum_)));
+}
+
+void HeartMgr::RestartTime(bool force) {
+  const double now = TimeUtil::GetSeconds();
+  if (force || (static_cast<double>(LastTime_()) < now && HeartCount_() < MaxLifeNum_))
+    LastTime_(static_cast<int64_t>(now) + Infer_);
+}

@@ -1,0 +1,79 @@
+#include "economy/shop_wnd.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "frame/app_param.h"
+#include "frame/msg_sender.h"
+#include "toolkit/tween.h"
+#include "ui/mtext.h"
+
+using namespace toolkit;
+
+bool ShopWnd::OnOpen() {
+  FreeTaken_ = false;
+  Leaving_ = false;
+  auto* menu = View_->RequireChildAs<UiComponent>("_Menu");
+  MenuCtrl_ = menu->GetController("_Status");
+  if (!MenuCtrl_) throw std::logic_error("the shop's tab bar has no controller _Status");
+  MenuCtrl_->SetSelectedIndex(kShopPage);
+  // Each tab "_Tab0" to "_Tab4" turns the bar to its page.
+  for (int page = 0; page < static_cast<int>(MenuCtrl_->pages().size()); ++page)
+    if (UiObject* tab = menu->GetChild("_Tab" + std::to_string(page)))
+      tab->onClick().Add([this, page](EventContext&) { MenuCtrl_->SetSelectedIndex(page); });
+  MenuCtrl_->onChanged.Add([this](EventContext&) {
+    if (Leaving_) return;
+    Leaving_ = true;
+    BlockInput();
+    TweenManager::DelayedCall(0.3f).SetTarget(View_.get()).OnComplete([this] { Close(); });
+  });
+  InitAdsItem();
+  return WndBase::OnOpen();
+}
+
+void ShopWnd::InitAdsItem() {
+  Shop_ = View_->RequireChildAs<UiComponent>("_Shop");
+  auto* item = Shop_->RequireChildAs<UiComponent>("_ShopItemAds");
+  MTextFormat(item->RequireChild("_DescLab"), "观看广告{0}获取免费硬币", "\n");
+  FreeNumLab_ = item->RequireChild("_FreeNumLab");
+  FreeNumLab_->SetText(std::to_string(kAdvertCoins));
+  UiObject* btn = item->RequireChild("_Btn");
+  SetMText(btn, "免费[大]");
+  btn->onClick().Add([this](EventContext&) { OnAdsItem(); });
+}
+
+void ShopWnd::OnAdsItem() {
+  MsgSender::ShowVideo([this](bool watched) {
+    if (!watched) return;  // a failed or refused advert gives nothing
+    if (!IsOpen()) {
+      // The shop went while the advert played: the coins still count.
+      MsgSender::InCome(kAdvertCoins);
+      FreeTaken_ = true;
+      return;
+    }
+    MsgSender::PlayLoopBeizer(
+        AppParam::offxy(), CoinIconPos_,
+        [this] {
+          MsgSender::InCome(kAdvertCoins);
+          FreeTaken_ = true;
+          if (IsOpen()) FreeNumLab_->SetText(std::to_string(kAdvertCoins));
+        },
+        CoinIcon_, 1.6f, "", 8, 150);
+  });
+}
+
+void ShopWnd::OnCoinBtn() {
+  if (MenuCtrl_) MenuCtrl_->SetSelectedIndex(kShopPage);
+}
+
+bool ShopWnd::OnClose() {
+  if (IsOpen()) {
+    // The menu opens the window of the chosen tab.
+    MsgSender::SendInt2(MsgID::SwitchMenu, MenuCtrl_ ? MenuCtrl_->selectedIndex() : kShopPage, 1);
+    if (!FreeTaken_ && MsgSender::HasVideo()) MsgSender::SendNil(MsgID::OpenFreeCoins);
+  }
+  MenuCtrl_ = nullptr;
+  Shop_ = nullptr;
+  FreeNumLab_ = nullptr;
+  return WndBase::OnClose();
+}

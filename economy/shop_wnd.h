@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/wnd_base.h"
+
+// The shop page of the main menu. Its earned item pays coins for a rewarded advert; its tab bar
+// is the menu's, and choosing another tab leaves the shop for that page.
+class ShopWnd final : public WndBase {
+ public:
+  static constexpr int kShopPage = 1;  // the tab bar: 0 levels, 1 shop, 2 themes, 3 tasks, 4 leaderboard
+  static constexpr int kAdvertCoins = 100;
+
+  std::string PkgName_() const override { return "Dadad"; }
+  std::string WndName_() const override { return "ShopWnd"; }
+  uint8_t GetAdsPos() override { return 0; }
+  bool OnOpen() override;
+  bool OnClose() override;
+  // The coin button of the shop stays on the shop page.
+  void OnCoinBtn() override;
+
+  bool FreeTaken_ = false;  // the advert coins were taken during this visit
+
+ private:
+  void InitAdsItem();
+  void OnAdsItem();
+
+  toolkit::UiComponent* Shop_ = nullptr;
+  toolkit::UiObject* FreeNumLab_ = nullptr;
+  toolkit::Controller* MenuCtrl_ = nullptr;
+  bool Leaving_ = false;  // a tab was chosen: the shop closes shortly
+};
