@@ -1,9 +1,11 @@
 #include "level/dadad_event_mgr.h"
 
+#include "board/boom.h"
 #include "board/dadad_base.h"
 #include "board/no_move.h"
 #include "board/six.h"
 #include "board/win.h"
+#include "level/dadad_ui.h"
 
 void DadadEventMgr::InitMgr() {
   InitSubMgr();
@@ -31,12 +33,22 @@ void DadadEventMgr::InitSubMgr() {
     if (DadadCenter* board = Board()) board->SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
     return nullptr;
   });
+  Listen(MsgID::DadadGood, [this](IMsg* m) -> IMsgResult* {
+    const int page = MsgAs<MsgInt>(m).Value_;
+    if (DadadCenter* board = Board(); board && board->GoodMgr_) board->GoodMgr_->ShowGood(page);
+    return nullptr;
+  });
   Listen(MsgID::DadadWin, [this](IMsg*) -> IMsgResult* {
     if (DadadCenter* board = Board()) board->Winer_->Winer();
     return nullptr;
   });
   Listen(MsgID::DadadRefreshProps, [this](IMsg*) -> IMsgResult* {
     if (SpotWnd_ && SpotWnd_->IsOpen()) SpotWnd_->RefreshProps();
+    return nullptr;
+  });
+  Listen(MsgID::DadadAdd, [this](IMsg* m) -> IMsgResult* {
+    const int amount = MsgAs<MsgInt>(m).Value_;
+    if (SpotWnd_ && SpotWnd_->IsOpen() && SpotWnd_->toolBar()) SpotWnd_->toolBar()->PlayAdd(amount);
     return nullptr;
   });
   Listen(MsgID::DadadTouch, [this](IMsg*) -> IMsgResult* {

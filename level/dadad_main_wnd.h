@@ -7,6 +7,7 @@
 class DadadCenter;
 class DadadUI;
 class Hint;
+class Mode;
 
 // The window in which a level is played: the board with its HUD. Each showing (and each restart)
 // loads the current level, lays the board out and starts the level.
@@ -32,9 +33,11 @@ class DadadMainWnd final : public WndBase {
   DadadCenter* board() const { return DadadCtrl_.get(); }
   Hint* hint() const { return Hint_.get(); }
   DadadUI* toolBar() const { return DadadUI_.get(); }
+  Mode* hud() const { return Hud_; }
 
  private:
   std::unique_ptr<DadadUI> DadadUI_;
   std::unique_ptr<DadadCenter> DadadCtrl_;
   std::unique_ptr<Hint> Hint_;
+  Mode* Hud_ = nullptr;  // the board's HUD, owned by the board
 };
