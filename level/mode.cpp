@@ -181,7 +181,7 @@ void Mode::RefershCollects() {
 
 void Mode::Collect(int cell, int colour) {
   // The piece flies from its cell to its goal, which bounces when it lands; the count itself is
-  // the level's and shows at the next refresh of the goal row.
+  // the level's and shows when the goal row refreshes, two seconds after the score settled.
   UiComponent* item = TopCtrl_->Item(colour == 7 ? 0 : 1);
   UiObject* goal = item ? item->GetChild("_BoxGrid") : nullptr;
   if (goal) {
@@ -191,7 +191,6 @@ void Mode::Collect(int cell, int colour) {
       MsgSender::PlayClipSound("木块爆炸-撤回");
     });
   }
-  RefershCollects();
 }
 
 void Mode::ChangeLge() {

@@ -68,7 +68,8 @@ std::shared_ptr<UiText> UiText::Create() {
 void UiText::Changed() {
   rendered_.reset();
   measuredValid_ = false;
-  if (autoSize_ != AutoSize::None) {
+  // A shrinking text keeps its box: it is the text that is drawn smaller.
+  if (autoSize_ == AutoSize::Both || autoSize_ == AutoSize::Height) {
     const TextSize s = textSize();
     if (autoSize_ == AutoSize::Both)
       UiObject::SetSize(s.width, s.height);
