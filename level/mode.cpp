@@ -61,6 +61,7 @@ void Mode::Refresh() {
     if (Controller* c = star->GetController("_Status")) c->SetSelectedIndex(0);
   if (ColorCtrl_) ColorCtrl_->SetSelectedIndex(0);
   if (!lv) return;
+  PlaceStars(*lv);
   SetMText(Tex02_, lv->IsStep_() ? "步数" : "时间");
   Bar_->SetVisible(lv->IsStep_());
   RedBar_->SetVisible(!lv->IsStep_());
@@ -127,6 +128,21 @@ void Mode::UpdateScore() {
     RefershCollects();
   UpdateStep();
   RefreshMode();
+}
+
+void Mode::PlaceStars(const LvData& lv) {
+  // Each mark stands where the bar reaches its threshold, the last one kept inside the bar's end.
+  UiProgressBar* bar = lv.IsStep_() ? Bar_ : RedBar_;
+  const UiObject* fill = bar->GetChild("bar");  // its width follows the value; its inset does not
+  const float x0 = fill ? fill->x() : 0, span = bar->width() - 2 * x0;
+  const int thresholds[3] = {lv.Star1_, lv.Star2_, lv.Star3_};
+  for (size_t k = 0; k < 3; ++k) {
+    const float share =
+        lv.Star3_ > 0 ? std::clamp(static_cast<float>(thresholds[k]) / lv.Star3_, 0.0f, 1.0f) : 1;
+    const float half = Stars_[k]->width() / 2;
+    const float centre = std::clamp(x0 + span * share, half, StarsRoot_->width() - half);
+    Stars_[k]->SetXY(centre - half, Stars_[k]->y());
+  }
 }
 
 void Mode::LightStars(int old, int score) {

@@ -10,6 +10,7 @@
 #include "toolkit/ui_component.h"
 
 class DadadBase;
+class LvData;
 
 // The level HUD above the board ("_Mode"): the goal row, the moves or time left with a warning
 // colour, the score with its bar toward the third star, the three star marks, the goal intro
@@ -38,6 +39,8 @@ class Mode final : public BoardHud {
   int ItemNums() const { return ItemNums_; }
 
  private:
+  // The star marks along the bar at their thresholds.
+  void PlaceStars(const LvData& lv);
   // Every star whose threshold `score` has reached is lit; those it passed since `old` light up.
   void LightStars(int old, int score);
 
