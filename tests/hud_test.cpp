@@ -116,15 +116,19 @@ TEST_F(HudTest, ARestartDuringTheIntroStartsTheLevelOnlyAfterTheNewIntro) {
   EXPECT_EQ(Text("_Mode/_Collect/_Item0/title"), "0/3");  // the stars reached over the three asked
 }
 
-// Until the intro ends the HUD shows what the level starts with; touches wait for the start.
-TEST_F(HudTest, BeforeTheStartTheHudShowsTheFullMovesOrTimeAndTakesNoPath) {
+// Until the intro ends the HUD shows what the level starts with; paths and the extra moves or time
+// wait for the start, which would otherwise take the stock and lose what it added.
+TEST_F(HudTest, BeforeTheStartTheHudShowsTheFullMovesOrTimeAndTakesNoPathOrExtra) {
   struct Case {
     const char* limit;
     const char* shown;
     const char* label;
+    const char* extra;  // the tool bar's button and its stock
+    const char* stock;
   };
-  for (const Case& c :
-       {Case{"0/25", "25", "Moves"}, Case{"1/60", "01:00", "Time"}, Case{"1/3600", "60:00", "Time"}}) {
+  for (const Case& c : {Case{"0/25", "25", "Moves", "_AddStep", "_AddStepCount"},
+                        Case{"1/60", "01:00", "Time", "_AddTime", "_AddTimeCount"},
+                        Case{"1/3600", "60:00", "Time", "_AddTime", "_AddTimeCount"}}) {
     SCOPED_TRACE(c.limit);
     dir.Write("overlay/cfg/dadad_levels/1", ScoreLevel(c.limit));
     ASSERT_NO_FATAL_FAILURE(Start({"--overlay", (dir.path() / "overlay").string()}));
@@ -132,8 +136,11 @@ TEST_F(HudTest, BeforeTheStartTheHudShowsTheFullMovesOrTimeAndTakesNoPath) {
     ASSERT_FALSE(Started());
     EXPECT_EQ(Text("_Mode/_Txt0"), c.shown);
     EXPECT_EQ(Text("_Mode/_Txt1"), c.label);
+    const int stock = Do(std::string("store get ") + c.stock + " int")["value"];
     Do("drag 0 1 2");
+    Do(std::string("tap /DadadWnd/_Tool/") + c.extra);
     EXPECT_EQ(Level()["cur_score"], 0);
+    EXPECT_EQ(Do(std::string("store get ") + c.stock + " int")["value"], stock);
     PastIntro();
     EXPECT_EQ(Text("_Mode/_Txt0"), c.shown);
     session.reset();
