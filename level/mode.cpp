@@ -202,10 +202,14 @@ void Mode::Collect(int cell, int colour) {
   UiObject* goal = item ? item->GetChild("_BoxGrid") : nullptr;
   if (goal) {
     const engine::Vec2 end = goal->LocalToGlobal({goal->width() / 2, goal->height() / 2});
-    UIFly::Play(static_cast<int>(DADAD_STATUS::FALL), colour, Dadad_->View().DotPos(cell), end, [item] {
-      if (Transition* t = item->GetTransition("tran")) t->Play();
-      MsgSender::PlayClipSound("木块爆炸-撤回");
-    });
+    // The flight may land after the window has closed and taken the goal row with it.
+    std::weak_ptr<int> alive = Alive_;
+    UIFly::Play(static_cast<int>(DADAD_STATUS::FALL), colour, Dadad_->View().DotPos(cell), end,
+                [item, alive] {
+                  if (alive.expired()) return;
+                  if (Transition* t = item->GetTransition("tran")) t->Play();
+                  MsgSender::PlayClipSound("木块爆炸-撤回");
+                });
   }
 }
 

@@ -64,4 +64,5 @@ class Mode final : public BoardHud {
   int Tick_ = 0;
   bool Touched_ = false;  // the first touch of the level was seen by the clock
   int OldScore_ = 0;
+  std::shared_ptr<int> Alive_ = std::make_shared<int>(0);  // gone with the HUD, for its flights
 };

@@ -315,6 +315,19 @@ TEST_F(HudTest, AFallLevelCountsItsPiecesTwoSecondsAfterTheScoreSettles) {
   EXPECT_EQ(Text("_Mode/_Collect/_Item0/title"), "1/2");
 }
 
+// A piece's flight to its goal that lands after the level closed touches nothing of the closed
+// window (the address sanitizer build sees it).
+TEST_F(HudTest, AGoalFlightLandingAfterTheLevelClosedTouchesNothing) {
+  Play(
+      "mode 1\nsize 3/3\nlimit 0/20\ncolor x 4\nstar 0/0/30000\ngoal x 0\ncount x 2\n"
+      "10,7 10,2 10,3\n10,1 10,2 10,3\n10,1 10,1 10,4\n");
+  Do("drag 3 6 7");
+  for (int frame = 0; frame < 200 && Level()["connects"].value("7", 0) == 0; ++frame) Do("frames 1");
+  Do("send DadadClose");
+  Do("wait 3");
+  EXPECT_EQ(Do("windows")["windows"], Json::array());
+}
+
 // The goal row never shows more collected than asked; the quit confirmation's row shows the
 // count as it is, in red.
 TEST_F(HudTest, AGoalTextCapsTheCountButTheQuitRowShowsItWhole) {
