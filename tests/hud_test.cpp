@@ -240,13 +240,16 @@ TEST_F(HudTest, TheBackgroundAndItsTextsFollowTheTheme) {
 }
 
 // Every text of the HUD fits its box in every language, at the longest score, the longest moves
-// count and the longest time; the score label keeps its language's colon and stays clear of the
-// number; and the label is drawn readably on the screen.
+// count, the longest time and five goals of the largest counts; the score label keeps its language's colon
+// and stays clear of the number; and the label is drawn readably on the screen.
 TEST_F(HudTest, EveryHudTextFitsItsBoxInEveryLanguage) {
   for (const LangMgr::Language& lang : LangMgr::Languages()) {
-    for (const char* limit : {"0/999", "1/3600"}) {
-      SCOPED_TRACE(std::string(lang.key) + " " + limit);
-      Play(ScoreLevel(limit), {"--lang", std::string(lang.key)});
+    const std::string fiveGoals = Level6(
+        "mode 2\nsize 6/4\nlimit 0/999\ncolor x 4\nstar 0/0/900\ngoal x 1/2/3/4/5\ncount x "
+        "999/999/999/999/999\n");
+    for (const std::string& level : {ScoreLevel("0/999"), ScoreLevel("1/3600"), fiveGoals}) {
+      SCOPED_TRACE(std::string(lang.key) + " " + level.substr(0, level.find("\ncolor")));
+      Play(level, {"--lang", std::string(lang.key)});
       LoadMgr::LvData_()->CurScore_ = 9999999;
       OpenBoard()->ModeMgr_->UpdateScore();
       Do("wait 1");
@@ -271,7 +274,10 @@ TEST_F(HudTest, EveryHudTextFitsItsBoxInEveryLanguage) {
         auto* t = static_cast<toolkit::UiText*>(o);
         if (t->text().empty()) continue;
         const toolkit::TextSize size = t->textSize();
-        const float k = toolkit::UiText::ShrinkToFit(size, t->width(), t->height());
+        // What is drawn: a shrinking text scaled to its box, any other at its own size.
+        const float k = t->autoSize() == toolkit::AutoSize::Shrink
+                            ? toolkit::UiText::ShrinkToFit(size, t->width(), t->height())
+                            : 1.0f;
         // Shrunk to its box at most to half its size, so that it stays readable.
         EXPECT_GE(k, 0.5f) << o->name << " \"" << t->text() << "\"";
         EXPECT_LE(size.width * k, t->width() + 0.5f) << o->name;

@@ -30,6 +30,7 @@ class UiText : public UiObject {
   void SetBold(bool bold);
   void SetAlign(AlignH h, AlignV v);
   void SetAutoSize(AutoSize a);
+  AutoSize autoSize() const { return autoSize_; }
   void SetWrap(bool wrap);
   void SetOutline(float width, Color color);
   void SetSize(float w, float h) override;
