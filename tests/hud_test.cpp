@@ -169,6 +169,25 @@ TEST_F(HudTest, EveryStarTheScoreReachesLightsEvenInOneJump) {
   }
 }
 
+// Moves turn to the warning colour below six, time at twenty seconds or less.
+TEST_F(HudTest, TheMovesOrTimeWarnWhenTheyRunLow) {
+  struct Case {
+    const char* limit;
+    const char* shown;  // a second after the first path
+    const char* page;
+  };
+  for (const Case& c : {Case{"0/7", "6", "normal"}, Case{"0/6", "5", "warning"},
+                        Case{"1/22", "00:21", "normal"}, Case{"1/21", "00:20", "warning"}}) {
+    SCOPED_TRACE(c.limit);
+    Play(ScoreLevel(c.limit));
+    Do("drag 0 1 2");
+    Do("wait 1.05");
+    EXPECT_EQ(Text("_Mode/_Txt0"), c.shown);
+    EXPECT_EQ(Node("_Mode")["controllers"]["_Color"], c.page);
+    session.reset();
+  }
+}
+
 // A time level's clock holds while the shop (or the free coins) or the tool offer is open; the
 // milliseconds gathered meanwhile drop a second on the first frame after it closes.
 TEST_F(HudTest, TheClockHoldsWhileTheShopOrTheToolOfferIsOpen) {
