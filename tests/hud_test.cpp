@@ -367,6 +367,8 @@ TEST_F(HudTest, AGoalTextCapsTheCountButTheQuitRowShowsItWhole) {
   quit.SetNumber(3, {1, 2, 3});
   EXPECT_EQ(quit.Item(0)->GetChild("title")->text(), "[color=#FF2600]12/10[/color]");
   EXPECT_EQ(quit.Item(1)->GetChild("title")->text(), "[color=#FF2600]0[/color]/10");
+  EXPECT_FALSE(quit.Item(0)->GetChild("_Lock")->visible());  // reached
+  EXPECT_TRUE(quit.Item(1)->GetChild("_Lock")->visible());
 }
 
 }  // namespace
