@@ -1,10 +1,12 @@
 #include "level/dadad_event_mgr.h"
 
+#include "board/boom.h"
 #include "board/dadad_base.h"
 #include "board/guide_ctrl.h"
 #include "board/no_move.h"
 #include "board/six.h"
 #include "board/win.h"
+#include "level/dadad_ui.h"
 #include "level/how_to_dadad.h"
 
 void DadadEventMgr::InitMgr() {
@@ -78,6 +80,11 @@ void DadadEventMgr::InitSubMgr() {
     }
     return nullptr;
   });
+  Listen(MsgID::DadadGood, [this](IMsg* m) -> IMsgResult* {
+    const int page = MsgAs<MsgInt>(m).Value_;
+    if (DadadCenter* board = Board(); board && board->GoodMgr_) board->GoodMgr_->ShowGood(page);
+    return nullptr;
+  });
   Listen(MsgID::DadadWin, [this](IMsg*) -> IMsgResult* {
     if (DadadCenter* board = Board()) board->Winer_->Winer();
     return nullptr;
@@ -101,6 +108,11 @@ void DadadEventMgr::InitSubMgr() {
   Listen(MsgID::DadadGuideRefresh, [this](IMsg*) -> IMsgResult* {
     if (HowToPlayShowing()) return nullptr;  // the demonstration's board settled
     if (SpotWnd_ && SpotWnd_->IsOpen() && SpotWnd_->guide()) SpotWnd_->guide()->Refresh();
+    return nullptr;
+  });
+  Listen(MsgID::DadadAdd, [this](IMsg* m) -> IMsgResult* {
+    const int amount = MsgAs<MsgInt>(m).Value_;
+    if (SpotWnd_ && SpotWnd_->IsOpen() && SpotWnd_->toolBar()) SpotWnd_->toolBar()->PlayAdd(amount);
     return nullptr;
   });
   Listen(MsgID::DadadTouch, [this](IMsg*) -> IMsgResult* {

@@ -18,7 +18,9 @@ DadadMainWnd::~DadadMainWnd() = default;
 bool DadadMainWnd::OnOpen() {
   DadadCtrl_ = std::make_unique<DadadCenter>(View_.get());
   DadadUI_ = std::make_unique<DadadUI>(View_.get(), DadadCtrl_.get());
-  DadadCtrl_->ModeMgr_ = std::make_unique<Mode>(DadadCtrl_.get(), View_.get());
+  auto hud = std::make_unique<Mode>(DadadCtrl_.get(), View_.get());
+  Hud_ = hud.get();
+  DadadCtrl_->ModeMgr_ = std::move(hud);
   GuideCtrl_ = std::make_unique<GuideCtrl>(View_.get(), DadadCtrl_.get());
   Hint_ = std::make_unique<Hint>(DadadCtrl_.get());  // the hint reads the board
   UnblockInput();
@@ -26,20 +28,31 @@ bool DadadMainWnd::OnOpen() {
 }
 
 bool DadadMainWnd::OnShow() {
+  if (auto* panel = View_->GetChildAs<toolkit::UiComponent>("_BtmPanel"))
+    if (toolkit::UiObject* theme = panel->GetChild("_Theme")) ThemeUtil::SetBgIcon(theme);
+  // The texts that stand on the theme's background: white on the dark themes, black on the others.
   const toolkit::Color text =
       ThemeUtil::IsLightTheme() ? toolkit::Color{255, 255, 255, 255} : toolkit::Color{0, 0, 0, 255};
-  if (auto* mode = View_->GetChildAs<toolkit::UiComponent>("_Mode"))
-    if (toolkit::UiObject* score = mode->GetChild("_Score")) score->SetColor(text);
+  auto* mode = View_->GetChildAs<toolkit::UiComponent>("_Mode");
+  auto* tool = View_->GetChildAs<toolkit::UiComponent>("_Tool");
+  auto titleOf = [](toolkit::UiComponent* parent, const char* child) -> toolkit::UiObject* {
+    auto* c = parent ? parent->GetChildAs<toolkit::UiComponent>(child) : nullptr;
+    return c ? c->GetChild("title") : nullptr;
+  };
+  for (toolkit::UiObject* t :
+       {mode ? mode->GetChild("_Score") : nullptr, titleOf(mode, "_ScoreBar"), titleOf(tool, "_GuideText")})
+    if (t) t->SetColor(text);
   Refresh();
   return WndBase::OnShow();
 }
 
 void DadadMainWnd::Refresh() {
   if (!LoadMgr::Load(DadadParams::CurLevel_()) && !LoadMgr::LvData_()) return;  // nothing to show
+  Hud_->MidCtrl()->Stop();  // an intro still running belongs to the level before
   DadadUI_->Refresh();
   DadadCtrl_->Refresh();
-  // The goal intro plays before the lesson's check and the start once the HUD has it.
-  GuideCtrl_->InGuide([this](bool tutorial) { InGuide(tutorial); });
+  // The goal intro plays first; when it ends, the lesson's check, then the start.
+  Hud_->Start([this] { GuideCtrl_->InGuide([this](bool tutorial) { InGuide(tutorial); }); });
 }
 
 void DadadMainWnd::InGuide(bool tutorial) {
@@ -51,6 +64,7 @@ void DadadMainWnd::InGuide(bool tutorial) {
     DadadUI_->Refresh();
     DadadCtrl_->Refresh();
     GuideCtrl_->Refresh();
+    Hud_->TopCtrl()->SetGray(4, false);  // the board was laid out afresh: its goals show again
   } else {
     DadadUI_->Refresh();  // a lesson of the previous play no longer shows on the tool bar
   }
@@ -82,6 +96,7 @@ void DadadMainWnd::OnUpdate(int tick) {
 }
 
 void DadadMainWnd::Close() {
+  if (Hud_) Hud_->MidCtrl()->Stop();
   if (DadadCtrl_) DadadCtrl_->Clear();
   WndBase::Close();
 }
@@ -90,6 +105,7 @@ bool DadadMainWnd::OnClose() {
   Hint_.reset();
   GuideCtrl_.reset();
   DadadUI_.reset();
+  Hud_ = nullptr;
   DadadCtrl_.reset();  // the board belongs to the view that closes
   return WndBase::OnClose();
 }

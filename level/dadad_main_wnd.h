@@ -9,6 +9,7 @@ class GameCoreMgr;
 class DadadUI;
 class GuideCtrl;
 class Hint;
+class Mode;
 
 // The window in which a level is played: the board with its HUD, the tool bar and the lessons of
 // the first levels. Each showing (and each restart) loads the current level, lays the board out,
@@ -42,6 +43,7 @@ class DadadMainWnd final : public WndBase {
   Hint* hint() const { return Hint_.get(); }
   DadadUI* toolBar() const { return DadadUI_.get(); }
   GuideCtrl* guide() const { return GuideCtrl_.get(); }
+  Mode* hud() const { return Hud_; }
 
  private:
   std::unique_ptr<DadadUI> DadadUI_;
@@ -49,4 +51,5 @@ class DadadMainWnd final : public WndBase {
   std::unique_ptr<GuideCtrl> GuideCtrl_;
   std::unique_ptr<Hint> Hint_;
   const GameCoreMgr* Level_;  // not owned: the manager lives for the run
+  Mode* Hud_ = nullptr;       // the board's HUD, owned by the board
 };

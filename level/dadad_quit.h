@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "frame/msg.h"
+#include "level/mode_add.h"
 #include "ui/wnd_base.h"
 
 // Asks before a paused level is left or restarted, at the cost of a life, and shows how far its
@@ -22,7 +24,7 @@ class DadadQuit final : public WndBase {
   void FillGoals();
 
   toolkit::UiObject* DescLab_ = nullptr;
-  toolkit::UiComponent* Collect_ = nullptr;
+  std::unique_ptr<ModeAdd3> ModeAdd_;  // the goal row, on this window's view
   toolkit::UiObject* QuitBtn_ = nullptr;
   toolkit::UiObject* ContinueBtn_ = nullptr;
   CallBackBool Cbv_;

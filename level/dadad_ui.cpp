@@ -199,7 +199,9 @@ void DadadUI::OnTime() {
 void DadadUI::AddMoves(bool step) {
   if (USE_STATUS_() != USE_::NONE) return;
   LvData* lv = LoadMgr::LvData_();
-  if (!lv) return;
+  // Not before the level starts (the goal intro, a lesson's preparation): the start sets the
+  // moves and the time afresh, and what was added would be lost with the stock paid for it.
+  if (!lv || (!lv->Start_ && !lv->BegainTouch_)) return;
   const int count = step ? DadadParams::AddStepCount_() : DadadParams::AddTimeCount_();
   if (count <= 0) {
     OpenOffer(step ? TOOL_TYPE::STEP : TOOL_TYPE::TIME);

@@ -9,6 +9,10 @@
 #include "board/theme_icons.h"
 #include "board/ui_box.h"
 #include "frame/msg_sender.h"
+#include "frame/particle_effect.h"
+#include "toolkit/particle_content.h"
+#include "toolkit/tween.h"
+#include "toolkit/ui_graph.h"
 #include "ui/mtext.h"
 
 using namespace toolkit;
@@ -23,17 +27,31 @@ Mode::Mode(DadadBase* dadad, UiComponent* wnd) : Dadad_(dadad), Wnd_(wnd) {
   ScoreBar_ = Hud_->RequireChildAs<UiProgressBar>("_ScoreBar");
   ScoreBar_->titleType = ProgressTitle::Value;
   ColorCtrl_ = Hud_->GetController("_Color");
-  Collects_ = Hud_->RequireChildAs<UiComponent>("_Collect");
+  Target_ = Wnd_->RequireChildAs<UiComponent>("_Target");
+  TopCtrl_ = std::make_unique<ModeAdd>(Hud_);
+  MidCtrl_ = std::make_unique<ModeAdd2>(Target_);
   StarsRoot_ = Hud_->RequireChildAs<UiComponent>("_Stars");
-  for (const char* name : {"_Star1", "_Star2", "_Star3"})
-    Stars_.push_back(StarsRoot_->RequireChildAs<UiComponent>(name));
+  // Each star mark twinkles in its graph while it is lit (the graph shows on the lit page).
+  const engine::EffectTemplate* twinkle = EffectLibrary::Find("Effect/smallstar_tx");
+  for (const char* name : {"_Star1", "_Star2", "_Star3"}) {
+    auto* star = StarsRoot_->RequireChildAs<UiComponent>(name);
+    Stars_.push_back(star);
+    if (auto* graph = star->GetChildAs<UiGraph>("_Image"); graph && twinkle)
+      graph->SetContent(std::make_shared<ParticleContent>(*twinkle, EffectSeed()));
+  }
   ChangeLge();
+}
+
+Mode::~Mode() {
+  TweenManager::Kill(this);
 }
 
 void Mode::Refresh() {
   const LvData* lv = Dadad_->LvData_();
+  TweenManager::Kill(this);  // a goal refresh still due belongs to the level before
   OldScore_ = 0;
   Tick_ = 0;
+  Touched_ = false;
   for (UiProgressBar* bar : {Bar_, RedBar_}) {
     bar->SetMax(1);
     bar->SetValue(0);
@@ -43,11 +61,21 @@ void Mode::Refresh() {
     if (Controller* c = star->GetController("_Status")) c->SetSelectedIndex(0);
   if (ColorCtrl_) ColorCtrl_->SetSelectedIndex(0);
   if (!lv) return;
+  PlaceStars(*lv);
   SetMText(Tex02_, lv->IsStep_() ? "步数" : "时间");
   Bar_->SetVisible(lv->IsStep_());
   RedBar_->SetVisible(!lv->IsStep_());
-  UpdateStep();
+  // Until the level starts after the intro, the HUD shows the moves or the time it starts with.
+  if (lv->IsStep_())
+    ShowSteps(lv->Max_);
+  else
+    UpdateStep();
   RefershCollects();
+  TopCtrl_->SetGray(ItemNums_, true);  // each goal comes alive when its intro flight lands
+}
+
+void Mode::Start(std::function<void()> callback) {
+  MidCtrl_->Play(this, std::move(callback));
 }
 
 void Mode::UpdateStep() {
@@ -62,12 +90,21 @@ void Mode::UpdateStep() {
 }
 
 void Mode::OnUpdate(int tick) {
-  Tick_ += tick;
   LvData* lv = Dadad_->LvData_();
+  // The seconds are counted from the start, and a time level's from its first touch: the first
+  // second it shows is a whole one.
+  if (!lv || !lv->Start_ || (!lv->IsStep_() && lv->BegainTouch_ != Touched_)) {
+    Tick_ = 0;
+    Touched_ = lv && lv->BegainTouch_;
+  }
+  Tick_ += tick;
   if (Tick_ < 1000 || !lv || !lv->Start_ || lv->IsWin_) return;
-  // The clock holds while the tool offer window is open.
-  IMsgResult* offer = MsgSender::SendNil(MsgID::DadadOpend);
-  if (offer && offer->ToBool()) return;
+  // The clock holds while the shop or the free coins, or the tool offer window is open; the
+  // gathered milliseconds wait, so that the first frame after it drops a second.
+  for (MsgID open : {MsgID::OpendShop, MsgID::DadadOpend}) {
+    IMsgResult* answer = MsgSender::SendNil(open);
+    if (answer && answer->ToBool()) return;
+  }
   Tick_ = 0;
   if (lv->BegainTouch_ && !lv->IsStep_()) lv->CurTime_ = std::max(0, lv->CurTime_ - 1);
   lv->Fail_();
@@ -82,21 +119,43 @@ void Mode::UpdateScore() {
   ScoreBar_->TweenValue(score, 0.3f);
   UiProgressBar* bar = lv->IsStep_() ? Bar_ : RedBar_;
   bar->TweenValue(lv->Star3_ > 0 ? std::min(1.0, static_cast<double>(score) / lv->Star3_) : 1.0, 0.3f);
-  auto light = [this](int count, int play) {
-    for (int k = 0; k < count; ++k)
-      if (Controller* c = Stars_[static_cast<size_t>(k)]->GetController("_Status")) c->SetSelectedIndex(1);
-    if (Transition* t = Stars_[static_cast<size_t>(play)]->GetTransition("t0")) t->Play();
-  };
-  if (OldScore_ < lv->Star1_ && score >= lv->Star1_)
-    light(1, 0);
-  else if (OldScore_ < lv->Star2_ && score >= lv->Star2_)
-    light(2, 1);
-  else if (OldScore_ < lv->Star3_ && score >= lv->Star3_)
-    light(3, 2);
+  LightStars(OldScore_, score);
   OldScore_ = score;
-  RefershCollects();
+  // The falling pieces of a fall level are counted when they reach the bottom: the goal row waits.
+  if (lv->Mode_ == DADAD_STATUS::FALL)
+    TweenManager::DelayedCall(2).SetTarget(this).OnComplete([this] { RefershCollects(); });
+  else
+    RefershCollects();
   UpdateStep();
   RefreshMode();
+}
+
+void Mode::PlaceStars(const LvData& lv) {
+  // Each mark stands where the bar reaches its threshold, the last one kept inside the bar's end.
+  UiProgressBar* bar = lv.IsStep_() ? Bar_ : RedBar_;
+  const UiObject* fill = bar->GetChild("bar");  // its width follows the value; its inset does not
+  const float x0 = fill ? fill->x() : 0, span = bar->width() - 2 * x0;
+  const int thresholds[3] = {lv.Star1_, lv.Star2_, lv.Star3_};
+  for (size_t k = 0; k < 3; ++k) {
+    const float share =
+        lv.Star3_ > 0 ? std::clamp(static_cast<float>(thresholds[k]) / lv.Star3_, 0.0f, 1.0f) : 1;
+    const float half = Stars_[k]->width() / 2;
+    const float centre = std::clamp(x0 + span * share, half, StarsRoot_->width() - half);
+    Stars_[k]->SetXY(centre - half, Stars_[k]->y());
+  }
+}
+
+void Mode::LightStars(int old, int score) {
+  const LvData* lv = Dadad_->LvData_();
+  const int thresholds[3] = {lv->Star1_, lv->Star2_, lv->Star3_};
+  // One jump of the score (a tool, the level-end bonus) may pass several thresholds at once: every
+  // star it reached is lit, not only the first.
+  for (size_t k = 0; k < 3; ++k) {
+    if (score < thresholds[k]) continue;
+    if (Controller* c = Stars_[k]->GetController("_Status")) c->SetSelectedIndex(1);
+    if (old < thresholds[k])
+      if (Transition* t = Stars_[k]->GetTransition("t0")) t->Play();
+  }
 }
 
 void Mode::MoveMade() {
@@ -132,80 +191,31 @@ void Mode::RefershCollects() {
     for (const auto& [key, count] : lv->Items_) Keys_.push_back(key);
     ItemNums_ = std::clamp(static_cast<int>(Keys_.size()), 1, 5);
   }
-  if (Controller* c = Collects_->GetController("_Status")) c->SetSelectedIndex(ItemNums_ - 1);
-  for (int k = 0; k < 5; ++k) {
-    auto* item = Collects_->GetChildAs<UiComponent>("_Item" + std::to_string(k));
-    if (!item) continue;
-    item->SetVisible(k < ItemNums_);
-    if (k < ItemNums_) SetInfo(k, item);
-  }
-}
-
-void Mode::SetInfo(int index, UiComponent* item) {
-  const LvData* lv = Dadad_->LvData_();
-  Controller* page = item->GetController("_Status");
-  auto count = [](const auto& m, int key) {
-    auto it = m.find(key);
-    return it == m.end() ? 0 : it->second;
-  };
-  int have = 0, need = 0;
-  switch (lv->Mode_) {
-    case DADAD_STATUS::SCORE:
-      if (page) page->SetSelectedIndex(2);
-      have = lv->Stars_();
-      need = lv->Other_;
-      break;
-    case DADAD_STATUS::COLLECT_CLOUD:
-      if (page) page->SetSelectedIndex(1);
-      need = count(lv->Items_, 20);
-      have = count(lv->Connects_, 20);
-      break;
-    case DADAD_STATUS::COLLECT_ICE:
-      if (page) page->SetSelectedIndex(3);
-      need = static_cast<int>(lv->Items_.size());
-      for (const auto& [key, value] : lv->Connects_)
-        if (key / DadadParams::ICE_KEY_ == 13 && value >= lv->Other_) ++have;
-      break;
-    case DADAD_STATUS::COLLECT_BOOM:
-      if (page) page->SetSelectedIndex(4);
-      have = count(lv->Connects_, DadadParams::BOOM_KEY_);
-      need = lv->Other_;
-      break;
-    case DADAD_STATUS::FALL:
-    case DADAD_STATUS::COLLECT: {
-      if (page) page->SetSelectedIndex(0);
-      const int key = Keys_[static_cast<size_t>(index)];
-      if (auto* grid = item->GetChildAs<UiComponent>("_ColorGrid")) ThemeUtil::SetDotIcon(grid, key);
-      need = count(lv->Items_, key);
-      have = count(lv->Connects_, key);
-      break;
-    }
-  }
-  SetText(item, have, need);
-}
-
-void Mode::SetText(UiComponent* item, int have, int need) {
-  if (UiObject* t = item->GetChild("title"))
-    t->SetText(std::to_string(std::min(have, need)) + "/" + std::to_string(need));
+  TopCtrl_->SetNumber(ItemNums_, Keys_);
+  MidCtrl_->SetNumber(ItemNums_, Keys_);
 }
 
 void Mode::Collect(int cell, int colour) {
   // The piece flies from its cell to its goal, which bounces when it lands; the count itself is
-  // the level's and shows at the next refresh of the goal row.
-  auto* item = Collects_->GetChildAs<UiComponent>(colour == 7 ? "_Item0" : "_Item1");
+  // the level's and shows when the goal row refreshes, two seconds after the score settled.
+  UiComponent* item = TopCtrl_->Item(colour == 7 ? 0 : 1);
   UiObject* goal = item ? item->GetChild("_BoxGrid") : nullptr;
   if (goal) {
     const engine::Vec2 end = goal->LocalToGlobal({goal->width() / 2, goal->height() / 2});
-    UIFly::Play(static_cast<int>(DADAD_STATUS::FALL), colour, Dadad_->View().DotPos(cell), end, [item] {
-      if (Transition* t = item->GetTransition("tran")) t->Play();
-      MsgSender::PlayClipSound("木块爆炸-撤回");
-    });
+    // The flight may land after the window has closed and taken the goal row with it.
+    std::weak_ptr<int> alive = Alive_;
+    UIFly::Play(static_cast<int>(DADAD_STATUS::FALL), colour, Dadad_->View().DotPos(cell), end,
+                [item, alive] {
+                  if (alive.expired()) return;
+                  if (Transition* t = item->GetTransition("tran")) t->Play();
+                  MsgSender::PlayClipSound("木块爆炸-撤回");
+                });
   }
-  RefershCollects();
 }
 
 void Mode::ChangeLge() {
-  MTextFormat(ScoreTex_, "得分{0}", "：");
+  // The colon is the language's own: a full-width one in Chinese and Japanese only.
+  MTextFormat(ScoreTex_, "得分{0}", LangText::Localize("："));
   if (const LvData* lv = Dadad_->LvData_()) SetMText(Tex02_, lv->IsStep_() ? "步数" : "时间");
   if (auto* target = Wnd_->GetChildAs<UiComponent>("_Target"))
     if (UiObject* title = target->GetChild("title")) SetMText(title, "目标[大]");

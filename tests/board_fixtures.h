@@ -34,7 +34,9 @@ class BoardTest : public DriverFixture {
     options.insert(options.end(), extra.begin(), extra.end());
     ASSERT_NO_FATAL_FAILURE(Start(options));
     PastSplash();
+    PastIntro();
   }
+
   Json Level() { return Do("level"); }
   static int Color(const Json& level, int cell) {
     auto it = level["colors"].find(std::to_string(cell));

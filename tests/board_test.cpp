@@ -112,6 +112,7 @@ TEST_F(BoardTest, ClosingTheLevelWhileDotsFallLeavesNothingBehind) {
   const Json lv = Level();
   EXPECT_FALSE(lv["falling"].get<bool>());
   EXPECT_EQ(lv["colors"].size(), 12u);
+  PastIntro();
   Do("drag 0 1 2");
   Do("wait 3");
   EXPECT_EQ(Level()["cur_score"], 300);
@@ -531,6 +532,8 @@ PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::pat
   DadadParams::CurLevel_(level);
   session.engine().random().InitState(seed);
   EXPECT_TRUE(session.Handle("send DadadRestart").value("ok", false));
+  for (int frame = 0; frame < 600 && !LoadMgr::LvData_()->Start_; ++frame)
+    session.RunFrames(1, 16);  // the intro
   DadadCenter* board = OpenBoard();
   FailWatch lost;
   OverWatch over;

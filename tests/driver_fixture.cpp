@@ -27,6 +27,15 @@ void DriverFixture::PastSplash() {
   Do("wait 2.5");
 }
 
+void DriverFixture::PastIntro() {
+  auto started = [this] {
+    const Json lv = Do("level");
+    return lv.contains("start") && lv["start"].get<bool>();
+  };
+  for (int k = 0; k < 100 && !started(); ++k) Do("wait 0.1");
+  ASSERT_TRUE(started()) << "the level did not start after its intro";
+}
+
 Json DriverFixture::Do(const std::string& line) {
   Json answer = session->Handle(line);
   EXPECT_TRUE(answer.value("ok", false)) << line << " -> " << answer.dump();

@@ -20,6 +20,8 @@ class DriverFixture : public ::testing::Test {
   void Start(const std::vector<std::string>& extra = {});
   // Runs the splash to its end: the start-up is complete.
   void PastSplash();
+  // Runs the goal intro of the level on screen to its end: the level has started and takes touches.
+  void PastIntro();
   // Runs a command that must succeed and returns its answer.
   Json Do(const std::string& line);
 

@@ -306,6 +306,7 @@ TEST_F(EconomyWindowsTest, AdvertsGiveOneLifeOrThirtyMinutesOfUnlimitedLives) {
 
 TEST_F(EconomyWindowsTest, ALevelStartedWithoutLivesOpensTheLivesWindowAndEndsWhenItClosesWithoutOne) {
   Wake({"--pref", "_HeartCount=int:0", "--pref", Pref("_TimeHeart", kWake + 250)});
+  PastIntro();  // the lives are asked for as the level starts
   ASSERT_TRUE(Has("_HeartWnd"));
   Do("wait 0.5");
   Do("tap /_HeartWnd/_BtmPanel/_CloseBtn");

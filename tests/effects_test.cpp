@@ -476,6 +476,7 @@ class BoardEffectsTest : public DriverFixture {
     dir.Write("overlay/cfg/dadad_levels/1", level);
     ASSERT_NO_FATAL_FAILURE(Start({"--overlay", (dir.path() / "overlay").string()}));
     PastSplash();
+    PastIntro();
   }
   static std::vector<UiObject*> OnRoot(const std::string& name) {
     std::vector<UiObject*> found;

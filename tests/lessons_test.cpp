@@ -61,6 +61,7 @@ class LessonTest : public DriverFixture {
   bool MaskShown() { return Shown("/DadadWnd/_GridCollects/_GuideRoot"); }
   // The player closes the demonstration; the level starts with its lesson.
   void CloseDemo() {
+    Do("wait 0.5");  // the window comes in
     Do("tap /HowToPlay//_OkBtn");
     Do("wait 1");
     ASSERT_FALSE(DemoShowing());
@@ -241,7 +242,7 @@ TEST_F(LessonTest, ARestartDuringALessonPlaysTheLevelAgainWithoutIt) {
     ASSERT_TRUE(DemoShowing());
     CloseDemo();
     Do("send DadadRestart");
-    Do("wait 1");
+    PastIntro();
     EXPECT_FALSE(DemoShowing());
     EXPECT_EQ(GuideCtrl::GuideLv_(), 0);
     EXPECT_FALSE(MaskShown());

@@ -213,7 +213,8 @@ TEST_F(ResultWindowsTest, TheFailWindowCostsALifeAtOpeningAndRetryPlaysTheSameLe
   EXPECT_EQ(Node("/_DadadFailWnd/_Tex1")["text"], "Try again!");
   Do("wait 0.5");
   ASSERT_TRUE(Tap("/_DadadFailWnd/_PlayBtn"));
-  Do("wait 2");
+  Do("wait 1");
+  PastIntro();
   EXPECT_FALSE(Has("_DadadFailWnd"));
   const Json lv = Level();
   EXPECT_EQ(lv["lv"], 1);
@@ -242,8 +243,8 @@ TEST_F(ResultWindowsTest, TheQuitConfirmationNamesItsButtonAfterTheQuestionAndAn
     EXPECT_EQ(Node("/DadadExitWnd/_DescLab")["text"], "You will lose 1 life");
     EXPECT_EQ(Node("/DadadExitWnd/_BtmPanel/title")["text"], LangText::Localize(c.text));
     // The score goal: no star yet of the three needed, in red with its lock.
-    EXPECT_EQ(Node("/DadadExitWnd/_Collect/_Item0/title")["text"], "[color=#FF4D4D]0/3[/color]");
-    EXPECT_TRUE(Node("/DadadExitWnd/_Collect/_Lock0")["visible"].get<bool>());
+    EXPECT_EQ(Node("/DadadExitWnd/_Collect/_Item0/title")["text"], "[color=#FF2600]0[/color]/3");
+    EXPECT_TRUE(Node("/DadadExitWnd/_Collect/_Item0/_Lock")["visible"].get<bool>());
     ASSERT_TRUE(Tap(std::string("/DadadExitWnd/") + c.tap));
     Do("wait 1");
     EXPECT_EQ(answers, std::vector<bool>{c.answer});
@@ -263,10 +264,10 @@ TEST_F(ResultWindowsTest, TheQuitConfirmationShowsEachColourGoalAndLocksTheUnfin
       MsgID::OpenDadadQuit, [](bool) {}, "退出游戏！");
   Do("wait 0.5");
   EXPECT_EQ(Page("/DadadExitWnd/_Collect"), "2");
-  EXPECT_EQ(Node("/DadadExitWnd/_Collect/_Item0/title")["text"], "3/3");
-  EXPECT_FALSE(Node("/DadadExitWnd/_Collect/_Lock0")["visible"].get<bool>());
-  EXPECT_EQ(Node("/DadadExitWnd/_Collect/_Item1/title")["text"], "[color=#FF4D4D]0/4[/color]");
-  EXPECT_TRUE(Node("/DadadExitWnd/_Collect/_Lock1")["visible"].get<bool>());
+  EXPECT_EQ(Node("/DadadExitWnd/_Collect/_Item0/title")["text"], "[color=#FF2600]3/3[/color]");
+  EXPECT_FALSE(Node("/DadadExitWnd/_Collect/_Item0/_Lock")["visible"].get<bool>());
+  EXPECT_EQ(Node("/DadadExitWnd/_Collect/_Item1/title")["text"], "[color=#FF2600]0[/color]/4");
+  EXPECT_TRUE(Node("/DadadExitWnd/_Collect/_Item1/_Lock")["visible"].get<bool>());
   EXPECT_FALSE(Node("/DadadExitWnd/_Collect/_Item2")["visible"].get<bool>());
 }
 

@@ -551,7 +551,7 @@ TEST_F(BoardTest, EveryBoardFitsBetweenTheHudAndTheToolBarOnEveryScreen) {
       SCOPED_TRACE(std::string(screen) + ", a board of " + std::to_string(x) + " x " + std::to_string(y));
       Do("store set _DADAD_LEVEL int " + std::to_string(k + 2));
       Do("send DadadRestart");
-      Do("frames 1");
+      PastIntro();
       auto rect = [this](const std::string& path) { return Do("ui " + path + " 0")["node"]; };
       const Json board = rect("/DadadWnd/_GridCollects/_BoardBg"), hud = rect("/DadadWnd/_Mode"),
                  window = rect("/DadadWnd"), left = rect("/DadadWnd/_Speaker/_Bar0"),

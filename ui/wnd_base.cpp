@@ -47,6 +47,9 @@ void WndBase::ClearBindings() {
 }
 
 void WndBase::Open() {
+  // An opening during the exit animation of a close: the close is finished now and the window
+  // opens afresh, instead of showing a view that the animation's end would then take away.
+  if (Closing_) OnClose();
   if (!IsOpen()) {
     Trans_ = WndTransitions{};
     ClearBindings();
@@ -100,10 +103,15 @@ void WndBase::InitOutTrans() {
 void WndBase::Close() {
   if (!IsOpen()) return;
   BlockInput();
-  Trans_.PlayOut([this] { OnClose(); });
+  Closing_ = true;
+  Trans_.PlayOut([this, seq = ++OutSeq_] {
+    if (seq == OutSeq_) OnClose();
+  });
 }
 
 bool WndBase::OnClose() {
+  Closing_ = false;
+  ++OutSeq_;
   if (IsOpen()) {
     WndMgr::Inst()->Remove(this);
     View_.reset();

@@ -111,6 +111,10 @@ class WndBase : public IWnd, public IAdsPos, public IUpdatable {
   toolkit::UiObject* TitleText_ = nullptr;
   toolkit::UiButton* CloseBtn_ = nullptr;
   bool CloseDelay_ = false;  // a delayed close is pending
+  // Counts the closes started and finished: a close's exit animation whose number is no longer
+  // current was overtaken by an opening and does nothing when it ends.
+  int OutSeq_ = 0;
+  bool Closing_ = false;  // a close's exit animation is running
   std::weak_ptr<toolkit::UiObject> Occluder_;
 
  private:
