@@ -163,6 +163,8 @@ double MoveFinder::CellValue(int cell) const {
       }
       return v;
     }
+    case DADAD_STATUS::SCORE:
+      return 1.0;  // every dot scores
     default:
       return 0;
   }

@@ -16,7 +16,7 @@ constexpr int kLastLevel = 5000;
 }  // namespace
 
 const char* BotUsage() {
-  return "usage: pelmora-bot [--levels A-B] [--plays N] [--strategy random|greedy|tools[,...]]\n"
+  return "usage: pelmora-bot [--levels A-B[,...]] [--plays N] [--strategy random|greedy|tools[,...]]\n"
          "                   [--jobs N] [--seed N] [--json] [--assets DIR]\n"
          "Plays levels on the game's headless board and reports, per level and strategy, the win\n"
          "rate, the moves (or seconds) used and left, the stars and the score.\n"
@@ -52,16 +52,23 @@ std::optional<BotOptions> ParseBotOptions(const std::vector<std::string>& args, 
     } else if (a == "--levels") {
       auto v = value();
       if (!v) return std::nullopt;
-      const size_t dash = v->find('-');
-      auto from = Number(v->substr(0, dash));
-      auto to = dash == std::string::npos ? from : Number(v->substr(dash + 1));
-      if (!from || !to || *from < 1 || *to < *from || *to > kLastLevel) {
-        error = "--levels wants A-B (or A) with 1 <= A <= B <= " + std::to_string(kLastLevel) + ", not \"" +
-                *v + "\"";
-        return std::nullopt;
+      o.levels.clear();
+      // Ranges A-B or single levels, separated by commas.
+      size_t start = 0;
+      while (start <= v->size()) {
+        const size_t comma = std::min(v->find(',', start), v->size());
+        const std::string part = v->substr(start, comma - start);
+        const size_t dash = part.find('-');
+        auto from = Number(part.substr(0, dash));
+        auto to = dash == std::string::npos ? from : Number(part.substr(dash + 1));
+        if (!from || !to || *from < 1 || *to < *from || *to > kLastLevel) {
+          error = "--levels wants A-B (or A, or a list of them separated by commas) with 1 <= A <= B <= " +
+                  std::to_string(kLastLevel) + ", not \"" + *v + "\"";
+          return std::nullopt;
+        }
+        for (long l = *from; l <= *to; ++l) o.levels.push_back(static_cast<int>(l));
+        start = comma + 1;
       }
-      o.first = static_cast<int>(*from);
-      o.last = static_cast<int>(*to);
     } else if (a == "--plays") {
       auto n = positive(1, 100000);
       if (!n) return std::nullopt;

@@ -10,8 +10,8 @@
 
 // What the bot is asked to do.
 struct BotOptions {
-  int first = 1, last = 1;  // the levels, both included
-  int plays = 20;           // seeded plays of each level and strategy
+  std::vector<int> levels{1};  // the levels, in the order asked
+  int plays = 20;              // seeded plays of each level and strategy
   std::vector<Strategy> strategies{Strategy::GREEDY};
   int jobs = 1;  // worker threads
   uint32_t seed = 1;

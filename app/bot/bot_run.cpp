@@ -43,7 +43,7 @@ uint32_t PlaySeed(uint32_t seed, int level, int play) {
 }
 
 int RunBot(const BotOptions& options, std::ostream& out, std::ostream& err, bool progress) {
-  const int total = options.last - options.first + 1;
+  const int total = static_cast<int>(options.levels.size());
   std::vector<LevelOutcome> outcomes(static_cast<size_t>(total));
   std::atomic<int> next{0};
   std::mutex lock;
@@ -52,7 +52,7 @@ int RunBot(const BotOptions& options, std::ostream& out, std::ostream& err, bool
   auto work = [&] {
     BotTable table(options.assets);
     for (int k = next++; k < total; k = next++) {
-      const int level = options.first + k;
+      const int level = options.levels[static_cast<size_t>(k)];
       LevelOutcome outcome;
       LevelFacts facts;
       outcome.error = table.Check(level, facts);
@@ -88,7 +88,7 @@ int RunBot(const BotOptions& options, std::ostream& out, std::ostream& err, bool
       finished.wait(guard, [&] { return outcomes[static_cast<size_t>(k)].done; });
       outcome = std::move(outcomes[static_cast<size_t>(k)]);
     }
-    const int level = options.first + k;
+    const int level = options.levels[static_cast<size_t>(k)];
     if (outcome.error) {
       ++unreadable;
       if (progress) err << '\n';
