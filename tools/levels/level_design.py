@@ -218,7 +218,8 @@ def connected(m):
 # --- Placing things on the board ------------------------------------------------------------------
 
 def mirrored_spots(rng, m, count, rows=None, layout=None):
-    """Up to `count` cells of the outline in mirrored pairs, in one of a few pleasing layouts."""
+    """About `count` cells of the outline in mirrored pairs (a cell of the middle column alone), in
+    one of a few pleasing layouts; a list of the pairs."""
     y, x = len(m), len(m[0])
     rows = rows if rows is not None else range(y)
     layout = layout or rng.choice(["scatter", "band", "columns", "ring", "diagonals", "blocks"])
@@ -249,14 +250,14 @@ def mirrored_spots(rng, m, count, rows=None, layout=None):
             seen.add(key)
             pairs.append(key)
     rng.shuffle(pairs)
-    spots = []
+    groups, taken = [], 0
     for r, c in pairs:
-        if len(spots) >= count:
+        if taken >= count:
             break
-        spots.append((r, c))
-        if x - 1 - c != c:
-            spots.append((r, x - 1 - c))
-    return layout, spots
+        group = [(r, c)] if x - 1 - c == c else [(r, c), (r, x - 1 - c)]
+        groups.append(group)
+        taken += len(group)
+    return layout, groups
 
 
 def design(level, attempt=0):
@@ -305,10 +306,12 @@ def design(level, attempt=0):
     cells = sum(map(sum, m))
 
     def place(types, count, rows=None, layout=None):
-        lay, spots = mirrored_spots(rng, m, count, rows, layout)
-        for k, (r, c) in enumerate(spots):
-            if grid[r][c] == NORMAL:
-                grid[r][c] = types[k // 2 % len(types)] if isinstance(types, list) else types
+        # A pair takes one type, so that the board stays mirrored; several types take turns.
+        lay, groups = mirrored_spots(rng, m, count, rows, layout)
+        for k, group in enumerate(groups):
+            if all(grid[r][c] == NORMAL for r, c in group):
+                for r, c in group:
+                    grid[r][c] = types[k % len(types)] if isinstance(types, list) else types
         return lay
 
     avail = [o for o in PLAIN_OBSTACLES if known(level, o)]

@@ -90,7 +90,7 @@ def calibrate(design, report):
     if design.mode == ld.SCORE:
         star3 = design.score_goal
     else:
-        star3 = max(300, int(round(report["median_score"] * 0.7 / 100)) * 100)
+        star3 = max(300, int(round(report["median_score"] * 0.85 / 100)) * 100)
     return limit, star3
 
 
