@@ -144,6 +144,7 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed) {
   level.Start();
   std::mt19937 player(seed ^ 0x5bd1e995u);
   int stalls = 0;
+  bool waited = false;  // for the shuffle of a board without a move
   while (true) {
     if (level.IsWin_) break;
     if (Lost_) {
@@ -175,11 +176,19 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed) {
           move = tool;
       }
     }
-    if (move.path.empty()) {
-      result.lost = "no move";
-      break;
-    }
     const double before = Board_->Now();
+    if (move.path.empty()) {
+      // A board without a move is shuffled after a second of rest: the player waits for it once.
+      if (waited) {
+        result.lost = "no move";
+        break;
+      }
+      waited = true;
+      Board_->Settle();
+      if (!level.IsStep_()) result.seconds += Board_->Now() - before;
+      continue;
+    }
+    waited = false;
     const int steps = level.CurStep_;
     const int stock = Stock(move.tool);
     DadadParams::USE_STATUS_() = static_cast<int>(move.tool);
