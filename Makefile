@@ -4,6 +4,7 @@
 # the default compiler is g++, in build/.
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs each FUZZ_SECONDS.
 # `make killtest` kills the driver while it writes and checks the store after each kill.
+# `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/.
 
 ifeq ($(origin CXX),default)
   CXX := g++
@@ -30,8 +31,10 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++
+# Debian's Python, which has python3-matplotlib for the level report's plots.
+PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps configure build test run bench fuzz killtest clean format
+.PHONY: all deps configure build test run bench fuzz killtest levels clean format
 
 all: build
 
@@ -64,6 +67,9 @@ fuzz: deps $(FUZZ_DIR)/build.ninja
 
 killtest: build
 	python3 tools/kill_test.py --driver $(BUILD_DIR)/bin/pelmora-driver
+
+levels: build
+	$(PYTHON) tools/levels/make_levels.py --bot $(BUILD_DIR)/bin/pelmora-bot --jobs $(JOBS)
 
 format:
 	scripts/cxx-sources.sh | xargs -r clang-format -i

@@ -46,6 +46,9 @@ void DadadBase::Refresh() {
   if (!lv) return;
   View_.Build(*lv);
   LoadEnd();
+  // A board may be laid out without a move: the deadlock check runs a second later as after a
+  // settling, or the player would have nothing to draw and no way on.
+  if (NoMoveMgr_ && !IsGuide_()) NoMoveMgr_->Arm();
 }
 
 void DadadBase::Clear() {

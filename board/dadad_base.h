@@ -32,7 +32,7 @@ class DadadBase {
   virtual ~DadadBase();
 
   virtual bool IsGuide_() const = 0;
-  // Lays out the current level afresh.
+  // Lays out the current level afresh and arms the deadlock check.
   virtual void Refresh();
   // Every object goes, and nothing of a clear or a settling in progress calls back any more.
   virtual void Clear();

@@ -10,7 +10,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   clang libclang-rt-dev  # `make test CXX=clang++`, the sanitizers with clang, and libFuzzer (`make fuzz`)
-  python3                # `make killtest` (tools/kill_test.py)
+  python3                # `make killtest` (tools/kill_test.py), the level generator (`make levels`)
+  python3-matplotlib     # the plots of the level report (`make levels`)
 )
 
 missing=()

@@ -370,6 +370,19 @@ TEST_F(RulesTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
   EXPECT_FALSE(DadadParams::FALLING_());
 }
 
+TEST_F(RulesTest, ABoardLaidOutWithoutAMoveIsShuffledASecondLater) {
+  Play(
+      Grid("10,1 10,2 10,1 10,2\n"
+           "10,3 10,4 10,3 10,4\n"
+           "10,1 10,2 10,1 10,2\n"));
+  LvData& lv = *LoadMgr::LvData_();
+  ASSERT_FALSE(HasGroupOfThree(lv));
+  board->Settle();  // the second of rest after the layout
+  EXPECT_TRUE(HasGroupOfThree(lv));
+  EXPECT_EQ(lv.NoMoveCount_, 1);
+  EXPECT_FALSE(DadadParams::FALLING_());
+}
+
 TEST_F(RulesTest, APathOfFiveBreaksIceThatNeedsFive) {
   Play(IceLevelText(5));
   board->Drag({0, 1, 2, 3, 4});

@@ -198,22 +198,40 @@ TEST_F(LevelTest, ALevelIsWonOnceAndATimedContinueGrantsThirtyOneSeconds) {
   LoadMgr::LvData_() = nullptr;
 }
 
+// All 5000 levels load; together they have every mode and every cell type, and each obstacle that
+// the lessons did not bring is met first alone, on a board with nothing else but plain cells and
+// holes.
 TEST_F(LevelTest, TheShippedLevelsLoadAndCoverEveryModeAndCellType) {
   StopEngine();
   assetsRoot = PELMORA_ASSETS_DIR;
   StartEngine();
   eng().mainObject().AddComponent<PlayerPrefsMgr>();
-  std::set<int> modes, types;
-  for (int n = 1; n <= 10; ++n) {
+  constexpr int kLessons = 6;
+  std::set<int> modes, types, written;
+  for (int n = 1; n <= 5000; ++n) {
     LvData* level = PoolMgr::Get<LvData>();
     LevelError e;
     ASSERT_TRUE(level->SetValue(n, e)) << n << ": line " << e.line << " " << e.what;
+    ASSERT_GT(level->XY_(), 0) << n;
     modes.insert(static_cast<int>(level->Mode_));
     for (const auto& [i, t] : level->Boxs_) types.insert(t);
     PoolMgr::Return(level);
+    // The types as the text writes them (a SUPER_BOX is read as a BOX2).
+    auto text = ParseLevelText(*eng().assets().LoadText("cfg/dadad_levels/" + std::to_string(n)), e);
+    ASSERT_TRUE(text) << n;
+    std::set<int> here;
+    for (const LevelText::Cell& c : text->cells) here.insert(c.type);
+    for (int t : here) {
+      if (written.count(t) || n <= kLessons) continue;
+      std::set<int> others = here;
+      for (int plain : {0, 10, t}) others.erase(plain);
+      EXPECT_TRUE(others.empty()) << "cell type " << t << " is first met on level " << n << " among others";
+    }
+    written.insert(here.begin(), here.end());
   }
   EXPECT_EQ(modes, (std::set<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(types, (std::set<int>{0, 10, 13, 14, 15, 18, 20, 25, 28, 60, 64, 65, 68}));
+  EXPECT_EQ(written, (std::set<int>{0, 10, 13, 14, 15, 17, 18, 20, 25, 28, 60, 64, 65, 68}));
 }
 
 TEST_F(LevelTest, LevelsAboveFiveThousandPlayALevelFromTheMiddle) {

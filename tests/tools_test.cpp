@@ -294,12 +294,13 @@ TEST_F(ToolsTest, AShuffleThatChanceDoesNotFinishLaysOutAMove) {
     const auto counts = ColourCounts(Lv());
     eng().random().InitState(seed);
     board->NoMoveMgr_->NoMoveC();
+    laidOut = board->NoMoveMgr_->lastShuffles() > NoMove::MaxShuffles;
     EXPECT_TRUE(HasMove(Lv())) << "seed " << seed;
     EXPECT_EQ(ColourCounts(Lv()), counts);
     EXPECT_EQ(Lv().NoMoveCount_, 1);
     EXPECT_TRUE(DadadParams::FALLING_());  // the dots gather and fly back with their colours
-    board->Settle();
-    laidOut = board->NoMoveMgr_->lastShuffles() > NoMove::MaxShuffles;
+    board->Settle();                       // the check the layout armed finds the move that was laid out
+    EXPECT_EQ(Lv().NoMoveCount_, 1);
   }
   EXPECT_TRUE(laidOut);
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "board/dadad_types.h"
+
+class LvData;
+class BoardCells;
+
+// How the bot chooses its moves.
+enum class Strategy {
+  RANDOM,  // a random valid path
+  GREEDY,  // the path that most advances the goals, then the longest
+  TOOLS,   // greedy, with the player's hammer, bomb and lightning when they do more than a path
+};
+
+const char* StrategyName(Strategy s);
+
+// One move: a path of three or more dots, or a tool used on one cell.
+struct BotMove {
+  std::vector<int> path;
+  USE_ tool = USE_::NONE;
+  double value = 0;  // what it does for the goals, as the greedy player judges it
+};
+
+// The moves a player can see on the current board: it reads the level record and the dots' marks
+// and changes nothing. Every path it offers is one the touch rules accept (neighbouring dots of
+// one plain colour, diagonal steps allowed, each dot once).
+class MoveFinder {
+ public:
+  MoveFinder(const LvData& lv, const BoardCells& cells) : Lv_(lv), Cells_(cells) {}
+
+  // A random valid path, or empty when no three dots of one colour touch.
+  std::vector<int> RandomPath(std::mt19937& random) const;
+  // The path that most advances the goals, the longest among equals; empty when there is none.
+  BotMove BestPath() const;
+  // The tool use (of those with stock in `stock`, indexed by USE_) that does most for the goals.
+  BotMove BestTool(const int (&stock)[4]) const;
+
+  // What clearing the dot or hitting the obstacle of `cell` does for the goals.
+  double CellValue(int cell) const;
+
+ private:
+  bool Joinable(int cell, int color) const;
+  // The cells around `cell` that a path may step to from it, in a fixed order.
+  int Neighbours(int cell, int (&out)[8]) const;
+  double PathValue(const std::vector<int>& path) const;
+  double AreaValue(const std::vector<int>& area) const;
+  // Obstacles next to the cells of `area` (and not in it) take a hit each: what that is worth.
+  double SideHits(const std::vector<int>& area) const;
+  // The row or column through `cell` that a blast sweeps.
+  std::vector<int> Line(int cell, bool row) const;
+
+  const LvData& Lv_;
+  const BoardCells& Cells_;
+};
