@@ -532,8 +532,10 @@ namespace {
 // Every board the format allows, on every screen shape the driver can give, stands between the HUD
 // and the tool bar, inside the screen, its path meter beside it, at full size whenever it fits.
 TEST_F(BoardTest, EveryBoardFitsBetweenTheHudAndTheToolBarOnEveryScreen) {
-  const std::pair<int, int> sizes[] = {{1, 1},  {6, 6},  {7, 8},  {12, 12}, {16, 9},
-                                       {9, 16}, {40, 3}, {3, 40}, {30, 30}};
+  // The single cell comes last: a board without a move goes to the fail window, which would stand
+  // in front of the boards after it.
+  const std::pair<int, int> sizes[] = {{6, 6},  {7, 8},  {12, 12}, {16, 9}, {9, 16},
+                                       {40, 3}, {3, 40}, {30, 30}, {1, 1}};
   for (size_t k = 0; k < std::size(sizes); ++k) {
     const auto [x, y] = sizes[k];
     std::string level = "mode 0\nsize " + std::to_string(x) + "/" + std::to_string(y) +
@@ -544,7 +546,8 @@ TEST_F(BoardTest, EveryBoardFitsBetweenTheHudAndTheToolBarOnEveryScreen) {
   }
   for (const char* screen :
        {"720x1280x0", "1080x2400x80", "768x1024x0", "1280x720x0", "600x1280x0", "1440x3200x140"}) {
-    Play(Row6(), {"--screen", screen});
+    const TempDir store;  // each screen on a fresh install: the single cell's fail window stays behind
+    Play(Row6(), {"--screen", screen, "--store", (store.path() / "store.db").string()});
     const Json app = Do("app");
     const double width = app["gui_w"].get<double>();
     for (size_t k = 0; k < std::size(sizes); ++k) {
