@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "economy/dadad_box_mgr.h"
+#include "economy/menu_mgr.h"
+#include "economy/reward_wnd_mgr.h"
 #include "frame/app_param.h"
 #include "frame/lang_mgr.h"
 #include "frame/lang_text.h"
@@ -30,9 +33,10 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<GradientMgr>(),   MakeMgr<SoundMgr>(),
-      MakeMgr<VibratorMgr>(), MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(),
-      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(),
+      MakeMgr<UtilsMgr>(),      MakeMgr<AdsMgr>(),      MakeMgr<GradientMgr>(),  MakeMgr<SoundMgr>(),
+      MakeMgr<VibratorMgr>(),   MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),      MakeMgr<BeizerMgr>(),
+      MakeMgr<TextTipMgr>(),    MakeMgr<AutoOpenMgr>(), MakeMgr<RewardWndMgr>(), MakeMgr<MenuMgr>(),
+      MakeMgr<DadadEventMgr>(), MakeMgr<DadadBoxMgr>(),
   };
   return table;
 }

@@ -27,10 +27,12 @@ inline DadadCenter* OpenBoard() {
 class BoardTest : public DriverFixture {
  protected:
   // Starts the game on level 1 = `level` (a level text), with `extra` options, and runs the splash
-  // to the board.
+  // to the board. Every start is a first start, which goes straight into the level (later starts
+  // open the menu).
   void Play(const std::string& level, const std::vector<std::string>& extra = {}) {
     dir.Write("overlay/cfg/dadad_levels/1", level);
-    std::vector<std::string> options{"--overlay", (dir.path() / "overlay").string()};
+    std::vector<std::string> options{"--overlay", (dir.path() / "overlay").string(), "--pref",
+                                     "_ONCE_LOAD=int:0"};
     options.insert(options.end(), extra.begin(), extra.end());
     ASSERT_NO_FATAL_FAILURE(Start(options));
     PastSplash();

@@ -114,9 +114,12 @@ TEST(EffectFile, EveryShippedEffectReadsAndEndsWithinItsTime) {
                                                             {"Effect/Victory_Right", 4}};
   engine::Assets assets(PELMORA_ASSETS_DIR);
   int files = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(PELMORA_ASSETS_DIR) / "Effect")) {
-    const std::string path = "Effect/" + entry.path().stem().string();
+  const std::filesystem::path root = std::filesystem::path(PELMORA_ASSETS_DIR) / "Effect";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_directory()) continue;
+    // Effects may sit in folders of their own ("Effect/Box/smallstar_tx").
+    const std::string path =
+        "Effect/" + entry.path().lexically_relative(root).replace_extension().generic_string();
     std::string error;
     EXPECT_TRUE(EffectTemplate::Load(assets, path, error)) << error;
     ++files;
