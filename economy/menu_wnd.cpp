@@ -62,11 +62,7 @@ bool MenuWnd::OnOpen() {
   }
   Tabs_.Bind(dynamic_cast<UiComponent*>(View_->GetChild("_Menu")), MenuTabBar::Levels,
              [this](int page) { OnTab(page); });
-  // A page that nothing opens yet shows its tab dimmed.
-  if (auto* menu = dynamic_cast<UiComponent*>(View_->GetChild("_Menu")))
-    for (int page = MenuTabBar::Shop; page < MenuTabBar::Count; ++page)
-      if (UiObject* tab = menu->GetChild("_Tab" + std::to_string(page)))
-        tab->SetGrayed(!MsgBus::Inst() || !MsgBus::Inst()->IsHandled(PageMessage(page)));
+  RefreshTabs();
 
   // The level panel, with the progress of this moment.
   LvPanel_ = dynamic_cast<UiComponent*>(View_->RequireChild("_Lv"));
@@ -82,10 +78,14 @@ bool MenuWnd::OnOpen() {
   List_->itemRenderer = [this](int row, UiObject* item) {
     auto* rowView = dynamic_cast<UiComponent*>(item);
     if (!rowView) return;
-    // Recycled rows keep their listeners: each level button is wired once.
-    for (const char* name : {"_Btn1", "_Btn2", "_Btn3", "_Btn4"})
-      if (UiObject* btn = rowView->GetChild(name); btn && !btn->HasListener(EventType::Click))
-        btn->onClick().Add([this](EventContext& e) { OnLevel(e); });
+    // Recycled rows keep their listeners: the level buttons of a row are wired once, when the
+    // list makes the row.
+    if (!rowView->data.has_value()) {
+      rowView->data = true;
+      for (const char* name : {"_Btn1", "_Btn2", "_Btn3", "_Btn4"})
+        if (UiObject* btn = rowView->GetChild(name))
+          btn->onClick().Add([this](EventContext& e) { OnLevel(e); });
+    }
     LevelMap::RenderRow(row, item, Progress_);
   };
   List_->SetVirtual();
@@ -157,12 +157,27 @@ void MenuWnd::OnTab(int page) {
   // A page that nothing can open yet leaves the player on the menu.
   MsgBus* bus = MsgBus::Inst();
   if (page != MenuTabBar::Levels && (!bus || !bus->IsHandled(PageMessage(page)))) {
+    Leaving_ = true;  // the tab goes back without leaving
     Tabs_.Select(MenuTabBar::Levels);
+    Leaving_ = false;
     return;
   }
   Leaving_ = true;
   BlockInput();
   TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete([this] { Close(); });
+}
+
+void MenuWnd::RefreshTabs() {
+  auto* menu = View_ ? dynamic_cast<UiComponent*>(View_->GetChild("_Menu")) : nullptr;
+  if (!menu) return;
+  // A page that nothing opens yet shows its tab dimmed, and the tab takes no touch.
+  static constexpr const char* kTabs[] = {"_Tab0", "_Tab1", "_Tab2", "_Tab3", "_Tab4"};
+  for (int page = MenuTabBar::Shop; page < MenuTabBar::Count; ++page)
+    if (UiObject* tab = menu->GetChild(kTabs[page])) {
+      const bool opens = MsgBus::Inst() && MsgBus::Inst()->IsHandled(PageMessage(page));
+      tab->SetGrayed(!opens);
+      tab->SetTouchable(opens);
+    }
 }
 
 void MenuWnd::OnCoinBtn() {
@@ -176,6 +191,7 @@ void MenuWnd::Meters() {
   if (GiftBtn_)
     OnlineGiftTimer::UpdateButton(GiftBtn_->GetChild("title"), GiftBtn_->GetController("_Status"));
   RefreshMoreGame(false);
+  RefreshTabs();
 }
 
 void MenuWnd::RefreshMoreGame(bool force) {

@@ -32,6 +32,7 @@ class MenuWnd final : public WndBase {
   void OnLevel(toolkit::EventContext& e);
   void OnTab(int page);
   void Meters();
+  void RefreshTabs();
 
   toolkit::UiComponent* LvPanel_ = nullptr;
   toolkit::UiObject* MoreGameBtn_ = nullptr;

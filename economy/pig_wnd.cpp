@@ -32,7 +32,7 @@ bool PigWnd::OnOpen() {
   Paying_ = false;
   SetTitle("金猪！");
   Pig_ = dynamic_cast<UiComponent*>(View_->RequireChild("_Pig"));
-  ClaimBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_Claim"));
+  ClaimBtn_ = View_->RequireChild("_Claim");
   LookAdsBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_LookAdsBtn"));
   Bar_ = dynamic_cast<UiProgressBar*>(View_->RequireChild("_Bar"));
   ImagePos_ = ChildPos("_Pig/_Image");
@@ -53,11 +53,7 @@ bool PigWnd::OnOpen() {
 void PigWnd::Refresh() {
   if (!IsOpen()) return;
   const int bank = Bank();
-  UiProgressBar* bar = Bar_;
-  TweenManager::Kill(bar);
-  TweenManager::To(static_cast<float>(bar->value()), static_cast<float>(bank), 1.0f)
-      .SetTarget(bar)
-      .OnUpdate([bar](const Tweener& t) { bar->SetValue(t.value()); });
+  Bar_->TweenValue(bank, 1.0f);
   const bool can = bank >= OpenAt && !Paying_;
   LookAdsBtn_->SetGrayed(!can);
   LookAdsBtn_->SetTouchable(can);
@@ -92,7 +88,8 @@ void PigWnd::OnLookAds() {
 bool PigWnd::OnClose() {
   if (Bar_) TweenManager::Kill(Bar_);
   Pig_ = nullptr;
-  ClaimBtn_ = LookAdsBtn_ = nullptr;
+  ClaimBtn_ = nullptr;
+  LookAdsBtn_ = nullptr;
   Bar_ = nullptr;
   return RewardWnd::OnClose();
 }

@@ -24,7 +24,7 @@ class PigWnd final : public RewardWnd {
   void OnLookAds();
 
   toolkit::UiComponent* Pig_ = nullptr;
-  toolkit::UiButton* ClaimBtn_ = nullptr;
+  toolkit::UiObject* ClaimBtn_ = nullptr;  // a label that says how the bank opens
   toolkit::UiButton* LookAdsBtn_ = nullptr;
   toolkit::UiProgressBar* Bar_ = nullptr;
   Vec2 ImagePos_;

@@ -54,10 +54,7 @@ SignMonthCtrl::~SignMonthCtrl() {
 
 void SignMonthCtrl::TweenTo(int value, bool sparkle) {
   UiProgressBar* bar = Bar_;
-  TweenManager::Kill(bar);
-  Tweener& t = TweenManager::To(static_cast<float>(bar->value()), static_cast<float>(value), 0.5f)
-                   .SetTarget(bar)
-                   .OnUpdate([bar](const Tweener& tw) { bar->SetValue(tw.value()); });
+  Tweener& t = bar->TweenValue(value, 0.5f);
   if (!sparkle) return;
   t.OnComplete([bar] {
     auto* graph = bar->GetChildAs<UiGraph>("_Image");
