@@ -21,6 +21,8 @@ class Recorder : public MsgHandlerBase {
         std::vector<int>& values = sent[id];
         if (auto* i = dynamic_cast<MsgInt*>(m))
           values.push_back(i->Value_);
+        else if (auto* t = dynamic_cast<MsgTaskType*>(m))
+          values.push_back(static_cast<int>(t->TaskType_));
         else if (auto* i2 = dynamic_cast<MsgInt2*>(m))
           values.push_back(i2->Value1_ * 10 + i2->Value2_);
         else
@@ -45,7 +47,9 @@ class Recorder : public MsgHandlerBase {
 // driver's 2026-01-01) is already signed in, so the calendar does not open over the menu.
 class HomeTest : public DriverFixture {
  protected:
-  void Home(std::vector<std::string> prefs = {}, bool signedToday = true) {
+  // `before` runs before the splash (the simulated networks, for example).
+  void Home(std::vector<std::string> prefs = {}, bool signedToday = true,
+            const std::vector<std::string>& before = {}) {
     std::vector<std::string> args{"--pref", "_ONCE_LOAD=int:1"};
     if (signedToday)
       for (const char* p : {"_SignDay=int:1", "_SignDate=int:20260101", "_DayIndex=int:0"}) {
@@ -57,6 +61,7 @@ class HomeTest : public DriverFixture {
       args.push_back(std::move(p));
     }
     ASSERT_NO_FATAL_FAILURE(Start(args));
+    for (const std::string& line : before) Do(line);
     PastSplash();
   }
   std::vector<std::string> Windows() {
