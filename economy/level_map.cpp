@@ -11,6 +11,15 @@ using namespace toolkit;
 
 namespace LevelMap {
 
+namespace {
+constexpr float kDigitStep = 26;
+constexpr const char* kDigits[PerRow] = {"_N0", "_N1", "_N2", "_N3"};
+constexpr const char* kDigitUrls[10] = {"ui://Dadad/lv_num0", "ui://Dadad/lv_num1", "ui://Dadad/lv_num2",
+                                        "ui://Dadad/lv_num3", "ui://Dadad/lv_num4", "ui://Dadad/lv_num5",
+                                        "ui://Dadad/lv_num6", "ui://Dadad/lv_num7", "ui://Dadad/lv_num8",
+                                        "ui://Dadad/lv_num9"};
+}  // namespace
+
 Progress FromStored(int cur, int max) {
   Progress p;
   p.cur = std::clamp(cur, 1, Levels);
@@ -36,10 +45,21 @@ void RenderRow(int row, UiObject* item, const Progress& p) {
     if (!btn) continue;
     const int level = LevelAt(row, col);
     btn->data = level;
-    // A level number has at most four digits: the text stays in the string's own buffer.
+    // The number is drawn with digit images, so a recycled row lays out no text; the button keeps
+    // the number as its title (at most four digits: in the string's own buffer).
     char digits[8];
     const auto end = std::to_chars(digits, digits + sizeof digits, level).ptr;
-    btn->SetText(std::string_view(digits, static_cast<size_t>(end - digits)));
+    const int count = static_cast<int>(end - digits);
+    btn->SetText(std::string_view(digits, static_cast<size_t>(count)));
+    const float left = (btn->width() - kDigitStep * static_cast<float>(count) - 2) / 2;
+    for (int i = 0; i < PerRow; ++i) {
+      UiObject* digit = btn->GetChild(kDigits[i]);
+      if (!digit) continue;
+      digit->SetVisible(i < count);
+      if (i >= count) continue;
+      digit->SetIcon(kDigitUrls[digits[i] - '0']);
+      digit->SetXY(left + kDigitStep * static_cast<float>(i), digit->y());
+    }
     if (Controller* c = btn->GetController("_Status")) c->SetSelectedIndex(StatusPage(level, p));
     if (Controller* c = btn->GetController("_Star")) c->SetSelectedIndex(StarPage(level));
   }

@@ -188,8 +188,7 @@ void MenuWnd::Meters() {
   SetMeter(LvBoxBar_, LvBoxBtn_, AskInt(MsgID::DadadGetLv), 100);
   SetMeter(PigBar_, PigBtn_, AskInt(MsgID::DadadGetPig), 600);
   SetMeter(StarBoxBar_, StarBoxBtn_, AskInt(MsgID::DadadGetStar), 100);
-  if (GiftBtn_)
-    OnlineGiftTimer::UpdateButton(GiftBtn_->GetChild("title"), GiftBtn_->GetController("_Status"));
+  if (GiftBtn_) OnlineGiftTimer::UpdateButton(GiftBtn_, GiftBtn_->GetController("_Status"));
   RefreshMoreGame(false);
   RefreshTabs();
 }

@@ -15,8 +15,9 @@ class OnlineGiftTimer {
   // The gift was taken: the next one is free ten minutes from now.
   static void Restart();
   // Draws the gift's button: "领取" on page 1 when ready, else the time left on page 0. The same
-  // button is redrawn at most once a second.
-  static void UpdateButton(toolkit::UiObject* button, toolkit::Controller* controller);
+  // button is redrawn at most once a second. A button with the digit images "_T0" to "_T3" shows
+  // the time with them (a clock that lays out no text every second); another shows it as its title.
+  static void UpdateButton(toolkit::UiComponent* button, toolkit::Controller* controller);
 
  private:
   struct State;

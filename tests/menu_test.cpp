@@ -192,8 +192,13 @@ TEST_F(MenuTest, TheRewardButtonsShowTheirMetersAndOpenTheirWindows) {
   Home();
   // The online gift waits ten minutes from the menu's first showing.
   EXPECT_EQ(Node("/_MenuWnd/_Lv/_Gift")["controllers"]["_Status"], "wait");
-  const std::string wait = Node("/_MenuWnd/_Lv/_Gift/title")["text"];
-  EXPECT_TRUE(wait == "10:00" || wait.rfind("09:5", 0) == 0) << wait;
+  // Its clock: ten minutes, or a second or two less.
+  auto digit = [this](int i) {
+    const std::string icon = Node("/_MenuWnd/_Lv/_Gift/_T" + std::to_string(i))["icon"];
+    return icon.back() - '0';
+  };
+  const int left = (digit(0) * 10 + digit(1)) * 60 + digit(2) * 10 + digit(3);
+  EXPECT_TRUE(left <= 600 && left >= 597) << left;
   // Ten minutes with a touch now and then on an empty spot of the map (four minutes without one
   // would dim the phone and bring up the stop window).
   for (int minute = 0; minute < 10; ++minute) {
@@ -203,7 +208,7 @@ TEST_F(MenuTest, TheRewardButtonsShowTheirMetersAndOpenTheirWindows) {
   }
   Do("wait 1");
   EXPECT_EQ(Node("/_MenuWnd/_Lv/_Gift")["controllers"]["_Status"], "ready");
-  EXPECT_EQ(Node("/_MenuWnd/_Lv/_Gift/title")["text"], "Claim");
+  EXPECT_EQ(Node("/_MenuWnd/_Lv/_Gift")["text"], "Claim");
   for (const auto& [btn, wnd] : {std::pair{"_Pig", "_PigWnd"}, std::pair{"_Gift", "_GiftWnd"},
                                  std::pair{"_LvBox", "_GiftWnd"}, std::pair{"_StarBox", "_GiftWnd"}}) {
     SCOPED_TRACE(btn);
