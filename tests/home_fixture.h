@@ -47,10 +47,12 @@ class Recorder : public MsgHandlerBase {
 // driver's 2026-01-01) is already signed in, so the calendar does not open over the menu.
 class HomeTest : public DriverFixture {
  protected:
-  // `before` runs before the splash (the simulated networks, for example).
+  // `before` runs before the splash (the simulated networks, for example); `options` are further
+  // driver options.
   void Home(std::vector<std::string> prefs = {}, bool signedToday = true,
-            const std::vector<std::string>& before = {}) {
+            const std::vector<std::string>& before = {}, const std::vector<std::string>& options = {}) {
     std::vector<std::string> args{"--pref", "_ONCE_LOAD=int:1"};
+    args.insert(args.end(), options.begin(), options.end());
     if (signedToday)
       for (const char* p : {"_SignDay=int:1", "_SignDate=int:20260101", "_DayIndex=int:0"}) {
         args.push_back("--pref");
