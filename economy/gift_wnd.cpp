@@ -62,6 +62,7 @@ void GiftWnd::RefreshButtons() {
 }
 
 void GiftWnd::OnUpdate(int tick) {
+  RewardWnd::OnUpdate(tick);
   if (!IsOpen() || !Update_()) return;
   Tick_ += tick;
   if (Tick_ < 1000) return;

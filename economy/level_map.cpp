@@ -12,7 +12,7 @@ using namespace toolkit;
 namespace LevelMap {
 
 namespace {
-constexpr float kDigitStep = 26;
+constexpr float kDigitStep = 22;
 constexpr const char* kDigits[PerRow] = {"_N0", "_N1", "_N2", "_N3"};
 constexpr const char* kDigitUrls[10] = {"ui://Dadad/lv_num0", "ui://Dadad/lv_num1", "ui://Dadad/lv_num2",
                                         "ui://Dadad/lv_num3", "ui://Dadad/lv_num4", "ui://Dadad/lv_num5",
@@ -51,7 +51,7 @@ void RenderRow(int row, UiObject* item, const Progress& p) {
     const auto end = std::to_chars(digits, digits + sizeof digits, level).ptr;
     const int count = static_cast<int>(end - digits);
     btn->SetText(std::string_view(digits, static_cast<size_t>(count)));
-    const float left = (btn->width() - kDigitStep * static_cast<float>(count) - 2) / 2;
+    const float left = (btn->width() - kDigitStep * static_cast<float>(count) - 4) / 2;
     for (int i = 0; i < PerRow; ++i) {
       UiObject* digit = btn->GetChild(kDigits[i]);
       if (!digit) continue;

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "engine/engine.h"
+#include "engine/input.h"
 #include "frame/msg_sender.h"
+#include "ui/wnd_mgr.h"
 
 using namespace toolkit;
 
@@ -31,4 +34,11 @@ Vec2 RewardWnd::ChildPos(std::string_view path) const {
   if (!at) at = View_.get();
   if (!at) return {};
   return at->LocalToGlobal({at->width() / 2, at->height() / 2});
+}
+
+void RewardWnd::OnUpdate(int) {
+  if (!IsOpen() || !engine::Engine::Inst().input().GetKeyDown(engine::Key::Back)) return;
+  if (!IsInteractive() || WndMgr::Inst()->TopWnd() != this) return;
+  BlockInput();
+  Close();
 }

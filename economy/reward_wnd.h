@@ -17,6 +17,8 @@ class RewardWnd : public WndBase {
   // The global position of the centre of `child` (a path of names below the view, "a/b"), or the
   // centre of the view when there is no such child.
   Vec2 ChildPos(std::string_view path) const;
+  // The back key closes the window when it is on top and takes touches.
+  void OnUpdate(int tick) override;
 
  protected:
   toolkit::UiObject* Find(std::string_view path) const;

@@ -4,7 +4,6 @@
 
 #include "board/dadad_params.h"
 #include "engine/engine.h"
-#include "engine/input.h"
 #include "frame/lang_text.h"
 #include "frame/msg_sender.h"
 #include "frame/particle_effect.h"
@@ -12,7 +11,6 @@
 #include "toolkit/particle_content.h"
 #include "toolkit/tween.h"
 #include "toolkit/ui_graph.h"
-#include "ui/wnd_mgr.h"
 
 using namespace toolkit;
 
@@ -239,15 +237,6 @@ void SignWnd::OnClaim() {
   // At once, without waiting for the flights: the day counts and is stored.
   Month_->AddDay();
   SignCalendar::Store(DayIndex_, today);
-}
-
-void SignWnd::OnUpdate(int) {
-  if (!IsOpen()) return;
-  engine::Input& input = engine::Engine::Inst().input();
-  if (input.GetKeyDown(engine::Key::Back) && IsInteractive() && WndMgr::Inst()->TopWnd() == this) {
-    BlockInput();
-    Close();
-  }
 }
 
 bool SignWnd::OnClose() {

@@ -65,7 +65,6 @@ class SignWnd final : public RewardWnd {
   std::string WndName_() const override { return "SignWnd"; }
   bool OnOpen() override;
   bool OnClose() override;
-  void OnUpdate(int tick) override;
 
   // Whether today may still be claimed (the coin manager's IsSignDay).
   static bool IsSignDay();

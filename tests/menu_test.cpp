@@ -156,9 +156,16 @@ TEST_F(MenuTest, ATabWhosePageDoesNotExistYetKeepsTheMenu) {
   EXPECT_EQ(Top(), "DadadWnd");
 }
 
-TEST_F(MenuTest, TheBackKeyOnTheMenuAsksTheExitWindow) {
+TEST_F(MenuTest, TheBackKeyClosesARewardWindowAndOnTheMenuAsksTheExitWindow) {
   Home();
   Recorder exit{MsgID::OpenExitWnd};
+  // A reward window on top closes on the key first.
+  Do("send OpenPigWnd");
+  Do("wait 1");
+  Do("key back");
+  Do("wait 1");
+  EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
+  EXPECT_EQ(exit.Count(MsgID::OpenExitWnd), 0);
   Do("key back");
   EXPECT_EQ(exit.Count(MsgID::OpenExitWnd), 1);
   EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
