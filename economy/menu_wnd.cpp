@@ -4,6 +4,7 @@
 
 #include "board/dadad_params.h"
 #include "economy/online_gift_timer.h"
+#include "economy/sign_calendar.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "frame/lang_text.h"
@@ -124,6 +125,7 @@ bool MenuWnd::OnOpen() {
       MsgSender::SendNil(id);
     });
   Meters();
+  Date_ = SignCalendar::Now().date;
   // On a day not yet signed in, the calendar opens by itself.
   TweenManager::DelayedCall(2).SetTarget(this).OnComplete([this] {
     if (!IsOpen() || Leaving_) return;
@@ -191,6 +193,17 @@ void MenuWnd::Meters() {
   if (GiftBtn_) OnlineGiftTimer::UpdateButton(GiftBtn_, GiftBtn_->GetController("_Status"));
   RefreshMoreGame(false);
   RefreshTabs();
+  CheckNewDay();
+}
+
+void MenuWnd::CheckNewDay() {
+  const int today = SignCalendar::Now().date;
+  if (today == Date_) return;
+  Date_ = today;
+  // Midnight passed on the menu: the new day's sign-in opens as it would at the menu's opening.
+  if (Leaving_ || !IsInteractive() || WndMgr::Inst()->TopWnd() != this) return;
+  IMsgResult* r = MsgSender::SendNil(MsgID::IsSignDay);
+  if (r && r->ToBool()) MsgSender::SendNil(MsgID::OpenSignWnd);
 }
 
 void MenuWnd::RefreshMoreGame(bool force) {

@@ -33,6 +33,7 @@ class MenuWnd final : public WndBase {
   void OnTab(int page);
   void Meters();
   void RefreshTabs();
+  void CheckNewDay();
 
   toolkit::UiComponent* LvPanel_ = nullptr;
   toolkit::UiObject* MoreGameBtn_ = nullptr;
@@ -45,5 +46,6 @@ class MenuWnd final : public WndBase {
   toolkit::UiProgressBar* StarBoxBar_ = nullptr;
   bool MoreForce_ = true;
   int Tick_ = 0;
+  int Date_ = 0;          // the local date of the last refresh: a new day opens the sign-in
   bool Leaving_ = false;  // a tab was chosen: the menu closes in 0.3 s
 };

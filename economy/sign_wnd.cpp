@@ -159,18 +159,33 @@ bool SignWnd::IsSignDay() {
 
 bool SignWnd::OnOpen() {
   SetTitle("每日奖励！");
-  const SignCalendar::State state = SignCalendar::Evaluate(SignCalendar::Load(), SignCalendar::Now());
+  Claiming_ = false;
+  Tick_ = 0;
   ClaimBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_ClaimBtn"));
   ClaimBtn_->SetText(LangText::Localize("领取"));
-  ClaimBtn_->onClick().Add([this](EventContext&) { OnClaim(); });
-  SetEnabled(ClaimBtn_, state.canClaim);
+  ClaimBtn_->onClick().Add([this](EventContext&) { OnClaim(1); });
+  LookAdsBtn_ = View_->GetChildAs<UiButton>("_LookAdsBtn");
+  if (LookAdsBtn_) {
+    LookAdsBtn_->SetText(LangText::Format("领取 x{0}", 2));
+    LookAdsBtn_->onClick().Add([this](EventContext&) { OnLookAds(); });
+  }
   for (size_t i = 0; i < Items_.size(); ++i)
     Items_[i] = dynamic_cast<UiComponent*>(View_->RequireChild("_Item" + std::to_string(i)));
-  DayIndex_ = state.slot;
-  DrawItems(state.canClaim);
+  DrawToday();
   Month_ = std::make_unique<SignMonthCtrl>(*this, dynamic_cast<UiComponent*>(View_->RequireChild("_Month")));
   UnblockInput();
   return RewardWnd::OnOpen();
+}
+
+void SignWnd::DrawToday() {
+  const SignCalendar::Today today = SignCalendar::Now();
+  const SignCalendar::State state = SignCalendar::Evaluate(SignCalendar::Load(), today);
+  DayIndex_ = state.slot;
+  DrawItems(state.canClaim);
+  SetEnabled(ClaimBtn_, state.canClaim && !Claiming_);
+  // Thirty minutes of unlimited lives cannot be doubled: that day has no advert claim.
+  if (LookAdsBtn_)
+    SetEnabled(LookAdsBtn_, state.canClaim && !Claiming_ && DayIndex_ != 2 && MsgSender::HasVideo());
 }
 
 void SignWnd::DrawItems(bool) {
@@ -193,16 +208,26 @@ void SignWnd::DrawItems(bool) {
   CurItem_ = Items_[static_cast<size_t>(DayIndex_)];
 }
 
-void SignWnd::OnClaim() {
+void SignWnd::OnLookAds() {
+  if (Claiming_) return;
+  MsgSender::ShowVideo([this](bool watched) {
+    if (watched && IsOpen()) OnClaim(2);
+  });
+}
+
+void SignWnd::OnClaim(int times) {
+  if (Claiming_ || !IsOpen()) return;
   const SignCalendar::Today today = SignCalendar::Now();
   const SignCalendar::State state = SignCalendar::Evaluate(SignCalendar::Load(), today);
   // The window may have stayed open across midnight: it pays what the calendar says now.
   if (!state.canClaim) {
-    SetEnabled(ClaimBtn_, false);
+    DrawToday();
     return;
   }
+  Claiming_ = true;
   DayIndex_ = state.slot;
   DrawItems(true);
+  SetEnabled(LookAdsBtn_, false);
   const Reward& r = Ladder_[static_cast<size_t>(DayIndex_)];
   UiObject* icon = CurItem_->GetChild("_Icon");
   const Vec2 start = icon ? icon->LocalToGlobal({icon->width() / 2, icon->height() / 2})
@@ -210,7 +235,7 @@ void SignWnd::OnClaim() {
   BlockInput();
   SetEnabled(ClaimBtn_, false);
   if (r.coins > 0) {
-    const int coins = r.coins;
+    const int coins = r.coins * times;
     CoinFlight(start, [this, coins] {
       UnblockInput();
       MsgSender::InCome(coins);
@@ -224,24 +249,38 @@ void SignWnd::OnClaim() {
       Close();
     });
   } else if (DayIndex_ == 4) {
-    IconFlight(start, r.icon, 2, [this] {
+    IconFlight(start, r.icon, 2 * times, [this, times] {
       UnblockInput();
-      DadadParams::BoomCount_(DadadParams::BoomCount_() + 2);
+      DadadParams::BoomCount_(DadadParams::BoomCount_() + 2 * times);
       Close();
     });
   } else if (DayIndex_ == 6) {
     UiObject* icon2 = CurItem_->GetChild("_Icon2");
     const Vec2 start2 = icon2 ? icon2->LocalToGlobal({icon2->width() / 2, icon2->height() / 2}) : start;
-    IconFlight(start2, r.icon, 2, [] { DadadParams::LightCount_(DadadParams::LightCount_() + 2); });
+    IconFlight(start2, r.icon, 2 * times,
+               [times] { DadadParams::LightCount_(DadadParams::LightCount_() + 2 * times); });
   }
   // At once, without waiting for the flights: the day counts and is stored.
   Month_->AddDay();
   SignCalendar::Store(DayIndex_, today);
 }
 
+void SignWnd::OnUpdate(int tick) {
+  RewardWnd::OnUpdate(tick);
+  if (!IsOpen() || Claiming_) return;
+  Tick_ += tick;
+  if (Tick_ < 1000) return;
+  Tick_ = 0;
+  // Midnight passed (or the clock was moved) while the window stood open, or an advert came
+  // ready: the calendar and its buttons follow.
+  DrawToday();
+}
+
 bool SignWnd::OnClose() {
   Month_.reset();
+  Claiming_ = false;
   ClaimBtn_ = nullptr;
+  LookAdsBtn_ = nullptr;
   CurItem_ = nullptr;
   Items_.fill(nullptr);
   return RewardWnd::OnClose();

@@ -65,6 +65,8 @@ class SignWnd final : public RewardWnd {
   std::string WndName_() const override { return "SignWnd"; }
   bool OnOpen() override;
   bool OnClose() override;
+  // Redraws the calendar every second while the window stands open: the local date may change.
+  void OnUpdate(int tick) override;
 
   // Whether today may still be claimed (the coin manager's IsSignDay).
   static bool IsSignDay();
@@ -74,10 +76,17 @@ class SignWnd final : public RewardWnd {
 
  private:
   void DrawItems(bool canClaim);
-  void OnClaim();
+  // Draws today's slot and the two claim buttons from the calendar as it stands now.
+  void DrawToday();
+  // Pays today's slot, `times` over (2 after a rewarded advert).
+  void OnClaim(int times);
+  void OnLookAds();
 
   std::array<toolkit::UiComponent*, 7> Items_{};
   toolkit::UiButton* ClaimBtn_ = nullptr;
+  toolkit::UiButton* LookAdsBtn_ = nullptr;  // the claim doubled by a rewarded advert
   toolkit::UiComponent* CurItem_ = nullptr;
+  int Tick_ = 0;
+  bool Claiming_ = false;
   std::unique_ptr<SignMonthCtrl> Month_;
 };

@@ -239,6 +239,10 @@ TEST_F(MenuTest, TheSignInOpensByItselfTwoSecondsAfterTheMenuOnADayWithoutOne) {
   Home();
   Do("wait 3");
   EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
+  // Midnight on the menu brings the new day's sign-in.
+  Do("clock +43200");
+  Do("wait 0.6");
+  EXPECT_EQ(Windows(), (std::vector<std::string>{"_MenuWnd", "SignWnd"}));
 }
 
 }  // namespace

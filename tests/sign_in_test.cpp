@@ -194,4 +194,48 @@ TEST_F(SignInTest, AFullBarCountsNoFurtherAndTheSeventhDayPaysCoinsAndLightnings
   EXPECT_EQ(Int("_SignMonth"), 30);
 }
 
+TEST_F(SignInTest, ARewardedAdvertDoublesTheDaysReward) {
+  struct Case {
+    const char* name;
+    int dayIndex;  // of yesterday's claim
+    int coins;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"the first day: 200 coins", -1, 200, true},
+      {"the lives day cannot be doubled", 1, 0, false},
+      {"the sixth day: 600 coins", 4, 600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> prefs = {"_SignDay=int:0", "_SignDate=int:0", "_DayIndex=int:0"};
+    if (c.dayIndex >= 0)
+      prefs = {"_SignDay=int:365", "_SignDate=int:20251231", "_DayIndex=int:" + std::to_string(c.dayIndex)};
+    Home(prefs, false);
+    for (int i = 0; i < 30 && Do("ads")["loaded"]["rewarded"].get<int>() == 0; ++i) Do("wait 1");
+    Recorder paid{MsgID::InCome, MsgID::DadadUnlimit};
+    OpenSign();
+    Do("wait 1.1");
+    const Json ad = Node("/SignWnd/_LookAdsBtn");
+    EXPECT_EQ(ad["touchable"].get<bool>() && !ad["grayed"].get<bool>(), c.offered);
+    if (c.offered) {
+      Do("tap /SignWnd/_LookAdsBtn");
+      Do("wait 10");
+      EXPECT_EQ(paid.Values(MsgID::InCome), std::vector<int>{c.coins});
+      EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
+    }
+    Do("quit");
+  }
+}
+
+TEST_F(SignInTest, AWindowOpenAtMidnightOffersTheNewDay) {
+  Home();  // signed today, 2026-01-01 at noon
+  OpenSign();
+  EXPECT_FALSE(ClaimEnabled());
+  Do("clock +43200");
+  Do("wait 1.1");
+  EXPECT_TRUE(ClaimEnabled());
+  EXPECT_EQ(Today(), "1");
+}
+
 }  // namespace
