@@ -1,6 +1,7 @@
 #include "economy/level_map.h"
 
 #include <algorithm>
+#include <any>
 #include <charconv>
 #include <string>
 
@@ -40,6 +41,19 @@ void RenderRow(int row, UiObject* item, const Progress& p) {
   auto* rowView = dynamic_cast<UiComponent*>(item);
   if (!rowView) return;
   static constexpr const char* kNames[PerRow] = {"_Btn1", "_Btn2", "_Btn3", "_Btn4"};
+  // The road winds: every other row runs from right to left, and a bend joins each row to the one
+  // below on the side where the row's first level stands.
+  const bool forward = (Rows - 1 - row) % 2 == 0;
+  if (UiObject* link = rowView->GetChild("linkL")) link->SetVisible(forward && row != Rows - 1);
+  if (UiObject* link = rowView->GetChild("linkR")) link->SetVisible(!forward);
+  // The row remembers which way its buttons stand (1 as in the package, 2 mirrored).
+  int* laidOut = std::any_cast<int>(&rowView->data);
+  if (laidOut && (*laidOut == 1) != forward) {
+    for (const char* name : kNames)
+      if (UiObject* btn = rowView->GetChild(name))
+        btn->SetXY(rowView->width() - btn->x() - btn->width(), btn->y());
+    *laidOut = forward ? 1 : 2;
+  }
   for (int col = 1; col <= PerRow; ++col) {
     auto* btn = dynamic_cast<UiComponent*>(rowView->GetChild(kNames[col - 1]));
     if (!btn) continue;

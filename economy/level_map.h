@@ -32,7 +32,8 @@ int StatusPage(int level, const Progress& p);
 // Best stars of a level, 0 to 3 (a damaged table never shows more).
 int StarPage(int level);
 
-// Draws row `row` into the map row `item`.
+// Draws row `row` into the map row `item`. A row whose data holds an int (1: its buttons stand as
+// in the package, 2: mirrored) is turned to the way its row runs.
 void RenderRow(int row, toolkit::UiObject* item, const Progress& p);
 
 }  // namespace LevelMap

@@ -82,7 +82,7 @@ bool MenuWnd::OnOpen() {
     // Recycled rows keep their listeners: the level buttons of a row are wired once, when the
     // list makes the row.
     if (!rowView->data.has_value()) {
-      rowView->data = true;
+      rowView->data = 1;  // wired, its buttons as in the package
       for (const char* name : {"_Btn1", "_Btn2", "_Btn3", "_Btn4"})
         if (UiObject* btn = rowView->GetChild(name))
           btn->onClick().Add([this](EventContext& e) { OnLevel(e); });
