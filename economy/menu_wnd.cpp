@@ -124,8 +124,8 @@ bool MenuWnd::OnOpen() {
       MsgSender::PlayClipSound("通用-点击（界面）");
       MsgSender::SendNil(id);
     });
-  Meters();
   Date_ = SignCalendar::Now().date;
+  Meters();
   // On a day not yet signed in, the calendar opens by itself.
   TweenManager::DelayedCall(2).SetTarget(this).OnComplete([this] {
     if (!IsOpen() || Leaving_) return;
