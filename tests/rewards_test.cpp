@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "frame/msg_sender.h"
 #include "frame/task_type.h"
 #include "home_fixture.h"
 
@@ -222,6 +223,35 @@ TEST_F(RewardsTest, TheFreeGiftPaysOneOfItsThreeOffersDoubledByAnAdvert) {
     EXPECT_EQ(coins.Values(MsgID::InCome), std::vector<int>{advert ? 2 * won : won});
     EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
     Do("quit");
+  }
+}
+
+TEST_F(RewardsTest, AnOpeningWithACallbackCallsItOnceWhenTheWindowCloses) {
+  Home();
+  for (const MsgID id : {MsgID::OpenOnlineGift, MsgID::OpenFreeGift}) {
+    SCOPED_TRACE(std::string(MsgIDName(id)));
+    int called = 0;
+    MsgSender::Send(MsgInt2Cb::Create(id, 0, 0, [&called] { ++called; }));
+    Do("wait 4");
+    EXPECT_EQ(called, 0);
+    if (id == MsgID::OpenFreeGift) {
+      Do("tap /FreeGiftWnd/_GiftGroup/2");
+      Do("wait 3");
+    }
+    Do("tap /" + Top() + "/_BtmPanel/_CloseBtn");
+    Do("wait 4");
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
+    // Opened again without one: nothing is called.
+    Do(std::string("send ") + std::string(MsgIDName(id)));
+    Do("wait 4");
+    if (id == MsgID::OpenFreeGift) {
+      Do("tap /FreeGiftWnd/_GiftGroup/0");
+      Do("wait 3");
+    }
+    Do("tap /" + Top() + "/_BtmPanel/_CloseBtn");
+    Do("wait 4");
+    EXPECT_EQ(called, 1);
   }
 }
 
