@@ -3,7 +3,9 @@
 #include <string>
 
 #include "economy/coin_mgr.h"
+#include "economy/dadad_box_mgr.h"
 #include "economy/heart_mgr.h"
+#include "economy/menu_mgr.h"
 #include "frame/app_param.h"
 #include "frame/lang_mgr.h"
 #include "frame/lang_text.h"
@@ -35,10 +37,11 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),   MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),      MakeMgr<GradientMgr>(),
-      MakeMgr<CoinMgr>(),    MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(),   MakeMgr<SettingMgr>(),
-      MakeMgr<GoodMgr>(),    MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),       MakeMgr<BeizerMgr>(),
-      MakeMgr<TextTipMgr>(), MakeMgr<AutoOpenMgr>(), MakeMgr<DadadEventMgr>(), MakeMgr<HeartMgr>(),
+      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),    MakeMgr<GradientMgr>(),
+      MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(), MakeMgr<SettingMgr>(),
+      MakeMgr<GoodMgr>(),     MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),     MakeMgr<BeizerMgr>(),
+      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),     MakeMgr<DadadEventMgr>(),
+      MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
   };
   return table;
 }

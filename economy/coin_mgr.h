@@ -5,10 +5,15 @@
 #include "frame/mgr.h"
 #include "frame/msg_handler.h"
 
+class FreeCoinsWnd;
+class FreeGiftWnd;
+class GiftWnd;
+class PigWnd;
 class ShopWnd;
+class SignWnd;
 
 // The one currency: keeps the coin count in the store, answers every read, spend and income, tells
-// every window's coin button of a change, and opens the shop.
+// every window's coin button of a change, and opens the shop and the reward windows.
 class CoinMgr final : public MsgHandlerBase, public IMgr {
  public:
   CoinMgr();
@@ -27,7 +32,14 @@ class CoinMgr final : public MsgHandlerBase, public IMgr {
  private:
   void StoreCount(int coins);
   void RecordFirstStart();
+  void InitRewardWnds();
 
   int CoinCount_ = 0;  // the truth; the store is written after every change
   std::unique_ptr<ShopWnd> ShopWnd_;
+  // Each made at its first opening and kept.
+  std::unique_ptr<FreeCoinsWnd> FreeCoinsWnd_;
+  std::unique_ptr<FreeGiftWnd> FreeGiftWnd_;
+  std::unique_ptr<GiftWnd> GiftWnd_;
+  std::unique_ptr<PigWnd> PigWnd_;
+  std::unique_ptr<SignWnd> SignWnd_;
 };

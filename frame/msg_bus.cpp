@@ -75,3 +75,9 @@ void MsgBus::Register(IMsgHandler* set) {
 void MsgBus::OnUpdate(int) {
   while (!Results_.empty()) PoolMgr::Return(Results_.pop_front());
 }
+
+bool MsgBus::IsHandled(MsgID id) const {
+  for (const IMsgHandler* set : HandlerSets_)
+    if (set->TryGetHandler(static_cast<uint16_t>(id))) return true;
+  return false;
+}

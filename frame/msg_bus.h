@@ -29,6 +29,9 @@ class MsgBus final : public IMgr, public IUpdatable {
   void OnUpdate(int tick) override;
 
   size_t handlerSetCount() const { return HandlerSets_.size(); }
+  // Whether some set has a handler for `id`: a sender that would leave the player nowhere
+  // without an answer asks first.
+  bool IsHandled(MsgID id) const;
 
  private:
   std::vector<IMsgHandler*> HandlerSets_;  // not owned; each set lives as long as the game

@@ -32,7 +32,7 @@ Mode::Mode(DadadBase* dadad, UiComponent* wnd) : Dadad_(dadad), Wnd_(wnd) {
   MidCtrl_ = std::make_unique<ModeAdd2>(Target_);
   StarsRoot_ = Hud_->RequireChildAs<UiComponent>("_Stars");
   // Each star mark twinkles in its graph while it is lit (the graph shows on the lit page).
-  const engine::EffectTemplate* twinkle = EffectLibrary::Find("Effect/smallstar_tx");
+  const engine::EffectTemplate* twinkle = EffectLibrary::Find("Effect/Box/smallstar_tx");
   for (const char* name : {"_Star1", "_Star2", "_Star3"}) {
     auto* star = StarsRoot_->RequireChildAs<UiComponent>(name);
     Stars_.push_back(star);

@@ -15,12 +15,8 @@ void TakeLifeAndGo(CloseStatus how) {
     MsgSender::SendNil(MsgID::DadadRestart);
     return;
   }
-  // Should no menu answer (a build without one), the level is the only screen: it starts again
-  // rather than leaving nothing on the screen.
-  if (MsgSender::SendNil(MsgID::OpenMenuWnd))
-    MsgSender::SendNil(MsgID::DadadClose);
-  else
-    MsgSender::SendNil(MsgID::DadadRestart);
+  MsgSender::SendNil(MsgID::OpenMenuWnd);
+  MsgSender::SendNil(MsgID::DadadClose);
 }
 
 // Home or restart: after the interstitial's turn, with unlimited lives at once, otherwise once the

@@ -15,6 +15,7 @@ void DriverFixture::Start(const std::vector<std::string>& extra) {
     const std::vector<std::string> given = LessonsGiven();
     args.insert(args.end(), given.begin(), given.end());
   }
+  if (!menuStarts) args.insert(args.end(), {"--pref", "_ONCE_LOAD=int:0"});
   args.insert(args.end(), extra.begin(), extra.end());
   std::string error;
   auto options = ParseDriverOptions(args, error);

@@ -13,7 +13,8 @@
 std::vector<std::string> LessonsGiven();
 
 // The whole game under the driver in this process, on a store in the test's own folder. The
-// player has passed the lessons of the first levels unless the test says otherwise.
+// player has passed the lessons of the first levels, and every start goes straight into the level
+// as a first start does, unless the test says otherwise (a later start lands on the menu).
 class DriverFixture : public ::testing::Test {
  protected:
   // Wakes the game with `extra` options besides the store.
@@ -26,6 +27,7 @@ class DriverFixture : public ::testing::Test {
   Json Do(const std::string& line);
 
   bool lessonsDue = false;  // a first start meets the lessons of levels 1 to 6
+  bool menuStarts = false;  // a start after the first lands on the menu
   TempDir dir;
   std::unique_ptr<DriverSession> session;
 };

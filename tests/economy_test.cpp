@@ -86,7 +86,7 @@ TEST_F(EconomyTest, EveryChangeSendsOneRefreshAndOneTaskReportAndIsStoredAtOnce)
   Do("relaunch");
   PastSplash();
   EXPECT_EQ(Send("GetCoin"), 320);
-  EXPECT_EQ(Do("ui /DadadWnd/_CoinBtn 0")["node"]["text"], "320");
+  EXPECT_EQ(Do("ui /_MenuWnd/_CoinBtn 0")["node"]["text"], "320");  // a later start is on the menu
 }
 
 TEST_F(EconomyTest, CoinsStayWithinNothingAndTheLargestCount) {

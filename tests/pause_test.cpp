@@ -94,21 +94,6 @@ TEST_F(PauseTest, EveryWayOutOfThePauseDoesWhatItSays) {
   }
 }
 
-// Without a menu in the build, going home starts the level again instead of leaving an empty
-// screen.
-TEST_F(PauseTest, HomeWithoutAMenuStartsTheLevelAgain) {
-  Play();
-  Do("tap /DadadWnd/_Tool/_Pause");
-  Do("wait 1");
-  // Full lives, which are not unlimited: the player is asked first.
-  Do("tap /_PauseWnd/_Menu");
-  Do("wait 1");
-  Do("tap /DadadExitWnd/_Quit");
-  Do("wait 1");
-  EXPECT_EQ(Windows(), std::vector<std::string>{"DadadWnd"});
-  EXPECT_TRUE(Playing());
-}
-
 TEST_F(PauseTest, TheSwitchesShowAndChangeSoundMusicAndVibration) {
   Play({"--pref", "_SoundValue=int:0", "--pref", "OpenVibrator=int:0"});
   Do("tap /DadadWnd/_Tool/_Pause");

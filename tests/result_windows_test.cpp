@@ -96,6 +96,9 @@ TEST_F(ResultWindowsTest, AWinShowsStarsAndBestScoreFillsTheChestsAndNextPlaysTh
   Do("wait 1.5");
   Do("relaunch");
   PastSplash();
+  // A later start lands on the menu; its play button plays the stored level.
+  Do("tap /_MenuWnd/_Lv/_Play");
+  Do("wait 1");
   EXPECT_EQ(Level()["lv"], 2);
 }
 

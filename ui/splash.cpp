@@ -40,8 +40,7 @@ void SplashWnd::StartGame() {
   MsgSender::SendNil(MsgID::AutoOpenWnd);
   // The very first start goes straight into a level; later starts open the menu.
   if (PlayerPrefsMgr::GetInt("_ONCE_LOAD", 0) != 0) {
-    // Should no menu answer (a build without one), the level is the first screen.
-    if (!MsgSender::SendNil(MsgID::OpenMenuWnd)) MsgSender::SendNil(MsgID::OpenDadadWnd);
+    MsgSender::SendNil(MsgID::OpenMenuWnd);
   } else {
     MsgSender::SendNil(MsgID::OpenDadadWnd);
     PlayerPrefsMgr::SetInt("_ONCE_LOAD", 1);

@@ -1,0 +1,67 @@
+// Every text of the home screen and its reward windows fits its box in all thirteen languages:
+// a text may shrink to its box, but never below two thirds of its size.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "frame/lang_mgr.h"
+#include "home_fixture.h"
+#include "toolkit/ui_root.h"
+#include "toolkit/ui_text.h"
+
+namespace {
+
+class HomeTextsTest : public HomeTest {
+ protected:
+  // Every shown text on the screen, checked against its box.
+  void CheckShownTexts(const std::string& where) {
+    int checked = 0;
+    std::function<void(toolkit::UiObject*)> walk = [&](toolkit::UiObject* o) {
+      if (!o->visible()) return;
+      if (auto* text = dynamic_cast<toolkit::UiText*>(o); text && !text->text().empty()) {
+        SCOPED_TRACE(where + ": " + text->name + " \"" + text->text() + "\"");
+        const toolkit::TextSize size = text->textSize();
+        const float k = toolkit::UiText::ShrinkToFit(size, text->width(), text->height());
+        EXPECT_GE(k, 0.66f) << size.width << " x " << size.height << " in " << text->width() << " x "
+                            << text->height();
+        ++checked;
+      }
+      if (auto* c = dynamic_cast<toolkit::UiComponent*>(o))
+        for (const auto& child : c->children()) walk(child.get());
+    };
+    walk(toolkit::UiRoot::Inst());
+    EXPECT_GT(checked, 3) << where;
+  }
+  void Shut(const std::string& wnd) {
+    Do("tap /" + wnd + "/_BtmPanel/_CloseBtn");
+    Do("wait 1");
+  }
+};
+
+TEST_F(HomeTextsTest, EveryHomeTextFitsItsBoxInEveryLanguage) {
+  for (const LangMgr::Language& lang : LangMgr::Languages()) {
+    SCOPED_TRACE(lang.key);
+    Home({"_DADAD_LEVEL=int:4321", "_DADAD_MAX_LEVEL=int:4999", "_Lv=int:100", "_Pig=int:700",
+          "_Star=int:100", "_WatchCount=int:2", "_SignMonth=int:15"},
+         false, {}, {"--lang", std::string(lang.key)});
+    Do("wait 3");
+    CheckShownTexts("the sign-in");
+    Shut("SignWnd");
+    CheckShownTexts("the menu");
+    for (const char* open :
+         {"OpenLvReward", "OpenStarReward", "OpenOnlineGift", "OpenPigWnd", "OpenFreeCoins"}) {
+      Do(std::string("send ") + open);
+      Do("wait 1.5");
+      CheckShownTexts(open);
+      Shut(Top());
+    }
+    Do("send OpenFreeGift");
+    Do("wait 3.5");
+    Do("tap /FreeGiftWnd/_GiftGroup/0");
+    Do("wait 3");
+    CheckShownTexts("the free gift");
+    Do("quit");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "ui/menu_tab_bar.h"
+
+#include <string>
+
+#include "frame/msg_sender.h"
+
+using namespace toolkit;
+
+bool MenuTabBar::Bind(UiComponent* menu, int page, std::function<void(int)> changed) {
+  Unbind();
+  Controller* ctrl = menu ? menu->GetController("_Status") : nullptr;
+  if (!ctrl) return false;
+  Menu_ = menu;
+  Ctrl_ = ctrl;
+  Ctrl_->SetSelectedIndex(page);
+  for (int i = 0; i < Count; ++i) {
+    UiObject* tab = menu->GetChild("_Tab" + std::to_string(i));
+    if (!tab) continue;
+    tab->onClick().Add([this, i](EventContext&) {
+      if (!Ctrl_ || Ctrl_->selectedIndex() == i) return;
+      MsgSender::PlayClipSound("通用-点击（界面）");
+      Ctrl_->SetSelectedIndex(i);
+    });
+  }
+  Ctrl_->onChanged.Add([this, changed = std::move(changed)](EventContext&) {
+    if (changed && Ctrl_) changed(Ctrl_->selectedIndex());
+  });
+  return true;
+}
+
+void MenuTabBar::Unbind() {
+  Menu_ = nullptr;
+  Ctrl_ = nullptr;
+}
+
+int MenuTabBar::page() const {
+  return Ctrl_ ? Ctrl_->selectedIndex() : Levels;
+}
+
+void MenuTabBar::Select(int page) {
+  if (Ctrl_) Ctrl_->SetSelectedIndex(page);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "toolkit/ui_component.h"
+
+// The tab bar at the foot of the home pages (the menu, the shop, the themes, the tasks and the
+// leaderboard): the component "_Menu" of package "Dadad" with its controller "_Status" and one
+// tab button "_Tab0" to "_Tab4" a page. A tap on a tab selects its page; the page that owns the
+// bar hears of the change and closes itself, and its close opens the chosen page.
+class MenuTabBar {
+ public:
+  enum Page { Levels = 0, Shop = 1, Themes = 2, Tasks = 3, Leaderboard = 4, Count = 5 };
+
+  // Binds the bar of `menu` (the "_Menu" child of a page) showing `page`; `changed` runs with the
+  // new page after every change. Returns false (and binds nothing) when `menu` has no "_Status".
+  bool Bind(toolkit::UiComponent* menu, int page, std::function<void(int)> changed);
+  void Unbind();
+  int page() const;
+  void Select(int page);
+  toolkit::Controller* controller() const { return Ctrl_; }
+
+ private:
+  toolkit::UiComponent* Menu_ = nullptr;
+  toolkit::Controller* Ctrl_ = nullptr;
+};
