@@ -23,22 +23,6 @@ int AskInt(MsgID id) {
   return r ? r->ToInt() : 0;
 }
 
-// The message that opens a tab's page from the menu.
-MsgID PageMessage(int page) {
-  switch (page) {
-    case MenuTabBar::Shop:
-      return MsgID::OpenShop;
-    case MenuTabBar::Themes:
-      return MsgID::OpenTheme;
-    case MenuTabBar::Tasks:
-      return MsgID::OpenTaskWnd;
-    case MenuTabBar::Leaderboard:
-      return MsgID::OpenPhb;
-    default:
-      return MsgID::OpenDadadWnd;
-  }
-}
-
 void SetMeter(UiProgressBar* bar, UiComponent* btn, int value, int full) {
   if (bar) bar->SetValue(value);
   if (btn)
@@ -63,7 +47,7 @@ bool MenuWnd::OnOpen() {
   }
   Tabs_.Bind(dynamic_cast<UiComponent*>(View_->GetChild("_Menu")), MenuTabBar::Levels,
              [this](int page) { OnTab(page); });
-  RefreshTabs();
+  Tabs_.RefreshTabs();
 
   // The level panel, with the progress of this moment.
   LvPanel_ = dynamic_cast<UiComponent*>(View_->RequireChild("_Lv"));
@@ -157,8 +141,7 @@ void MenuWnd::OnLevel(EventContext& e) {
 void MenuWnd::OnTab(int page) {
   if (Leaving_) return;
   // A page that nothing can open yet leaves the player on the menu.
-  MsgBus* bus = MsgBus::Inst();
-  if (page != MenuTabBar::Levels && (!bus || !bus->IsHandled(PageMessage(page)))) {
+  if (!MenuTabBar::Opens(page)) {
     Leaving_ = true;  // the tab goes back without leaving
     Tabs_.Select(MenuTabBar::Levels);
     Leaving_ = false;
@@ -167,19 +150,6 @@ void MenuWnd::OnTab(int page) {
   Leaving_ = true;
   BlockInput();
   TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete([this] { Close(); });
-}
-
-void MenuWnd::RefreshTabs() {
-  auto* menu = View_ ? dynamic_cast<UiComponent*>(View_->GetChild("_Menu")) : nullptr;
-  if (!menu) return;
-  // A page that nothing opens yet shows its tab dimmed, and the tab takes no touch.
-  static constexpr const char* kTabs[] = {"_Tab0", "_Tab1", "_Tab2", "_Tab3", "_Tab4"};
-  for (int page = MenuTabBar::Shop; page < MenuTabBar::Count; ++page)
-    if (UiObject* tab = menu->GetChild(kTabs[page])) {
-      const bool opens = MsgBus::Inst() && MsgBus::Inst()->IsHandled(PageMessage(page));
-      tab->SetGrayed(!opens);
-      tab->SetTouchable(opens);
-    }
 }
 
 void MenuWnd::OnCoinBtn() {
@@ -192,7 +162,7 @@ void MenuWnd::Meters() {
   SetMeter(StarBoxBar_, StarBoxBtn_, AskInt(MsgID::DadadGetStar), 100);
   if (GiftBtn_) OnlineGiftTimer::UpdateButton(GiftBtn_, GiftBtn_->GetController("_Status"));
   RefreshMoreGame(false);
-  RefreshTabs();
+  Tabs_.RefreshTabs();
   CheckNewDay();
 }
 

@@ -32,7 +32,6 @@ class MenuWnd final : public WndBase {
   void OnLevel(toolkit::EventContext& e);
   void OnTab(int page);
   void Meters();
-  void RefreshTabs();
   void CheckNewDay();
 
   toolkit::UiComponent* LvPanel_ = nullptr;

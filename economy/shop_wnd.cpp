@@ -13,20 +13,15 @@ using namespace toolkit;
 bool ShopWnd::OnOpen() {
   FreeTaken_ = false;
   Leaving_ = false;
-  auto* menu = View_->RequireChildAs<UiComponent>("_Menu");
-  MenuCtrl_ = menu->GetController("_Status");
-  if (!MenuCtrl_) throw std::logic_error("the shop's tab bar has no controller _Status");
-  MenuCtrl_->SetSelectedIndex(kShopPage);
-  // Each tab "_Tab0" to "_Tab4" turns the bar to its page.
-  for (int page = 0; page < static_cast<int>(MenuCtrl_->pages().size()); ++page)
-    if (UiObject* tab = menu->GetChild("_Tab" + std::to_string(page)))
-      tab->onClick().Add([this, page](EventContext&) { MenuCtrl_->SetSelectedIndex(page); });
-  MenuCtrl_->onChanged.Add([this](EventContext&) {
-    if (Leaving_) return;
-    Leaving_ = true;
-    BlockInput();
-    TweenManager::DelayedCall(0.3f).SetTarget(View_.get()).OnComplete([this] { Close(); });
-  });
+  // The tab bar of the home pages: choosing another page closes the shop, whose close opens it.
+  if (!Tabs_.Bind(View_->RequireChildAs<UiComponent>("_Menu"), MenuTabBar::Shop, [this](int) {
+        if (Leaving_) return;
+        Leaving_ = true;
+        BlockInput();
+        TweenManager::DelayedCall(0.3f).SetTarget(View_.get()).OnComplete([this] { Close(); });
+      }))
+    throw std::logic_error("the shop's tab bar has no controller _Status");
+  Tabs_.RefreshTabs();
   InitAdsItem();
   return WndBase::OnOpen();
 }
@@ -63,16 +58,16 @@ void ShopWnd::OnAdsItem() {
 }
 
 void ShopWnd::OnCoinBtn() {
-  if (MenuCtrl_) MenuCtrl_->SetSelectedIndex(kShopPage);
+  Tabs_.Select(MenuTabBar::Shop);
 }
 
 bool ShopWnd::OnClose() {
   if (IsOpen()) {
     // The menu opens the window of the chosen tab.
-    MsgSender::SendInt2(MsgID::SwitchMenu, MenuCtrl_ ? MenuCtrl_->selectedIndex() : kShopPage, 1);
+    MsgSender::SendInt2(MsgID::SwitchMenu, Tabs_.page(), 1);
     if (!FreeTaken_ && MsgSender::HasVideo()) MsgSender::SendNil(MsgID::OpenFreeCoins);
   }
-  MenuCtrl_ = nullptr;
+  Tabs_.Unbind();
   Shop_ = nullptr;
   FreeNumLab_ = nullptr;
   return WndBase::OnClose();

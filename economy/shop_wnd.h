@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/menu_tab_bar.h"
 #include "ui/wnd_base.h"
 
 // The shop page of the main menu. Its earned item pays coins for a rewarded advert; its tab bar
 // is the menu's, and choosing another tab leaves the shop for that page.
 class ShopWnd final : public WndBase {
  public:
-  static constexpr int kShopPage = 1;  // the tab bar: 0 levels, 1 shop, 2 themes, 3 tasks, 4 leaderboard
   static constexpr int kAdvertCoins = 100;
 
   std::string PkgName_() const override { return "Dadad"; }
@@ -25,6 +25,6 @@ class ShopWnd final : public WndBase {
 
   toolkit::UiComponent* Shop_ = nullptr;
   toolkit::UiObject* FreeNumLab_ = nullptr;
-  toolkit::Controller* MenuCtrl_ = nullptr;
+  MenuTabBar Tabs_;
   bool Leaving_ = false;  // a tab was chosen: the shop closes shortly
 };

@@ -360,13 +360,13 @@ TEST_F(EconomyWindowsTest, LeavingTheShopWithoutItsAdvertCoinsOffersTheFreeCoins
   Do("wait 0.5");
   Values freeCoins(MsgID::OpenFreeCoins);
   SwitchWatch menu;
-  Do("tap /ShopWnd/_Menu/_Tab3");
+  Do("tap /ShopWnd/_Menu/_Tab0");
   Do("wait 0.2");
   EXPECT_TRUE(Has("ShopWnd"));  // it leaves 0.3 s after the tab, taking no touch meanwhile
   EXPECT_FALSE(session->Handle("tap /ShopWnd/_Menu/_Tab2").value("ok", false));
   Do("wait 1");
   EXPECT_FALSE(Has("ShopWnd"));
-  EXPECT_EQ(menu.pages, std::vector<int>{3});
+  EXPECT_EQ(menu.pages, std::vector<int>{0});
   EXPECT_EQ(freeCoins.count, 1);
 }
 

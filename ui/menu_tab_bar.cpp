@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/msg_bus.h"
 #include "frame/msg_sender.h"
 
 using namespace toolkit;
@@ -39,4 +40,35 @@ int MenuTabBar::page() const {
 
 void MenuTabBar::Select(int page) {
   if (Ctrl_) Ctrl_->SetSelectedIndex(page);
+}
+
+MsgID MenuTabBar::PageMessage(int page) {
+  switch (page) {
+    case Shop:
+      return MsgID::OpenShop;
+    case Themes:
+      return MsgID::OpenTheme;
+    case Tasks:
+      return MsgID::OpenTaskWnd;
+    case Leaderboard:
+      return MsgID::OpenPhb;
+    default:
+      return MsgID::OpenDadadWnd;
+  }
+}
+
+bool MenuTabBar::Opens(int page) {
+  if (page == Levels) return true;
+  MsgBus* bus = MsgBus::Inst();
+  return bus && bus->IsHandled(PageMessage(page));
+}
+
+void MenuTabBar::RefreshTabs() {
+  if (!Menu_) return;
+  for (int page = Shop; page < Count; ++page)
+    if (UiObject* tab = Menu_->GetChild("_Tab" + std::to_string(page))) {
+      const bool opens = Opens(page);
+      tab->SetGrayed(!opens);
+      tab->SetTouchable(opens);
+    }
 }

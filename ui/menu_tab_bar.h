@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "frame/msg_id.h"
 #include "toolkit/ui_component.h"
 
 // The tab bar at the foot of the home pages (the menu, the shop, the themes, the tasks and the
@@ -17,6 +18,12 @@ class MenuTabBar {
   // new page after every change. Returns false (and binds nothing) when `menu` has no "_Status".
   bool Bind(toolkit::UiComponent* menu, int page, std::function<void(int)> changed);
   void Unbind();
+  // The message that opens a page from the bar.
+  static MsgID PageMessage(int page);
+  // Whether something answers the page's message (the level page always opens).
+  static bool Opens(int page);
+  // Dims the tabs of pages nothing opens yet; their tabs take no touch.
+  void RefreshTabs();
   int page() const;
   void Select(int page);
   toolkit::Controller* controller() const { return Ctrl_; }
