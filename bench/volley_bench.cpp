@@ -12,6 +12,7 @@
 #include "bench/alloc_counter.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
+#include "frame/msg_handler.h"
 
 namespace {
 
@@ -23,6 +24,18 @@ constexpr const char* kLevel =
     "10,1 10,1 10,1 10,2 10,3 10,4\n"
     "10,0 10,0 10,0 10,0 10,0 10,0\n10,0 10,0 10,0 10,0 10,0 10,0\n10,0 10,0 10,0 10,0 10,0 10,0\n"
     "10,0 10,0 10,0 10,0 10,0 10,0\n10,0 10,0 10,0 10,0 10,0 10,0\n";
+
+// Notes when the bonus has ended: the win window is asked for.
+class BonusEnd : public MsgHandlerBase {
+ public:
+  BonusEnd() {
+    Listen(MsgID::OpenDadadOverWnd, [this](IMsg*) -> IMsgResult* {
+      ended = true;
+      return nullptr;
+    });
+  }
+  bool ended = false;
+};
 
 void BM_WinVolleyFrame(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("pelmora-bench-volley-" + std::to_string(getpid()));
@@ -37,22 +50,29 @@ void BM_WinVolleyFrame(benchmark::State& state) {
   constexpr int kFrames = 750;
   auto win = [&] {
     session->Handle("send DadadRestart");
-    session->Handle("wait 0.5");
+    session->Handle("wait 3");  // the goal intro, then the level starts
     session->Handle("drag 0 1 2");
   };
   for (int round = 0; round < 8; ++round) {  // the pools grow to their peak
     win();
     session->RunFrames(kFrames, 16);
   }
+  // Counted up to the frame that asks for the win window, whose opening is the next step of the
+  // level's road and not part of the bonus.
   int64_t frames = 0, made = 0;
   for (auto _ : state) {
     state.PauseTiming();
     win();
     state.ResumeTiming();
-    const int64_t before = gHeapAllocations.load();
-    session->RunFrames(kFrames, 16);
-    made += gHeapAllocations.load() - before;
-    frames += kFrames;
+    BonusEnd end;
+    for (int k = 0; k < kFrames; ++k) {
+      const int64_t before = gHeapAllocations.load();
+      session->RunFrames(1, 16);
+      if (end.ended) break;
+      made += gHeapAllocations.load() - before;
+      ++frames;
+    }
+    session->RunFrames(60, 16);
   }
   state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
