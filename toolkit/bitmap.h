@@ -33,4 +33,13 @@ class Bitmap {
 
 using BitmapPtr = std::shared_ptr<const Bitmap>;
 
+// A block of whole pixels of a bitmap.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Scales the block `from` of `source` into the block `to` of `target`, sampling linearly between
+// the pixels of `from` (as a renderer's linear scaling does) and never outside it.
+void ScaleInto(const Bitmap& source, PixelRect from, Bitmap& target, PixelRect to);
+
 }  // namespace toolkit

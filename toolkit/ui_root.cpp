@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/run_state.h"
+#include "toolkit/shape_cache.h"
 #include "toolkit/transition.h"
 #include "toolkit/ui_services.h"
 
@@ -119,9 +120,11 @@ void UiRoot::Update(float dt) {
 }
 
 void UiRoot::Render(Canvas& canvas, float pixelScale, Vec2 offset) {
-  DrawContext ctx{canvas, pixelScale, UiServices::Get().text, std::move(vertices_), std::move(indices_)};
+  DrawContext ctx{canvas,   pixelScale, UiServices::Get().text, std::move(vertices_), std::move(indices_),
+                  ++frames_};
   const Matrix world = Matrix::Translate(offset.x, offset.y) * Matrix::Scale(pixelScale, pixelScale);
   DrawChildren(ctx, world, 1, false);
+  ShapeCache::Get().EndFrame();
   vertices_ = std::move(ctx.vertices);
   indices_ = std::move(ctx.indices);
 }
