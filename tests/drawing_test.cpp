@@ -2,8 +2,11 @@
 // stand at on screen, and look as they did when drawn as triangles or scaled every frame.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/offscreen.h"
 #include "test_support.h"
+#include "toolkit/recorded_frame.h"
 #include "toolkit/shape_cache.h"
 #include "toolkit/ui_graph.h"
 #include "toolkit/ui_image.h"
@@ -189,6 +192,37 @@ TEST(ImagePictureTest, AnImageIsOnePictureAtItsDrawnSizeExceptWhileItsSizeKeepsC
   EXPECT_LE(made, 3);
   EXPECT_NE(plain.AtSize({75, 75}, 1, false, 60), nullptr);  // held still: its own picture again
   UiServices::Get().images = nullptr;
+}
+
+// A frame that draws what the one before drew is told apart from one where anything moved, was
+// recoloured or faded.
+TEST(RecordedFrameTest, AFrameLikeThePreviousIsToldApartAndReplaysAsDrawn) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  UiRoot root;
+  auto graph = UiGraph::Create();
+  graph->SetXY(20, 30);
+  graph->SetSize(100, 60);
+  graph->radius = 10;
+  root.AddChild(graph);
+  RecordedFrame frame(200, 200);
+  auto record = [&] {
+    frame.Begin(200, 200, 0);
+    root.Render(frame, 1, {0, 0});
+    return frame.changed();
+  };
+  EXPECT_TRUE(record());
+  EXPECT_FALSE(record());
+  const std::vector<std::function<void()>> changes = {[&] { graph->SetXY(21, 30); },
+                                                      [&] {
+                                                        graph->fillTop = {10, 20, 30, 255};
+                                                      },
+                                                      [&] { graph->SetAlpha(0.5f); }};
+  for (const auto& change : changes) {
+    change();
+    EXPECT_TRUE(record());
+    EXPECT_FALSE(record());
+  }
 }
 
 }  // namespace
