@@ -163,8 +163,10 @@ bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Verte
   for (int i = 1; i < 4; ++i)
     if (!(v[i].color == tint)) return false;
   const float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = v[2].pos.x, y1 = v[2].pos.y;
-  if (x0 != std::floor(x0) || y0 != std::floor(y0) || std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f)
-    return false;
+  // A copy at a fraction of a pixel lands where the renderer puts it: on the whole pixel it starts
+  // in (rounded towards zero; left of or above the target only whole pixels are taken here).
+  const bool whole = x0 == std::floor(x0) && y0 == std::floor(y0);
+  if (!(std::fabs(x0) < 1e6f && std::fabs(y0) < 1e6f) || (!whole && (x0 < 0 || y0 < 0))) return false;
   if (v[1].pos.x != x1 || v[1].pos.y != y0 || v[3].pos.x != x0 || v[3].pos.y != y1) return false;
   if (x1 - x0 != static_cast<float>(bitmap.width()) || y1 - y0 != static_cast<float>(bitmap.height()))
     return false;
@@ -172,7 +174,7 @@ bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Verte
       v[1].uv.y != 0 || v[3].uv.x != 0 || v[3].uv.y != 1)
     return false;
   // The part inside the clip and the surface.
-  int left = static_cast<int>(x0), top = static_cast<int>(y0);
+  int left = static_cast<int>(x0), top = static_cast<int>(y0);  // rounded down, as the renderer does
   int right = left + bitmap.width(), bottom = top + bitmap.height();
   int cl = 0, ct = 0, cr = target_->w, cb = target_->h;
   if (!clips_.empty()) {
