@@ -134,6 +134,29 @@ TEST(ShapePictureTest, LookalikeShapesShareAPictureThatGoesWhenNoLongerDrawn) {
   EXPECT_EQ(ShapeCache::Get().size(), 1u);
 }
 
+// A shape whose size changes every frame (a scale animation) makes no picture for each size; once
+// its size holds, it has one.
+TEST(ShapePictureTest, AScaleAnimationMakesNoPicturePerFrame) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  UiRoot root;
+  auto button = UiGraph::Create();
+  button->SetXY(40, 40);
+  button->SetSize(200, 80);
+  button->radius = 20;
+  root.AddChild(button);
+  Offscreen screen(300, 200);
+  screen.Render(root, 1);
+  EXPECT_EQ(ShapeCache::Get().size(), 1u);  // shown still: its picture at once
+  for (int i = 1; i <= 20; ++i) {
+    button->SetScale(1 + 0.01f * i, 1 + 0.01f * i);
+    screen.Render(root, 1);
+  }
+  EXPECT_EQ(ShapeCache::Get().size(), 1u);
+  for (int i = 0; i < 4; ++i) screen.Render(root, 1);
+  EXPECT_EQ(ShapeCache::Get().size(), 2u);
+}
+
 // Decodes every file as a 40 x 40 bitmap image of four coloured quarters with a white border of 4.
 class QuartersDecoder final : public ImageDecoder {
  public:

@@ -92,10 +92,22 @@ void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
       look.pixelWidth = ImageItem::DecodePixels(std::floor(w_ * look.scaleX));
       look.pixelHeight = ImageItem::DecodePixels(std::floor(h_ * look.scaleY));
     }
+    // A size that changed in the last few frames is an animation, unless nothing but the size
+    // had been seen before (the first frame of a shape gets its picture at once).
+    ShapeLook resized = look;
+    resized.scaleX = seen_.scaleX, resized.scaleY = seen_.scaleY;
+    resized.pixelWidth = seen_.pixelWidth, resized.pixelHeight = seen_.pixelHeight;
+    const bool sizeOnly = seenOnce_ && !(look == seen_) && resized == seen_;
+    if (!seenOnce_ || !(look == seen_)) {
+      seenSince_ = sizeOnly ? ctx.frame : ctx.frame - kSteadyFrames;
+      seen_ = look;
+      seenOnce_ = true;
+    }
+    const bool animating = ctx.frame - seenSince_ < kSteadyFrames;
     const int most = ImageItem::kMaxDecodePixels;
     if (!(std::fabs(box.x) < 1e7f && std::fabs(box.y) < 1e7f) || look.pixelWidth > most ||
-        look.pixelHeight > most) {
-      // Larger than any picture we keep: the triangles are cut to the screen instead.
+        look.pixelHeight > most || animating) {
+      // Larger than any picture we keep, or changing size: the triangles, cut to the screen.
       DrawShapeTriangles(ctx, world, look, alpha, false);
     } else if (look.pixelWidth > 0 && look.pixelHeight > 0) {
       const Color tint = WithAlpha({255, 255, 255, 255}, alpha);

@@ -44,6 +44,13 @@ class UiGraph : public UiObject {
 
  private:
   std::shared_ptr<GraphContent> content_;
+  // While the shape's drawn size keeps changing (a scale animation) it is drawn as triangles, as
+  // a picture for each size would be made once and drawn once; once the size has held for a few
+  // frames it is drawn from its picture.
+  static constexpr int64_t kSteadyFrames = 3;
+  mutable ShapeLook seen_;         // the look drawn last
+  mutable int64_t seenSince_ = 0;  // the draw pass from which it has been drawn
+  mutable bool seenOnce_ = false;
 };
 
 // Draws `look` (its design size) under `world` as triangles of its outline, the fill's gradient in
