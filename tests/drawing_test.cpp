@@ -246,6 +246,16 @@ TEST(RecordedFrameTest, AFrameLikeThePreviousIsToldApartAndReplaysAsDrawn) {
     EXPECT_TRUE(record());
     EXPECT_FALSE(record());
   }
+  // The pictures it recorded stay while the frame may be replayed, even when their cache lets go.
+  auto picture = std::make_shared<Bitmap>(4, 4);
+  std::weak_ptr<const Bitmap> watched = picture;
+  frame.Begin(200, 200, 0);
+  DrawContext ctx{frame};
+  DrawQuad(ctx, Matrix{}, {0, 0, 4, 4}, picture.get(), {0, 0, 1, 1}, {});
+  picture.reset();
+  EXPECT_FALSE(watched.expired());
+  frame.Begin(200, 200, 0);
+  EXPECT_TRUE(watched.expired());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ void RecordedFrame::Begin(int width, int height, uint64_t extra) {
   width_ = width;
   height_ = height;
   calls_.clear();
+  held_.clear();
   vertices_.clear();
   indices_.clear();
   Mix(&width, sizeof width);
@@ -32,6 +33,8 @@ void RecordedFrame::DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, 
                     {}});
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
   indices_.insert(indices_.end(), indices, indices + indexCount);
+  if (bitmap)
+    if (auto shared = bitmap->weak_from_this().lock()) held_.push_back(std::move(shared));
   const uint64_t id = bitmap ? bitmap->id() : 0;
   Mix(&id, sizeof id);
   for (int i = 0; i < vertexCount; ++i) {

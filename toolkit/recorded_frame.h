@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "toolkit/canvas.h"
@@ -10,7 +11,8 @@ namespace toolkit {
 // A frame's drawing kept instead of drawn: what the tree draws is recorded, told apart from the
 // previous frame's by a signature of every call (bitmaps by id, corners, colours, clips), and
 // drawn onto the real canvas only when it differs. A screen where nothing moves is not drawn
-// again. The bitmaps recorded must live until the frame is replayed (the caches keep them).
+// again. The frame holds on to the shared bitmaps it recorded until the next one begins (a cache
+// may let one go while the frame is drawn); others must outlive it.
 class RecordedFrame final : public Canvas {
  public:
   RecordedFrame(int width, int height) : width_(width), height_(height) {}
@@ -45,6 +47,7 @@ class RecordedFrame final : public Canvas {
   std::vector<Call> calls_;
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<std::shared_ptr<const Bitmap>> held_;
   uint64_t hash_ = 0, previous_ = 0;
 };
 

@@ -11,7 +11,8 @@ SDL's dummy audio device. Measured:
     own creation (the game's --report-startup line; a build without it shows "-");
   - peak memory: the process's peak resident set (VmHWM) after the start and the idle period;
   - idle load: the processor time of every thread of the process while the level screen stands
-    still for --seconds, as a share of one core.
+    still (from --settle seconds after the start, for --seconds: before the board's hint begins to
+    pulse after ten seconds without a touch), as a share of one core.
 """
 import argparse
 import os
@@ -81,8 +82,8 @@ def run(game, settle, seconds):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game", action="append", help="a pelmora executable (repeatable)")
-    parser.add_argument("--settle", type=float, default=10, help="seconds from the start to the idle period")
-    parser.add_argument("--seconds", type=float, default=10, help="length of the idle period")
+    parser.add_argument("--settle", type=float, default=5, help="seconds from the start to the idle period")
+    parser.add_argument("--seconds", type=float, default=5, help="length of the idle period")
     args = parser.parse_args()
     games = args.game or [os.path.join(os.path.dirname(__file__), "..", "build", "bin", "pelmora")]
     results = [run(g, args.settle, args.seconds) for g in games]
