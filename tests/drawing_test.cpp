@@ -157,6 +157,52 @@ TEST(ShapePictureTest, AScaleAnimationMakesNoPicturePerFrame) {
   EXPECT_EQ(ShapeCache::Get().size(), 2u);
 }
 
+// Counts its draws.
+class Counted final : public UiObject {
+ public:
+  void Draw(DrawContext&, const Matrix&, float, bool) const override { ++draws; }
+  mutable int draws = 0;
+};
+
+// A window over the whole screen with an opaque backdrop hides the windows below it: they are not
+// drawn. A see-through, faded, moved or smaller backdrop hides nothing.
+TEST(CoveredWindowTest, WindowsUnderAnOpaqueFullScreenWindowAreNotDrawn) {
+  struct Case {
+    const char* what;
+    Color fill;
+    float alpha, x, w;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"opaque", {20, 20, 40, 255}, 1, 0, 300, true},    {"see-through", {20, 20, 40, 242}, 1, 0, 300, false},
+      {"faded", {20, 20, 40, 255}, 0.9f, 0, 300, false}, {"moving in", {20, 20, 40, 255}, 1, 12, 300, false},
+      {"narrower", {20, 20, 40, 255}, 1, 0, 280, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::RunState run;
+    engine::RunState::Scope scope(run);
+    UiRoot root;
+    root.SetContentScale(1, 300, 200);
+    auto below = UiComponent::Create();
+    auto probe = std::make_shared<Counted>();
+    below->AddChild(probe);
+    root.AddChild(below);
+    auto window = UiComponent::Create();
+    window->SetSize(300, 200);
+    window->SetXY(c.x, 0);
+    window->SetAlpha(c.alpha);
+    auto backdrop = UiGraph::Create();
+    backdrop->SetSize(c.w, 200);
+    backdrop->SetColor(c.fill);
+    window->AddChild(backdrop);
+    root.AddChild(window);
+    Offscreen screen(300, 200);
+    screen.Render(root, 1);
+    EXPECT_EQ(probe->draws, c.hidden ? 0 : 1);
+  }
+}
+
 // Decodes every file as a 40 x 40 bitmap image of four coloured quarters with a white border of 4.
 class QuartersDecoder final : public ImageDecoder {
  public:
