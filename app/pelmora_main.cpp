@@ -1,5 +1,6 @@
 // The desktop game: a real window, real sound, the store in the user's data folder.
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -22,13 +23,15 @@ void OnSignal(int) {
 }
 
 void Usage() {
-  std::fprintf(stderr, "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR]\n");
+  std::fprintf(stderr, "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR] [--report-startup]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto startedAt = std::chrono::steady_clock::now();
   DesktopOptions options;
+  bool reportStartup = false;
   options.assets = PELMORA_ASSETS_DIR;
   options.dataDir = DefaultDataDir();
   for (int i = 1; i < argc; ++i) {
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
       options.overlay = argv[++i];
     else if (!std::strcmp(argv[i], "--data") && hasValue)
       options.dataDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--report-startup"))
+      reportStartup = true;
     else {
       Usage();
       return 2;
@@ -50,6 +55,8 @@ int main(int argc, char** argv) {
   DesktopDisplay display;
   DesktopWindowOptions screen;
   screen.display = &display;
+  screen.startedAt = startedAt;
+  screen.reportStartup = reportStartup;
   GameSetup setup;
   try {
     RequireGameAssets(engine::Assets(options.assets, options.overlay));

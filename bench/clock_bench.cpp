@@ -26,5 +26,3 @@ void BM_ClockFrame(benchmark::State& state) {
 BENCHMARK(BM_ClockFrame)->Arg(100)->Arg(1000)->Arg(10000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
-// The UI's frame: tweens, transitions and drawing of a screen with several open windows into the
-// offscreen surface; and a virtual list of 5000 rows scrolling.
+// The UI's frame: tweens, transitions and drawing into the offscreen surface of the board screen,
+// of a screen with several open windows, and of a virtual list of 5000 rows scrolling.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,6 +28,35 @@ class CopyWnd final : public WndBase {
   std::string PkgName_() const override { return "Dadad"; }
   std::string WndName_() const override { return "StopWnd"; }
 };
+
+// One frame of the board screen of the first level (where the first launch goes), at rest.
+void BM_BoardScreenFrame(benchmark::State& state) {
+  const fs::path store =
+      fs::temp_directory_path() / ("pelmora-bench-screen-" + std::to_string(getpid()) + ".db");
+  std::string error;
+  auto options = ParseDriverOptions({"--store", store.string()}, error);
+  {
+    DriverSession session(std::move(*options));
+    session.Handle("frames 1");
+    session.Handle("wait 4");
+    toolkit::UiRoot& root = *toolkit::UiRoot::Inst();
+    Offscreen screen(720, 1280);
+    for (int i = 0; i < 3; ++i) {
+      root.Update(0.016f);
+      screen.Render(root, 1);
+    }
+    {
+      AllocCounter allocs(state);
+      for (auto _ : state) {
+        root.Update(0.016f);
+        screen.Render(root, 1);
+      }
+    }
+  }
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store.string() + suffix, ec);
+}
+BENCHMARK(BM_BoardScreenFrame)->Unit(benchmark::kMillisecond);
 
 void BM_UiFrameWithWindows(benchmark::State& state) {
   const fs::path store = fs::temp_directory_path() / ("pelmora-bench-ui-" + std::to_string(getpid()) + ".db");

@@ -1,5 +1,6 @@
 #include "frame/msg_bus.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -44,11 +45,17 @@ IMsgResult* MsgBus::Dispatch(IMsg* msg, bool keepResult) {
   CheckKind(msg);
   IMsgResult* answer = nullptr;
   const uint16_t id = static_cast<uint16_t>(msg->GetID());
-  // The length is read again at every step: a set that joins during this dispatch is visited too.
-  for (size_t i = 0; i < HandlerSets_.size(); ++i) {
-    const MsgHandler* handler = HandlerSets_[i]->TryGetHandler(id);
-    if (!handler) continue;
-    IMsgResult* result = (*handler)(msg);
+  // The row is read again at every step: a handler may add handlers (and sets) while it runs. One
+  // added by a set after the one being called is called too; one before it is not (the row moves
+  // it past, and the set order tells it was passed).
+  bool called = false;
+  uint32_t lastSlot = 0;
+  for (size_t i = 0; id < Table_.size() && i < Table_[id].size(); ++i) {
+    const Entry entry = Table_[id][i];
+    if (called && entry.slot <= lastSlot) continue;
+    called = true;
+    lastSlot = entry.slot;
+    IMsgResult* result = (*entry.handler)(msg);
     if (!keepResult) {
       PoolMgr::Return(result);
       result = MsgRstInt::Zero();
@@ -64,6 +71,19 @@ IMsgResult* MsgBus::Send(IMsg* msg, bool keepResult) {
   MsgBus* bus = Inst();
   if (!bus) throw std::logic_error("a message was sent before the bus exists");
   return bus->Dispatch(msg, keepResult);
+}
+
+void MsgBus::AddHandlerSet(IMsgHandler* set) {
+  HandlerSets_.push_back(set);
+  set->JoinedBus(*this, static_cast<uint32_t>(HandlerSets_.size() - 1));
+}
+
+void MsgBus::Enter(uint32_t slot, uint16_t id, const MsgHandler* handler) {
+  if (id >= Table_.size()) Table_.resize(static_cast<size_t>(id) + 1);
+  std::vector<Entry>& row = Table_[id];
+  auto at =
+      std::upper_bound(row.begin(), row.end(), slot, [](uint32_t s, const Entry& e) { return s < e.slot; });
+  row.insert(at, {slot, handler});
 }
 
 void MsgBus::Register(IMsgHandler* set) {

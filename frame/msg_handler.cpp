@@ -19,7 +19,14 @@ void MsgHandlerBase::RegisterToBus() {
 }
 
 void MsgHandlerBase::AddHandler(MsgID id, MsgHandler handler) {
-  Handlers_.try_emplace(static_cast<uint16_t>(id), std::move(handler));
+  auto [it, added] = Handlers_.try_emplace(static_cast<uint16_t>(id), std::move(handler));
+  if (added && Bus_) Bus_->Enter(BusSlot_, it->first, &it->second);
+}
+
+void MsgHandlerBase::JoinedBus(MsgBus& bus, uint32_t slot) {
+  Bus_ = &bus;
+  BusSlot_ = slot;
+  for (const auto& [id, handler] : Handlers_) bus.Enter(slot, id, &handler);
 }
 
 const MsgHandler* MsgHandlerBase::TryGetHandler(uint16_t id) const {

@@ -10,12 +10,17 @@
 // A handler answers a message with a result, or with null for no result.
 using MsgHandler = std::function<IMsgResult*(IMsg*)>;
 
+class MsgBus;
+
 // A set of handlers keyed by message identifier.
 class IMsgHandler {
  public:
   virtual ~IMsgHandler() = default;
   // The handler for `id`, or null when the set has none.
   virtual const MsgHandler* TryGetHandler(uint16_t id) const = 0;
+  // The set has joined `bus` as its `slot`-th set: it enters every handler it has, and every one
+  // it adds later, into the bus's table (MsgBus::Enter).
+  virtual void JoinedBus(MsgBus& bus, uint32_t slot) = 0;
 };
 
 // The base of every manager that receives messages. Every set answers ChangeTheme through
@@ -32,6 +37,7 @@ class MsgHandlerBase : public IMsgHandler {
   // Adds a handler; an identifier already present keeps its first handler.
   void AddHandler(MsgID id, MsgHandler handler);
   const MsgHandler* TryGetHandler(uint16_t id) const override;
+  void JoinedBus(MsgBus& bus, uint32_t slot) override;
 
  protected:
   // For a set that joins the bus later, or not at all (the manager registry, which exists
@@ -46,5 +52,10 @@ class MsgHandlerBase : public IMsgHandler {
     AddHandler(id, [self = static_cast<Self*>(this), method](IMsg* m) { return (self->*method)(m); });
   }
 
+  // Node-based: a handler stays where it is while others are added, so the bus keeps its address.
   std::unordered_map<uint16_t, MsgHandler> Handlers_;
+
+ private:
+  MsgBus* Bus_ = nullptr;  // the bus the set joined, or null
+  uint32_t BusSlot_ = 0;   // its place among the bus's sets
 };

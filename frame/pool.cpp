@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/engine.h"
 #include "engine/run_state.h"
@@ -56,7 +57,13 @@ void PoolMgr::Shutdown() {
   Registry().reset();
 }
 
+size_t PoolMgr::NextKindNumber() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 PoolBase* PoolMgr::AddPool(std::unique_ptr<PoolBase> pool) {
+  Pools_[pool->Type_] = pool.get();
   owned_.push_back(std::move(pool));
   return owned_.back().get();
 }
@@ -68,7 +75,7 @@ PoolBase* PoolMgr::Find(std::type_index type) const {
 
 void PoolMgr::Return(IPoolable* obj) {
   if (!obj) return;
-  PoolBase* pool = Instance().Find(obj->PoolType_);
+  PoolBase* pool = obj->Pool_ ? obj->Pool_ : Instance().Find(obj->PoolType_);
   if (!pool) {
     std::string line = "pools not have type list " + KindName(typeid(*obj));
     if (engine::Engine::Exists()) engine::Engine::Inst().log().Warning(line);

@@ -7,6 +7,8 @@
 
 #include "frame/ring_queue.h"
 
+class PoolBase;
+
 // An object that lives in a pool: reset and kept for reuse instead of being destroyed.
 class IPoolable {
  public:
@@ -17,6 +19,7 @@ class IPoolable {
   virtual void Dispose() {}
 
   std::type_index PoolType_ = typeid(void);  // the concrete kind, set by the pool that made it
+  PoolBase* Pool_ = nullptr;                 // the pool that made it (it lives as long as the pool)
   bool Reseted_ = false;                     // true while the object lies in a free queue
 };
 
@@ -56,6 +59,7 @@ class TypePool final : public PoolBase {
       ++Created_;
       obj = Adopt(std::unique_ptr<IPoolable>(new T()));
       obj->PoolType_ = typeid(T);
+      obj->Pool_ = this;
     } else {
       obj = Free_.pop_front();
     }
@@ -71,8 +75,11 @@ class PoolMgr {
 
   template <class T>
   static T* Get() {
-    PoolBase*& pool = Instance().Pools_[typeid(T)];
-    if (!pool) pool = Instance().AddPool(std::make_unique<TypePool<T>>());
+    PoolMgr& pools = Instance();
+    const size_t kind = KindNumber<T>();
+    if (kind >= pools.ByKind_.size()) pools.ByKind_.resize(kind + 1, nullptr);
+    PoolBase*& pool = pools.ByKind_[kind];
+    if (!pool) pool = pools.AddPool(std::make_unique<TypePool<T>>());
     return static_cast<T*>(pool->Get());
   }
 
@@ -88,6 +95,16 @@ class PoolMgr {
  private:
   PoolBase* AddPool(std::unique_ptr<PoolBase> pool);
 
-  std::unordered_map<std::type_index, PoolBase*> Pools_;
+  // One number per kind for the whole process (a property of the program, not of a run): the
+  // pool of a kind is found by it without hashing the kind.
+  static size_t NextKindNumber();
+  template <class T>
+  static size_t KindNumber() {
+    static const size_t number = NextKindNumber();
+    return number;
+  }
+
+  std::vector<PoolBase*> ByKind_;                         // by kind number; null before first use
+  std::unordered_map<std::type_index, PoolBase*> Pools_;  // by kind, for Find
   std::vector<std::unique_ptr<PoolBase>> owned_;
 };

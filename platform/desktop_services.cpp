@@ -17,12 +17,29 @@ namespace {
 constexpr int kChannels = 16;
 constexpr int kReserved = 2;  // channels kept for the looping sources
 
+// A sound file, decoded whole the first time it plays as an effect, or streamed from the file
+// while it plays as music (never decoded whole).
 class MixerClip final : public engine::AudioClip {
  public:
-  MixerClip(std::string name, std::filesystem::path file, Mix_Chunk* chunk)
-      : AudioClip(std::move(name), std::move(file)), chunk(chunk) {}
-  ~MixerClip() override { Mix_FreeChunk(chunk); }
-  Mix_Chunk* chunk;
+  using AudioClip::AudioClip;
+  ~MixerClip() override {
+    if (chunk_) Mix_FreeChunk(chunk_);
+    if (music_) Mix_FreeMusic(music_);
+  }
+  // Null when the file cannot be decoded.
+  Mix_Chunk* Chunk() {
+    if (!chunk_ && !chunkFailed_) chunkFailed_ = !(chunk_ = Mix_LoadWAV(file().c_str()));
+    return chunk_;
+  }
+  Mix_Music* Music() {
+    if (!music_ && !musicFailed_) musicFailed_ = !(music_ = Mix_LoadMUS(file().c_str()));
+    return music_;
+  }
+
+ private:
+  Mix_Chunk* chunk_ = nullptr;
+  Mix_Music* music_ = nullptr;
+  bool chunkFailed_ = false, musicFailed_ = false;
 };
 
 int ToMixVolume(float v) {
@@ -42,9 +59,9 @@ class MixerSource final : public engine::BasicSource {
     BasicSource::Play();
     Mix_HaltChannel(channel_);
     auto* clip = dynamic_cast<MixerClip*>(clip_.get());
-    if (!clip) return;  // no clip: silent
+    if (!clip || !clip->Chunk()) return;  // no clip: silent
     Mix_Volume(channel_, ToMixVolume(volume_));
-    Mix_PlayChannel(channel_, clip->chunk, loop_ ? -1 : 0);
+    Mix_PlayChannel(channel_, clip->Chunk(), loop_ ? -1 : 0);
   }
   void Stop() override {
     BasicSource::Stop();
@@ -53,6 +70,28 @@ class MixerSource final : public engine::BasicSource {
 
  private:
   int channel_;
+};
+
+// The music: streamed from its file through the mixer's one music stream.
+class MusicSource final : public engine::BasicSource {
+ public:
+  ~MusicSource() override { Mix_HaltMusic(); }
+  void SetVolume(float volume) override {
+    BasicSource::SetVolume(volume);
+    Mix_VolumeMusic(ToMixVolume(volume));
+  }
+  void Play() override {
+    BasicSource::Play();
+    Mix_HaltMusic();
+    auto* clip = dynamic_cast<MixerClip*>(clip_.get());
+    if (!clip || !clip->Music()) return;  // no clip: silent
+    Mix_VolumeMusic(ToMixVolume(volume_));
+    Mix_PlayMusic(clip->Music(), loop_ ? -1 : 1);
+  }
+  void Stop() override {
+    BasicSource::Stop();
+    Mix_HaltMusic();
+  }
 };
 
 }  // namespace
@@ -72,15 +111,18 @@ SdlMixerAudio::~SdlMixerAudio() {
 
 engine::AudioClipPtr SdlMixerAudio::LoadClip(const std::filesystem::path& file, std::string_view name) {
   if (!ok_) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-  if (!chunk) return nullptr;
-  return std::make_shared<MixerClip>(std::string(name), file, chunk);
+  // Opening the file as a stream reads its header only: a file that is no sound is refused here,
+  // and nothing is decoded before it plays.
+  Mix_Music* probe = Mix_LoadMUS(file.c_str());
+  if (!probe) return nullptr;
+  Mix_FreeMusic(probe);
+  return std::make_shared<MixerClip>(std::string(name), file);
 }
 
 void SdlMixerAudio::PlayOneShot(const engine::AudioClipPtr& clip, float volume) {
   auto* c = dynamic_cast<MixerClip*>(clip.get());
-  if (!ok_ || !c || volume <= 0) return;
-  const int channel = Mix_PlayChannel(-1, c->chunk, 0);
+  if (!ok_ || !c || volume <= 0 || !c->Chunk()) return;
+  const int channel = Mix_PlayChannel(-1, c->Chunk(), 0);
   if (channel >= 0) Mix_Volume(channel, ToMixVolume(volume));
 }
 
@@ -89,7 +131,11 @@ void SdlMixerAudio::StopOneShot() {
   for (int ch = kReserved; ch < kChannels; ++ch) Mix_HaltChannel(ch);
 }
 
-std::unique_ptr<engine::AudioSource> SdlMixerAudio::CreateSource(std::string_view) {
+std::unique_ptr<engine::AudioSource> SdlMixerAudio::CreateSource(std::string_view purpose) {
+  if (ok_ && purpose == "music" && !musicTaken_) {
+    musicTaken_ = true;
+    return std::make_unique<MusicSource>();
+  }
   if (!ok_ || nextReserved_ >= kReserved) return std::make_unique<engine::BasicSource>();
   return std::make_unique<MixerSource>(nextReserved_++);
 }

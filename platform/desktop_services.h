@@ -8,8 +8,9 @@
 #include "platform/desktop_window.h"
 #include "platform/url_opener.h"
 
-// Sound through SDL_mixer: one-shot effects on their own channels, and one music-like source a
-// purpose (the music, the looping effect) on reserved channels.
+// Sound through SDL_mixer: one-shot effects on their own channels, decoded when they first play;
+// the music streamed from its file; other looping sources (the looping effect) on reserved
+// channels.
 class SdlMixerAudio final : public engine::AudioDevice {
  public:
   SdlMixerAudio();
@@ -23,6 +24,7 @@ class SdlMixerAudio final : public engine::AudioDevice {
 
  private:
   bool ok_ = false;
+  bool musicTaken_ = false;  // the mixer streams one music at a time
   int nextReserved_ = 0;
 };
 

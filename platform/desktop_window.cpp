@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "platform/sdl_canvas.h"
+#include "toolkit/recorded_frame.h"
 #include "toolkit/ui_root.h"
 
 namespace {
@@ -29,6 +30,10 @@ Letterbox Fit(int outW, int outH, int screenW, int screenH) {
 }
 
 }  // namespace
+
+int PacedFrameRate(int targetFrameRate) {
+  return targetFrameRate > 0 ? targetFrameRate : 60;
+}
 
 int DimmingAlpha(float brightness) {
   if (brightness < 0) return 0;
@@ -58,6 +63,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
+  const auto rendererStart = std::chrono::steady_clock::now();
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -66,6 +72,10 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     SDL_DestroyWindow(window);
     return 1;
   }
+  const auto rendererTime = std::chrono::steady_clock::now() - rendererStart;
+  bool firstFrame = true;
+  bool redraw = true;  // the window's content was lost or changed size
+  toolkit::RecordedFrame frame(options.screenWidth, options.screenHeight);
   auto canvas = std::make_unique<SdlCanvas>(renderer);
 
   // Window coordinates (in window points) to the game's screen pixels.
@@ -82,6 +92,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
   SDL_FingerID activeFinger = -1;  // with multi-touch off only the first finger down counts
   Uint64 last = SDL_GetPerformanceCounter();
   while (running && !(stop && stop())) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
@@ -89,6 +100,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
           running = false;
           break;
         case SDL_WINDOWEVENT:
+          redraw = true;
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
           if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetPaused(true);
@@ -157,23 +169,41 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     const Letterbox box = Fit(outW, outH, options.screenWidth, options.screenHeight);
-    SDL_SetRenderDrawColor(renderer, 16, 10, 32, 255);
-    SDL_RenderClear(renderer);
-    if (toolkit::UiRoot* root = toolkit::UiRoot::Inst()) {
-      const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
-                          static_cast<int>(options.screenWidth * box.scale),
-                          static_cast<int>(options.screenHeight * box.scale)};
-      SDL_RenderSetClipRect(renderer, &area);
-      root->Render(*canvas, box.scale * root->contentScale(), {box.x, box.y});
-      if (const int alpha = options.display ? DimmingAlpha(options.display->brightness) : 0; alpha > 0) {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, static_cast<Uint8>(alpha));
-        SDL_RenderFillRect(renderer, &area);
+    // The frame is recorded first and drawn only when it differs from the one on screen (or the
+    // window asks for a redraw): a screen where nothing moves costs no drawing.
+    toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+    const int dimming = options.display ? DimmingAlpha(options.display->brightness) : 0;
+    frame.Begin(outW, outH, static_cast<uint64_t>(dimming) | (root ? 1u << 8 : 0u));
+    if (root) root->Render(frame, box.scale * root->contentScale(), {box.x, box.y});
+    if (frame.changed() || redraw) {
+      redraw = false;
+      SDL_SetRenderDrawColor(renderer, 16, 10, 32, 255);
+      SDL_RenderClear(renderer);
+      if (root) {
+        const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
+                            static_cast<int>(options.screenWidth * box.scale),
+                            static_cast<int>(options.screenHeight * box.scale)};
+        SDL_RenderSetClipRect(renderer, &area);
+        frame.Replay(*canvas);
+        if (dimming > 0) {
+          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+          SDL_SetRenderDrawColor(renderer, 0, 0, 0, static_cast<Uint8>(dimming));
+          SDL_RenderFillRect(renderer, &area);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
       }
-      SDL_RenderSetClipRect(renderer, nullptr);
+      canvas->EndFrame();
+      SDL_RenderPresent(renderer);
     }
-    canvas->EndFrame();
-    SDL_RenderPresent(renderer);
+    if (firstFrame && options.reportStartup) {
+      using Ms = std::chrono::duration<double, std::milli>;
+      const double all = Ms(std::chrono::steady_clock::now() - options.startedAt).count();
+      const double ofRenderer = Ms(rendererTime).count();
+      std::fprintf(stderr,
+                   "[startup] first frame shown after %.1f ms: %.1f ms creating the renderer, %.1f ms ours\n",
+                   all, ofRenderer, all - ofRenderer);
+    }
+    firstFrame = false;
     if (options.display && options.display->title != title) {
       title = options.display->title;
       SDL_SetWindowTitle(window, title.c_str());
@@ -181,6 +211,13 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     // A paused game, and a dimmed one (frame rate 0), run slowly.
     if (engine.paused()) SDL_Delay(50);
     if (engine.targetFrameRate == 0) SDL_Delay(100);
+    // The loop keeps to the frame rate itself: where vsync paces the presentation there is
+    // nothing left to wait, and where it does not (a software renderer, a display that ignores
+    // it) the loop would otherwise spin.
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    const double wait = 1.0 / PacedFrameRate(engine.targetFrameRate) - spent;
+    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
   }
   canvas.reset();
   SDL_DestroyRenderer(renderer);

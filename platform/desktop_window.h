@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,7 +22,14 @@ struct DesktopWindowOptions {
   int screenWidth = 720;  // the game's screen in pixels
   int screenHeight = 1280;
   DesktopDisplay* display = nullptr;  // not owned
+  // When the process started; with `reportStartup`, the time to the first frame shown is written
+  // to standard error once, with the part the renderer's own creation took.
+  std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+  bool reportStartup = false;
 };
+
+// The frame rate the window keeps to (vsync or not): the engine's target, or 60 when it has none.
+int PacedFrameRate(int targetFrameRate);
 
 // The overlay's opacity (0 to 255) for a brightness: darker as the brightness falls, never quite
 // black; none for -1 (the system's brightness).

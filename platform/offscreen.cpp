@@ -69,7 +69,7 @@ struct Offscreen::Impl {
 Offscreen::Offscreen(int width, int height) : impl_(new Impl), width_(width), height_(height) {
   impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
-  if (impl_->renderer) impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer);
+  if (impl_->renderer) impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer, impl_->surface);
 }
 
 Offscreen::~Offscreen() {

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -74,9 +79,57 @@ void CutToTarget(const SDL_Vertex* vertices, const int* indices, int indexCount,
   }
 }
 
+// One pixel of `from` (RGBA, not premultiplied, its alpha times `fade` / 255) laid over one of
+// `to`, rounded as the renderer blends: the source weighed by its alpha and the target by the rest,
+// each out of 255 and each rounded down. The target stays as opaque as it was or becomes more so.
+inline void BlendPixel(const uint8_t* from, uint8_t* to, uint32_t fade) {
+  const uint32_t a = fade == 255 ? from[3] : from[3] * fade / 255;
+  if (a == 0) return;
+  for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>(from[k] * a / 255 + (255 - a) * to[k] / 255);
+  to[3] = static_cast<uint8_t>(a + (255 - a) * to[3] / 255);
+}
+
+// A row of `n` pixels laid over another, four at a time where the processor allows.
+void BlendRow(const uint8_t* from, uint8_t* to, int n, uint32_t fade) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i all = _mm_set1_epi16(255), one = _mm_set1_epi16(1),
+                fades = _mm_set1_epi16(static_cast<short>(fade));
+  // x / 255 rounded down, for x up to 255 * 255.
+  auto div255 = [&](__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
+    __m128i alpha = _mm_srli_epi32(s, 24);                                    // one alpha a 32-bit lane
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;  // four clear pixels
+    uint8_t* d = to + i * 4;
+    if (fade == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);  // four opaque pixels
+      continue;
+    }
+    // Each alpha in the four 16-bit lanes of its pixel, faded.
+    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    __m128i alo = _mm_unpacklo_epi32(alpha, alpha), ahi = _mm_unpackhi_epi32(alpha, alpha);
+    if (fade != 255) alo = div255(_mm_mullo_epi16(alo, fades)), ahi = div255(_mm_mullo_epi16(ahi, fades));
+    s = _mm_or_si128(s, opaque);  // in the alpha lane: a + (255 - a) * target / 255
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    auto mix = [&](__m128i sv, __m128i tv, __m128i a) {
+      return _mm_add_epi16(div255(_mm_mullo_epi16(sv, a)),
+                           div255(_mm_mullo_epi16(tv, _mm_sub_epi16(all, a))));
+    };
+    const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero), alo);
+    const __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero), ahi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) BlendPixel(from + i * 4, to + i * 4, fade);
+}
+
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -99,11 +152,60 @@ SDL_Texture* SdlCanvas::TextureOf(const toolkit::Bitmap& bitmap) {
   return t;
 }
 
+bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Vertex* v, int vertexCount,
+                             const int* indices, int indexCount) {
+  // The quad of DrawQuad: corners clockwise from the top left, the whole bitmap, one tint that
+  // keeps the colours.
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  if (vertexCount != 4 || indexCount != 6 || !std::equal(indices, indices + 6, kQuad)) return false;
+  const toolkit::Color tint = v[0].color;
+  if (tint.r != 255 || tint.g != 255 || tint.b != 255) return false;
+  for (int i = 1; i < 4; ++i)
+    if (!(v[i].color == tint)) return false;
+  const float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = v[2].pos.x, y1 = v[2].pos.y;
+  // A copy at a fraction of a pixel lands where the renderer puts it: on the whole pixel it starts
+  // in (rounded towards zero; left of or above the target only whole pixels are taken here).
+  const bool whole = x0 == std::floor(x0) && y0 == std::floor(y0);
+  if (!(std::fabs(x0) < 1e6f && std::fabs(y0) < 1e6f) || (!whole && (x0 < 0 || y0 < 0))) return false;
+  if (v[1].pos.x != x1 || v[1].pos.y != y0 || v[3].pos.x != x0 || v[3].pos.y != y1) return false;
+  if (x1 - x0 != static_cast<float>(bitmap.width()) || y1 - y0 != static_cast<float>(bitmap.height()))
+    return false;
+  if (v[0].uv.x != 0 || v[0].uv.y != 0 || v[2].uv.x != 1 || v[2].uv.y != 1 || v[1].uv.x != 1 ||
+      v[1].uv.y != 0 || v[3].uv.x != 0 || v[3].uv.y != 1)
+    return false;
+  // The part inside the clip and the surface.
+  int left = static_cast<int>(x0), top = static_cast<int>(y0);  // rounded down, as the renderer does
+  int right = left + bitmap.width(), bottom = top + bitmap.height();
+  int cl = 0, ct = 0, cr = target_->w, cb = target_->h;
+  if (!clips_.empty()) {
+    const toolkit::Rect& c = clips_.back();
+    cl = std::max(cl, static_cast<int>(c.x));
+    ct = std::max(ct, static_cast<int>(c.y));
+    cr = std::min(cr, static_cast<int>(c.x) + std::max(0, static_cast<int>(c.w + 0.999f)));
+    cb = std::min(cb, static_cast<int>(c.y) + std::max(0, static_cast<int>(c.h + 0.999f)));
+  }
+  const int fromX = std::max(left, cl) - left, fromY = std::max(top, ct) - top;
+  left = std::max(left, cl), top = std::max(top, ct), right = std::min(right, cr),
+  bottom = std::min(bottom, cb);
+  if (left >= right || top >= bottom || tint.a == 0) return true;
+  // What the renderer has queued lands first.
+  SDL_RenderFlush(renderer_);
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* from =
+        bitmap.pixels().data() + (static_cast<size_t>(y - top + fromY) * bitmap.width() + fromX) * 4;
+    uint8_t* to = static_cast<uint8_t*>(target_->pixels) + static_cast<size_t>(y) * target_->pitch +
+                  static_cast<size_t>(left) * 4;
+    BlendRow(from, to, right - left, tint.a);
+  }
+  return true;
+}
+
 void SdlCanvas::DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices, int vertexCount,
                               const int* indices, int indexCount) {
   SDL_Texture* texture = nullptr;
   if (bitmap) {
     if (bitmap->width() == 0 || bitmap->height() == 0) return;
+    if (target_ && CopyOneToOne(*bitmap, vertices, vertexCount, indices, indexCount)) return;
     texture = TextureOf(*bitmap);
     if (!texture) return;
   }

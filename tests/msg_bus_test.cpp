@@ -59,6 +59,70 @@ TEST_F(MsgBusTest, ASetJoiningDuringDispatchIsVisitedBySameDispatch) {
   EXPECT_EQ(r->ToInt(), 7);
 }
 
+// Handlers are called in the order of their sets, whenever each was added; one that a handler adds
+// during a dispatch is called by that dispatch when its set comes after the running one, and from
+// the next dispatch on when it comes before.
+TEST_F(MsgBusTest, HandlersAddedLaterAreCalledInTheOrderOfTheirSets) {
+  std::vector<std::string> calls;
+  class Open : public MsgHandlerBase {
+   public:
+    using MsgHandlerBase::Listen;
+  } first, second, third;
+  third.Listen(MsgID::Pause, [&](IMsg*) {
+    calls.push_back("third");
+    return MsgRstInt::Create(3);
+  });
+  first.Listen(MsgID::Pause, [&](IMsg*) {
+    calls.push_back("first");
+    return MsgRstInt::Create(1);
+  });
+  second.Listen(MsgID::Pause, [&](IMsg*) {
+    calls.push_back("second");
+    // While it runs, the sets before and after it take up another identifier it is about to send
+    // and this one.
+    first.Listen(MsgID::Play, [&](IMsg*) {
+      calls.push_back("first play");
+      return nullptr;
+    });
+    third.Listen(MsgID::Play, [&](IMsg*) {
+      calls.push_back("third play");
+      return nullptr;
+    });
+    return MsgRstInt::Create(2);
+  });
+  EXPECT_EQ(MsgSender::SendNil(MsgID::Pause)->ToInt(), 3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third"}));
+  calls.clear();
+  MsgSender::SendNil(MsgID::Play);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first play", "third play"}));
+
+  // Added during the dispatch of its own identifier: a later set's handler runs at once.
+  Open early;
+  Open* later = nullptr;
+  class Adder : public MsgHandlerBase {
+   public:
+    Adder(Open& early, Open*& later, std::vector<std::string>& calls) {
+      Listen(MsgID::OpenShop, [&](IMsg*) {
+        calls.push_back("adder");
+        for (auto [set, name] : {std::pair{&early, "early"}, std::pair{later, "later"}})
+          set->Listen(MsgID::OpenShop, [&calls, name = std::string(name)](IMsg*) {
+            calls.push_back(name);
+            return nullptr;
+          });
+        return nullptr;
+      });
+    }
+  } adder(early, later, calls);
+  Open lateSet;
+  later = &lateSet;
+  calls.clear();
+  MsgSender::SendNil(MsgID::OpenShop);
+  EXPECT_EQ(calls, (std::vector<std::string>{"adder", "later"}));
+  calls.clear();
+  MsgSender::SendNil(MsgID::OpenShop);
+  EXPECT_EQ(calls, (std::vector<std::string>{"early", "adder", "later"}));
+}
+
 TEST_F(MsgBusTest, FirstRegistrationOfAnIdentifierWins) {
   class Twice : public MsgHandlerBase {
    public:

@@ -1,6 +1,9 @@
 #include "toolkit/bitmap.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <vector>
 
 namespace toolkit {
 namespace {
@@ -17,6 +20,50 @@ Color Bitmap::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
   return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+}
+
+void ScaleInto(const Bitmap& source, PixelRect from, Bitmap& target, PixelRect to) {
+  if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
+  if (from.x < 0 || from.y < 0 || from.x + from.w > source.width() || from.y + from.h > source.height())
+    return;
+  if (to.x < 0 || to.y < 0 || to.x + to.w > target.width() || to.y + to.h > target.height()) return;
+  // Where each target column samples: the two source columns and the weight of the second.
+  struct Tap {
+    int a, b;
+    float t;
+  };
+  auto taps = [](int n, int src, int offset) {
+    std::vector<Tap> out(static_cast<size_t>(n));
+    const float ratio = static_cast<float>(src) / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+      const float s =
+          std::clamp((static_cast<float>(i) + 0.5f) * ratio - 0.5f, 0.0f, static_cast<float>(src - 1));
+      const int a = static_cast<int>(s);
+      out[static_cast<size_t>(i)] = {offset + a, offset + std::min(a + 1, src - 1),
+                                     s - static_cast<float>(a)};
+    }
+    return out;
+  };
+  const std::vector<Tap> xs = taps(to.w, from.w, from.x), ys = taps(to.h, from.h, from.y);
+  const auto& in = source.pixels();
+  auto& out = target.pixels();
+  const size_t inRow = static_cast<size_t>(source.width()) * 4,
+               outRow = static_cast<size_t>(target.width()) * 4;
+  for (int j = 0; j < to.h; ++j) {
+    const Tap& ty = ys[static_cast<size_t>(j)];
+    const uint8_t* r0 = in.data() + static_cast<size_t>(ty.a) * inRow;
+    const uint8_t* r1 = in.data() + static_cast<size_t>(ty.b) * inRow;
+    uint8_t* o = out.data() + static_cast<size_t>(to.y + j) * outRow + static_cast<size_t>(to.x) * 4;
+    for (int i = 0; i < to.w; ++i, o += 4) {
+      const Tap& tx = xs[static_cast<size_t>(i)];
+      const size_t a = static_cast<size_t>(tx.a) * 4, b = static_cast<size_t>(tx.b) * 4;
+      for (int k = 0; k < 4; ++k) {
+        const float top = r0[a + k] + (r0[b + k] - r0[a + k]) * tx.t;
+        const float bottom = r1[a + k] + (r1[b + k] - r1[a + k]) * tx.t;
+        o[k] = static_cast<uint8_t>(top + (bottom - top) * ty.t + 0.5f);
+      }
+    }
+  }
 }
 
 }  // namespace toolkit

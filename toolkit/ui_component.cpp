@@ -167,11 +167,16 @@ UiObject* UiComponent::HitTest(Vec2 p) {
 }
 
 void UiComponent::DrawChildren(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
+  DrawChildrenFrom(ctx, world, alpha, grayed, 0);
+}
+
+void UiComponent::DrawChildrenFrom(DrawContext& ctx, const Matrix& world, float alpha, bool grayed,
+                                   size_t first) const {
   if (clip) {
     const Vec2 a = world.Apply({0, 0}), b = world.Apply({w_, h_});
     ctx.canvas.PushClip({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
   }
-  for (size_t i = 0; i < children_.size(); ++i) {
+  for (size_t i = first; i < children_.size(); ++i) {
     const UiObject* c = children_[i].get();
     if (!c->visible() || c->alpha() <= 0) continue;
     c->Draw(ctx, world * c->LocalMatrix(), alpha * c->alpha(), grayed || c->grayed());

@@ -67,6 +67,8 @@ class UiComponent : public UiObject {
  protected:
   void OnSizeChanged(float dw, float dh) override;
   void DrawChildren(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const;
+  // As DrawChildren, from the child at `first` on (those below it are hidden by it).
+  void DrawChildrenFrom(DrawContext& ctx, const Matrix& world, float alpha, bool grayed, size_t first) const;
 
   std::vector<UiObjectPtr> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;

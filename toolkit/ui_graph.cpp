@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/ui_services.h"
+
 namespace toolkit {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 Color Lerp(Color a, Color b, float t) {
   auto mix = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t + 0.5f); };
@@ -19,72 +19,109 @@ std::shared_ptr<UiGraph> UiGraph::Create() {
   return std::make_shared<UiGraph>();
 }
 
-void ShapeOutline(Shape shape, Rect r, float radius, std::vector<Vec2>& out) {
-  out.clear();
-  if (shape == Shape::Ellipse) {
-    const int n = 48;
-    for (int i = 0; i < n; ++i) {
-      const float a = 2 * kPi * static_cast<float>(i) / n;
-      out.push_back({r.x + r.w / 2 + std::cos(a) * r.w / 2, r.y + r.h / 2 + std::sin(a) * r.h / 2});
-    }
-    return;
+void DrawShapeTriangles(DrawContext& ctx, const Matrix& world, const ShapeLook& look, float alpha,
+                        bool gray) {
+  const float w = look.w, h = look.h;
+  thread_local std::vector<Vec2> outline;
+  ShapeOutline(look.shape, {0, 0, w, h}, look.radius, outline);
+  auto paint = [&](Color c) { return WithAlpha(gray ? Gray(c) : c, alpha); };
+  // Fill: a fan from the centre, coloured by height for the gradient.
+  ctx.vertices.clear();
+  ctx.indices.clear();
+  ctx.vertices.push_back({world.Apply({w / 2, h / 2}), paint(Lerp(look.fillTop, look.fillBottom, 0.5f)), {}});
+  for (const Vec2& p : outline)
+    ctx.vertices.push_back({world.Apply(p), paint(Lerp(look.fillTop, look.fillBottom, p.y / h)), {}});
+  const int n = static_cast<int>(outline.size());
+  for (int i = 0; i < n; ++i) {
+    ctx.indices.push_back(0);
+    ctx.indices.push_back(1 + i);
+    ctx.indices.push_back(1 + (i + 1) % n);
   }
-  const float rad = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
-  if (rad <= 0.5f) {
-    out = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-    return;
+  if (look.fillTop.a > 0 || look.fillBottom.a > 0)
+    ctx.canvas.DrawTriangles(nullptr, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()),
+                             ctx.indices.data(), static_cast<int>(ctx.indices.size()));
+  if (look.lineWidth <= 0) return;
+  // Outline: a band between the shape and the shape shrunk by the line width.
+  const float lw = look.lineWidth;
+  thread_local std::vector<Vec2> inner;
+  ShapeOutline(look.shape, {lw, lw, w - 2 * lw, h - 2 * lw}, std::max(0.0f, look.radius - lw), inner);
+  if (inner.size() != outline.size()) return;
+  ctx.vertices.clear();
+  ctx.indices.clear();
+  const Color lc = paint(look.lineColor);
+  for (size_t i = 0; i < outline.size(); ++i) {
+    ctx.vertices.push_back({world.Apply(outline[i]), lc, {}});
+    ctx.vertices.push_back({world.Apply(inner[i]), lc, {}});
   }
-  const int steps = 8;
-  const Vec2 centres[4] = {{r.x + r.w - rad, r.y + rad},
-                           {r.x + r.w - rad, r.y + r.h - rad},
-                           {r.x + rad, r.y + r.h - rad},
-                           {r.x + rad, r.y + rad}};
-  for (int c = 0; c < 4; ++c)
-    for (int i = 0; i <= steps; ++i) {
-      const float a = -kPi / 2 + kPi / 2 * (static_cast<float>(c) + static_cast<float>(i) / steps);
-      out.push_back({centres[c].x + std::cos(a) * rad, centres[c].y + std::sin(a) * rad});
-    }
+  for (int i = 0; i < n; ++i) {
+    const int a = 2 * i, b = 2 * i + 1, c = 2 * ((i + 1) % n), d = 2 * ((i + 1) % n) + 1;
+    for (int k : {a, b, c, c, b, d}) ctx.indices.push_back(k);
+  }
+  ctx.canvas.DrawTriangles(nullptr, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()),
+                           ctx.indices.data(), static_cast<int>(ctx.indices.size()));
 }
 
 void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
-  if (shape != Shape::None && w_ > 0 && h_ > 0) {
-    thread_local std::vector<Vec2> outline;
-    ShapeOutline(shape, {0, 0, w_, h_}, radius, outline);
-    auto paint = [&](Color c) { return WithAlpha(grayed || grayed_ ? Gray(c) : c, alpha); };
-    // Fill: a fan from the centre, coloured by height for the gradient.
-    ctx.vertices.clear();
-    ctx.indices.clear();
-    ctx.vertices.push_back({world.Apply({w_ / 2, h_ / 2}), paint(Lerp(fillTop, fillBottom, 0.5f)), {}});
-    for (const Vec2& p : outline)
-      ctx.vertices.push_back({world.Apply(p), paint(Lerp(fillTop, fillBottom, p.y / h_)), {}});
-    const int n = static_cast<int>(outline.size());
-    for (int i = 0; i < n; ++i) {
-      ctx.indices.push_back(0);
-      ctx.indices.push_back(1 + i);
-      ctx.indices.push_back(1 + (i + 1) % n);
+  if (shape != Shape::None && w_ > 0 && h_ > 0 && (fillTop.a > 0 || fillBottom.a > 0 || lineWidth > 0)) {
+    const bool gray = grayed || grayed_;
+    ShapeLook look{shape,
+                   w_,
+                   h_,
+                   radius,
+                   lineWidth,
+                   gray ? Gray(fillTop) : fillTop,
+                   gray ? Gray(fillBottom) : fillBottom,
+                   gray ? Gray(lineColor) : lineColor};
+    // Unturned and unmirrored, the shape stands on whole pixels (as the renderer puts the corners
+    // of triangles) and its picture is copied one to one; otherwise the picture is drawn at the
+    // shape's scale under the turn.
+    const bool upright = world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0;
+    Rect box{0, 0, w_, h_};
+    Matrix to = world;
+    if (upright) {
+      const float x0 = std::floor(world.tx), y0 = std::floor(world.ty);
+      look.scaleX = world.a;
+      look.scaleY = world.d;
+      look.pixelWidth = static_cast<int>(std::floor(w_ * world.a));
+      look.pixelHeight = static_cast<int>(std::floor(h_ * world.d));
+      box = {x0, y0, static_cast<float>(look.pixelWidth), static_cast<float>(look.pixelHeight)};
+      to = Matrix{};
+    } else {
+      look.scaleX = world.ScaleX();
+      look.scaleY = world.ScaleY();
+      look.pixelWidth = ImageItem::DecodePixels(std::floor(w_ * look.scaleX));
+      look.pixelHeight = ImageItem::DecodePixels(std::floor(h_ * look.scaleY));
     }
-    if (fillTop.a > 0 || fillBottom.a > 0)
-      ctx.canvas.DrawTriangles(nullptr, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()),
-                               ctx.indices.data(), static_cast<int>(ctx.indices.size()));
-    if (lineWidth > 0) {
-      // Outline: a band between the shape and the shape shrunk by the line width.
-      thread_local std::vector<Vec2> inner;
-      ShapeOutline(shape, {lineWidth, lineWidth, w_ - 2 * lineWidth, h_ - 2 * lineWidth},
-                   std::max(0.0f, radius - lineWidth), inner);
-      if (inner.size() == outline.size()) {
-        ctx.vertices.clear();
-        ctx.indices.clear();
-        const Color lc = paint(lineColor);
-        for (size_t i = 0; i < outline.size(); ++i) {
-          ctx.vertices.push_back({world.Apply(outline[i]), lc, {}});
-          ctx.vertices.push_back({world.Apply(inner[i]), lc, {}});
-        }
-        for (int i = 0; i < n; ++i) {
-          const int a = 2 * i, b = 2 * i + 1, c = 2 * ((i + 1) % n), d = 2 * ((i + 1) % n) + 1;
-          for (int k : {a, b, c, c, b, d}) ctx.indices.push_back(k);
-        }
-        ctx.canvas.DrawTriangles(nullptr, ctx.vertices.data(), static_cast<int>(ctx.vertices.size()),
-                                 ctx.indices.data(), static_cast<int>(ctx.indices.size()));
+    // A size that changed in the last few frames is an animation, unless nothing but the size
+    // had been seen before (the first frame of a shape gets its picture at once).
+    ShapeLook resized = look;
+    resized.scaleX = seen_.scaleX, resized.scaleY = seen_.scaleY;
+    resized.pixelWidth = seen_.pixelWidth, resized.pixelHeight = seen_.pixelHeight;
+    const bool sizeOnly = seenOnce_ && !(look == seen_) && resized == seen_;
+    if (!seenOnce_ || !(look == seen_)) {
+      seenSince_ = sizeOnly ? ctx.frame : ctx.frame - kSteadyFrames;
+      seen_ = look;
+      seenOnce_ = true;
+    }
+    const bool animating = ctx.frame - seenSince_ < kSteadyFrames;
+    const int most = ImageItem::kMaxDecodePixels;
+    if (!(std::fabs(box.x) < 1e7f && std::fabs(box.y) < 1e7f) || look.pixelWidth > most ||
+        look.pixelHeight > most || animating) {
+      // Larger than any picture we keep, or changing size: the triangles, cut to the screen.
+      DrawShapeTriangles(ctx, world, look, alpha, false);
+    } else if (look.pixelWidth > 0 && look.pixelHeight > 0) {
+      const Color tint = WithAlpha({255, 255, 255, 255}, alpha);
+      const bool filled = look.fillTop.a > 0 || look.fillBottom.a > 0;
+      if (alpha < 1 && filled && look.lineWidth > 0) {
+        // Faded, the outline shows the fill through as much as the fill shows what is below: the
+        // two are laid down one after the other, each faded.
+        ShapeLook fill = look, line = look;
+        fill.lineWidth = 0;
+        line.fillTop.a = line.fillBottom.a = 0;
+        DrawQuad(ctx, to, box, ShapeCache::Get().Find(fill).get(), {0, 0, 1, 1}, tint);
+        DrawQuad(ctx, to, box, ShapeCache::Get().Find(line).get(), {0, 0, 1, 1}, tint);
+      } else {
+        DrawQuad(ctx, to, box, ShapeCache::Get().Find(look).get(), {0, 0, 1, 1}, tint);
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "toolkit/shape_cache.h"
 #include "toolkit/ui_object.h"
 
 namespace toolkit {
@@ -18,10 +19,9 @@ class GraphContent {
   virtual void Draw(DrawContext& ctx, const Matrix& world, float alpha) = 0;
 };
 
-enum class Shape { None, Rect, Ellipse };
-
 // A drawn shape: a rectangle (with rounded corners) or an ellipse, filled with a colour or a
-// vertical gradient, with an optional outline. It may host an engine object.
+// vertical gradient, with an optional outline. It may host an engine object. The shape is drawn
+// as one picture of its pixels, rasterised once at the size it is drawn at (see ShapeCache).
 class UiGraph : public UiObject {
  public:
   static std::shared_ptr<UiGraph> Create();
@@ -44,9 +44,17 @@ class UiGraph : public UiObject {
 
  private:
   std::shared_ptr<GraphContent> content_;
+  // While the shape's drawn size keeps changing (a scale animation) it is drawn as triangles, as
+  // a picture for each size would be made once and drawn once; once the size has held for a few
+  // frames it is drawn from its picture.
+  static constexpr int64_t kSteadyFrames = 3;
+  mutable ShapeLook seen_;         // the look drawn last
+  mutable int64_t seenSince_ = 0;  // the draw pass from which it has been drawn
+  mutable bool seenOnce_ = false;
 };
 
-// The outline of a rounded rectangle or an ellipse as a polygon, in local design units.
-void ShapeOutline(Shape shape, Rect r, float radius, std::vector<Vec2>& out);
+// Draws `look` (its design size) under `world` as triangles of its outline, the fill's gradient in
+// the corners' colours: for a shape too large for one picture, and what a picture must match.
+void DrawShapeTriangles(DrawContext& ctx, const Matrix& world, const ShapeLook& look, float alpha, bool gray);
 
 }  // namespace toolkit

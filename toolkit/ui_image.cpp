@@ -1,5 +1,6 @@
 #include "toolkit/ui_image.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace toolkit {
@@ -44,7 +45,38 @@ void UiImage::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
   DrawFlash(ctx, world, *flashMask_, {0, 0, w_, h_}, *flash_, flashClock_, alpha);
 }
 
+namespace {
+
+// Unturned and unmirrored, an image stands on whole pixels and is drawn as one picture of exactly
+// its pixels, copied one to one: no scaling in the frame. False (draw it scaled) otherwise.
+bool DrawAtPixelSize(DrawContext& ctx, const Matrix& world, ImageItem& item, Rect r, Color color,
+                     bool grayed) {
+  if (world.b != 0 || world.c != 0 || !(world.a > 0) || !(world.d > 0)) return false;
+  auto px = [&](float x) { return std::floor(world.tx + x * world.a); };
+  auto py = [&](float y) { return std::floor(world.ty + y * world.d); };
+  const float x0 = px(r.x), x3 = px(r.x + r.w), y0 = py(r.y), y3 = py(r.y + r.h);
+  if (!(std::fabs(x0) < 1e7f && std::fabs(y0) < 1e7f && std::fabs(x3) < 1e7f && std::fabs(y3) < 1e7f))
+    return false;
+  PanelSize size{static_cast<int>(x3 - x0), static_cast<int>(y3 - y0)};
+  if (const auto& g = item.scale9()) {
+    const float left = std::min((*g)[0], r.w / 2), right = std::min((*g)[2], r.w / 2);
+    const float top = std::min((*g)[1], r.h / 2), bottom = std::min((*g)[3], r.h / 2);
+    size.left = static_cast<int>(px(r.x + left) - x0);
+    size.right = static_cast<int>(x3 - px(r.x + r.w - right));
+    size.top = static_cast<int>(py(r.y + top) - y0);
+    size.bottom = static_cast<int>(y3 - py(r.y + r.h - bottom));
+  }
+  if (size.w <= 0 || size.h <= 0) return true;  // nothing to draw
+  const Bitmap* bm = item.AtSize(size, world.a, grayed, ctx.frame);
+  if (!bm) return false;
+  DrawQuad(ctx, Matrix{}, {x0, y0, x3 - x0, y3 - y0}, bm, {0, 0, 1, 1}, color);
+  return true;
+}
+
+}  // namespace
+
 void DrawImageItem(DrawContext& ctx, const Matrix& world, ImageItem& item, Rect r, Color color, bool grayed) {
+  if (DrawAtPixelSize(ctx, world, item, r, color, grayed)) return;
   const float sx = world.ScaleX(), sy = world.ScaleY();
   if (!item.scale9()) {
     const Bitmap* bm = item.Get(ImageItem::DecodePixels(r.w * sx), ImageItem::DecodePixels(r.h * sy), grayed);

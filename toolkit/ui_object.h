@@ -27,6 +27,7 @@ struct DrawContext {
   TextEngine* text = nullptr;
   std::vector<Vertex> vertices;  // scratch buffers reused by every object
   std::vector<int> indices;
+  int64_t frame = 0;  // the number of this draw pass: what was not drawn for a while can go
 };
 
 // How a child follows its parent's size changes.

@@ -4,7 +4,9 @@
 
 #include "engine/engine.h"
 #include "engine/run_state.h"
+#include "toolkit/shape_cache.h"
 #include "toolkit/transition.h"
+#include "toolkit/ui_graph.h"
 #include "toolkit/ui_services.h"
 
 namespace toolkit {
@@ -118,10 +120,44 @@ void UiRoot::Update(float dt) {
   Advance(dt);
 }
 
+namespace {
+
+// Whether `r` (in the root's units) covers the root of `w` x `h`.
+bool CoversAll(const Rect& r, float w, float h) {
+  return r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h;
+}
+
+// A window (a child of the root) that hides everything below it: shown whole, unfaded, unturned,
+// standing over the whole screen, with an opaque rectangle over the whole screen among its own
+// children (its backdrop).
+bool HidesBelow(const UiObject& child, float w, float h) {
+  const auto* window = dynamic_cast<const UiComponent*>(&child);
+  if (!window || !window->visible() || window->alpha() < 1 || window->rotation() != 0 ||
+      window->scale() != Vec2{1, 1})
+    return false;
+  const Matrix m = window->LocalMatrix();
+  for (const UiObjectPtr& c : window->children()) {
+    const auto* g = dynamic_cast<const UiGraph*>(c.get());
+    if (!g || !g->visible() || g->alpha() < 1 || g->rotation() != 0 || g->scale() != Vec2{1, 1}) continue;
+    if (g->shape != Shape::Rect || g->radius > 0.5f || g->fillTop.a < 255 || g->fillBottom.a < 255) continue;
+    const Matrix gm = m * g->LocalMatrix();
+    const Vec2 a = gm.Apply({0, 0}), b = gm.Apply({g->width(), g->height()});
+    if (CoversAll({a.x, a.y, b.x - a.x, b.y - a.y}, w, h)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void UiRoot::Render(Canvas& canvas, float pixelScale, Vec2 offset) {
-  DrawContext ctx{canvas, pixelScale, UiServices::Get().text, std::move(vertices_), std::move(indices_)};
+  DrawContext ctx{canvas,   pixelScale, UiServices::Get().text, std::move(vertices_), std::move(indices_),
+                  ++frames_};
   const Matrix world = Matrix::Translate(offset.x, offset.y) * Matrix::Scale(pixelScale, pixelScale);
-  DrawChildren(ctx, world, 1, false);
+  // Windows under one that hides the whole screen are not drawn.
+  size_t first = children_.size();
+  while (first > 0 && !HidesBelow(*children_[first - 1], w_, h_)) --first;
+  DrawChildrenFrom(ctx, world, 1, false, first > 0 ? first - 1 : 0);
+  ShapeCache::Get().EndFrame();
   vertices_ = std::move(ctx.vertices);
   indices_ = std::move(ctx.indices);
 }

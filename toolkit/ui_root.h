@@ -47,6 +47,7 @@ class UiRoot : public UiComponent {
   bool dragging_ = false;
   std::vector<Vertex> vertices_;  // drawing scratch, kept from frame to frame
   std::vector<int> indices_;
+  int64_t frames_ = 0;  // draw passes so far
 };
 
 // The UI's engine component: owns the root, feeds it the engine's touches and advances it every

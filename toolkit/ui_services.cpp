@@ -51,6 +51,78 @@ const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
   return (cache_[key] = std::move(bitmap)).get();
 }
 
+const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool gray, int64_t frame) {
+  if (failed_ || size.w <= 0 || size.h <= 0 || size.w > kMaxDecodePixels || size.h > kMaxDecodePixels)
+    return nullptr;
+  const std::pair<PanelSize, bool> key{size, gray};
+  if (auto it = atSize_.find(key); it != atSize_.end()) {
+    it->second.lastDrawn = frame;
+    return it->second.bitmap.get();
+  }
+  // A size that changes every frame is an animation: a new picture for each would cost more than
+  // the scaled drawing it saves.
+  constexpr int64_t kWindow = 30;
+  constexpr int kNewSizesInWindow = 3;
+  if (frame - sizesSince_ >= kWindow) sizesSince_ = frame, sizesMade_ = 0;
+  if (sizesMade_ >= kNewSizesInWindow) return nullptr;
+  ++sizesMade_;
+  BitmapPtr bitmap;
+  if (gray) {
+    const Bitmap* color = AtSize(size, sourceScale, false, frame);
+    if (!color) return nullptr;
+    bitmap = GrayCopy(*color);
+  } else {
+    bitmap = MakeAtSize(size, sourceScale);
+    if (!bitmap) return nullptr;
+  }
+  // A few sizes are kept: the least recently drawn goes first.
+  if (atSize_.size() >= 6)
+    atSize_.erase(std::min_element(atSize_.begin(), atSize_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastDrawn < b.second.lastDrawn;
+    }));
+  Drawn& drawn = atSize_[key];
+  drawn = {std::move(bitmap), frame};
+  return drawn.bitmap.get();
+}
+
+BitmapPtr ImageItem::MakeAtSize(const PanelSize& size, float sourceScale) {
+  auto panel = std::make_shared<Bitmap>(size.w, size.h);
+  if (!scale9_) {
+    if (!raster_) {
+      // A drawing decodes at the size asked; a bitmap image at its own size, kept to be scaled.
+      UiServices& s = UiServices::Get();
+      if (!s.images) return nullptr;
+      std::string error;
+      BitmapPtr decoded = s.images->Decode(file_.c_str(), size.w, size.h, &error);
+      if (!decoded) {
+        failed_ = true;
+        if (s.logError)
+          s.logError("图片无法读取：" + file_.string() + (error.empty() ? "" : " (" + error + ")"));
+        return nullptr;
+      }
+      if (decoded->width() == size.w && decoded->height() == size.h) return decoded;
+      raster_ = std::move(decoded);
+    }
+    ScaleInto(*raster_, {0, 0, raster_->width(), raster_->height()}, *panel, {0, 0, size.w, size.h});
+    return panel;
+  }
+  // Nine slices of the image at its own size in pixels: corners copied, edges and middle stretched.
+  const Bitmap* source = Get(DecodePixels(width_ * sourceScale), DecodePixels(height_ * sourceScale), false);
+  if (source->width() == 0) return nullptr;
+  const auto& g = *scale9_;
+  const int sw = source->width(), sh = source->height();
+  auto cut = [](float f, int n) { return std::clamp(static_cast<int>(std::lround(f * n)), 0, n); };
+  const int sx[4] = {0, cut(g[0] / width_, sw), cut(1 - g[2] / width_, sw), sw};
+  const int sy[4] = {0, cut(g[1] / height_, sh), cut(1 - g[3] / height_, sh), sh};
+  const int dx[4] = {0, size.left, size.w - size.right, size.w};
+  const int dy[4] = {0, size.top, size.h - size.bottom, size.h};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      ScaleInto(*source, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]}, *panel,
+                {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+  return panel;
+}
+
 int ImageItem::DecodePixels(float extent) {
   if (!(extent > 0)) return 0;  // NaN too
   return static_cast<int>(std::ceil(std::min(extent, static_cast<float>(kMaxDecodePixels))));

@@ -28,6 +28,14 @@ struct UiServices {
   static UiServices& Get();
 };
 
+// A picture of whole pixels an image is drawn as: its size and, for a nine-sliced image, the widths
+// in pixels of its left, top, right and bottom slices.
+struct PanelSize {
+  int w = 0, h = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  friend auto operator<=>(const PanelSize&, const PanelSize&) = default;
+};
+
 // An image of a package: its file, its design size and its nine-slice grid. Bitmaps are decoded on
 // demand at the pixel size they are drawn at and kept for reuse.
 class ImageItem {
@@ -44,6 +52,12 @@ class ImageItem {
   static constexpr int kMaxDecodePixels = 4096;
   // The bitmap at (about) this pixel size; an empty bitmap when the file cannot be read.
   const Bitmap* Get(int pixelWidth, int pixelHeight, bool gray);
+  // The image as a picture of exactly `size` (a nine-sliced image's whole panel, its slices built
+  // from the image decoded at `sourceScale` pixels a unit), made once and kept while it is drawn.
+  // Null while the drawn size keeps changing (a scale animation: a few new sizes in a short time)
+  // or beyond kMaxDecodePixels; the caller then draws a bitmap of Get scaled. `frame` counts the
+  // frames drawn.
+  const Bitmap* AtSize(const PanelSize& size, float sourceScale, bool gray, int64_t frame);
   // A drawn extent in whole pixels to decode at: clamped to [0, kMaxDecodePixels] before it is
   // converted (NaN, infinite and huge sizes included, whose conversion would be undefined).
   static int DecodePixels(float extent);
@@ -55,6 +69,15 @@ class ImageItem {
   std::optional<std::array<float, 4>> scale9_;
   std::map<std::pair<int, int>, BitmapPtr> cache_;
   std::map<std::pair<int, int>, BitmapPtr> grayCache_;
+  struct Drawn {
+    BitmapPtr bitmap;
+    int64_t lastDrawn = 0;
+  };
+  BitmapPtr MakeAtSize(const PanelSize& size, float sourceScale);
+  std::map<std::pair<PanelSize, bool>, Drawn> atSize_;  // the pictures at drawn sizes, gray or not
+  BitmapPtr raster_;        // a bitmap image (not a drawing) at its own size, once known
+  int64_t sizesSince_ = 0;  // the frame from which new drawn sizes are counted
+  int sizesMade_ = 0;       // new drawn sizes made since then
   bool failed_ = false;
 };
 

@@ -1,0 +1,307 @@
+// Drawing at the drawn size: shapes and images are drawn as pictures made once at the size they
+// stand at on screen, and look as they did when drawn as triangles or scaled every frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/offscreen.h"
+#include "test_support.h"
+#include "toolkit/recorded_frame.h"
+#include "toolkit/shape_cache.h"
+#include "toolkit/ui_graph.h"
+#include "toolkit/ui_image.h"
+#include "toolkit/ui_root.h"
+#include "toolkit/ui_services.h"
+
+namespace {
+
+using namespace toolkit;
+
+// Draws a graph's shape as the triangles of its outline: what the picture must look like.
+class TriangleShape final : public UiObject {
+ public:
+  explicit TriangleShape(const UiGraph& g) : graph_(g) {}
+  void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override {
+    const bool gray = grayed || graph_.grayed();
+    const auto tone = [gray](Color c) { return gray ? Gray(c) : c; };
+    DrawShapeTriangles(ctx, world,
+                       {graph_.shape, graph_.width(), graph_.height(), graph_.radius, graph_.lineWidth,
+                        tone(graph_.fillTop), tone(graph_.fillBottom), tone(graph_.lineColor)},
+                       alpha * graph_.alpha(), false);
+  }
+
+ private:
+  const UiGraph& graph_;
+};
+
+// Pixels that differ by more than `most` in a channel, over a box of the two screens.
+int Differing(const Offscreen& a, const Offscreen& b, int most) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Color p = a.Pixel(x, y), q = b.Pixel(x, y);
+      n += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > most;
+    }
+  return n;
+}
+
+struct ShapeCase {
+  const char* what;
+  Shape shape;
+  Rect box;  // x, y, w, h on a 300 x 300 screen
+  float radius, lineWidth, scale, alpha;
+  Color top, bottom, line;
+  bool grayed;
+};
+
+// A shape drawn from its picture matches its triangles: colours to the rounding of gradients and
+// fades (a channel within 6), and at most one pixel of the shape's outline in twenty differs more
+// (where an edge of a curve or an outline passes a pixel's centre).
+TEST(ShapePictureTest, APictureOfAShapeLooksAsItsTriangles) {
+  const Color plum{90, 40, 160, 255}, cream{255, 246, 229, 255}, see{40, 200, 90, 120}, ink{20, 10, 40, 255};
+  const ShapeCase cases[] = {
+      {"rectangle", Shape::Rect, {20, 30, 200, 120}, 0, 0, 1, 1, plum, plum, ink, false},
+      {"gradient at a fraction of a pixel",
+       Shape::Rect,
+       {20.4f, 30.6f, 200, 220},
+       0,
+       0,
+       1,
+       1,
+       plum,
+       cream,
+       ink,
+       false},
+      {"rounded with an outline", Shape::Rect, {10, 10, 260, 180}, 36, 6, 1, 1, cream, plum, ink, false},
+      {"see-through, outlined", Shape::Rect, {30, 40, 220, 200}, 20, 8, 1, 1, see, see, ink, false},
+      {"ellipse", Shape::Ellipse, {40, 40, 200, 150}, 0, 4, 1, 1, cream, plum, ink, false},
+      {"scaled by 1.37", Shape::Rect, {10, 10, 150, 120}, 24, 3, 1.37f, 1, plum, cream, ink, false},
+      {"faded and grey", Shape::Rect, {20, 20, 240, 200}, 30, 5, 1, 0.45f, see, plum, ink, true},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::RunState run;
+    engine::RunState::Scope scope(run);
+    UiRoot root;
+    auto graph = UiGraph::Create();
+    graph->shape = c.shape;
+    graph->SetXY(c.box.x, c.box.y);
+    graph->SetSize(c.box.w, c.box.h);
+    graph->SetScale(c.scale, c.scale);
+    graph->SetAlpha(c.alpha);
+    graph->SetGrayed(c.grayed);
+    graph->radius = c.radius;
+    graph->lineWidth = c.lineWidth;
+    graph->fillTop = c.top;
+    graph->fillBottom = c.bottom;
+    graph->lineColor = c.line;
+    root.AddChild(graph);
+    Offscreen picture(300, 300), triangles(300, 300);
+    picture.Render(root, 1);
+    EXPECT_EQ(ShapeCache::Get().size(), c.alpha < 1 ? 2u : 1u);  // a faded fill and outline apart
+    root.RemoveChild(graph.get());
+    auto reference = std::make_shared<TriangleShape>(*graph);
+    reference->SetXY(c.box.x, c.box.y);
+    reference->SetSize(c.box.w, c.box.h);
+    reference->SetScale(c.scale, c.scale);
+    root.AddChild(reference);
+    triangles.Render(root, 1);
+    const int outline = static_cast<int>(2 * (c.box.w + c.box.h) * c.scale);
+    EXPECT_LE(Differing(picture, triangles, 6), outline / 20 + 1);
+  }
+}
+
+// Graphs that look alike share one picture; a picture not drawn for a while is let go.
+TEST(ShapePictureTest, LookalikeShapesShareAPictureThatGoesWhenNoLongerDrawn) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  UiRoot root;
+  std::vector<std::shared_ptr<UiGraph>> rows;
+  for (int i = 0; i < 5; ++i) {
+    auto row = UiGraph::Create();
+    row->SetXY(10, 10 + 50.0f * i);
+    row->SetSize(200, 40);
+    row->radius = 12;
+    root.AddChild(row);
+    rows.push_back(row);
+  }
+  rows[4]->fillTop = {200, 0, 0, 255};
+  Offscreen screen(240, 300);
+  screen.Render(root, 1);
+  EXPECT_EQ(ShapeCache::Get().size(), 2u);
+  rows[4]->SetVisible(false);
+  for (int64_t i = 0; i < ShapeCache::kKeepFrames + 40; ++i) screen.Render(root, 1);
+  EXPECT_EQ(ShapeCache::Get().size(), 1u);
+}
+
+// A shape whose size changes every frame (a scale animation) makes no picture for each size; once
+// its size holds, it has one.
+TEST(ShapePictureTest, AScaleAnimationMakesNoPicturePerFrame) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  UiRoot root;
+  auto button = UiGraph::Create();
+  button->SetXY(40, 40);
+  button->SetSize(200, 80);
+  button->radius = 20;
+  root.AddChild(button);
+  Offscreen screen(300, 200);
+  screen.Render(root, 1);
+  EXPECT_EQ(ShapeCache::Get().size(), 1u);  // shown still: its picture at once
+  for (int i = 1; i <= 20; ++i) {
+    button->SetScale(1 + 0.01f * i, 1 + 0.01f * i);
+    screen.Render(root, 1);
+  }
+  EXPECT_EQ(ShapeCache::Get().size(), 1u);
+  for (int i = 0; i < 4; ++i) screen.Render(root, 1);
+  EXPECT_EQ(ShapeCache::Get().size(), 2u);
+}
+
+// Counts its draws.
+class Counted final : public UiObject {
+ public:
+  void Draw(DrawContext&, const Matrix&, float, bool) const override { ++draws; }
+  mutable int draws = 0;
+};
+
+// A window over the whole screen with an opaque backdrop hides the windows below it: they are not
+// drawn. A see-through, faded, moved or smaller backdrop hides nothing.
+TEST(CoveredWindowTest, WindowsUnderAnOpaqueFullScreenWindowAreNotDrawn) {
+  struct Case {
+    const char* what;
+    Color fill;
+    float alpha, x, w;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"opaque", {20, 20, 40, 255}, 1, 0, 300, true},    {"see-through", {20, 20, 40, 242}, 1, 0, 300, false},
+      {"faded", {20, 20, 40, 255}, 0.9f, 0, 300, false}, {"moving in", {20, 20, 40, 255}, 1, 12, 300, false},
+      {"narrower", {20, 20, 40, 255}, 1, 0, 280, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::RunState run;
+    engine::RunState::Scope scope(run);
+    UiRoot root;
+    root.SetContentScale(1, 300, 200);
+    auto below = UiComponent::Create();
+    auto probe = std::make_shared<Counted>();
+    below->AddChild(probe);
+    root.AddChild(below);
+    auto window = UiComponent::Create();
+    window->SetSize(300, 200);
+    window->SetXY(c.x, 0);
+    window->SetAlpha(c.alpha);
+    auto backdrop = UiGraph::Create();
+    backdrop->SetSize(c.w, 200);
+    backdrop->SetColor(c.fill);
+    window->AddChild(backdrop);
+    root.AddChild(window);
+    Offscreen screen(300, 200);
+    screen.Render(root, 1);
+    EXPECT_EQ(probe->draws, c.hidden ? 0 : 1);
+  }
+}
+
+// Decodes every file as a 40 x 40 bitmap image of four coloured quarters with a white border of 4.
+class QuartersDecoder final : public ImageDecoder {
+ public:
+  BitmapPtr Decode(const char*, int, int, std::string*) override {
+    ++decoded;
+    auto b = std::make_shared<Bitmap>(40, 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool border = x < 4 || y < 4 || x >= 36 || y >= 36;
+        const uint8_t q = static_cast<uint8_t>((x < 20 ? 0 : 1) + (y < 20 ? 0 : 2));
+        const uint8_t rgba[4] = {static_cast<uint8_t>(border ? 255 : 60 * q),
+                                 static_cast<uint8_t>(border ? 255 : 200),
+                                 static_cast<uint8_t>(border ? 255 : 40 + 50 * q), 255};
+        std::copy(rgba, rgba + 4, b->pixels().begin() + (y * 40 + x) * 4);
+      }
+    return b;
+  }
+  bool NaturalSize(const char*, int& w, int& h) override {
+    w = h = 40;
+    return true;
+  }
+  int decoded = 0;
+};
+
+// An image drawn at a steady size is one picture of exactly its pixels (a nine-sliced panel's
+// border stays its width); while its size changes every frame no picture is made for each.
+TEST(ImagePictureTest, AnImageIsOnePictureAtItsDrawnSizeExceptWhileItsSizeKeepsChanging) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  QuartersDecoder decoder;
+  UiServices::Get().images = &decoder;
+  ImageItem plain("Demo", "plain", "plain.png", 40, 40, std::nullopt);
+  ImageItem panel("Demo", "panel", "panel.png", 40, 40, std::array<float, 4>{4, 4, 4, 4});
+
+  const Bitmap* big = plain.AtSize({90, 70}, 1, false, 1);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->width(), 90);
+  EXPECT_EQ(big->height(), 70);
+  EXPECT_EQ(plain.AtSize({90, 70}, 1, false, 2), big);  // kept
+  const Bitmap* gray = plain.AtSize({90, 70}, 1, true, 2);
+  ASSERT_NE(gray, nullptr);
+  EXPECT_EQ(gray->At(45, 35).r, gray->At(45, 35).g);
+
+  const Bitmap* wide = panel.AtSize({300, 60, 4, 4, 4, 4}, 1, false, 1);
+  ASSERT_NE(wide, nullptr);
+  ASSERT_EQ(wide->width(), 300);
+  for (int x : {0, 3, 150, 296, 299}) EXPECT_EQ(wide->At(x, 2), (Color{255, 255, 255, 255})) << x;
+  for (int y : {0, 3, 30, 56, 59}) EXPECT_EQ(wide->At(1, y), (Color{255, 255, 255, 255})) << y;
+  EXPECT_NE(wide->At(4, 30), (Color{255, 255, 255, 255}));  // the inside begins after the border
+  EXPECT_NE(wide->At(295, 30), (Color{255, 255, 255, 255}));
+
+  // A scale animation: a new size every frame. A few are made, then none until the size holds.
+  int made = 0;
+  for (int frame = 10; frame < 20; ++frame)
+    made += plain.AtSize({50 + frame, 50 + frame}, 1, false, frame) != nullptr;
+  EXPECT_LE(made, 3);
+  EXPECT_NE(plain.AtSize({75, 75}, 1, false, 60), nullptr);  // held still: its own picture again
+  UiServices::Get().images = nullptr;
+}
+
+// A frame that draws what the one before drew is told apart from one where anything moved, was
+// recoloured or faded.
+TEST(RecordedFrameTest, AFrameLikeThePreviousIsToldApartAndReplaysAsDrawn) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  UiRoot root;
+  auto graph = UiGraph::Create();
+  graph->SetXY(20, 30);
+  graph->SetSize(100, 60);
+  graph->radius = 10;
+  root.AddChild(graph);
+  RecordedFrame frame(200, 200);
+  auto record = [&] {
+    frame.Begin(200, 200, 0);
+    root.Render(frame, 1, {0, 0});
+    return frame.changed();
+  };
+  EXPECT_TRUE(record());
+  EXPECT_FALSE(record());
+  const std::vector<std::function<void()>> changes = {[&] { graph->SetXY(21, 30); },
+                                                      [&] {
+                                                        graph->fillTop = {10, 20, 30, 255};
+                                                      },
+                                                      [&] { graph->SetAlpha(0.5f); }};
+  for (const auto& change : changes) {
+    change();
+    EXPECT_TRUE(record());
+    EXPECT_FALSE(record());
+  }
+  // The pictures it recorded stay while the frame may be replayed, even when their cache lets go.
+  auto picture = std::make_shared<Bitmap>(4, 4);
+  std::weak_ptr<const Bitmap> watched = picture;
+  frame.Begin(200, 200, 0);
+  DrawContext ctx{frame};
+  DrawQuad(ctx, Matrix{}, {0, 0, 4, 4}, picture.get(), {0, 0, 1, 1}, {});
+  picture.reset();
+  EXPECT_FALSE(watched.expired());
+  frame.Begin(200, 200, 0);
+  EXPECT_TRUE(watched.expired());
+}
+
+}  // namespace

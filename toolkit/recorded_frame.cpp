@@ -1,0 +1,78 @@
+#include "toolkit/recorded_frame.h"
+
+namespace toolkit {
+
+void RecordedFrame::Begin(int width, int height, uint64_t extra) {
+  previous_ = hash_;
+  hash_ = 1469598103934665603ull;  // FNV-1a
+  width_ = width;
+  height_ = height;
+  calls_.clear();
+  held_.clear();
+  vertices_.clear();
+  indices_.clear();
+  Mix(&width, sizeof width);
+  Mix(&height, sizeof height);
+  Mix(&extra, sizeof extra);
+}
+
+void RecordedFrame::Mix(const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+}
+
+void RecordedFrame::DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, int vertexCount,
+                                  const int* indices, int indexCount) {
+  if (vertexCount <= 0 || indexCount <= 0) return;
+  calls_.push_back({Kind::Triangles,
+                    bitmap,
+                    static_cast<uint32_t>(vertices_.size()),
+                    static_cast<uint32_t>(vertexCount),
+                    static_cast<uint32_t>(indices_.size()),
+                    static_cast<uint32_t>(indexCount),
+                    {}});
+  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  indices_.insert(indices_.end(), indices, indices + indexCount);
+  if (bitmap)
+    if (auto shared = bitmap->weak_from_this().lock()) held_.push_back(std::move(shared));
+  const uint64_t id = bitmap ? bitmap->id() : 0;
+  Mix(&id, sizeof id);
+  for (int i = 0; i < vertexCount; ++i) {
+    const Vertex& v = vertices[i];
+    const float values[4] = {v.pos.x, v.pos.y, v.uv.x, v.uv.y};
+    Mix(values, sizeof values);
+    Mix(&v.color, sizeof v.color);
+  }
+  Mix(indices, sizeof(int) * static_cast<size_t>(indexCount));
+}
+
+void RecordedFrame::PushClip(const Rect& pixels) {
+  calls_.push_back({Kind::PushClip, nullptr, 0, 0, 0, 0, pixels});
+  const uint8_t mark = 1;
+  Mix(&mark, 1);
+  const float values[4] = {pixels.x, pixels.y, pixels.w, pixels.h};
+  Mix(values, sizeof values);
+}
+
+void RecordedFrame::PopClip() {
+  calls_.push_back({Kind::PopClip, nullptr, 0, 0, 0, 0, {}});
+  const uint8_t mark = 2;
+  Mix(&mark, 1);
+}
+
+void RecordedFrame::Replay(Canvas& target) const {
+  for (const Call& c : calls_) switch (c.kind) {
+      case Kind::Triangles:
+        target.DrawTriangles(c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
+                             indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
+        break;
+      case Kind::PushClip:
+        target.PushClip(c.clip);
+        break;
+      case Kind::PopClip:
+        target.PopClip();
+        break;
+    }
+}
+
+}  // namespace toolkit

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "toolkit/canvas.h"
+
+namespace toolkit {
+
+// A frame's drawing kept instead of drawn: what the tree draws is recorded, told apart from the
+// previous frame's by a signature of every call (bitmaps by id, corners, colours, clips), and
+// drawn onto the real canvas only when it differs. A screen where nothing moves is not drawn
+// again. The frame holds on to the shared bitmaps it recorded until the next one begins (a cache
+// may let one go while the frame is drawn); others must outlive it.
+class RecordedFrame final : public Canvas {
+ public:
+  RecordedFrame(int width, int height) : width_(width), height_(height) {}
+
+  // Starts a new frame of `width` x `height` pixels; `extra` (anything else that changes the
+  // picture, such as an overlay) joins the signature.
+  void Begin(int width, int height, uint64_t extra);
+  // The frame's signature, and whether it differs from the one before it.
+  uint64_t signature() const { return hash_; }
+  bool changed() const { return hash_ != previous_; }
+  // Draws the recorded frame onto `target`.
+  void Replay(Canvas& target) const;
+
+  void DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount) override;
+  void PushClip(const Rect& pixels) override;
+  void PopClip() override;
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+
+ private:
+  void Mix(const void* data, size_t size);
+
+  enum class Kind : uint8_t { Triangles, PushClip, PopClip };
+  struct Call {
+    Kind kind;
+    const Bitmap* bitmap;
+    uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+    Rect clip;
+  };
+  int width_, height_;
+  std::vector<Call> calls_;
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<std::shared_ptr<const Bitmap>> held_;
+  uint64_t hash_ = 0, previous_ = 0;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""The desktop game's figures against their budgets, for one or more builds side by side:
+
+    tools/measure_desktop.py                                  # build/bin/pelmora
+    tools/measure_desktop.py --game old/pelmora --game build/bin/pelmora
+
+Each game starts on a fresh data folder (a first launch: it opens the level screen), shows its
+window on the X display of DISPLAY (SDL's offscreen window without one) and plays its sound into
+SDL's dummy audio device. Measured:
+  - start-up: our own work from the process start to the first frame shown, without the renderer's
+    own creation (the game's --report-startup line; a build without it shows "-");
+  - peak memory: the process's peak resident set (VmHWM) after the start and the idle period;
+  - idle load: the processor time of every thread of the process while the level screen stands
+    still (from --settle seconds after the start, for --seconds: before the board's hint begins to
+    pulse after ten seconds without a touch), as a share of one core.
+"""
+import argparse
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+BUDGETS = [
+    ("start-up, ours (ms)", "startup", 60.0),
+    ("peak memory (MB)", "rss", 120.0),
+    ("idle, one core (%)", "idle", 10.0),
+]
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime of every thread
+
+
+def peak_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    return float("nan")
+
+
+def run(game, settle, seconds):
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    if not env.get("DISPLAY"):
+        env["SDL_VIDEODRIVER"] = "offscreen"
+    with tempfile.TemporaryDirectory() as data, tempfile.TemporaryFile("w+") as err:
+        args = [game, "--data", data, "--report-startup"]
+        proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=err, env=env)
+        time.sleep(0.5)
+        if proc.poll() == 2:  # an older build without --report-startup
+            proc = subprocess.Popen(args[:-1], stdout=subprocess.DEVNULL, stderr=err, env=env)
+        time.sleep(settle)
+        if proc.poll() is not None:
+            err.seek(0)
+            sys.exit(f"{game} ended early:\n{err.read()[-2000:]}")
+        hz = os.sysconf("SC_CLK_TCK")
+        t0, c0 = time.monotonic(), cpu_ticks(proc.pid)
+        time.sleep(seconds)
+        idle = 100.0 * (cpu_ticks(proc.pid) - c0) / hz / (time.monotonic() - t0)
+        rss = peak_rss_mb(proc.pid)
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        err.seek(0)
+        m = re.search(r"\[startup\] first frame shown after [\d.]+ ms: ([\d.]+) ms creating the renderer, "
+                      r"([\d.]+) ms ours", err.read())
+        return {
+            "startup": float(m.group(2)) if m else None,
+            "renderer": float(m.group(1)) if m else None,
+            "rss": rss,
+            "idle": idle,
+        }
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", action="append", help="a pelmora executable (repeatable)")
+    parser.add_argument("--settle", type=float, default=5, help="seconds from the start to the idle period")
+    parser.add_argument("--seconds", type=float, default=5, help="length of the idle period")
+    args = parser.parse_args()
+    games = args.game or [os.path.join(os.path.dirname(__file__), "..", "build", "bin", "pelmora")]
+    results = [run(g, args.settle, args.seconds) for g in games]
+
+    def shown(value):
+        return "-" if value is None else f"{value:.1f}"
+
+    width = max(14, *(len(os.path.relpath(g)) for g in games))
+    print(f"{'figure':24s} {'budget':>8s} " + " ".join(f"{os.path.relpath(g):>{width}s}" for g in games))
+    for name, key, budget in BUDGETS:
+        cells = []
+        for r in results:
+            v = r[key]
+            mark = "" if v is None else (" met" if v <= budget else " MISSED")
+            cells.append(f"{shown(v) + mark:>{width}s}")
+        print(f"{name:24s} {'<= ' + str(budget):>8s} " + " ".join(cells))
+    print(f"{'(renderer creation, ms)':24s} {'':>8s} " +
+          " ".join(f"{shown(r['renderer']):>{width}s}" for r in results))
+
+
+if __name__ == "__main__":
+    main()
