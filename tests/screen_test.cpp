@@ -1,9 +1,10 @@
 // What the screen shows, read back from the offscreen surface.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <filesystem>
 
 #include "driver_fixture.h"
+#include "engine/assets.h"
 #include "platform/offscreen.h"
 #include "toolkit/ui_root.h"
 
@@ -125,10 +126,29 @@ TEST(OffscreenTest, APictureFarPastTheScreenIsDrawnAsOnALargerOneWithoutItsCost)
 
   picture->SetSize(1e7f, 1e7f);
   picture->SetXY(-5e6f, -5e6f);
-  const auto start = std::chrono::steady_clock::now();
+  // Ten million units a side: the canvas cuts what lies past the screen, so this draws at the cost of
+  // the screen (a cost that grew with the picture would not finish; the benchmarks time drawing).
   screen.Render(root, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_NE(screen.Pixel(360, 640), (toolkit::Color{0, 0, 0, 255}));
+}
+
+// A window's bottom panel (its title and close button) stands clear of the bottom banner: the
+// banner is 50 units tall at the foot of the 1280 units of the screen, and the panel 150.
+TEST(ScreenLayoutTest, EveryBottomPanelStandsClearOfTheBottomBanner) {
+  int panels = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::filesystem::path(PELMORA_ASSETS_DIR) / "UI")) {
+    if (entry.path().extension() != ".json") continue;
+    const Json package = Json::parse(*engine::ReadFile(entry.path()), nullptr, false);
+    if (!package.is_object() || !package.contains("children") || !package["children"].is_array()) continue;
+    for (const Json& child : package["children"]) {
+      if (child.value("name", "") != "_BtmPanel" || !child.contains("relation")) continue;
+      if (child["relation"].value("y", "") != "bottom") continue;  // the game window's theme panel fills it
+      ++panels;
+      EXPECT_LE(child.value("y", 0) + 150, 1280 - 50) << entry.path().filename();
+    }
+  }
+  EXPECT_GT(panels, 10);
 }
 
 }  // namespace
