@@ -38,9 +38,13 @@ struct BoardGame {
   BoardGame()
       : store(fs::temp_directory_path() / ("pelmora-bench-board-" + std::to_string(getpid()) + ".db")) {
     std::string error;
-    session = std::make_unique<DriverSession>(*ParseDriverOptions({"--store", store.string()}, error));
+    // A player past the lessons of the first levels: their demonstrations would share the level.
+    std::vector<std::string> options{"--store", store.string()};
+    for (int lv = 1; lv <= 6; ++lv)
+      options.insert(options.end(), {"--pref", "DADAD_GUIDE" + std::to_string(lv) + "=int:1"});
+    session = std::make_unique<DriverSession>(*ParseDriverOptions(options, error));
     session->Handle("frames 1");
-    session->Handle("wait 2.5");
+    session->Handle("wait 6");  // the splash, then the first level's goal intro
   }
   ~BoardGame() {
     session.reset();
@@ -201,15 +205,23 @@ void BM_HeadlessPlayer(benchmark::State& state) {
   BoardGame game;
   int64_t moves = 0;
   for (auto _ : state) {
-    LoadMgr::Load(static_cast<int>(state.range(0)));
-    game.Board()->Refresh();
-    LoadMgr::LvData_()->Start();
+    // The level's own road: the window of the last win goes, the level is opened, its goal intro
+    // plays, then it starts.
+    state.PauseTiming();
+    game.session->Handle("key back");
+    game.session->Handle("wait 1");
+    DadadParams::CurLevel_(static_cast<int>(state.range(0)));
+    game.session->Handle("send OpenDadadWnd");
+    game.session->Handle("wait 5");
+    state.ResumeTiming();
     while (LoadMgr::LvData_()->Start_ && !LoadMgr::LvData_()->IsWin_) {
       std::vector<int> path = game.FindPath();
       if (path.empty()) break;  // no move left: the reshuffle would take over here
+      const int before = LoadMgr::LvData_()->CurStep_;
       game.Drag(path);
       while (DadadParams::FALLING_()) game.session->RunFrames(1, 16);
       game.session->RunFrames(2, 16);
+      if (LoadMgr::LvData_()->CurStep_ == before) break;  // the board took no path: nothing more to time
       ++moves;
     }
   }

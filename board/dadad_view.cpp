@@ -289,16 +289,23 @@ void DadadView::PlayWave(std::span<const FallPath> paths, std::function<void()> 
   // Arrivals come in later frames, so the wave is complete before the first one lands.
   flying_.clear();
   for (const FallPath& cells : paths) {
+    // A path whose dot this view does not show (the record changed under it) has nothing to fly.
+    auto dot = Colors_.find(cells.back());
+    if (dot == Colors_.end()) continue;
     ItemPath* path = ItemPath::Get();
     for (int cell : cells) path->AddPoint(cell);
     path->SetSpeed(rows);
     flying_.push_back(path);
     // A flight still listed belongs to this wave (clearing the board drops them all).
-    path->Play(Colors_.at(cells.back()), [this, path] {
+    path->Play(dot->second, [this, path] {
       if (std::erase(flying_, path) == 0 || !flying_.empty()) return;
       if (auto done = std::move(landed_)) done();
     });
   }
+  if (flying_.empty())  // nothing flew: the wave has landed, a frame later as a flight would
+    TweenManager::DelayedCall(0).SetTarget(this).OnComplete([this] {
+      if (auto done = std::move(landed_)) done();
+    });
   TweenManager::DelayedCall(0.3f).SetTarget(this).OnComplete(
       [] { MsgSender::PlayClipSound("dosts_连线下落"); });
 }
