@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/driver/driver_session.h"
 #include "bench/alloc_counter.h"
@@ -29,16 +30,20 @@ class CopyWnd final : public WndBase {
   std::string WndName_() const override { return "StopWnd"; }
 };
 
-// One frame of the board screen of the first level (where the first launch goes), at rest.
+// One frame of the board screen of the first level (where the first launch goes), at rest: the
+// lessons passed, the goal intro over.
 void BM_BoardScreenFrame(benchmark::State& state) {
   const fs::path store =
       fs::temp_directory_path() / ("pelmora-bench-screen-" + std::to_string(getpid()) + ".db");
   std::string error;
-  auto options = ParseDriverOptions({"--store", store.string()}, error);
+  std::vector<std::string> args{"--store", store.string()};
+  for (int lv = 1; lv <= 6; ++lv)
+    args.insert(args.end(), {"--pref", "DADAD_GUIDE" + std::to_string(lv) + "=int:1"});
+  auto options = ParseDriverOptions(args, error);
   {
     DriverSession session(std::move(*options));
     session.Handle("frames 1");
-    session.Handle("wait 4");
+    session.Handle("wait 6");
     toolkit::UiRoot& root = *toolkit::UiRoot::Inst();
     Offscreen screen(720, 1280);
     for (int i = 0; i < 3; ++i) {
@@ -61,11 +66,15 @@ BENCHMARK(BM_BoardScreenFrame)->Unit(benchmark::kMillisecond);
 void BM_UiFrameWithWindows(benchmark::State& state) {
   const fs::path store = fs::temp_directory_path() / ("pelmora-bench-ui-" + std::to_string(getpid()) + ".db");
   std::string error;
-  auto options = ParseDriverOptions({"--store", store.string()}, error);
+  // Over the board of the first level, its lessons passed and its goal intro over.
+  std::vector<std::string> args{"--store", store.string()};
+  for (int lv = 1; lv <= 6; ++lv)
+    args.insert(args.end(), {"--pref", "DADAD_GUIDE" + std::to_string(lv) + "=int:1"});
+  auto options = ParseDriverOptions(args, error);
   {
     DriverSession session(std::move(*options));
     session.Handle("frames 1");
-    session.Handle("wait 2.5");
+    session.Handle("wait 6");
     session.Handle("send OpenStopWnd");
     CopyWnd second, third;
     second.Open();
