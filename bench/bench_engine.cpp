@@ -27,3 +27,10 @@ BenchEngine::~BenchEngine() {
 void BenchEngine::Frame(double ms) {
   RunHeadlessFrame(*engine_, *clock_, ms);
 }
+
+std::vector<std::string> PastLessonsOptions(const std::filesystem::path& store) {
+  std::vector<std::string> options{"--store", store.string()};
+  for (int lv = 1; lv <= 6; ++lv)
+    options.insert(options.end(), {"--pref", "DADAD_GUIDE" + std::to_string(lv) + "=int:1"});
+  return options;
+}

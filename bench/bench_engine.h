@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -20,3 +22,7 @@ class BenchEngine {
   std::unique_ptr<engine::Engine> engine_;
   engine::ManualClock* clock_ = nullptr;
 };
+
+// The driver options of a game on `store` whose player has passed the lessons of the first six
+// levels (their demonstrations would stand over the board).
+std::vector<std::string> PastLessonsOptions(const std::filesystem::path& store);

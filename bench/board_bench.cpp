@@ -38,11 +38,7 @@ struct BoardGame {
   BoardGame()
       : store(fs::temp_directory_path() / ("pelmora-bench-board-" + std::to_string(getpid()) + ".db")) {
     std::string error;
-    // A player past the lessons of the first levels: their demonstrations would share the level.
-    std::vector<std::string> options{"--store", store.string()};
-    for (int lv = 1; lv <= 6; ++lv)
-      options.insert(options.end(), {"--pref", "DADAD_GUIDE" + std::to_string(lv) + "=int:1"});
-    session = std::make_unique<DriverSession>(*ParseDriverOptions(options, error));
+    session = std::make_unique<DriverSession>(*ParseDriverOptions(PastLessonsOptions(store), error));
     session->Handle("frames 1");
     session->Handle("wait 6");  // the splash, then the first level's goal intro
   }

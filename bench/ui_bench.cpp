@@ -36,10 +36,7 @@ void BM_BoardScreenFrame(benchmark::State& state) {
   const fs::path store =
       fs::temp_directory_path() / ("pelmora-bench-screen-" + std::to_string(getpid()) + ".db");
   std::string error;
-  std::vector<std::string> args{"--store", store.string()};
-  for (int lv = 1; lv <= 6; ++lv)
-    args.insert(args.end(), {"--pref", "DADAD_GUIDE" + std::to_string(lv) + "=int:1"});
-  auto options = ParseDriverOptions(args, error);
+  auto options = ParseDriverOptions(PastLessonsOptions(store), error);
   {
     DriverSession session(std::move(*options));
     session.Handle("frames 1");
@@ -67,10 +64,7 @@ void BM_UiFrameWithWindows(benchmark::State& state) {
   const fs::path store = fs::temp_directory_path() / ("pelmora-bench-ui-" + std::to_string(getpid()) + ".db");
   std::string error;
   // Over the board of the first level, its lessons passed and its goal intro over.
-  std::vector<std::string> args{"--store", store.string()};
-  for (int lv = 1; lv <= 6; ++lv)
-    args.insert(args.end(), {"--pref", "DADAD_GUIDE" + std::to_string(lv) + "=int:1"});
-  auto options = ParseDriverOptions(args, error);
+  auto options = ParseDriverOptions(PastLessonsOptions(store), error);
   {
     DriverSession session(std::move(*options));
     session.Handle("frames 1");

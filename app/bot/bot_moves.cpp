@@ -20,21 +20,9 @@ constexpr double kIceBroken = 2.0;
 // A dot carrying a bomb on a bomb level.
 constexpr double kBomb = 1.5;
 
+// An obstacle a clear beside it hits: every blocking cell but ice, which melts under its own dot.
 bool SideHit(BOX_TYPE t) {
-  switch (t) {
-    case BOX_TYPE::BOX:
-    case BOX_TYPE::BOX2:
-    case BOX_TYPE::SUPER_BOX:
-    case BOX_TYPE::POISON:
-    case BOX_TYPE::CLOUD_BOX:
-    case BOX_TYPE::CLOUD_POISON:
-    case BOX_TYPE::CLOUD2_BOX:
-    case BOX_TYPE::CLOUD2_BOX2:
-    case BOX_TYPE::CLOUD2_POISON:
-      return true;
-    default:
-      return false;
-  }
+  return t != BOX_TYPE::ICE && LvData::Block(t);
 }
 
 bool IsCloudFamily(BOX_TYPE t) {

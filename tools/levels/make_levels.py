@@ -50,8 +50,8 @@ def run_bot(bot, assets, levels, strategies, plays, seed, jobs):
     """The bot's reports, by (level, strategy); the bot's exit status."""
     if not levels:
         return {}, 0
-    spec = ",".join(map(str, sorted(levels)))
-    cmd = [bot, "--levels", spec, "--plays", str(plays), "--strategy", ",".join(strategies),
+    level_list = ",".join(map(str, sorted(levels)))
+    cmd = [bot, "--levels", level_list, "--plays", str(plays), "--strategy", ",".join(strategies),
            "--seed", str(seed), "--jobs", str(jobs), "--json", "--assets", assets]
     proc = subprocess.run(cmd, capture_output=True, text=True)
     if proc.returncode == 2:
