@@ -4,7 +4,8 @@
     tools/measure_desktop.py                                  # build/bin/pelmora
     tools/measure_desktop.py --game old/pelmora --game build/bin/pelmora
 
-Each game starts on a fresh data folder (a first launch: it opens the level screen), shows its
+Each game starts on a fresh data folder (a first launch: it opens the level screen, as a player past
+the lessons of the first levels, whose demonstrations would move on it), shows its
 window on the X display of DISPLAY (SDL's offscreen window without one) and plays its sound into
 SDL's dummy audio device. Measured:
   - start-up: our own work from the process start to the first frame shown, without the renderer's
@@ -18,6 +19,7 @@ import argparse
 import os
 import re
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -44,11 +46,23 @@ def peak_rss_mb(pid):
     return float("nan")
 
 
+def past_lessons(data):
+    """A store in `data` whose player has passed the lessons of levels 1 to 6."""
+    store = sqlite3.connect(os.path.join(data, "store.db"))
+    store.executescript(
+        "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS strs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);")
+    store.executemany("INSERT INTO ints(key, value) VALUES(?, 1)", [(f"DADAD_GUIDE{lv}",) for lv in range(1, 7)])
+    store.commit()
+    store.close()
+
+
 def run(game, settle, seconds):
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     if not env.get("DISPLAY"):
         env["SDL_VIDEODRIVER"] = "offscreen"
     with tempfile.TemporaryDirectory() as data, tempfile.TemporaryFile("w+") as err:
+        past_lessons(data)
         args = [game, "--data", data, "--report-startup"]
         proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=err, env=env)
         time.sleep(0.5)
