@@ -30,6 +30,22 @@ class CopyWnd final : public WndBase {
   std::string WndName_() const override { return "StopWnd"; }
 };
 
+// Times one frame of the whole UI drawn offscreen at 720 x 1280, after a warm-up that decodes every
+// bitmap, lays out every text and grows every buffer to its size.
+void DrawFrames(benchmark::State& state) {
+  toolkit::UiRoot& root = *toolkit::UiRoot::Inst();
+  Offscreen screen(720, 1280);
+  for (int i = 0; i < 3; ++i) {
+    root.Update(0.016f);
+    screen.Render(root, 1);
+  }
+  AllocCounter allocs(state);
+  for (auto _ : state) {
+    root.Update(0.016f);
+    screen.Render(root, 1);
+  }
+}
+
 // One frame of the board screen of the first level (where the first launch goes), at rest: the
 // lessons passed, the goal intro over.
 void BM_BoardScreenFrame(benchmark::State& state) {
@@ -41,19 +57,7 @@ void BM_BoardScreenFrame(benchmark::State& state) {
     DriverSession session(std::move(*options));
     session.Handle("frames 1");
     session.Handle("wait 6");
-    toolkit::UiRoot& root = *toolkit::UiRoot::Inst();
-    Offscreen screen(720, 1280);
-    for (int i = 0; i < 3; ++i) {
-      root.Update(0.016f);
-      screen.Render(root, 1);
-    }
-    {
-      AllocCounter allocs(state);
-      for (auto _ : state) {
-        root.Update(0.016f);
-        screen.Render(root, 1);
-      }
-    }
+    DrawFrames(state);
   }
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store.string() + suffix, ec);
@@ -75,20 +79,7 @@ void BM_UiFrameWithWindows(benchmark::State& state) {
     third.Open();
     session.Handle("send TextTip \"广告没有准备好,请保证网络通畅\"");
     session.Handle("wait 1");
-    toolkit::UiRoot& root = *toolkit::UiRoot::Inst();
-    Offscreen screen(720, 1280);
-    // Warm up: every bitmap decoded, every text laid out, every buffer at its size.
-    for (int i = 0; i < 3; ++i) {
-      root.Update(0.016f);
-      screen.Render(root, 1);
-    }
-    {
-      AllocCounter allocs(state);
-      for (auto _ : state) {
-        root.Update(0.016f);
-        screen.Render(root, 1);
-      }
-    }
+    DrawFrames(state);
   }
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store.string() + suffix, ec);
