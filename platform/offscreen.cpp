@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl_canvas.h"
+#include "toolkit/recorded_frame.h"
 
 namespace {
 
@@ -64,12 +65,14 @@ struct Offscreen::Impl {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlCanvas> canvas;
+  std::unique_ptr<toolkit::RecordedFrame> frame;  // the tree's drawing, replayed onto the canvas
 };
 
 Offscreen::Offscreen(int width, int height) : impl_(new Impl), width_(width), height_(height) {
   impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
   if (impl_->renderer) impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer, impl_->surface);
+  impl_->frame = std::make_unique<toolkit::RecordedFrame>(width, height);
 }
 
 Offscreen::~Offscreen() {
@@ -81,9 +84,15 @@ Offscreen::~Offscreen() {
 
 void Offscreen::Render(toolkit::UiRoot& root, float pixelScale) {
   if (!impl_->renderer) return;
-  SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(impl_->renderer);
-  root.Render(*impl_->canvas, pixelScale, {0, 0});
+  // Recorded first, so that nothing under a picture covering the whole surface is drawn.
+  toolkit::RecordedFrame& frame = *impl_->frame;
+  frame.Begin(width_, height_, 0);
+  root.Render(frame, pixelScale, {0, 0});
+  if (!frame.coversTarget()) {
+    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl_->renderer);
+  }
+  frame.Replay(*impl_->canvas);
   SDL_RenderFlush(impl_->renderer);
 }
 

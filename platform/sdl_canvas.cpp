@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -89,17 +89,87 @@ inline void BlendPixel(const uint8_t* from, uint8_t* to, uint32_t fade) {
   to[3] = static_cast<uint8_t>(a + (255 - a) * to[3] / 255);
 }
 
-// A row of `n` pixels laid over another, four at a time where the processor allows.
+#ifdef __SSE2__
+// x / 255 rounded down, in each 16-bit lane, for x up to 255 * 255.
+inline __m128i Div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+// Rows laid four pixels at a time (SSE2) or eight (AVX2, where the processor has it); the rest a
+// pixel at a time. Every form rounds as BlendPixel does, so they draw the same pixels.
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#define PELMORA_AVX2 1
+__attribute__((target("avx2"))) inline __m256i Div255x8(__m256i x) {
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Source and target channels (16-bit lanes) weighed by the source's alpha `a` and the rest.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i source, __m256i target, __m256i a) {
+  return _mm256_add_epi16(Div255x8(_mm256_mullo_epi16(source, a)),
+                          Div255x8(_mm256_mullo_epi16(target, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+// Eight pixels of `from` over eight of `to` at a time; answers how many pixels it laid.
+__attribute__((target("avx2"))) int BlendRowAvx2(const uint8_t* from, uint8_t* to, int n, uint32_t fade) {
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i fades = _mm256_set1_epi16(static_cast<short>(fade));
+  const __m256i full = _mm256_set1_epi32(255);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
+    __m256i alpha = _mm256_srli_epi32(s, 24);
+    if (_mm256_testz_si256(alpha, alpha)) continue;  // eight clear pixels
+    uint8_t* d = to + i * 4;
+    if (fade == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, full)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), s);  // eight opaque pixels
+      continue;
+    }
+    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+    __m256i alo = _mm256_unpacklo_epi32(alpha, alpha), ahi = _mm256_unpackhi_epi32(alpha, alpha);
+    if (fade != 255)
+      alo = Div255x8(_mm256_mullo_epi16(alo, fades)), ahi = Div255x8(_mm256_mullo_epi16(ahi, fades));
+    s = _mm256_or_si256(s, opaque);
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i lo = Mix8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(t, zero), alo);
+    const __m256i hi = Mix8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(t, zero), ahi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+// One colour, already weighed by its alpha (`weighed`, per 16-bit lane) over eight pixels at a time.
+__attribute__((target("avx2"))) int BlendColourRowAvx2(const __m128i weighed, const __m128i rest, uint8_t* to,
+                                                       int n) {
+  const __m256i w = _mm256_broadcastsi128_si256(weighed), r = _mm256_broadcastsi128_si256(rest);
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint8_t* d = to + i * 4;
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i lo = _mm256_add_epi16(w, Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), r)));
+    const __m256i hi = _mm256_add_epi16(w, Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), r)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// A row of `n` pixels laid over another.
 void BlendRow(const uint8_t* from, uint8_t* to, int n, uint32_t fade) {
   int i = 0;
+#ifdef PELMORA_AVX2
+  if (HasAvx2()) i = BlendRowAvx2(from, to, n, fade);
+#endif
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i all = _mm_set1_epi16(255), one = _mm_set1_epi16(1),
-                fades = _mm_set1_epi16(static_cast<short>(fade));
-  // x / 255 rounded down, for x up to 255 * 255.
-  auto div255 = [&](__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-  };
+  const __m128i all = _mm_set1_epi16(255), fades = _mm_set1_epi16(static_cast<short>(fade));
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 4));
     __m128i alpha = _mm_srli_epi32(s, 24);                                    // one alpha a 32-bit lane
@@ -112,12 +182,12 @@ void BlendRow(const uint8_t* from, uint8_t* to, int n, uint32_t fade) {
     // Each alpha in the four 16-bit lanes of its pixel, faded.
     alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
     __m128i alo = _mm_unpacklo_epi32(alpha, alpha), ahi = _mm_unpackhi_epi32(alpha, alpha);
-    if (fade != 255) alo = div255(_mm_mullo_epi16(alo, fades)), ahi = div255(_mm_mullo_epi16(ahi, fades));
+    if (fade != 255) alo = Div255(_mm_mullo_epi16(alo, fades)), ahi = Div255(_mm_mullo_epi16(ahi, fades));
     s = _mm_or_si128(s, opaque);  // in the alpha lane: a + (255 - a) * target / 255
     const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
     auto mix = [&](__m128i sv, __m128i tv, __m128i a) {
-      return _mm_add_epi16(div255(_mm_mullo_epi16(sv, a)),
-                           div255(_mm_mullo_epi16(tv, _mm_sub_epi16(all, a))));
+      return _mm_add_epi16(Div255(_mm_mullo_epi16(sv, a)),
+                           Div255(_mm_mullo_epi16(tv, _mm_sub_epi16(all, a))));
     };
     const __m128i lo = mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero), alo);
     const __m128i hi = mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero), ahi);
@@ -125,6 +195,38 @@ void BlendRow(const uint8_t* from, uint8_t* to, int n, uint32_t fade) {
   }
 #endif
   for (; i < n; ++i) BlendPixel(from + i * 4, to + i * 4, fade);
+}
+
+// `n` pixels of one colour (`c`, its alpha times `fade` / 255) laid over a row: the colour's share
+// is the same for every pixel, so only the target's is worked out.
+void BlendColourRow(toolkit::Color c, uint8_t* to, int n, uint32_t fade) {
+  const uint32_t a = fade == 255 ? c.a : c.a * fade / 255;
+  if (a == 0) return;
+  const uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
+  if (a == 255) {
+    for (int i = 0; i < n; ++i) std::memcpy(to + i * 4, pixel, 4);
+    return;
+  }
+  int i = 0;
+#ifdef __SSE2__
+  // The colour's share per channel (the alpha lane's share is `a` itself), and the target's weight.
+  const auto share = [&](int k) { return static_cast<short>(k == 3 ? a : pixel[k] * a / 255); };
+  const __m128i weighed =
+      _mm_setr_epi16(share(0), share(1), share(2), share(3), share(0), share(1), share(2), share(3));
+  const __m128i rest = _mm_set1_epi16(static_cast<short>(255 - a)), zero = _mm_setzero_si128();
+#ifdef PELMORA_AVX2
+  if (HasAvx2()) i = BlendColourRowAvx2(weighed, rest, to, n);
+#endif
+  for (; i + 4 <= n; i += 4) {
+    uint8_t* d = to + i * 4;
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i lo = _mm_add_epi16(weighed, Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), rest)));
+    const __m128i hi = _mm_add_epi16(weighed, Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), rest)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  const uint8_t faded[4] = {c.r, c.g, c.b, static_cast<uint8_t>(a)};
+  for (; i < n; ++i) BlendPixel(faded, to + i * 4, 255);
 }
 
 }  // namespace
@@ -190,12 +292,36 @@ bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Verte
   if (left >= right || top >= bottom || tint.a == 0) return true;
   // What the renderer has queued lands first.
   SDL_RenderFlush(renderer_);
+  const toolkit::PixelFacts& facts = bitmap.facts();
   for (int y = top; y < bottom; ++y) {
-    const uint8_t* from =
-        bitmap.pixels().data() + (static_cast<size_t>(y - top + fromY) * bitmap.width() + fromX) * 4;
     uint8_t* to = static_cast<uint8_t*>(target_->pixels) + static_cast<size_t>(y) * target_->pitch +
                   static_cast<size_t>(left) * 4;
-    BlendRow(from, to, right - left, tint.a);
+    if (facts.uniform) {
+      BlendColourRow(facts.colour, to, right - left, tint.a);
+      continue;
+    }
+    // Only the row's run of pixels that are not clear, within the part drawn: its opaque
+    // stretch copied, the rest blended. Columns below are the bitmap's.
+    const int row = y - top + fromY, last = fromX + (right - left);
+    const toolkit::PixelRun& run = facts.rows[static_cast<size_t>(row)];
+    const int begin = std::max(run.begin, fromX), end = std::min(run.end, last);
+    if (begin >= end) continue;
+    const uint8_t* from = bitmap.pixels().data() + static_cast<size_t>(row) * bitmap.width() * 4;
+    const auto at = [&](int column) { return to + static_cast<size_t>(column - fromX) * 4; };
+    if (run.uniform) {
+      const uint8_t* p = from + static_cast<size_t>(run.begin) * 4;
+      BlendColourRow({p[0], p[1], p[2], p[3]}, at(begin), end - begin, tint.a);
+      continue;
+    }
+    const int solidBegin = std::clamp(run.solidBegin, begin, end),
+              solidEnd = std::clamp(run.solidEnd, begin, end);
+    if (tint.a != 255 || solidBegin >= solidEnd) {
+      BlendRow(from + begin * 4, at(begin), end - begin, tint.a);
+      continue;
+    }
+    BlendRow(from + begin * 4, at(begin), solidBegin - begin, tint.a);
+    std::memcpy(at(solidBegin), from + solidBegin * 4, static_cast<size_t>(solidEnd - solidBegin) * 4);
+    BlendRow(from + solidEnd * 4, at(solidEnd), end - solidEnd, tint.a);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace toolkit {
@@ -20,6 +21,47 @@ Color Bitmap::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
   return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+}
+
+namespace {
+
+PixelRun RunOf(const uint8_t* row, int width) {
+  PixelRun run;
+  int begin = 0, end = width;
+  while (begin < end && row[begin * 4 + 3] == 0) ++begin;
+  while (end > begin && row[(end - 1) * 4 + 3] == 0) --end;
+  run.begin = begin, run.end = end;
+  run.uniform = begin < end;
+  for (int x = begin, stretch = begin; x < end; ++x) {
+    if (row[x * 4 + 3] != 255)
+      stretch = x + 1;
+    else if (x + 1 - stretch > run.solidEnd - run.solidBegin)
+      run.solidBegin = stretch, run.solidEnd = x + 1;
+    run.uniform = run.uniform && std::memcmp(row + x * 4, row + begin * 4, 4) == 0;
+  }
+  if (run.solidBegin == run.solidEnd) run.solidBegin = run.solidEnd = begin;
+  return run;
+}
+
+}  // namespace
+
+const PixelFacts& Bitmap::facts() const {
+  if (facts_) return *facts_;
+  auto facts = std::make_unique<PixelFacts>();
+  facts->rows.resize(static_cast<size_t>(height_));
+  bool opaque = width_ > 0 && height_ > 0, uniform = opaque;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
+    const PixelRun& run = facts->rows[static_cast<size_t>(y)] = RunOf(row, width_);
+    opaque = opaque && run.solidBegin == 0 && run.solidEnd == width_;
+    uniform = uniform && run.uniform && run.begin == 0 && run.end == width_ &&
+              std::memcmp(row, pixels_.data(), 4) == 0;
+  }
+  facts->opaque = opaque;
+  facts->uniform = uniform;
+  if (uniform) facts->colour = At(0, 0);
+  facts_ = std::move(facts);
+  return *facts_;
 }
 
 void ScaleInto(const Bitmap& source, PixelRect from, Bitmap& target, PixelRect to) {

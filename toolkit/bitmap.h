@@ -12,6 +12,24 @@ struct Color {
   friend bool operator==(Color, Color) = default;
 };
 
+// One row of a bitmap: every pixel outside [begin, end) is clear, every pixel of
+// [solidBegin, solidEnd) opaque (the longest such stretch; empty when there is none), and
+// `uniform` when every pixel of [begin, end) is the same colour.
+struct PixelRun {
+  int begin = 0, end = 0;
+  int solidBegin = 0, solidEnd = 0;
+  bool uniform = false;
+};
+
+// What a bitmap's pixels are like, for drawing them quickly: whether every pixel is opaque,
+// whether all are one colour, and each row's run of pixels that are not clear.
+struct PixelFacts {
+  bool opaque = false;   // every pixel's alpha is 255 (and the bitmap is not empty)
+  bool uniform = false;  // every pixel is `colour` (and the bitmap is not empty)
+  Color colour{0, 0, 0, 0};
+  std::vector<PixelRun> rows;
+};
+
 // Decoded pixels in memory: the form every image and every rendered text takes before a canvas
 // draws it. Row-major RGBA, 4 bytes a pixel, not premultiplied. Each bitmap has an id of its own,
 // so a canvas can keep one uploaded texture per bitmap. One that is shared (BitmapPtr) can be held
@@ -25,11 +43,15 @@ class Bitmap : public std::enable_shared_from_this<Bitmap> {
   std::vector<uint8_t>& pixels() { return pixels_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   Color At(int x, int y) const;
+  // The facts of the pixels, worked out when first asked on the drawing thread. A bitmap's
+  // pixels are written while it is made, before it is first drawn, and never after.
+  const PixelFacts& facts() const;
 
  private:
   int width_, height_;
   uint64_t id_;
   std::vector<uint8_t> pixels_;
+  mutable std::unique_ptr<PixelFacts> facts_;
 };
 
 using BitmapPtr = std::shared_ptr<const Bitmap>;

@@ -60,8 +60,45 @@ void RecordedFrame::PopClip() {
   Mix(&mark, 1);
 }
 
+bool RecordedFrame::PaintsWholeTarget(const Call& c) const {
+  // A quad as DrawQuad lays it: corners clockwise from the top left.
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  if (c.kind != Kind::Triangles || c.vertexCount != 4 || c.indexCount != 6) return false;
+  const int* idx = indices_.data() + c.firstIndex;
+  for (int i = 0; i < 6; ++i)
+    if (idx[i] != kQuad[i]) return false;
+  const Vertex* v = vertices_.data() + c.firstVertex;
+  for (int i = 0; i < 4; ++i) {
+    if (v[i].color.a != 255) return false;
+    if (c.bitmap && !(v[i].uv.x >= 0 && v[i].uv.x <= 1 && v[i].uv.y >= 0 && v[i].uv.y <= 1)) return false;
+  }
+  if (c.bitmap && !c.bitmap->facts().opaque) return false;
+  const float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = v[2].pos.x, y1 = v[2].pos.y;
+  if (v[1].pos.x != x1 || v[1].pos.y != y0 || v[3].pos.x != x0 || v[3].pos.y != y1) return false;
+  return x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(width_) && y1 >= static_cast<float>(height_);
+}
+
+size_t RecordedFrame::FirstShown() const {
+  size_t first = 0;
+  int depth = 0;
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    const Call& c = calls_[i];
+    if (c.kind == Kind::PushClip)
+      ++depth;
+    else if (c.kind == Kind::PopClip)
+      --depth;
+    else if (depth == 0 && PaintsWholeTarget(c))
+      first = i;
+  }
+  return first;
+}
+
+bool RecordedFrame::coversTarget() const {
+  return !calls_.empty() && PaintsWholeTarget(calls_[FirstShown()]);
+}
+
 void RecordedFrame::Replay(Canvas& target) const {
-  for (const Call& c : calls_) switch (c.kind) {
+  for (size_t i = FirstShown(); i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
       case Kind::Triangles:
         target.DrawTriangles(c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
                              indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));

@@ -23,8 +23,11 @@ class RecordedFrame final : public Canvas {
   // The frame's signature, and whether it differs from the one before it.
   uint64_t signature() const { return hash_; }
   bool changed() const { return hash_ != previous_; }
-  // Draws the recorded frame onto `target`.
+  // Draws the recorded frame onto `target`, from the last call that paints the whole target
+  // opaquely outside any clip: what lies under it would not show.
   void Replay(Canvas& target) const;
+  // Whether a call paints every pixel of the target opaquely, so clearing it first is pointless.
+  bool coversTarget() const;
 
   void DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount) override;
@@ -43,6 +46,9 @@ class RecordedFrame final : public Canvas {
     uint32_t firstVertex, vertexCount, firstIndex, indexCount;
     Rect clip;
   };
+  bool PaintsWholeTarget(const Call& c) const;
+  size_t FirstShown() const;
+
   int width_, height_;
   std::vector<Call> calls_;
   std::vector<Vertex> vertices_;

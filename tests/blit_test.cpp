@@ -1,0 +1,195 @@
+// Pictures laid one to one onto the offscreen surface: each pixel blends as the renderer blends,
+// whatever the picture's rows are like (clear margins, opaque stretches, one colour), and frames
+// skip what a picture over the whole surface hides.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/offscreen.h"
+#include "test_support.h"
+#include "toolkit/recorded_frame.h"
+#include "toolkit/ui_root.h"
+
+namespace {
+
+using namespace toolkit;
+
+// Draws one bitmap at whole pixels, its own size, faded by `fade`.
+class Picture final : public UiObject {
+ public:
+  Picture(BitmapPtr bitmap, Vec2 at, uint8_t fade) : bitmap_(std::move(bitmap)), at_(at), fade_(fade) {}
+  void Draw(DrawContext& ctx, const Matrix& world, float, bool) const override {
+    DrawQuad(ctx, world,
+             {at_.x, at_.y, static_cast<float>(bitmap_->width()), static_cast<float>(bitmap_->height())},
+             bitmap_.get(), {0, 0, 1, 1}, {255, 255, 255, fade_});
+  }
+
+ private:
+  BitmapPtr bitmap_;
+  Vec2 at_;
+  uint8_t fade_;
+};
+
+// Pixels from a small generator, so that every case has its own known colours.
+uint8_t Noise(uint32_t& seed) {
+  seed = seed * 1664525u + 1013904223u;
+  return static_cast<uint8_t>(seed >> 24);
+}
+
+std::shared_ptr<Bitmap> Filled(int w, int h, const std::function<Color(int, int)>& colour) {
+  auto b = std::make_shared<Bitmap>(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Color c = colour(x, y);
+      uint8_t* p = &b->pixels()[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+  return b;
+}
+
+// The renderer's blending: the source weighed by its (faded) alpha and the target by the rest, each
+// out of 255 and rounded down.
+Color Blended(Color s, Color d, int fade) {
+  const int a = fade == 255 ? s.a : s.a * fade / 255;
+  const auto mix = [a](int sc, int dc) { return static_cast<uint8_t>(sc * a / 255 + (255 - a) * dc / 255); };
+  return {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), static_cast<uint8_t>(a + (255 - a) * d.a / 255)};
+}
+
+struct BlitCase {
+  const char* what;
+  int w, h;
+  Vec2 at;
+  uint8_t fade;
+  std::function<Color(int, int, uint32_t&)> colour;
+};
+
+TEST(OneToOnePictureTest, EveryPixelBlendsAsTheRendererBlends) {
+  // A rounded panel: clear corners, soft edges, an opaque middle, on widths that are no multiple of
+  // four or eight.
+  const auto panel = [](int x, int y, uint32_t& seed) -> Color {
+    const int edge = std::min({x, y, 36 - x, 28 - y});
+    const uint8_t a = edge < 2 ? 0 : edge < 5 ? static_cast<uint8_t>(60 * edge - 100) : 255;
+    return {Noise(seed), Noise(seed), Noise(seed), a};
+  };
+  const auto anything = [](int, int, uint32_t& seed) -> Color {
+    return {Noise(seed), Noise(seed), Noise(seed), Noise(seed)};
+  };
+  const std::vector<BlitCase> cases = {
+      {"a panel with soft edges", 37, 29, {5, 6}, 255, panel},
+      {"a faded panel", 37, 29, {5, 6}, 128, panel},
+      {"a panel partly left of and above the surface", 37, 29, {-9, -4}, 255, panel},
+      {"a panel partly right of and below the surface", 37, 29, {50, 40}, 255, panel},
+      {"rows of one colour each",
+       45,
+       30,
+       {3, 2},
+       255,
+       [](int, int y, uint32_t&) -> Color {
+         return {static_cast<uint8_t>(y * 8), 40, 200, static_cast<uint8_t>(y * 8)};
+       }},
+      {"one translucent colour",
+       61,
+       33,
+       {0, 0},
+       255,
+       [](int, int, uint32_t&) -> Color {
+         return {200, 30, 90, 77};
+       }},
+      {"one faded opaque colour",
+       61,
+       33,
+       {2, 1},
+       90,
+       [](int, int, uint32_t&) -> Color {
+         return {200, 30, 90, 255};
+       }},
+      {"pixels of every alpha", 53, 21, {7, 9}, 255, anything},
+      {"pixels of every alpha, faded", 53, 21, {7, 9}, 200, anything},
+  };
+  constexpr int kW = 70, kH = 56;
+  for (const BlitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::RunState run;
+    engine::RunState::Scope scope(run);
+    uint32_t seed = 7;
+    // An opaque backdrop of noise under the picture.
+    auto backdrop = Filled(kW, kH, [&](int, int) -> Color {
+      return {Noise(seed), Noise(seed), Noise(seed), 255};
+    });
+    auto picture = Filled(c.w, c.h, [&](int x, int y) { return c.colour(x, y, seed); });
+    UiRoot root;
+    root.AddChild(std::make_shared<Picture>(backdrop, Vec2{0, 0}, 255));
+    root.AddChild(std::make_shared<Picture>(picture, c.at, c.fade));
+    Offscreen screen(kW, kH);
+    screen.Render(root, 1);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const int px = x - static_cast<int>(c.at.x), py = y - static_cast<int>(c.at.y);
+        const bool inside = px >= 0 && py >= 0 && px < c.w && py < c.h;
+        const Color under = backdrop->At(x, y);
+        const Color want = inside ? Blended(picture->At(px, py), under, c.fade) : under;
+        wrong += !(screen.Pixel(x, y) == want);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Records calls on a 100 x 100 target and tells which of them the frame draws.
+class Tally final : public Canvas {
+ public:
+  void DrawTriangles(const Bitmap* bitmap, const Vertex*, int, const int*, int) override {
+    drawn.push_back(bitmap);
+  }
+  void PushClip(const Rect&) override {}
+  void PopClip() override {}
+  int width() const override { return 100; }
+  int height() const override { return 100; }
+  std::vector<const Bitmap*> drawn;
+};
+
+TEST(RecordedFrameTest, WhatAPictureOverTheWholeTargetHidesIsNotDrawn) {
+  const auto opaque = Filled(100, 100, [](int, int) -> Color { return {1, 2, 3, 255}; });
+  const auto larger = Filled(120, 130, [](int, int) -> Color { return {1, 2, 3, 255}; });
+  const auto holed = Filled(100, 100, [](int x, int) -> Color {
+    return {1, 2, 3, uint8_t(x == 50 ? 0 : 255)};
+  });
+  const auto small = Filled(10, 10, [](int, int) -> Color { return {9, 9, 9, 128}; });
+  struct Cover {
+    const char* what;
+    const Bitmap* bitmap;
+    Rect at;
+    uint8_t fade;
+    bool clipped;
+    bool hides;
+  };
+  const std::vector<Cover> covers = {
+      {"an opaque picture of the target's size", opaque.get(), {0, 0, 100, 100}, 255, false, true},
+      {"a larger one standing over every edge", larger.get(), {-10, -15, 120, 130}, 255, false, true},
+      {"a plain opaque colour", nullptr, {0, 0, 100, 100}, 255, false, true},
+      {"a faded picture", opaque.get(), {0, 0, 100, 100}, 254, false, false},
+      {"a picture with a clear column", holed.get(), {0, 0, 100, 100}, 255, false, false},
+      {"a picture one pixel short", opaque.get(), {1, 0, 100, 100}, 255, false, false},
+      {"a picture inside a clip", opaque.get(), {0, 0, 100, 100}, 255, true, false},
+  };
+  for (const Cover& c : covers) {
+    SCOPED_TRACE(c.what);
+    RecordedFrame frame(100, 100);
+    frame.Begin(100, 100, 0);
+    DrawContext ctx{frame};
+    DrawQuad(ctx, Matrix{}, {5, 5, 10, 10}, small.get(), {0, 0, 1, 1}, {});
+    if (c.clipped) frame.PushClip({0, 0, 100, 100});
+    DrawQuad(ctx, Matrix{}, c.at, c.bitmap, {0, 0, 1, 1}, {255, 255, 255, c.fade});
+    if (c.clipped) frame.PopClip();
+    DrawQuad(ctx, Matrix{}, {20, 20, 10, 10}, small.get(), {0, 0, 1, 1}, {});
+    Tally tally;
+    frame.Replay(tally);
+    const std::vector<const Bitmap*> all = {small.get(), c.bitmap, small.get()};
+    const std::vector<const Bitmap*> shown = {c.bitmap, small.get()};
+    EXPECT_EQ(tally.drawn, c.hides ? shown : all);
+    EXPECT_EQ(frame.coversTarget(), c.hides);
+  }
+}
+
+}  // namespace
