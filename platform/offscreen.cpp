@@ -59,6 +59,10 @@ bool WriteFile(const std::string& file, const std::vector<unsigned char>& bytes,
   return false;
 }
 
+// The surface is drawn in bands of this many rows (of 720 pixels, 180 KB), which a core's cache holds
+// while every layer of the frame lands on them.
+constexpr int kBandRows = 64;
+
 }  // namespace
 
 struct Offscreen::Impl {
@@ -92,7 +96,7 @@ void Offscreen::Render(toolkit::UiRoot& root, float pixelScale) {
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);
   }
-  frame.Replay(*impl_->canvas);
+  frame.ReplayInBands(*impl_->canvas, kBandRows);
   SDL_RenderFlush(impl_->renderer);
 }
 

@@ -203,12 +203,16 @@ void BlendColourRow(toolkit::Color c, uint8_t* to, int n, uint32_t fade) {
   const uint32_t a = fade == 255 ? c.a : c.a * fade / 255;
   if (a == 0) return;
   const uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
-  if (a == 255) {
-    for (int i = 0; i < n; ++i) std::memcpy(to + i * 4, pixel, 4);
-    return;
-  }
   int i = 0;
 #ifdef __SSE2__
+  if (a == 255) {
+    int word;
+    std::memcpy(&word, pixel, 4);
+    const __m128i four = _mm_set1_epi32(word);
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4), four);
+    for (; i < n; ++i) std::memcpy(to + i * 4, pixel, 4);
+    return;
+  }
   // The colour's share per channel (the alpha lane's share is `a` itself), and the target's weight.
   const auto share = [&](int k) { return static_cast<short>(k == 3 ? a : pixel[k] * a / 255); };
   const __m128i weighed =

@@ -1,5 +1,7 @@
 #include "toolkit/recorded_frame.h"
 
+#include <algorithm>
+
 namespace toolkit {
 
 void RecordedFrame::Begin(int width, int height, uint64_t extra) {
@@ -24,13 +26,16 @@ void RecordedFrame::Mix(const void* data, size_t size) {
 void RecordedFrame::DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, int vertexCount,
                                   const int* indices, int indexCount) {
   if (vertexCount <= 0 || indexCount <= 0) return;
+  float top = vertices[0].pos.y, bottom = top;
+  for (int i = 1; i < vertexCount; ++i)
+    top = std::min(top, vertices[i].pos.y), bottom = std::max(bottom, vertices[i].pos.y);
   calls_.push_back({Kind::Triangles,
                     bitmap,
                     static_cast<uint32_t>(vertices_.size()),
                     static_cast<uint32_t>(vertexCount),
                     static_cast<uint32_t>(indices_.size()),
                     static_cast<uint32_t>(indexCount),
-                    {}});
+                    {0, top, 0, bottom - top}});
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
   indices_.insert(indices_.end(), indices, indices + indexCount);
   if (bitmap)
@@ -110,6 +115,31 @@ void RecordedFrame::Replay(Canvas& target) const {
         target.PopClip();
         break;
     }
+}
+
+void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
+  if (rows <= 0 || rows >= height_) return Replay(target);
+  const size_t first = FirstShown();
+  for (int y = 0; y < height_; y += rows) {
+    const float top = static_cast<float>(y), bottom = static_cast<float>(std::min(y + rows, height_));
+    target.PushClip({0, top, static_cast<float>(width_), bottom - top});
+    for (size_t i = first; i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
+        case Kind::Triangles:
+          // Triangles reaching no pixel row of the band are left out (a pixel's row is drawn when
+          // its centre is covered, so a row between y and y + 1 has its centre at y + 0.5).
+          if (c.clip.y + c.clip.h <= top || c.clip.y >= bottom) break;
+          target.DrawTriangles(c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
+                               indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
+          break;
+        case Kind::PushClip:
+          target.PushClip(c.clip);
+          break;
+        case Kind::PopClip:
+          target.PopClip();
+          break;
+      }
+    target.PopClip();
+  }
 }
 
 }  // namespace toolkit

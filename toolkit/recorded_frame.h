@@ -26,6 +26,10 @@ class RecordedFrame final : public Canvas {
   // Draws the recorded frame onto `target`, from the last call that paints the whole target
   // opaquely outside any clip: what lies under it would not show.
   void Replay(Canvas& target) const;
+  // The same, band by band of `rows` pixel rows from the top, each band drawn whole before the
+  // next: on a target in memory, the pixels of a band stay in the processor's cache while every
+  // layer lands on them. Each pixel gets the same calls in the same order as in Replay.
+  void ReplayInBands(Canvas& target, int rows) const;
   // Whether a call paints every pixel of the target opaquely, so clearing it first is pointless.
   bool coversTarget() const;
 
@@ -44,7 +48,7 @@ class RecordedFrame final : public Canvas {
     Kind kind;
     const Bitmap* bitmap;
     uint32_t firstVertex, vertexCount, firstIndex, indexCount;
-    Rect clip;
+    Rect clip;  // of a clip; of triangles, the rows they reach: clip.y to clip.y + clip.h
   };
   bool PaintsWholeTarget(const Call& c) const;
   size_t FirstShown() const;
