@@ -59,10 +59,6 @@ bool WriteFile(const std::string& file, const std::vector<unsigned char>& bytes,
   return false;
 }
 
-// The surface is drawn in bands of this many rows (of 720 pixels, 180 KB), which a core's cache holds
-// while every layer of the frame lands on them.
-constexpr int kBandRows = 64;
-
 }  // namespace
 
 struct Offscreen::Impl {
@@ -72,7 +68,8 @@ struct Offscreen::Impl {
   std::unique_ptr<toolkit::RecordedFrame> frame;  // the tree's drawing, replayed onto the canvas
 };
 
-Offscreen::Offscreen(int width, int height) : impl_(new Impl), width_(width), height_(height) {
+Offscreen::Offscreen(int width, int height, int bandRows)
+    : impl_(new Impl), width_(width), height_(height), bandRows_(bandRows) {
   impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
   if (impl_->renderer) impl_->canvas = std::make_unique<SdlCanvas>(impl_->renderer, impl_->surface);
@@ -96,7 +93,7 @@ void Offscreen::Render(toolkit::UiRoot& root, float pixelScale) {
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);
   }
-  frame.ReplayInBands(*impl_->canvas, kBandRows);
+  frame.ReplayInBands(*impl_->canvas, bandRows_);
   SDL_RenderFlush(impl_->renderer);
 }
 

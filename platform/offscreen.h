@@ -8,7 +8,9 @@
 // and the tests that look at pixels.
 class Offscreen {
  public:
-  Offscreen(int width, int height);
+  // Drawn in bands of `bandRows` rows (of 720 pixels, 180 KB by default), which a core's cache
+  // holds while every layer of the frame lands on them; 0 draws the whole surface at once.
+  Offscreen(int width, int height, int bandRows = 64);
   ~Offscreen();
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
@@ -23,5 +25,5 @@ class Offscreen {
  private:
   struct Impl;
   Impl* impl_;
-  int width_, height_;
+  int width_, height_, bandRows_;
 };

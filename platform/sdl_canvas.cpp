@@ -82,11 +82,15 @@ void CutToTarget(const SDL_Vertex* vertices, const int* indices, int indexCount,
 // One pixel of `from` (RGBA, not premultiplied, its alpha times `fade` / 255) laid over one of
 // `to`, rounded as the renderer blends: the source weighed by its alpha and the target by the rest,
 // each out of 255 and each rounded down. The target stays as opaque as it was or becomes more so.
+inline uint32_t Div255(uint32_t x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}  // x / 255 for x up to 255 * 255
+
 inline void BlendPixel(const uint8_t* from, uint8_t* to, uint32_t fade) {
-  const uint32_t a = fade == 255 ? from[3] : from[3] * fade / 255;
+  const uint32_t a = fade == 255 ? from[3] : Div255(from[3] * fade);
   if (a == 0) return;
-  for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>(from[k] * a / 255 + (255 - a) * to[k] / 255);
-  to[3] = static_cast<uint8_t>(a + (255 - a) * to[3] / 255);
+  for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>(Div255(from[k] * a) + Div255((255 - a) * to[k]));
+  to[3] = static_cast<uint8_t>(a + Div255((255 - a) * to[3]));
 }
 
 #ifdef __SSE2__
@@ -304,28 +308,23 @@ bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Verte
       BlendColourRow(facts.colour, to, right - left, tint.a);
       continue;
     }
-    // Only the row's run of pixels that are not clear, within the part drawn: its opaque
-    // stretch copied, the rest blended. Columns below are the bitmap's.
+    // The row's stretches within the part drawn: one colour filled or blended without reading
+    // its pixels, opaque pixels copied, others blended. Columns below are the bitmap's.
     const int row = y - top + fromY, last = fromX + (right - left);
-    const toolkit::PixelRun& run = facts.rows[static_cast<size_t>(row)];
-    const int begin = std::max(run.begin, fromX), end = std::min(run.end, last);
-    if (begin >= end) continue;
     const uint8_t* from = bitmap.pixels().data() + static_cast<size_t>(row) * bitmap.width() * 4;
-    const auto at = [&](int column) { return to + static_cast<size_t>(column - fromX) * 4; };
-    if (run.uniform) {
-      const uint8_t* p = from + static_cast<size_t>(run.begin) * 4;
-      BlendColourRow({p[0], p[1], p[2], p[3]}, at(begin), end - begin, tint.a);
-      continue;
+    for (uint32_t i = facts.rowStarts[static_cast<size_t>(row)];
+         i < facts.rowStarts[static_cast<size_t>(row) + 1]; ++i) {
+      const toolkit::PixelSpan& span = facts.spans[i];
+      const int begin = std::max(span.begin, fromX), end = std::min(span.end, last);
+      if (begin >= end) continue;
+      uint8_t* at = to + static_cast<size_t>(begin - fromX) * 4;
+      if (span.kind == toolkit::PixelSpan::Kind::Colour)
+        BlendColourRow(span.colour, at, end - begin, tint.a);
+      else if (span.kind == toolkit::PixelSpan::Kind::Opaque && tint.a == 255)
+        std::memcpy(at, from + begin * 4, static_cast<size_t>(end - begin) * 4);
+      else
+        BlendRow(from + begin * 4, at, end - begin, tint.a);
     }
-    const int solidBegin = std::clamp(run.solidBegin, begin, end),
-              solidEnd = std::clamp(run.solidEnd, begin, end);
-    if (tint.a != 255 || solidBegin >= solidEnd) {
-      BlendRow(from + begin * 4, at(begin), end - begin, tint.a);
-      continue;
-    }
-    BlendRow(from + begin * 4, at(begin), solidBegin - begin, tint.a);
-    std::memcpy(at(solidBegin), from + solidBegin * 4, static_cast<size_t>(solidEnd - solidBegin) * 4);
-    BlendRow(from + solidEnd * 4, at(solidEnd), end - solidEnd, tint.a);
   }
   return true;
 }

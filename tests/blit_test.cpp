@@ -75,7 +75,19 @@ TEST(OneToOnePictureTest, EveryPixelBlendsAsTheRendererBlends) {
   const auto anything = [](int, int, uint32_t& seed) -> Color {
     return {Noise(seed), Noise(seed), Noise(seed), Noise(seed)};
   };
+  // Long runs of one colour (opaque, translucent) between short ones, soft edges and a clear gap.
+  const auto flat = [](int x, int, uint32_t& seed) -> Color {
+    if (x < 3) return {10, 20, 30, static_cast<uint8_t>(80 * x)};
+    if (x < 20) return {200, 100, 50, 255};
+    if (x < 24) return {0, 0, 0, 0};
+    if (x < 39) return {90, 90, 250, 120};
+    if (x < 55) return {30, 250, 90, 140};
+    return {Noise(seed), Noise(seed), Noise(seed), 255};
+  };
   const std::vector<BlitCase> cases = {
+      {"a flat panel", 61, 12, {4, 3}, 255, flat},
+      {"a flat panel, faded", 61, 12, {4, 3}, 77, flat},
+      {"a flat panel partly left of the surface", 61, 12, {-22, 3}, 255, flat},
       {"a panel with soft edges", 37, 29, {5, 6}, 255, panel},
       {"a faded panel", 37, 29, {5, 6}, 128, panel},
       {"a panel partly left of and above the surface", 37, 29, {-9, -4}, 255, panel},
@@ -136,6 +148,42 @@ TEST(OneToOnePictureTest, EveryPixelBlendsAsTheRendererBlends) {
   }
 }
 
+// Rotated, fractional, clipped and translucent pictures across band edges: drawn band by band,
+// the surface is the same as drawn whole.
+TEST(OneToOnePictureTest, BandsDrawWhatTheWholeSurfaceDraws) {
+  constexpr int kW = 90, kH = 80;
+  const auto render = [&](Offscreen& screen) {
+    engine::RunState run;
+    engine::RunState::Scope scope(run);
+    uint32_t seed = 3;
+    const auto noise = [&](uint8_t alpha) {
+      return [&seed, alpha](int, int) -> Color { return {Noise(seed), Noise(seed), Noise(seed), alpha}; };
+    };
+    UiRoot root;
+    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(255)), Vec2{0, 0}, 255));
+    auto turned = std::make_shared<Picture>(Filled(40, 30, noise(200)), Vec2{0, 0}, 255);
+    turned->SetXY(30, 20);
+    turned->SetRotation(25);
+    root.AddChild(turned);
+    root.AddChild(std::make_shared<Picture>(Filled(33, 17, noise(255)), Vec2{3.5f, 40.25f}, 255));
+    auto clipped = UiComponent::Create();
+    clipped->clip = true;
+    clipped->SetXY(50, 5);
+    clipped->SetSize(25, 60);
+    clipped->AddChild(std::make_shared<Picture>(Filled(40, 70, noise(255)), Vec2{-5, -3}, 255));
+    root.AddChild(clipped);
+    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(90)), Vec2{0, 0}, 255));
+    screen.Render(root, 1);
+  };
+  Offscreen whole(kW, kH, 0), banded(kW, kH, 7);
+  render(whole);
+  render(banded);
+  int differing = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differing += !(whole.Pixel(x, y) == banded.Pixel(x, y));
+  EXPECT_EQ(differing, 0);
+}
+
 // Records calls on a 100 x 100 target and tells which of them the frame draws.
 class Tally final : public Canvas {
  public:
@@ -190,6 +238,36 @@ TEST(RecordedFrameTest, WhatAPictureOverTheWholeTargetHidesIsNotDrawn) {
     EXPECT_EQ(tally.drawn, c.hides ? shown : all);
     EXPECT_EQ(frame.coversTarget(), c.hides);
   }
+}
+
+// Drawn in bands, a band starts at the last picture that paints all of its pixels: here a picture
+// opaque except for its top ten rows hides what lies under it in every band but the first.
+TEST(RecordedFrameTest, EachBandStartsAtThePictureThatPaintsItWhole) {
+  const auto under = Filled(100, 100, [](int, int) -> Color { return {9, 9, 9, 255}; });
+  const auto over = Filled(100, 100, [](int x, int y) -> Color {
+    return {static_cast<uint8_t>(x), 2, 3, static_cast<uint8_t>(y < 10 ? 100 : 255)};
+  });
+  RecordedFrame frame(100, 100);
+  frame.Begin(100, 100, 0);
+  DrawContext ctx{frame};
+  DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, under.get(), {0, 0, 1, 1}, {});
+  DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, over.get(), {0, 0, 1, 1}, {});
+  // Records which bitmaps each band (each outermost clip) draws.
+  class Bands final : public Canvas {
+   public:
+    void DrawTriangles(const Bitmap* bitmap, const Vertex*, int, const int*, int) override {
+      drawn.back().push_back(bitmap);
+    }
+    void PushClip(const Rect&) override { drawn.emplace_back(); }
+    void PopClip() override {}
+    int width() const override { return 100; }
+    int height() const override { return 100; }
+    std::vector<std::vector<const Bitmap*>> drawn;
+  } bands;
+  frame.ReplayInBands(bands, 10);
+  ASSERT_EQ(bands.drawn.size(), 10u);
+  EXPECT_EQ(bands.drawn[0], (std::vector<const Bitmap*>{under.get(), over.get()}));
+  for (size_t b = 1; b < 10; ++b) EXPECT_EQ(bands.drawn[b], (std::vector<const Bitmap*>{over.get()})) << b;
 }
 
 }  // namespace

@@ -25,22 +25,38 @@ Color Bitmap::At(int x, int y) const {
 
 namespace {
 
-PixelRun RunOf(const uint8_t* row, int width) {
-  PixelRun run;
-  int begin = 0, end = width;
-  while (begin < end && row[begin * 4 + 3] == 0) ++begin;
-  while (end > begin && row[(end - 1) * 4 + 3] == 0) --end;
-  run.begin = begin, run.end = end;
-  run.uniform = begin < end;
-  for (int x = begin, stretch = begin; x < end; ++x) {
-    if (row[x * 4 + 3] != 255)
-      stretch = x + 1;
-    else if (x + 1 - stretch > run.solidEnd - run.solidBegin)
-      run.solidBegin = stretch, run.solidEnd = x + 1;
-    run.uniform = run.uniform && std::memcmp(row + x * 4, row + begin * 4, 4) == 0;
+// Runs of one colour at least this long are drawn as that colour, and runs of clear pixels at
+// least this long are left out; shorter ones go with the pixels around them.
+constexpr int kLongColourRun = 16;
+constexpr int kLongClearRun = 4;
+
+// Appends the stretches of one row.
+void AddRow(const uint8_t* row, int width, std::vector<PixelSpan>& spans) {
+  int open = -1;  // where the stretch of other pixels being gathered began
+  bool openOpaque = true;
+  const auto close = [&](int end) {
+    if (open >= 0)
+      spans.push_back({open, end, openOpaque ? PixelSpan::Kind::Opaque : PixelSpan::Kind::Mixed, {}});
+    open = -1;
+    openOpaque = true;
+  };
+  for (int x = 0; x < width;) {
+    int r = x + 1;
+    while (r < width && std::memcmp(row + r * 4, row + x * 4, 4) == 0) ++r;
+    const uint8_t alpha = row[x * 4 + 3];
+    if (alpha == 0 && (r - x >= kLongClearRun || x == 0 || r == width)) {
+      close(x);
+    } else if (r - x >= kLongColourRun) {
+      close(x);
+      const uint8_t* p = row + x * 4;
+      spans.push_back({x, r, PixelSpan::Kind::Colour, {p[0], p[1], p[2], p[3]}});
+    } else {
+      if (open < 0) open = x;
+      openOpaque = openOpaque && alpha == 255;
+    }
+    x = r;
   }
-  if (run.solidBegin == run.solidEnd) run.solidBegin = run.solidEnd = begin;
-  return run;
+  close(width);
 }
 
 }  // namespace
@@ -48,15 +64,29 @@ PixelRun RunOf(const uint8_t* row, int width) {
 const PixelFacts& Bitmap::facts() const {
   if (facts_) return *facts_;
   auto facts = std::make_unique<PixelFacts>();
-  facts->rows.resize(static_cast<size_t>(height_));
+  facts->rowStarts.reserve(static_cast<size_t>(height_) + 1);
   bool opaque = width_ > 0 && height_ > 0, uniform = opaque;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
-    const PixelRun& run = facts->rows[static_cast<size_t>(y)] = RunOf(row, width_);
-    opaque = opaque && run.solidBegin == 0 && run.solidEnd == width_;
-    uniform = uniform && run.uniform && run.begin == 0 && run.end == width_ &&
+    const size_t first = facts->spans.size();
+    facts->rowStarts.push_back(static_cast<uint32_t>(first));
+    AddRow(row, width_, facts->spans);
+    // Opaque: the row's stretches leave no gap and hold only opaque pixels.
+    int reached = 0;
+    for (size_t i = first; i < facts->spans.size(); ++i) {
+      const PixelSpan& s = facts->spans[i];
+      const bool solid =
+          s.kind == PixelSpan::Kind::Opaque || (s.kind == PixelSpan::Kind::Colour && s.colour.a == 255);
+      if (!solid || s.begin != reached) opaque = false;
+      reached = s.end;
+    }
+    opaque = opaque && reached == width_;
+    uniform = uniform && facts->spans.size() == first + 1 &&
+              facts->spans[first].kind == PixelSpan::Kind::Colour &&
+              facts->spans[first].end - facts->spans[first].begin == width_ &&
               std::memcmp(row, pixels_.data(), 4) == 0;
   }
+  facts->rowStarts.push_back(static_cast<uint32_t>(facts->spans.size()));
   facts->opaque = opaque;
   facts->uniform = uniform;
   if (uniform) facts->colour = At(0, 0);

@@ -12,22 +12,24 @@ struct Color {
   friend bool operator==(Color, Color) = default;
 };
 
-// One row of a bitmap: every pixel outside [begin, end) is clear, every pixel of
-// [solidBegin, solidEnd) opaque (the longest such stretch; empty when there is none), and
-// `uniform` when every pixel of [begin, end) is the same colour.
-struct PixelRun {
+// A stretch of one row of a bitmap, [begin, end): pixels of one `colour`, opaque pixels, or any
+// pixels. Pixels of a row outside its stretches are clear.
+struct PixelSpan {
+  enum class Kind : uint8_t { Colour, Opaque, Mixed };
   int begin = 0, end = 0;
-  int solidBegin = 0, solidEnd = 0;
-  bool uniform = false;
+  Kind kind = Kind::Mixed;
+  Color colour{0, 0, 0, 0};  // of a Colour stretch
 };
 
 // What a bitmap's pixels are like, for drawing them quickly: whether every pixel is opaque,
-// whether all are one colour, and each row's run of pixels that are not clear.
+// whether all are one colour, and each row as stretches (long runs of one colour, runs of other
+// pixels; long runs of clear pixels left out).
 struct PixelFacts {
   bool opaque = false;   // every pixel's alpha is 255 (and the bitmap is not empty)
   bool uniform = false;  // every pixel is `colour` (and the bitmap is not empty)
   Color colour{0, 0, 0, 0};
-  std::vector<PixelRun> rows;
+  std::vector<PixelSpan> spans;     // row after row, left to right
+  std::vector<uint32_t> rowStarts;  // row y's stretches: spans[rowStarts[y]] to spans[rowStarts[y + 1]]
 };
 
 // Decoded pixels in memory: the form every image and every rendered text takes before a canvas

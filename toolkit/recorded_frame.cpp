@@ -1,6 +1,7 @@
 #include "toolkit/recorded_frame.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolkit {
 
@@ -65,7 +66,25 @@ void RecordedFrame::PopClip() {
   Mix(&mark, 1);
 }
 
-bool RecordedFrame::PaintsWholeTarget(const Call& c) const {
+namespace {
+
+// Whether row `r` of `facts` paints bitmap columns [from, to) opaquely.
+bool RowIsSolid(const PixelFacts& facts, int r, int from, int to) {
+  for (uint32_t i = facts.rowStarts[static_cast<size_t>(r)];
+       i < facts.rowStarts[static_cast<size_t>(r) + 1] && from < to; ++i) {
+    const PixelSpan& s = facts.spans[i];
+    if (s.end <= from) continue;
+    const bool solid =
+        s.kind == PixelSpan::Kind::Opaque || (s.kind == PixelSpan::Kind::Colour && s.colour.a == 255);
+    if (s.begin > from || !solid) return false;
+    from = s.end;
+  }
+  return from >= to;
+}
+
+}  // namespace
+
+bool RecordedFrame::Paints(const Call& c, int top, int bottom) const {
   // A quad as DrawQuad lays it: corners clockwise from the top left.
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
   if (c.kind != Kind::Triangles || c.vertexCount != 4 || c.indexCount != 6) return false;
@@ -77,13 +96,29 @@ bool RecordedFrame::PaintsWholeTarget(const Call& c) const {
     if (v[i].color.a != 255) return false;
     if (c.bitmap && !(v[i].uv.x >= 0 && v[i].uv.x <= 1 && v[i].uv.y >= 0 && v[i].uv.y <= 1)) return false;
   }
-  if (c.bitmap && !c.bitmap->facts().opaque) return false;
   const float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = v[2].pos.x, y1 = v[2].pos.y;
   if (v[1].pos.x != x1 || v[1].pos.y != y0 || v[3].pos.x != x0 || v[3].pos.y != y1) return false;
-  return x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(width_) && y1 >= static_cast<float>(height_);
+  if (!(x0 <= 0 && y0 <= static_cast<float>(top) && x1 >= static_cast<float>(width_) &&
+        y1 >= static_cast<float>(bottom)))
+    return false;
+  if (!c.bitmap) return true;
+  const PixelFacts& facts = c.bitmap->facts();
+  if (facts.opaque) return true;
+  // A bitmap copied pixel for pixel onto whole pixels paints the rows whose pixels it has opaque
+  // across the target.
+  const Bitmap& b = *c.bitmap;
+  const bool oneToOne = x0 == std::floor(x0) && y0 == std::floor(y0) &&
+                        x1 - x0 == static_cast<float>(b.width()) &&
+                        y1 - y0 == static_cast<float>(b.height()) && v[0].uv.x == 0 && v[0].uv.y == 0 &&
+                        v[2].uv.x == 1 && v[2].uv.y == 1;
+  if (!oneToOne || facts.rowStarts.size() != static_cast<size_t>(b.height()) + 1) return false;
+  const int left = static_cast<int>(x0), above = static_cast<int>(y0);
+  for (int y = top; y < bottom; ++y)
+    if (!RowIsSolid(facts, y - above, -left, width_ - left)) return false;
+  return true;
 }
 
-size_t RecordedFrame::FirstShown() const {
+size_t RecordedFrame::FirstShown(int top, int bottom) const {
   size_t first = 0;
   int depth = 0;
   for (size_t i = 0; i < calls_.size(); ++i) {
@@ -92,18 +127,19 @@ size_t RecordedFrame::FirstShown() const {
       ++depth;
     else if (c.kind == Kind::PopClip)
       --depth;
-    else if (depth == 0 && PaintsWholeTarget(c))
+    else if (depth == 0 && c.clip.y <= static_cast<float>(top) &&
+             c.clip.y + c.clip.h >= static_cast<float>(bottom) && Paints(c, top, bottom))
       first = i;
   }
   return first;
 }
 
 bool RecordedFrame::coversTarget() const {
-  return !calls_.empty() && PaintsWholeTarget(calls_[FirstShown()]);
+  return !calls_.empty() && Paints(calls_[FirstShown(0, height_)], 0, height_);
 }
 
 void RecordedFrame::Replay(Canvas& target) const {
-  for (size_t i = FirstShown(); i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
+  for (size_t i = FirstShown(0, height_); i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
       case Kind::Triangles:
         target.DrawTriangles(c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
                              indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
@@ -119,9 +155,11 @@ void RecordedFrame::Replay(Canvas& target) const {
 
 void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
   if (rows <= 0 || rows >= height_) return Replay(target);
-  const size_t first = FirstShown();
   for (int y = 0; y < height_; y += rows) {
-    const float top = static_cast<float>(y), bottom = static_cast<float>(std::min(y + rows, height_));
+    const int end = std::min(y + rows, height_);
+    const float top = static_cast<float>(y), bottom = static_cast<float>(end);
+    // Each band from the last call that paints it whole.
+    const size_t first = FirstShown(y, end);
     target.PushClip({0, top, static_cast<float>(width_), bottom - top});
     for (size_t i = first; i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
         case Kind::Triangles:

@@ -28,7 +28,8 @@ class RecordedFrame final : public Canvas {
   void Replay(Canvas& target) const;
   // The same, band by band of `rows` pixel rows from the top, each band drawn whole before the
   // next: on a target in memory, the pixels of a band stay in the processor's cache while every
-  // layer lands on them. Each pixel gets the same calls in the same order as in Replay.
+  // layer lands on them. Each band starts at the last call that paints the band whole; each pixel
+  // gets the calls that show in it in the same order as in Replay.
   void ReplayInBands(Canvas& target, int rows) const;
   // Whether a call paints every pixel of the target opaquely, so clearing it first is pointless.
   bool coversTarget() const;
@@ -50,8 +51,10 @@ class RecordedFrame final : public Canvas {
     uint32_t firstVertex, vertexCount, firstIndex, indexCount;
     Rect clip;  // of a clip; of triangles, the rows they reach: clip.y to clip.y + clip.h
   };
-  bool PaintsWholeTarget(const Call& c) const;
-  size_t FirstShown() const;
+  // Whether the call paints every pixel of target rows [top, bottom) opaquely.
+  bool Paints(const Call& c, int top, int bottom) const;
+  // The last call outside any clip that paints rows [top, bottom) whole (0 when none does).
+  size_t FirstShown(int top, int bottom) const;
 
   int width_, height_;
   std::vector<Call> calls_;
