@@ -66,7 +66,11 @@ const PixelFacts& Bitmap::facts() const {
   auto facts = std::make_unique<PixelFacts>();
   facts->rowStarts.reserve(static_cast<size_t>(height_) + 1);
   bool opaque = width_ > 0 && height_ > 0, uniform = opaque;
-  for (int y = 0; y < height_; ++y) {
+  // Pixels let go (kept only as a texture) tell nothing: no row is known.
+  const int rows =
+      pixels_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 ? height_ : 0;
+  if (rows < height_) opaque = uniform = false;
+  for (int y = 0; y < rows; ++y) {
     const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
     const size_t first = facts->spans.size();
     facts->rowStarts.push_back(static_cast<uint32_t>(first));
@@ -86,7 +90,7 @@ const PixelFacts& Bitmap::facts() const {
               facts->spans[first].end - facts->spans[first].begin == width_ &&
               std::memcmp(row, pixels_.data(), 4) == 0;
   }
-  facts->rowStarts.push_back(static_cast<uint32_t>(facts->spans.size()));
+  facts->rowStarts.resize(static_cast<size_t>(height_) + 1, static_cast<uint32_t>(facts->spans.size()));
   facts->opaque = opaque;
   facts->uniform = uniform;
   if (uniform) facts->colour = At(0, 0);
