@@ -264,27 +264,10 @@ SDL_Texture* SdlCanvas::TextureOf(const toolkit::Bitmap& bitmap) {
 
 bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Vertex* v, int vertexCount,
                              const int* indices, int indexCount) {
-  // The quad of DrawQuad: corners clockwise from the top left, the whole bitmap, one tint that
-  // keeps the colours.
-  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  if (vertexCount != 4 || indexCount != 6 || !std::equal(indices, indices + 6, kQuad)) return false;
+  int left = 0, top = 0;
+  if (!toolkit::PixelCopyPlacement(bitmap, v, vertexCount, indices, indexCount, left, top)) return false;
   const toolkit::Color tint = v[0].color;
-  if (tint.r != 255 || tint.g != 255 || tint.b != 255) return false;
-  for (int i = 1; i < 4; ++i)
-    if (!(v[i].color == tint)) return false;
-  const float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = v[2].pos.x, y1 = v[2].pos.y;
-  // A copy at a fraction of a pixel lands where the renderer puts it: on the whole pixel it starts
-  // in (rounded towards zero; left of or above the target only whole pixels are taken here).
-  const bool whole = x0 == std::floor(x0) && y0 == std::floor(y0);
-  if (!(std::fabs(x0) < 1e6f && std::fabs(y0) < 1e6f) || (!whole && (x0 < 0 || y0 < 0))) return false;
-  if (v[1].pos.x != x1 || v[1].pos.y != y0 || v[3].pos.x != x0 || v[3].pos.y != y1) return false;
-  if (x1 - x0 != static_cast<float>(bitmap.width()) || y1 - y0 != static_cast<float>(bitmap.height()))
-    return false;
-  if (v[0].uv.x != 0 || v[0].uv.y != 0 || v[2].uv.x != 1 || v[2].uv.y != 1 || v[1].uv.x != 1 ||
-      v[1].uv.y != 0 || v[3].uv.x != 0 || v[3].uv.y != 1)
-    return false;
   // The part inside the clip and the surface.
-  int left = static_cast<int>(x0), top = static_cast<int>(y0);  // rounded down, as the renderer does
   int right = left + bitmap.width(), bottom = top + bitmap.height();
   int cl = 0, ct = 0, cr = target_->w, cb = target_->h;
   if (!clips_.empty()) {

@@ -15,13 +15,15 @@ namespace {
 
 using namespace toolkit;
 
-// Draws one bitmap at whole pixels, its own size, faded by `fade`.
+// Draws one bitmap at `at`, its own size times `scale`, faded by `fade`.
 class Picture final : public UiObject {
  public:
-  Picture(BitmapPtr bitmap, Vec2 at, uint8_t fade) : bitmap_(std::move(bitmap)), at_(at), fade_(fade) {}
+  Picture(BitmapPtr bitmap, Vec2 at, uint8_t fade, float scale = 1)
+      : bitmap_(std::move(bitmap)), at_(at), fade_(fade), scale_(scale) {}
   void Draw(DrawContext& ctx, const Matrix& world, float, bool) const override {
     DrawQuad(ctx, world,
-             {at_.x, at_.y, static_cast<float>(bitmap_->width()), static_cast<float>(bitmap_->height())},
+             {at_.x, at_.y, static_cast<float>(bitmap_->width()) * scale_,
+              static_cast<float>(bitmap_->height()) * scale_},
              bitmap_.get(), {0, 0, 1, 1}, {255, 255, 255, fade_});
   }
 
@@ -29,6 +31,7 @@ class Picture final : public UiObject {
   BitmapPtr bitmap_;
   Vec2 at_;
   uint8_t fade_;
+  float scale_;
 };
 
 // Pixels from a small generator, so that every case has its own known colours.
@@ -148,7 +151,7 @@ TEST(OneToOnePictureTest, EveryPixelBlendsAsTheRendererBlends) {
   }
 }
 
-// Rotated, fractional, clipped and translucent pictures across band edges: drawn band by band,
+// Rotated, scaled, fractional, clipped and translucent pictures across band edges: drawn band by band,
 // the surface is the same as drawn whole.
 TEST(OneToOnePictureTest, BandsDrawWhatTheWholeSurfaceDraws) {
   constexpr int kW = 90, kH = 80;
@@ -166,6 +169,7 @@ TEST(OneToOnePictureTest, BandsDrawWhatTheWholeSurfaceDraws) {
     turned->SetRotation(25);
     root.AddChild(turned);
     root.AddChild(std::make_shared<Picture>(Filled(33, 17, noise(255)), Vec2{3.5f, 40.25f}, 255));
+    root.AddChild(std::make_shared<Picture>(Filled(20, 16, noise(180)), Vec2{10.3f, 4.6f}, 255, 1.37f));
     auto clipped = UiComponent::Create();
     clipped->clip = true;
     clipped->SetXY(50, 5);

@@ -33,6 +33,14 @@ class Canvas {
   virtual int height() const = 0;
 };
 
+// Where a quad lays `bitmap` pixel for pixel: the quad of DrawQuad (corners clockwise from the top
+// left) over the whole bitmap at its own size, one tint that keeps the colours (its alpha fades
+// them). `left` and `top` are the whole pixel its corner lands on: rounded towards zero, as a
+// renderer places a copy at a fraction of a pixel (left of or above the target only whole
+// positions are taken). False when the quad is anything else.
+bool PixelCopyPlacement(const Bitmap& bitmap, const Vertex* vertices, int vertexCount, const int* indices,
+                        int indexCount, int& left, int& top);
+
 // Decodes image files. SVG images are rasterised at the size asked for (so they stay sharp at any
 // scale); other images decode at their own size and the size is ignored.
 class ImageDecoder {

@@ -155,8 +155,28 @@ void RecordedFrame::Replay(Canvas& target) const {
 
 void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
   if (rows <= 0 || rows >= height_) return Replay(target);
-  for (int y = 0; y < height_; y += rows) {
-    const int end = std::min(y + rows, height_);
+  // A renderer may draw triangles that are not a pixel copy a little differently when a clip cuts
+  // them, so no band edge passes through the rows such a call reaches.
+  uncut_.clear();
+  for (const Call& c : calls_) {
+    int left = 0, top = 0;
+    if (c.kind != Kind::Triangles ||
+        (c.bitmap &&
+         PixelCopyPlacement(*c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
+                            indices_.data() + c.firstIndex, static_cast<int>(c.indexCount), left, top)))
+      continue;
+    const float from = std::floor(c.clip.y), to = std::ceil(c.clip.y + c.clip.h);
+    if (to - from > 1)
+      uncut_.push_back({static_cast<int>(std::max(from, -1.0f)), static_cast<int>(std::min(to, 1e7f))});
+  }
+  for (int y = 0, end = 0; y < height_; y = end) {
+    end = std::min(y + rows, height_);
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const auto& [from, to] : uncut_)
+        if (from < end && end < to) end = to, moved = true;
+    }
+    end = std::min(end, height_);
     const float top = static_cast<float>(y), bottom = static_cast<float>(end);
     // Each band from the last call that paints it whole.
     const size_t first = FirstShown(y, end);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "toolkit/canvas.h"
@@ -61,6 +62,7 @@ class RecordedFrame final : public Canvas {
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<std::shared_ptr<const Bitmap>> held_;
+  mutable std::vector<std::pair<int, int>> uncut_;  // rows no band edge may pass through
   uint64_t hash_ = 0, previous_ = 0;
 };
 
