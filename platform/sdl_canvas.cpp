@@ -297,6 +297,17 @@ int SdlCanvas::height() const {
 }
 
 void SdlCanvas::EndFrame() {
+  // The texture of a bitmap that is gone goes at once (a closed window's go with it); one not
+  // drawn for a while goes too.
+  const int64_t next = frame_ + 1;
+  const bool sweepUnused = next % 120 == 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    const Cached& c = it->second;
+    if ((c.shared && c.bitmap.expired()) || (sweepUnused && next - c.lastUsed > 600))
+      Forget(it);
+    else
+      ++it;
+  }
   // Beyond the budget, the textures not drawn in this frame go, least recently drawn first: a
   // scale animation leaves a texture of each size behind, and a screen left keeps its own.
   const size_t budget = static_cast<size_t>(std::max(0, width())) *
@@ -311,15 +322,5 @@ void SdlCanvas::EndFrame() {
       Forget(it);
     }
   }
-  ++frame_;
-  if (frame_ % 30 != 0) return;
-  // The texture of a bitmap that is gone goes soon after; one not drawn for a while goes too.
-  const bool sweepUnused = frame_ % 120 == 0;
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    const Cached& c = it->second;
-    if ((c.shared && c.bitmap.expired()) || (sweepUnused && frame_ - c.lastUsed > 600))
-      Forget(it);
-    else
-      ++it;
-  }
+  frame_ = next;
 }

@@ -210,8 +210,8 @@ TEST(WindowCanvasTest, TexturesGoWithTheirBitmapsAndBeyondTheBudgetThoseNotDrawn
   const size_t kept = window.canvas().textureCount();
   bitmaps.pop_back();
   bitmaps.erase(bitmaps.begin());
-  for (int frame = 0; frame < 30; ++frame) window.canvas().EndFrame();
-  EXPECT_LT(window.canvas().textureCount(), kept);
+  window.canvas().EndFrame();
+  EXPECT_LT(window.canvas().textureCount(), kept);  // gone with their bitmaps
   EXPECT_GE(window.canvas().textureCount(), kept - 2);
 }
 
