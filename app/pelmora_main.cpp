@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/game.h"
 #include "engine/assets.h"
 #include "engine/sqlite_store.h"
@@ -30,6 +34,11 @@ void Usage() {
 
 int main(int argc, char** argv) {
   const auto startedAt = std::chrono::steady_clock::now();
+#ifdef __GLIBC__
+  // Pixel buffers (a screen's is megabytes, and a window's canvas lets them go once uploaded) go
+  // back to the system when freed: past its first such free, glibc would keep them in its heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   DesktopOptions options;
   bool reportStartup = false;
   options.assets = PELMORA_ASSETS_DIR;

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "platform/sdl_canvas.h"
 #include "toolkit/recorded_frame.h"
 #include "toolkit/ui_root.h"
@@ -29,6 +34,17 @@ Letterbox Fit(int outW, int outH, int screenW, int screenH) {
   return box;
 }
 
+// Opens SDL's video and events. The game reads no typed text, so the X input method that SDL opens
+// with the display is spared the locale's table of compose sequences (thousands of lines read at
+// every start, a good part of the time to the first frame), unless the user names one.
+bool InitVideo() {
+  const bool spare = !std::getenv("XCOMPOSEFILE");
+  if (spare) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (spare) unsetenv("XCOMPOSEFILE");  // programs the game starts (a browser) read their own
+  return ok;
+}
+
 }  // namespace
 
 int PacedFrameRate(int targetFrameRate) {
@@ -44,7 +60,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
                      std::function<bool()> stop) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as finger events, not twice
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (!InitVideo()) {
     std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
@@ -63,19 +79,49 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
+  bool redraw = true;  // the window's content was lost or changed size
+  toolkit::RecordedFrame frame(options.screenWidth, options.screenHeight);
+  // Records the screen the game shows for a window of `outW` x `outH` pixels. The frame is
+  // recorded first and drawn only when it differs from the one on screen (or the window asks for a
+  // redraw): a screen where nothing moves costs no drawing.
+  auto record = [&](int outW, int outH) {
+    const Letterbox box = Fit(outW, outH, options.screenWidth, options.screenHeight);
+    toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+    const int dimming = options.display ? DimmingAlpha(options.display->brightness) : 0;
+    frame.Begin(outW, outH, static_cast<uint64_t>(dimming) | (root ? 1u << 8 : 0u));
+    if (root) root->Render(frame, box.scale * root->contentScale(), {box.x, box.y});
+  };
+  // The first frame (the splash's first picture: its images decoded, its texts laid out) is worked
+  // out on a second thread while the graphics driver makes the renderer, which takes it a while:
+  // only the drawing waits for both. The game's run is bound on that thread meanwhile, and the main
+  // thread leaves the game alone until the thread is done.
+  int firstW = 0, firstH = 0;
+  SDL_GetWindowSizeInPixels(window, &firstW, &firstH);
+  engine::RunState* const run = engine::RunState::Current();
+  std::exception_ptr firstFailed;
+  std::thread firstFrame([&] {
+    try {
+      std::optional<engine::RunState::Scope> bind;
+      if (run) bind.emplace(*run);
+      engine.Frame(0);
+      record(firstW, firstH);
+    } catch (...) {
+      firstFailed = std::current_exception();
+    }
+  });
   const auto rendererStart = std::chrono::steady_clock::now();
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  const auto rendererTime = std::chrono::steady_clock::now() - rendererStart;
+  firstFrame.join();
   if (!renderer) {
     std::fprintf(stderr, "pelmora: no renderer: %s\n", SDL_GetError());
     SDL_DestroyWindow(window);
     return 1;
   }
-  const auto rendererTime = std::chrono::steady_clock::now() - rendererStart;
-  bool firstFrame = true;
-  bool redraw = true;  // the window's content was lost or changed size
-  toolkit::RecordedFrame frame(options.screenWidth, options.screenHeight);
+  if (firstFailed) std::rethrow_exception(firstFailed);
+  bool first = true;
   auto canvas = std::make_unique<SdlCanvas>(renderer);
 
   // Window coordinates (in window points) to the game's screen pixels.
@@ -105,6 +151,10 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
           if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
           if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetPaused(true);
           if (ev.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetPaused(false);
+          break;
+        case SDL_RENDER_DEVICE_RESET:
+          canvas->ForgetTextures();  // they went with the device: drawn bitmaps are uploaded again
+          redraw = true;
           break;
         case SDL_APP_WILLENTERBACKGROUND:
           engine.SetPaused(true);
@@ -162,19 +212,19 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = now;
-    // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a phone
-    // whose paused app does not run: a timed level does not lose its seconds to it.
-    engine.Frame(std::min(dt, kMaxStallSeconds));
-
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    if (!first) {
+      // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a
+      // phone whose paused app does not run: a timed level does not lose its seconds to it.
+      engine.Frame(std::min(dt, kMaxStallSeconds));
+      record(outW, outH);
+    } else if (outW != firstW || outH != firstH) {
+      record(outW, outH);  // the renderer draws at another size than the window had
+    }
     const Letterbox box = Fit(outW, outH, options.screenWidth, options.screenHeight);
-    // The frame is recorded first and drawn only when it differs from the one on screen (or the
-    // window asks for a redraw): a screen where nothing moves costs no drawing.
     toolkit::UiRoot* root = toolkit::UiRoot::Inst();
     const int dimming = options.display ? DimmingAlpha(options.display->brightness) : 0;
-    frame.Begin(outW, outH, static_cast<uint64_t>(dimming) | (root ? 1u << 8 : 0u));
-    if (root) root->Render(frame, box.scale * root->contentScale(), {box.x, box.y});
     if (frame.changed() || redraw) {
       redraw = false;
       SDL_SetRenderDrawColor(renderer, 16, 10, 32, 255);
@@ -195,7 +245,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
       canvas->EndFrame();
       SDL_RenderPresent(renderer);
     }
-    if (firstFrame && options.reportStartup) {
+    if (first && options.reportStartup) {
       using Ms = std::chrono::duration<double, std::milli>;
       const double all = Ms(std::chrono::steady_clock::now() - options.startedAt).count();
       const double ofRenderer = Ms(rendererTime).count();
@@ -203,7 +253,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
                    "[startup] first frame shown after %.1f ms: %.1f ms creating the renderer, %.1f ms ours\n",
                    all, ofRenderer, all - ofRenderer);
     }
-    firstFrame = false;
+    first = false;
     if (options.display && options.display->title != title) {
       title = options.display->title;
       SDL_SetWindowTitle(window, title.c_str());

@@ -258,8 +258,26 @@ SDL_Texture* SdlCanvas::TextureOf(const toolkit::Bitmap& bitmap) {
   SDL_UpdateTexture(t, nullptr, bitmap.pixels().data(), bitmap.width() * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  textures_[bitmap.id()] = {t, frame_};
+  // The window's renderer draws from its texture alone: pixels that can be made again go.
+  if (!target_) bitmap.ReleasePixels();
+  std::weak_ptr<const toolkit::Bitmap> owner = bitmap.weak_from_this();
+  const bool shared = !owner.expired();
+  const size_t bytes = static_cast<size_t>(bitmap.width()) * static_cast<size_t>(bitmap.height()) * 4;
+  textures_[bitmap.id()] = {t, frame_, std::move(owner), shared, bytes};
+  textureBytes_ += bytes;
   return t;
+}
+
+void SdlCanvas::ForgetTextures() {
+  for (auto& [id, c] : textures_) SDL_DestroyTexture(c.texture);
+  textures_.clear();
+  textureBytes_ = 0;
+}
+
+void SdlCanvas::Forget(std::unordered_map<uint64_t, Cached>::iterator& it) {
+  SDL_DestroyTexture(it->second.texture);
+  textureBytes_ -= it->second.bytes;
+  it = textures_.erase(it);
 }
 
 bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Vertex* v, int vertexCount,
@@ -391,14 +409,30 @@ int SdlCanvas::height() const {
 }
 
 void SdlCanvas::EndFrame() {
-  ++frame_;
-  if (frame_ % 120 != 0) return;
+  // The texture of a bitmap that is gone goes at once (a closed window's go with it); one not
+  // drawn for a while goes too.
+  const int64_t next = frame_ + 1;
+  const bool sweepUnused = next % 120 == 0;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > 600) {
-      SDL_DestroyTexture(it->second.texture);
-      it = textures_.erase(it);
-    } else {
+    const Cached& c = it->second;
+    if ((c.shared && c.bitmap.expired()) || (sweepUnused && next - c.lastUsed > 600))
+      Forget(it);
+    else
       ++it;
+  }
+  // Beyond the budget, the textures not drawn in this frame go, least recently drawn first: a
+  // scale animation leaves a texture of each size behind, and a screen left keeps its own.
+  const size_t budget = static_cast<size_t>(std::max(0, width())) *
+                        static_cast<size_t>(std::max(0, height())) * 4 * kBudgetScreens;
+  if (textureBytes_ > budget) {
+    std::vector<std::pair<int64_t, uint64_t>> unused;  // last drawn, bitmap id
+    for (const auto& [id, c] : textures_)
+      if (c.lastUsed < frame_) unused.emplace_back(c.lastUsed, id);
+    std::sort(unused.begin(), unused.end());
+    for (size_t i = 0; i < unused.size() && textureBytes_ > budget; ++i) {
+      auto it = textures_.find(unused[i].second);
+      Forget(it);
     }
   }
+  frame_ = next;
 }

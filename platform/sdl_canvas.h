@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -11,10 +13,12 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 // The toolkit's canvas on an SDL renderer (the GPU one of the window, or the software one of an
-// offscreen surface). Bitmaps are uploaded once into textures and kept while they are drawn. On an
-// offscreen surface (`target`, RGBA32, drawn by the software renderer), a bitmap copied one to one
-// onto whole pixels is laid onto the surface's pixels directly: no texture, and an opaque pixel is
-// a plain copy.
+// offscreen surface). Bitmaps are uploaded once into textures and kept while they are drawn and
+// exist, within a budget of a few screens. The window's canvas (no `target`) draws from textures
+// alone, so a bitmap that can make its pixels again lets them go once uploaded. On an offscreen
+// surface (`target`, RGBA32, drawn by the software renderer), a bitmap copied one to one onto whole
+// pixels is laid onto the surface's pixels directly: no texture, and an opaque pixel is a plain
+// copy.
 class SdlCanvas final : public toolkit::Canvas {
  public:
   explicit SdlCanvas(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
@@ -27,8 +31,16 @@ class SdlCanvas final : public toolkit::Canvas {
   int width() const override;
   int height() const override;
 
-  // Frees the textures of bitmaps not drawn for a while; call once a frame.
+  // Frees the textures of bitmaps that are gone or not drawn for a while, and beyond the budget
+  // those not drawn in this frame; call once a frame.
   void EndFrame();
+  // Lets every texture go (the renderer lost them); bitmaps are uploaded again when drawn.
+  void ForgetTextures();
+  size_t textureCount() const { return textures_.size(); }
+  size_t textureBytes() const { return textureBytes_; }
+
+  // The textures kept, in screens of the target's size (a level screen draws about six).
+  static constexpr size_t kBudgetScreens = 8;
 
  private:
   SDL_Texture* TextureOf(const toolkit::Bitmap& bitmap);
@@ -40,11 +52,16 @@ class SdlCanvas final : public toolkit::Canvas {
   struct Cached {
     SDL_Texture* texture;
     int64_t lastUsed;
+    std::weak_ptr<const toolkit::Bitmap> bitmap;
+    bool shared;  // the bitmap is shared (BitmapPtr): its texture goes with it
+    size_t bytes;
   };
+  void Forget(std::unordered_map<uint64_t, Cached>::iterator& it);
   SDL_Renderer* renderer_;
   SDL_Surface* target_;  // the software renderer's surface, or null
   std::unordered_map<uint64_t, Cached> textures_;
   std::vector<toolkit::Rect> clips_;
   std::vector<uint8_t> scratch_;  // vertices in SDL's layout
   int64_t frame_ = 0;
+  size_t textureBytes_ = 0;
 };

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <compare>
@@ -12,6 +17,7 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -308,6 +314,59 @@ void Composite(Bitmap& dst, SDL_Surface* src, int x0, int y0, Color color) {
 std::mutex gTtfMutex;
 int gTtfUsers = 0;
 
+// A font file's bytes, mapped into memory once and shared by every face and size opened from it:
+// FreeType and HarfBuzz then read its tables where they lie instead of each opening reading and
+// copying its own.
+// The tags font files begin with: TrueType, OpenType with CFF outlines, old Apple TrueType, a
+// collection, and the two web font wrappers FreeType reads.
+bool LooksLikeFont(const char head[4]) {
+  static constexpr char kTags[][4] = {{0, 1, 0, 0},         {'O', 'T', 'T', 'O'}, {'t', 'r', 'u', 'e'},
+                                      {'t', 't', 'c', 'f'}, {'w', 'O', 'F', 'F'}, {'w', 'O', 'F', '2'}};
+  for (const auto& tag : kTags)
+    if (std::memcmp(head, tag, 4) == 0) return true;
+  return false;
+}
+
+class FontBytes {
+ public:
+  // The bytes of the font file `path`; null with `problem` set when it cannot be read or does not
+  // begin as a font file does, and null without a problem when it cannot be mapped (it is then
+  // opened by its path).
+  static std::shared_ptr<const FontBytes> Map(const std::string& path, std::string& problem) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      problem = std::strerror(errno);
+      return nullptr;
+    }
+    struct stat st {};
+    void* data = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size >= 4 && st.st_size <= INT_MAX)
+      data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    char head[4] = {};
+    const bool headRead =
+        data != MAP_FAILED ? (std::memcpy(head, data, 4), true) : pread(fd, head, 4, 0) == 4;
+    close(fd);
+    if (!headRead || !LooksLikeFont(head)) {
+      if (data != MAP_FAILED) munmap(data, static_cast<size_t>(st.st_size));
+      problem = "not a font file";
+      return nullptr;
+    }
+    if (data == MAP_FAILED) return nullptr;
+    return std::shared_ptr<const FontBytes>(new FontBytes(data, static_cast<size_t>(st.st_size)));
+  }
+  ~FontBytes() { munmap(data_, size_); }
+  FontBytes(const FontBytes&) = delete;
+  FontBytes& operator=(const FontBytes&) = delete;
+
+  // A stream over the bytes for TTF_Open*RW, which closes it with the font.
+  SDL_RWops* Stream() const { return SDL_RWFromConstMem(data_, static_cast<int>(size_)); }
+
+ private:
+  FontBytes(void* data, size_t size) : data_(data), size_(size) {}
+  void* data_;
+  size_t size_;
+};
+
 }  // namespace
 
 // ---- The engine ----------------------------------------------------------------------------
@@ -315,6 +374,7 @@ int gTtfUsers = 0;
 struct SdlTextEngine::Impl {
   struct File {
     std::string path;
+    std::shared_ptr<const FontBytes> bytes;  // null: opened by its path
     bool ok = false;
     long faces = 1;
     bool familiesRead = false;
@@ -334,6 +394,11 @@ struct SdlTextEngine::Impl {
   using LayoutList = std::list<std::pair<std::string, std::shared_ptr<const Layout>>>;
 
   Log log;
+  // The fonts' faces are opened on first use, not when the engine is made: a game's start-up
+  // does not wait for them before its window opens. Until then the chain waits here.
+  std::vector<Entry> pending;
+  bool started = false;
+  void Start();
   bool ttfReady = false;
   std::vector<File> files;
   std::vector<Entry> chain;
@@ -348,24 +413,47 @@ struct SdlTextEngine::Impl {
     if (log) log(line);
   }
 
-  // Opens a file once to see that it is a font; reports it otherwise.
+  // A face of `file` at `pointSize` (at `dpi`, or SDL_ttf's own 72 for 0), from its mapped bytes.
+  static TTF_Font* Open(const File& file, int pointSize, long face, unsigned dpi) {
+    if (file.bytes) {
+      SDL_RWops* stream = file.bytes->Stream();
+      if (!stream) return nullptr;
+      return dpi ? TTF_OpenFontIndexDPIRW(stream, 1, pointSize, face, dpi, dpi)
+                 : TTF_OpenFontIndexRW(stream, 1, pointSize, face);
+    }
+    return dpi ? TTF_OpenFontIndexDPI(file.path.c_str(), pointSize, face, dpi, dpi)
+               : TTF_OpenFontIndex(file.path.c_str(), pointSize, face);
+  }
+
+  // Maps a file once and looks at its header to see that it is a font; reports it otherwise. Its
+  // faces are opened on first use (Start).
   int AddFile(const std::string& path) {
     for (std::size_t i = 0; i < files.size(); ++i)
       if (files[i].path == path) return files[i].ok ? static_cast<int>(i) : -1;
     File f;
     f.path = path;
     if (ttfReady) {
-      TTF_Font* font = TTF_OpenFontIndex(path.c_str(), kProbePointSize, 0);
-      if (font) {
-        f.ok = true;
-        f.faces = std::max(1L, TTF_FontFaces(font));
-        probes[{static_cast<int>(files.size()), 0}] = font;
-      } else {
-        Say("SdlTextEngine: cannot open font file '" + path + "': " + TTF_GetError());
-      }
+      std::string problem;
+      f.bytes = FontBytes::Map(path, problem);
+      f.ok = problem.empty();
+      if (!f.ok) Say("SdlTextEngine: cannot open font file '" + path + "': " + problem);
     }
     files.push_back(std::move(f));
     return files.back().ok ? static_cast<int>(files.size() - 1) : -1;
+  }
+
+  // Opens the first face of a file that looked like a font; reports it and lets it go otherwise.
+  void OpenFile(int index) {
+    File& f = files[index];
+    TTF_Font* font = Open(f, kProbePointSize, 0, 0);
+    if (font) {
+      f.faces = std::max(1L, TTF_FontFaces(font));
+      probes[{index, 0}] = font;
+    } else {
+      f.ok = false;
+      f.bytes.reset();
+      Say("SdlTextEngine: cannot open font file '" + f.path + "': " + TTF_GetError());
+    }
   }
 
   // The face of a collection that suits `kind`, found by its family name ("Noto Sans CJK JP").
@@ -376,7 +464,7 @@ struct SdlTextEngine::Impl {
     if (!f.familiesRead) {
       f.familiesRead = true;
       for (long i = 0; i < f.faces; ++i) {
-        TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), kProbePointSize, i);
+        TTF_Font* font = Open(f, kProbePointSize, i, 0);
         const char* family = font ? TTF_FontFaceFamilyName(font) : nullptr;
         f.families.push_back(family ? family : "");
         if (font) TTF_CloseFont(font);
@@ -407,7 +495,7 @@ struct SdlTextEngine::Impl {
   TTF_Font* Probe(int file, long face) {
     auto it = probes.find({file, face});
     if (it != probes.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(files[file].path.c_str(), kProbePointSize, face);
+    TTF_Font* font = Open(files[file], kProbePointSize, face, 0);
     probes[{file, face}] = font;  // a face that fails to open provides nothing
     return font;
   }
@@ -429,7 +517,7 @@ struct SdlTextEngine::Impl {
       fonts.splice(fonts.begin(), fonts, it->second);
       return it->second->second;
     }
-    TTF_Font* font = TTF_OpenFontIndexDPI(files[ref.file].path.c_str(), size8, ref.face, kSizeDpi, kSizeDpi);
+    TTF_Font* font = Open(files[ref.file], size8, ref.face, kSizeDpi);
     if (font) {
       // Light hinting fits glyphs to the pixel grid vertically only, so advances (HarfBuzz's,
       // unhinted) grow in proportion to the size and Measure agrees with Render at any scale.
@@ -985,11 +1073,31 @@ SdlTextEngine::SdlTextEngine(std::vector<SdlFontFile> fonts, Log log) : impl_(st
   for (const SdlFontFile& f : fonts) {
     const int regular = impl_->AddFile(f.regular);
     const int bold = f.bold.empty() ? -1 : impl_->AddFile(f.bold);
-    if (regular >= 0) impl_->chain.push_back({regular, bold});
+    if (regular >= 0) impl_->pending.push_back({regular, bold});
   }
-  if (impl_->ttfReady && impl_->chain.empty())
+  if (impl_->ttfReady && impl_->pending.empty()) {
     impl_->Say("SdlTextEngine: no usable font: text will not be drawn");
-  if (impl_->ttfReady) impl_->shaping = impl_->CheckShaping() ? 1 : 0;
+    impl_->started = true;  // nothing to open
+  }
+}
+
+void SdlTextEngine::Impl::Start() {
+  if (started) return;
+  started = true;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (files[i].ok) OpenFile(static_cast<int>(i));
+  for (Entry e : pending) {
+    if (!files[e.regular].ok) continue;
+    if (e.bold >= 0 && !files[e.bold].ok) e.bold = -1;
+    chain.push_back(e);
+  }
+  pending.clear();
+  if (!ttfReady) return;
+  if (chain.empty()) {
+    Say("SdlTextEngine: no usable font: text will not be drawn");
+    return;
+  }
+  shaping = CheckShaping() ? 1 : 0;
 }
 
 SdlTextEngine::~SdlTextEngine() {
@@ -1006,14 +1114,17 @@ SdlTextEngine::~SdlTextEngine() {
 }
 
 TextSize SdlTextEngine::Measure(const TextRequest& request) {
+  impl_->Start();
   return Impl::SizeOf(*impl_->GetLayout(request), request);
 }
 
 BitmapPtr SdlTextEngine::Render(const TextRequest& request, float pixelScale) {
+  impl_->Start();
   return impl_->Draw(request, pixelScale);
 }
 
 int SdlTextEngine::CountMissingGlyphs(std::string_view utf8, std::string_view language, bool bold) {
+  impl_->Start();
   std::vector<char32_t> cps;
   DecodeUtf8(utf8, cps);
   const CjkKind kind = CjkKindOf(language);
@@ -1029,12 +1140,14 @@ int SdlTextEngine::CountMissingGlyphs(std::string_view utf8, std::string_view la
 }
 
 std::vector<std::string> SdlTextEngine::LineTexts(const TextRequest& request) {
+  impl_->Start();
   std::vector<std::string> out;
   for (const Line& line : impl_->GetLayout(request)->lines) out.push_back(line.text);
   return out;
 }
 
 bool SdlTextEngine::ShapesArabic() {
+  impl_->Start();
   return impl_->shaping == 1;
 }
 

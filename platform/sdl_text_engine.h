@@ -30,7 +30,8 @@ class SdlTextEngine : public toolkit::TextEngine {
   // order they are tried: Latin, Vietnamese and Cyrillic, then Arabic, then CJK, then DejaVu.
   static std::vector<SdlFontFile> DefaultFontFiles();
 
-  // A font file that cannot be opened is reported on `log` (one line naming the file) and skipped.
+  // The fonts are opened on first use, each file mapped once and shared by all its sizes. A font
+  // file that cannot be opened is then reported on `log` (one line naming the file) and skipped.
   explicit SdlTextEngine(std::vector<SdlFontFile> fonts = DefaultFontFiles(), Log log = {});
   ~SdlTextEngine() override;
   SdlTextEngine(const SdlTextEngine&) = delete;

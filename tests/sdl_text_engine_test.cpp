@@ -455,6 +455,32 @@ TEST(SdlTextEngine, RenderingIsDeterministicWhileTheFontCacheStaysBounded) {
   EXPECT_EQ(elsewhere->pixels(), first->pixels());
 }
 
+// How many times the process has `file` mapped into memory.
+int Mappings(const std::string& file) {
+  std::ifstream maps("/proc/self/maps");
+  int n = 0;
+  for (std::string line; std::getline(maps, line);)
+    n += line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0;
+  return n;
+}
+
+TEST(SdlTextEngine, EachFontFileIsReadOnceForEverySizeAndFaceDrawnFromIt) {
+  const std::string latin = NotoSans(), cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const int latinBefore = Mappings(latin), cjkBefore = Mappings(cjk);
+  {
+    SdlTextEngine engine;
+    for (const char* language : {"Japanese", "Korean", "ChineseSimplified", "ChineseTraditional"})
+      for (int size = 8; size < 8 + 2 * static_cast<int>(SdlTextEngine::kMaxOpenFonts); size += 3) {
+        TextRequest r = Text("Size 大小 크기", static_cast<float>(size));
+        r.language = language;
+        ASSERT_TRUE(engine.Render(r, 1)) << language << " " << size;
+      }
+    EXPECT_EQ(Mappings(latin) - latinBefore, 1);
+    EXPECT_EQ(Mappings(cjk) - cjkBefore, 1);
+  }
+  EXPECT_EQ(Mappings(latin), latinBefore);  // let go with the engine
+}
+
 TEST(SdlTextEngine, AnUnusableFontFileIsReportedAndTheNextOneUsed) {
   const std::filesystem::path junk = std::filesystem::temp_directory_path() / "pelmora_not_a_font.ttf";
   std::ofstream(junk) << "this is not a font";

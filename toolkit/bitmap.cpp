@@ -17,10 +17,33 @@ Bitmap::Bitmap(int width, int height)
       id_(gNextId++),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
+const std::vector<uint8_t>& Bitmap::pixels() const {
+  if (!released_) return pixels_;
+  released_ = false;
+  const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  const BitmapPtr again = source_ ? source_() : nullptr;
+  if (again && again.get() != this && again->width() == width_ && again->height() == height_) {
+    pixels_ = again->pixels();
+  } else {
+    pixels_.assign(size, 0);
+    facts_.reset();  // no longer the pixels they were worked out from
+  }
+  return pixels_;
+}
+
+bool Bitmap::ReleasePixels() const {
+  if (!source_ || released_ || pixels_.empty()) return false;
+  facts();  // known before the pixels go, for drawing them later without making them again
+  std::vector<uint8_t>().swap(pixels_);
+  released_ = true;
+  return true;
+}
+
 Color Bitmap::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  const std::vector<uint8_t>& px = pixels();
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-  return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+  return {px[i], px[i + 1], px[i + 2], px[i + 3]};
 }
 
 namespace {
@@ -66,7 +89,7 @@ const PixelFacts& Bitmap::facts() const {
   auto facts = std::make_unique<PixelFacts>();
   facts->rowStarts.reserve(static_cast<size_t>(height_) + 1);
   bool opaque = width_ > 0 && height_ > 0, uniform = opaque;
-  // Pixels let go (kept only as a texture) tell nothing: no row is known.
+  // Pixels let go before their facts were asked tell nothing: no row is known.
   const int rows =
       pixels_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 ? height_ : 0;
   if (rows < height_) opaque = uniform = false;

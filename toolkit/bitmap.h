@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,23 +37,44 @@ struct PixelFacts {
 // draws it. Row-major RGBA, 4 bytes a pixel, not premultiplied. Each bitmap has an id of its own,
 // so a canvas can keep one uploaded texture per bitmap. One that is shared (BitmapPtr) can be held
 // on to by what only saw a pointer to it (weak_from_this).
+//
+// A bitmap that knows how it was made (its source: a decode, a rasterised shape, a rendered text)
+// may let its pixels go once a canvas keeps them as a texture of its own; reading them again makes
+// them anew from the source.
 class Bitmap : public std::enable_shared_from_this<Bitmap> {
  public:
+  // Makes a bitmap of the same pixels again; null when it no longer can.
+  using Source = std::function<std::shared_ptr<const Bitmap>()>;
+
   Bitmap(int width, int height);
   int width() const { return width_; }
   int height() const { return height_; }
   uint64_t id() const { return id_; }
-  std::vector<uint8_t>& pixels() { return pixels_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  std::vector<uint8_t>& pixels() {
+    static_cast<const Bitmap*>(this)->pixels();
+    return pixels_;
+  }
+  // The pixels, made again from the source if they were let go (transparent when the source can
+  // no longer make them).
+  const std::vector<uint8_t>& pixels() const;
   Color At(int x, int y) const;
   // The facts of the pixels, worked out when first asked on the drawing thread. A bitmap's
   // pixels are written while it is made, before it is first drawn, and never after.
   const PixelFacts& facts() const;
 
+  void SetSource(Source source) { source_ = std::move(source); }
+  bool hasSource() const { return static_cast<bool>(source_); }
+  // Lets the pixels go when a source can make them again; true if they went.
+  bool ReleasePixels() const;
+  // Whether the pixels are in memory (not let go).
+  bool holdsPixels() const { return !released_; }
+
  private:
   int width_, height_;
   uint64_t id_;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  Source source_;
+  mutable bool released_ = false;
   mutable std::unique_ptr<PixelFacts> facts_;
 };
 

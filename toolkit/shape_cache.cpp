@@ -161,7 +161,11 @@ ShapeCache& ShapeCache::Get() {
 
 const BitmapPtr& ShapeCache::Find(const ShapeLook& look) {
   auto [it, added] = entries_.try_emplace(look);
-  if (added) it->second.bitmap = RasteriseShape(look);
+  if (added) {
+    it->second.bitmap = RasteriseShape(look);
+    // Pixels let go after upload are rasterised again from the look.
+    std::const_pointer_cast<Bitmap>(it->second.bitmap)->SetSource([look] { return RasteriseShape(look); });
+  }
   it->second.lastDrawn = frame_;
   return it->second.bitmap;
 }

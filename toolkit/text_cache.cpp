@@ -95,6 +95,15 @@ TextRequest RequestOf(std::string_view text, const TextCache::Style& s, std::str
   return r;
 }
 
+// A rendered text that can be rendered again by the same engine, should its pixels be let go.
+BitmapPtr RenderWithSource(TextEngine& engine, const TextRequest& request, float scale) {
+  BitmapPtr bitmap = engine.Render(request, scale);
+  if (bitmap && bitmap.use_count() == 1)
+    std::const_pointer_cast<Bitmap>(bitmap)->SetSource(
+        [&engine, request, scale] { return engine.Render(request, scale); });
+  return bitmap;
+}
+
 Entry& Lookup(TextEngine& engine, std::string_view text, const TextCache::Style& style,
               std::string_view language, float scale) {
   Cache& c = TheCache();
@@ -113,7 +122,7 @@ Entry& Lookup(TextEngine& engine, std::string_view text, const TextCache::Style&
   if (scale == 0)
     entry.size = engine.Measure(request);
   else
-    entry.bitmap = engine.Render(request, scale);
+    entry.bitmap = RenderWithSource(engine, request, scale);
   auto [pos, added] =
       c.entries.emplace(Key{std::string(text), std::string(language), style, scale}, std::move(entry));
   c.ages.push_front(&pos->first);

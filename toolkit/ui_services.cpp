@@ -6,6 +6,57 @@
 #include "engine/run_state.h"
 
 namespace toolkit {
+namespace {
+
+// `file` decoded again by the run's decoder, for a bitmap whose pixels were let go; null without a
+// bound run or a decoder.
+BitmapPtr DecodeAgain(const std::filesystem::path& file, int width, int height) {
+  if (!engine::RunState::Current()) return nullptr;
+  UiServices& s = UiServices::Get();
+  return s.images ? s.images->Decode(file.c_str(), width, height, nullptr) : nullptr;
+}
+
+// Gives a bitmap made here a way to be made again. A bitmap shared with someone else (a decoder's
+// own) is left as it is.
+void SetSourceOf(const BitmapPtr& bitmap, Bitmap::Source source) {
+  if (bitmap && bitmap.use_count() == 1)
+    std::const_pointer_cast<Bitmap>(bitmap)->SetSource(std::move(source));
+}
+void SetSourceOf(const std::shared_ptr<Bitmap>& bitmap, Bitmap::Source source) {
+  bitmap->SetSource(std::move(source));
+}
+
+// The grey copy of `color` that makes itself again from it (and lets the colour pixels go again
+// if they had gone).
+BitmapPtr GrayOf(BitmapPtr color) {
+  BitmapPtr gray = GrayCopy(*color);
+  SetSourceOf(gray, [color] {
+    const bool had = color->holdsPixels();
+    BitmapPtr again = GrayCopy(*color);
+    if (!had) color->ReleasePixels();
+    return again;
+  });
+  return gray;
+}
+
+// The nine slices of `source` laid into `panel`: corners copied, edges and middle stretched.
+// `width`, `height` and `grid` (left, top, right, bottom) are the image's design size and slices.
+void NineSlicesInto(const Bitmap& source, float width, float height, const std::array<float, 4>& grid,
+                    const PanelSize& size, Bitmap& panel) {
+  const auto& g = grid;
+  const int sw = source.width(), sh = source.height();
+  auto cut = [](float f, int n) { return std::clamp(static_cast<int>(std::lround(f * n)), 0, n); };
+  const int sx[4] = {0, cut(g[0] / width, sw), cut(1 - g[2] / width, sw), sw};
+  const int sy[4] = {0, cut(g[1] / height, sh), cut(1 - g[3] / height, sh), sh};
+  const int dx[4] = {0, size.left, size.w - size.right, size.w};
+  const int dy[4] = {0, size.top, size.h - size.bottom, size.h};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      ScaleInto(source, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]}, panel,
+                {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+}
+
+}  // namespace
 
 UiServices& UiServices::Get() {
   return engine::PerRun<UiServices>();
@@ -36,7 +87,8 @@ const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
   if (auto it = cache.find(key); it != cache.end()) return it->second.get();
   if (gray) {
     const Bitmap* color = Get(pixelWidth, pixelHeight, false);
-    return (grayCache_[key] = GrayCopy(*color)).get();
+    BitmapPtr shared = color->weak_from_this().lock();
+    return (grayCache_[key] = shared ? GrayOf(std::move(shared)) : GrayCopy(*color)).get();
   }
   UiServices& s = UiServices::Get();
   if (!s.images) return &kEmpty;
@@ -47,6 +99,7 @@ const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
     if (s.logError) s.logError("图片无法读取：" + file_.string() + (error.empty() ? "" : " (" + error + ")"));
     return &kEmpty;
   }
+  SetSourceOf(bitmap, [file = file_, key] { return DecodeAgain(file, key.first, key.second); });
   if (cache_.size() >= 6) cache_.erase(cache_.begin());  // keep a few sizes
   return (cache_[key] = std::move(bitmap)).get();
 }
@@ -70,7 +123,8 @@ const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool g
   if (gray) {
     const Bitmap* color = AtSize(size, sourceScale, false, frame);
     if (!color) return nullptr;
-    bitmap = GrayCopy(*color);
+    BitmapPtr shared = color->weak_from_this().lock();
+    bitmap = shared ? GrayOf(std::move(shared)) : GrayCopy(*color);
   } else {
     bitmap = MakeAtSize(size, sourceScale);
     if (!bitmap) return nullptr;
@@ -86,7 +140,6 @@ const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool g
 }
 
 BitmapPtr ImageItem::MakeAtSize(const PanelSize& size, float sourceScale) {
-  auto panel = std::make_shared<Bitmap>(size.w, size.h);
   if (!scale9_) {
     if (!raster_) {
       // A drawing decodes at the size asked; a bitmap image at its own size, kept to be scaled.
@@ -100,26 +153,36 @@ BitmapPtr ImageItem::MakeAtSize(const PanelSize& size, float sourceScale) {
           s.logError("图片无法读取：" + file_.string() + (error.empty() ? "" : " (" + error + ")"));
         return nullptr;
       }
-      if (decoded->width() == size.w && decoded->height() == size.h) return decoded;
+      if (decoded->width() == size.w && decoded->height() == size.h) {
+        SetSourceOf(decoded, [file = file_, size] { return DecodeAgain(file, size.w, size.h); });
+        return decoded;
+      }
       raster_ = std::move(decoded);
     }
+    auto panel = std::make_shared<Bitmap>(size.w, size.h);
     ScaleInto(*raster_, {0, 0, raster_->width(), raster_->height()}, *panel, {0, 0, size.w, size.h});
+    SetSourceOf(panel, [raster = raster_, size] {
+      auto again = std::make_shared<Bitmap>(size.w, size.h);
+      ScaleInto(*raster, {0, 0, raster->width(), raster->height()}, *again, {0, 0, size.w, size.h});
+      return BitmapPtr(std::move(again));
+    });
     return panel;
   }
   // Nine slices of the image at its own size in pixels: corners copied, edges and middle stretched.
   const Bitmap* source = Get(DecodePixels(width_ * sourceScale), DecodePixels(height_ * sourceScale), false);
   if (source->width() == 0) return nullptr;
-  const auto& g = *scale9_;
-  const int sw = source->width(), sh = source->height();
-  auto cut = [](float f, int n) { return std::clamp(static_cast<int>(std::lround(f * n)), 0, n); };
-  const int sx[4] = {0, cut(g[0] / width_, sw), cut(1 - g[2] / width_, sw), sw};
-  const int sy[4] = {0, cut(g[1] / height_, sh), cut(1 - g[3] / height_, sh), sh};
-  const int dx[4] = {0, size.left, size.w - size.right, size.w};
-  const int dy[4] = {0, size.top, size.h - size.bottom, size.h};
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i)
-      ScaleInto(*source, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]}, *panel,
-                {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+  auto panel = std::make_shared<Bitmap>(size.w, size.h);
+  NineSlicesInto(*source, width_, height_, *scale9_, size, *panel);
+  // Made again from a decode of its own, at the source's size.
+  SetSourceOf(panel,
+              [file = file_, w = source->width(), h = source->height(), width = width_, height = height_,
+               grid = *scale9_, size]() -> BitmapPtr {
+                BitmapPtr again = DecodeAgain(file, w, h);
+                if (!again) return nullptr;
+                auto remade = std::make_shared<Bitmap>(size.w, size.h);
+                NineSlicesInto(*again, width, height, grid, size, *remade);
+                return remade;
+              });
   return panel;
 }
 

@@ -1,0 +1,58 @@
+// The desktop window: its first frame, worked out while the renderer is made, is the splash's, and
+// every later turn of the loop runs one frame of the game.
+#include "platform/desktop_window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "platform/headless_engine.h"
+#include "platform/headless_services.h"
+#include "platform/sdl_image_decoder.h"
+#include "platform/sdl_text_engine.h"
+#include "test_support.h"
+#include "ui/wnd_mgr.h"
+
+namespace {
+
+TEST(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneFrame) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a window without a display
+  TempDir dir;
+  HeadlessOptions h;
+  h.assets = PELMORA_ASSETS_DIR;
+  h.storeFile = dir.path() / "store.db";
+  engine::ManualClock* clock = nullptr;
+  GameSetup setup;
+  setup.engine = HeadlessEngineSetup(h, clock);
+  setup.text = std::make_unique<SdlTextEngine>();
+  setup.images = std::make_unique<SdlImageDecoder>();
+  setup.plugin = std::make_unique<HeadlessPlugin>(720, 1280, 0, 1);
+  Game game(std::move(setup));
+
+  // What the loop saw each time it asked whether to stop: the frames run and the top window.
+  struct Turn {
+    int64_t frames;
+    std::string top;
+  };
+  std::vector<Turn> turns;
+  DesktopWindowOptions options;
+  const int code = RunDesktopWindow(game.engine(), options, [&] {
+    WndBase* top = WndMgr::Inst() ? WndMgr::Inst()->TopWnd() : nullptr;
+    turns.push_back({game.engine().frameCount(), top ? top->WndName_() : ""});
+    return turns.size() > 3;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(turns.size(), 4u);
+  EXPECT_EQ(turns[0].frames, 1);  // the first frame, prepared while the renderer was made
+  EXPECT_EQ(turns[0].top, "SplashWnd");
+  EXPECT_EQ(turns[1].frames, 1);  // the first turn showed it and ran no other
+  EXPECT_EQ(turns[1].top, "SplashWnd");
+  EXPECT_EQ(turns[2].frames, 2);
+  EXPECT_EQ(turns[3].frames, 3);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The window's canvas draws from textures alone: a bitmap that can be made again lets its pixels go
+// once uploaded and is made again, looking the same, when its texture is lost; textures go with
+// their bitmaps, and beyond the budget those not drawn in the frame go.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/run_state.h"
+#include "platform/sdl_canvas.h"
+#include "platform/sdl_text_engine.h"
+#include "toolkit/shape_cache.h"
+#include "toolkit/text_cache.h"
+#include "toolkit/ui_services.h"
+
+namespace {
+
+using namespace toolkit;
+
+// A canvas as the window has it (textures only), drawing into a surface the test can read.
+class WindowCanvas {
+ public:
+  explicit WindowCanvas(bool offscreen = false)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32)),
+        renderer_(SDL_CreateSoftwareRenderer(surface_)),
+        canvas_(std::make_unique<SdlCanvas>(renderer_, offscreen ? surface_ : nullptr)) {}
+  ~WindowCanvas() {
+    canvas_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+
+  // Clears the surface and draws `bitmap` at its own size in the top left corner.
+  std::vector<uint8_t> Draw(const Bitmap& bitmap) {
+    SDL_FillRect(surface_, nullptr, 0);
+    const float w = static_cast<float>(bitmap.width()), h = static_cast<float>(bitmap.height());
+    const Vertex v[4] = {
+        {{0, 0}, {}, {0, 0}}, {{w, 0}, {}, {1, 0}}, {{w, h}, {}, {1, 1}}, {{0, h}, {}, {0, 1}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    canvas_->DrawTriangles(&bitmap, v, 4, indices, 6);
+    SDL_RenderFlush(renderer_);
+    const auto* p = static_cast<const uint8_t*>(surface_->pixels);
+    return {p, p + static_cast<size_t>(surface_->pitch) * kSide};
+  }
+
+  SdlCanvas& canvas() { return *canvas_; }
+  static constexpr int kSide = 64;
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+  std::unique_ptr<SdlCanvas> canvas_;
+};
+
+// A bitmap of a colour pattern whose source makes the same pattern and counts how often it did.
+BitmapPtr Pattern(int w, int h, int* remakes) {
+  auto make = [w, h] {
+    auto b = std::make_shared<Bitmap>(w, h);
+    for (size_t i = 0; i < b->pixels().size(); ++i) b->pixels()[i] = static_cast<uint8_t>(i * 37 % 251);
+    for (size_t i = 3; i < b->pixels().size(); i += 4) b->pixels()[i] = i % 3 ? 255 : 128;
+    return b;
+  };
+  auto b = make();
+  b->SetSource([make, remakes] {
+    ++*remakes;
+    return BitmapPtr(make());
+  });
+  return b;
+}
+
+// Decodes every file as a 24 x 24 picture of four coloured quarters.
+class QuartersDecoder final : public ImageDecoder {
+ public:
+  BitmapPtr Decode(const char*, int, int, std::string*) override {
+    auto b = std::make_shared<Bitmap>(24, 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const uint8_t q = static_cast<uint8_t>((x < 12 ? 0 : 1) + (y < 12 ? 0 : 2));
+        const uint8_t rgba[4] = {static_cast<uint8_t>(60 * q), 200, static_cast<uint8_t>(40 + 50 * q),
+                                 static_cast<uint8_t>(x == 0 ? 100 : 255)};
+        std::copy(rgba, rgba + 4, b->pixels().begin() + (y * 24 + x) * 4);
+      }
+    return b;
+  }
+  bool NaturalSize(const char*, int& w, int& h) override {
+    w = h = 24;
+    return true;
+  }
+};
+
+TEST(WindowCanvasTest, PixelsThatCanBeMadeAgainGoOnUploadAndComeBackTheSameWhenTheTextureIsLost) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  QuartersDecoder decoder;
+  SdlTextEngine text;
+  UiServices::Get().images = &decoder;
+  ImageItem plain("Demo", "plain", "plain.svg", 24, 24, std::nullopt);
+  ImageItem panel("Demo", "panel", "panel.svg", 24, 24, std::array<float, 4>{4, 4, 4, 4});
+  ShapeLook shape;
+  shape.shape = Shape::Ellipse;
+  shape.w = shape.h = 40;
+  shape.fillTop = {200, 40, 40, 255};
+  shape.fillBottom = {40, 40, 200, 160};
+  shape.lineWidth = 3;
+  shape.lineColor = {255, 255, 255, 255};
+  shape.pixelWidth = shape.pixelHeight = 40;
+  TextCache::Style style;
+  style.size = 20;
+  style.outline = 2;
+  int remakes = 0;
+
+  struct Case {
+    const char* made;
+    std::function<const Bitmap*()> bitmap;
+  };
+  BitmapPtr pattern = Pattern(30, 20, &remakes);
+  BitmapPtr textBitmap = TextCache::Render(text, "Pelmora", style, "English", 1);
+  const Case cases[] = {
+      {"a bitmap with a source", [&] { return pattern.get(); }},
+      {"a shape", [&] { return ShapeCache::Get().Find(shape).get(); }},
+      {"a text", [&] { return textBitmap.get(); }},
+      {"an image decoded at a size", [&] { return plain.Get(32, 32, false); }},
+      {"a grey image", [&] { return plain.Get(32, 32, true); }},
+      {"an image scaled to its drawn size",
+       [&] {
+         return plain.AtSize({50, 40}, 1, false, 1);
+       }},
+      {"a nine-sliced panel",
+       [&] {
+         return panel.AtSize({60, 30, 4, 4, 4, 4}, 1, false, 1);
+       }},
+      {"a grey panel",
+       [&] {
+         return panel.AtSize({60, 30, 4, 4, 4, 4}, 1, true, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.made);
+    WindowCanvas window;
+    const Bitmap* bitmap = c.bitmap();
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_GT(bitmap->width(), 0);
+    const std::vector<uint8_t> pixels = bitmap->pixels();
+    const std::vector<uint8_t> first = window.Draw(*bitmap);
+    EXPECT_FALSE(bitmap->holdsPixels());
+    window.canvas().ForgetTextures();
+    EXPECT_EQ(window.Draw(*bitmap), first);  // uploaded again from pixels made anew
+    EXPECT_FALSE(bitmap->holdsPixels());
+    EXPECT_EQ(bitmap->pixels(), pixels);
+  }
+  EXPECT_EQ(remakes, 2);  // the pattern was made again for its second upload and for the check
+  UiServices::Get().images = nullptr;
+}
+
+TEST(WindowCanvasTest, PixelsStayWhereTheyCannotBeMadeAgainOrTheCanvasReadsThem) {
+  struct Case {
+    const char* name;
+    bool offscreen, source;
+  };
+  for (const Case c :
+       {Case{"window, no source", false, false}, Case{"offscreen, with a source", true, true}}) {
+    SCOPED_TRACE(c.name);
+    int remakes = 0;
+    BitmapPtr bitmap = Pattern(16, 16, &remakes);
+    if (!c.source) std::const_pointer_cast<Bitmap>(bitmap)->SetSource(nullptr);
+    WindowCanvas canvas(c.offscreen);
+    canvas.Draw(*bitmap);
+    EXPECT_TRUE(bitmap->holdsPixels());
+    EXPECT_FALSE(bitmap->ReleasePixels() && !c.source);
+  }
+}
+
+TEST(BitmapTest, PixelsLetGoAreMadeAgainOrTransparentWhenTheSourceNoLongerCan) {
+  int remakes = 0;
+  BitmapPtr bitmap = Pattern(5, 3, &remakes);
+  const std::vector<uint8_t> pixels = bitmap->pixels();
+  ASSERT_TRUE(bitmap->ReleasePixels());
+  EXPECT_FALSE(bitmap->ReleasePixels());  // already gone
+  EXPECT_EQ(bitmap->At(2, 1), (Color{pixels[28], pixels[29], pixels[30], pixels[31]}));
+  EXPECT_EQ(remakes, 1);
+
+  auto lost = std::make_shared<Bitmap>(4, 2);
+  lost->pixels().assign(lost->pixels().size(), 200);
+  lost->SetSource([] { return std::make_shared<const Bitmap>(3, 3); });  // another size: unusable
+  ASSERT_TRUE(lost->ReleasePixels());
+  EXPECT_EQ(lost->pixels(), std::vector<uint8_t>(4 * 2 * 4, 0));
+}
+
+TEST(WindowCanvasTest, TexturesGoWithTheirBitmapsAndBeyondTheBudgetThoseNotDrawnInTheFrame) {
+  WindowCanvas window;
+  int remakes = 0;
+  const size_t budget = size_t{WindowCanvas::kSide} * WindowCanvas::kSide * 4 * SdlCanvas::kBudgetScreens;
+  std::vector<BitmapPtr> bitmaps;
+  for (size_t bytes = 0; bytes <= 2 * budget; bytes += 32 * 32 * 4)
+    bitmaps.push_back(Pattern(32, 32, &remakes));
+  for (const BitmapPtr& b : bitmaps) window.Draw(*b);
+  window.canvas().EndFrame();
+  EXPECT_EQ(window.canvas().textureCount(), bitmaps.size());  // all drawn in that frame: all kept
+
+  window.Draw(*bitmaps.front());
+  window.canvas().EndFrame();
+  EXPECT_LE(window.canvas().textureBytes(), budget);
+  EXPECT_GT(window.canvas().textureBytes(), budget / 2);
+  window.Draw(*bitmaps.front());
+  EXPECT_EQ(remakes, 0);  // the frame's own texture stayed
+
+  const size_t kept = window.canvas().textureCount();
+  bitmaps.pop_back();
+  bitmaps.erase(bitmaps.begin());
+  window.canvas().EndFrame();
+  EXPECT_LT(window.canvas().textureCount(), kept);  // gone with their bitmaps
+  EXPECT_GE(window.canvas().textureCount(), kept - 2);
+}
+
+}  // namespace
