@@ -27,7 +27,9 @@ void OnSignal(int) {
 }
 
 void Usage() {
-  std::fprintf(stderr, "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR] [--report-startup]\n");
+  std::fprintf(stderr,
+               "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR] [--drawing auto|driver|own] "
+               "[--report-startup]\n");
 }
 
 }  // namespace
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
 #endif
   DesktopOptions options;
   bool reportStartup = false;
+  WindowDrawing drawing = WindowDrawing::Automatic;
   options.assets = PELMORA_ASSETS_DIR;
   options.dataDir = DefaultDataDir();
   for (int i = 1; i < argc; ++i) {
@@ -53,6 +56,12 @@ int main(int argc, char** argv) {
       options.dataDir = argv[++i];
     else if (!std::strcmp(argv[i], "--report-startup"))
       reportStartup = true;
+    else if (!std::strcmp(argv[i], "--drawing") && hasValue && !std::strcmp(argv[i + 1], "auto"))
+      drawing = WindowDrawing::Automatic, ++i;
+    else if (!std::strcmp(argv[i], "--drawing") && hasValue && !std::strcmp(argv[i + 1], "driver"))
+      drawing = WindowDrawing::Driver, ++i;
+    else if (!std::strcmp(argv[i], "--drawing") && hasValue && !std::strcmp(argv[i + 1], "own"))
+      drawing = WindowDrawing::Own, ++i;
     else {
       Usage();
       return 2;
@@ -66,6 +75,7 @@ int main(int argc, char** argv) {
   screen.display = &display;
   screen.startedAt = startedAt;
   screen.reportStartup = reportStartup;
+  screen.drawing = drawing;
   GameSetup setup;
   try {
     RequireGameAssets(engine::Assets(options.assets, options.overlay));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -45,7 +46,77 @@ bool InitVideo() {
   return ok;
 }
 
+// Copies RGBA pixels onto a window surface of the same size that holds them as BGR(A) in memory,
+// the common X11 and Windows form, a word at a time (SDL's converter takes each channel apart);
+// false for any other pair, which SDL then converts.
+bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to) {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN || from.format->format != SDL_PIXELFORMAT_RGBA32) return false;
+  if (to.format->format != SDL_PIXELFORMAT_RGB888 && to.format->format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
+  if (from.w != to.w || from.h != to.h || SDL_MUSTLOCK(&to)) return false;
+  for (int y = 0; y < from.h; ++y) {
+    const auto* in =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from.pixels) + y * from.pitch);
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to.pixels) + y * to.pitch);
+    for (int x = 0; x < from.w; ++x) {
+      const uint32_t v = in[x];
+      out[x] = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+    }
+  }
+  return true;
+}
+
+// The window's frames drawn by our own canvas into a surface in memory (RGBA, as it blits fastest)
+// and copied onto the window's own surface to be shown.
+class OwnDrawing {
+ public:
+  ~OwnDrawing() { Drop(); }
+  // A surface of `w` x `h` pixels with a software renderer on it; false when SDL cannot make one.
+  bool Resize(int w, int h) {
+    if (surface_ && surface_->w == w && surface_->h == h) return true;
+    Drop();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    return renderer_ != nullptr;
+  }
+  // Copies the frame onto the window; false when the window has no surface to show it on.
+  bool Present(SDL_Window* window) {
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return false;
+    if (!SwapRedAndBlue(*surface_, *shown) && SDL_BlitSurface(surface_, nullptr, shown, nullptr) != 0)
+      return false;
+    return SDL_UpdateWindowSurface(window) == 0;
+  }
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Surface* surface() const { return surface_; }
+
+ private:
+  void Drop() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
+  }
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+// Our own drawing lays the frame in bands of this many rows, which a core's cache holds.
+constexpr int kBandRows = 64;
+
 }  // namespace
+
+bool HasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
 
 int PacedFrameRate(int targetFrameRate) {
   return targetFrameRate > 0 ? targetFrameRate : 60;
@@ -64,7 +135,8 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
-  // A portrait window that fits the display.
+  // A portrait window
+  // that fits the display.
   SDL_Rect usable{0, 0, 800, 1000};
   SDL_GetDisplayUsableBounds(0, &usable);
   int winH = std::max(480, usable.h * 9 / 10);
@@ -99,6 +171,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
   SDL_GetWindowSizeInPixels(window, &firstW, &firstH);
   engine::RunState* const run = engine::RunState::Current();
   std::exception_ptr firstFailed;
+  std::chrono::steady_clock::time_point firstReady;
   std::thread firstFrame([&] {
     try {
       std::optional<engine::RunState::Scope> bind;
@@ -108,13 +181,28 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     } catch (...) {
       firstFailed = std::current_exception();
     }
+    firstReady = std::chrono::steady_clock::now();
   });
+  const bool own = options.drawing == WindowDrawing::Own ||
+                   (options.drawing == WindowDrawing::Automatic && !HasGraphicsDevice());
   const auto rendererStart = std::chrono::steady_clock::now();
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  const auto rendererTime = std::chrono::steady_clock::now() - rendererStart;
+  OwnDrawing ownDrawing;
+  SDL_Renderer* renderer = nullptr;
+  if (own) {
+    // The window's own surface, not one SDL would otherwise back with an OpenGL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (ownDrawing.Resize(firstW, firstH)) renderer = ownDrawing.renderer();
+    // The window's surface made (and its memory touched) now, while the first frame is worked out.
+    if (SDL_Surface* shown = SDL_GetWindowSurface(window)) SDL_FillRect(shown, nullptr, 0);
+  } else {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  const auto rendererEnd = std::chrono::steady_clock::now();
   firstFrame.join();
+  // The renderer's creation the first frame waited for: what it took beyond the first frame's work.
+  const auto rendererWaited = std::max(rendererEnd - std::max(firstReady, rendererStart),
+                                       std::chrono::steady_clock::duration::zero());
   if (!renderer) {
     std::fprintf(stderr, "pelmora: no renderer: %s\n", SDL_GetError());
     SDL_DestroyWindow(window);
@@ -122,7 +210,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
   }
   if (firstFailed) std::rethrow_exception(firstFailed);
   bool first = true;
-  auto canvas = std::make_unique<SdlCanvas>(renderer);
+  auto canvas = std::make_unique<SdlCanvas>(renderer, own ? ownDrawing.surface() : nullptr);
 
   // Window coordinates (in window points) to the game's screen pixels.
   auto toScreen = [&](float wx, float wy) {
@@ -213,6 +301,20 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     const double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = now;
     int outW = 0, outH = 0;
+    if (own) {
+      // Our surface follows the window's size in pixels.
+      SDL_GetWindowSizeInPixels(window, &outW, &outH);
+      if (ownDrawing.surface()->w != outW || ownDrawing.surface()->h != outH) {
+        canvas.reset();
+        if (!ownDrawing.Resize(outW, outH)) {
+          std::fprintf(stderr, "pelmora: no surface to draw on: %s\n", SDL_GetError());
+          break;
+        }
+        renderer = ownDrawing.renderer();
+        canvas = std::make_unique<SdlCanvas>(renderer, ownDrawing.surface());
+        redraw = true;
+      }
+    }
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     if (!first) {
       // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a
@@ -233,25 +335,33 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
         const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
                             static_cast<int>(options.screenWidth * box.scale),
                             static_cast<int>(options.screenHeight * box.scale)};
-        SDL_RenderSetClipRect(renderer, &area);
-        frame.Replay(*canvas);
+        canvas->PushClip({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
+                          static_cast<float>(area.h)});
+        if (own)
+          frame.ReplayInBands(*canvas, kBandRows);
+        else
+          frame.Replay(*canvas);
         if (dimming > 0) {
           SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
           SDL_SetRenderDrawColor(renderer, 0, 0, 0, static_cast<Uint8>(dimming));
           SDL_RenderFillRect(renderer, &area);
         }
-        SDL_RenderSetClipRect(renderer, nullptr);
+        canvas->PopClip();
       }
       canvas->EndFrame();
-      SDL_RenderPresent(renderer);
+      if (!own)
+        SDL_RenderPresent(renderer);
+      else if (!ownDrawing.Present(window))
+        redraw = true;  // the window had no surface yet (being resized): drawn again next turn
     }
     if (first && options.reportStartup) {
       using Ms = std::chrono::duration<double, std::milli>;
       const double all = Ms(std::chrono::steady_clock::now() - options.startedAt).count();
-      const double ofRenderer = Ms(rendererTime).count();
+      const double waited = Ms(rendererWaited).count();
       std::fprintf(stderr,
-                   "[startup] first frame shown after %.1f ms: %.1f ms creating the renderer, %.1f ms ours\n",
-                   all, ofRenderer, all - ofRenderer);
+                   "[startup] first frame shown after %.1f ms: %.1f ms creating the renderer (%.1f ms waited "
+                   "for), %.1f ms ours\n",
+                   all, Ms(rendererEnd - rendererStart).count(), waited, all - waited);
     }
     first = false;
     if (options.display && options.display->title != title) {
@@ -270,7 +380,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
   }
   canvas.reset();
-  SDL_DestroyRenderer(renderer);
+  if (!own) SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   return 0;

@@ -18,6 +18,12 @@ struct DesktopDisplay {
   std::string title = "Pelmora";
 };
 
+// How the window's frames are drawn: by the graphics driver (OpenGL and the like), or by the game's
+// own drawing into memory, copied onto the window. Automatic takes the driver where the machine
+// has a graphics device and our own drawing where it has none (its OpenGL would be a software
+// rasterizer: slower to start, three times the memory).
+enum class WindowDrawing { Automatic, Driver, Own };
+
 struct DesktopWindowOptions {
   int screenWidth = 720;  // the game's screen in pixels
   int screenHeight = 1280;
@@ -26,7 +32,11 @@ struct DesktopWindowOptions {
   // to standard error once, with the part the renderer's own creation took.
   std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
   bool reportStartup = false;
+  WindowDrawing drawing = WindowDrawing::Automatic;
 };
+
+// Whether this machine has a graphics device to draw with (on Linux, a render node under /dev/dri).
+bool HasGraphicsDevice();
 
 // The frame rate the window keeps to (vsync or not): the engine's target, or 60 when it has none.
 int PacedFrameRate(int targetFrameRate);

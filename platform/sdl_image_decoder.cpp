@@ -3,10 +3,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <locale>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/assets.h"
 
@@ -32,6 +40,129 @@ toolkit::BitmapPtr ToBitmap(SDL_Surface* surface) {
   return bitmap;
 }
 
+SDL_Surface* LoadSvg(const std::string& text, int width, int height) {
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+  SDL_RWclose(rw);
+  return surface;
+}
+
+// The view box of a document whose root element holds nothing but its namespaces, version, size
+// and view box, with its size (if given) the view box's: such a document can be cut into strips
+// of rows by narrowing the view box.
+struct PlainSvg {
+  float x = 0, y = 0, w = 0, h = 0;
+  size_t body = 0;  // where what follows the root element's tag begins
+};
+
+std::optional<PlainSvg> PlainSvgOf(const std::string& text) {
+  const size_t open = text.find("<svg");
+  const size_t close = open == std::string::npos ? open : text.find('>', open);
+  if (close == std::string::npos || text[close - 1] == '/') return std::nullopt;
+  const std::string tag = text.substr(open + 4, close - open - 4);
+  static const std::regex attribute(R"re(\s*([A-Za-z][\w:.-]*)\s*=\s*"([^"]*)")re");
+  std::optional<float> width, height;
+  std::optional<std::array<float, 4>> box;
+  const auto number = [](const std::string& t, float& out) {
+    const char* end = t.data() + t.size();
+    const auto [p, ec] = std::from_chars(t.data(), end, out);
+    return ec == std::errc() && (p == end || std::string_view(p, end - p) == "px");
+  };
+  size_t at = 0;
+  for (std::sregex_iterator it(tag.begin(), tag.end(), attribute), none; it != none; ++it) {
+    if (static_cast<size_t>(it->position()) != at) return std::nullopt;  // something else between them
+    at = static_cast<size_t>(it->position() + it->length());
+    const std::string name = (*it)[1], value = (*it)[2];
+    float v = 0;
+    if (name == "width" && number(value, v)) {
+      width = v;
+    } else if (name == "height" && number(value, v)) {
+      height = v;
+    } else if (name == "viewBox") {
+      std::array<float, 4> b{};
+      std::istringstream in(value);
+      in.imbue(std::locale::classic());
+      for (float& f : b)
+        if (!(in >> f)) return std::nullopt;
+      box = b;
+    } else if (name != "xmlns" && name != "xmlns:xlink" && name != "version") {
+      return std::nullopt;
+    }
+  }
+  if (tag.find_first_not_of(" \t\r\n", at) != std::string::npos) return std::nullopt;
+  PlainSvg svg;
+  svg.body = close + 1;
+  if (box) {
+    svg.x = (*box)[0], svg.y = (*box)[1], svg.w = (*box)[2], svg.h = (*box)[3];
+    if ((width && std::fabs(*width - svg.w) > 1e-3f) || (height && std::fabs(*height - svg.h) > 1e-3f))
+      return std::nullopt;
+  } else if (width && height) {
+    svg.w = *width, svg.h = *height;
+  } else {
+    return std::nullopt;
+  }
+  if (!(svg.w > 0 && svg.h > 0)) return std::nullopt;
+  return svg;
+}
+
+std::string Decimal(float f) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+  return ec == std::errc() ? std::string(text, end) : "0";
+}
+
+// A large SVG rasterised in strips of rows, one thread each: the document again with its view
+// box narrowed to a strip's rows (the rasteriser's time grows with the area it covers). The strips
+// are always the same four, so every machine draws the same pixels; they match the whole
+// document's within a few levels of a channel along the strips' edges. Null when the document or the size
+// does not allow it (the whole document is then rasterised at once).
+toolkit::BitmapPtr RasteriseInStrips(const std::string& text, int width, int height) {
+  constexpr int kStrips = 4;
+  constexpr long kLeastArea = 512 * 512;
+  if (static_cast<long>(width) * height < kLeastArea || height < kStrips * 8) return nullptr;
+  const std::optional<PlainSvg> svg = PlainSvgOf(text);
+  if (!svg) return nullptr;
+  // Only at the document's own shape: the rasteriser scales it evenly by the smaller factor.
+  const float sx = static_cast<float>(width) / svg->w, sy = static_cast<float>(height) / svg->h;
+  const float scale = std::min(sx, sy);
+  if (std::fabs(sx - sy) > 0.01f * scale) return nullptr;
+  auto bitmap = std::make_shared<toolkit::Bitmap>(width, height);
+  const std::string body = text.substr(svg->body);
+  uint8_t* const out = bitmap->pixels().data();  // each strip writes its own rows
+  std::array<bool, kStrips> done{};
+  auto strip = [&](int k) {
+    const int y0 = height * k / kStrips, y1 = height * (k + 1) / kStrips;
+    const float top = svg->y + static_cast<float>(y0) / scale, rows = static_cast<float>(y1 - y0) / scale;
+    const std::string doc =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"" +
+        Decimal(svg->w) + "\" height=\"" + Decimal(rows) + "\" viewBox=\"" + Decimal(svg->x) + " " +
+        Decimal(top) + " " + Decimal(svg->w) + " " + Decimal(rows) + "\">" + body;
+    SDL_Surface* surface = LoadSvg(doc, width, y1 - y0);
+    SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    if (!rgba) return;
+    if (rgba->w >= width && rgba->h >= y1 - y0) {
+      SDL_LockSurface(rgba);
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * static_cast<size_t>(width) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y - y0) * rgba->pitch,
+                    static_cast<size_t>(width) * 4);
+      SDL_UnlockSurface(rgba);
+      done[static_cast<size_t>(k)] = true;
+    }
+    SDL_FreeSurface(rgba);
+  };
+  std::vector<std::thread> helpers;
+  for (int k = 1; k < kStrips; ++k) helpers.emplace_back(strip, k);
+  strip(0);
+  for (std::thread& t : helpers) t.join();
+  for (bool d : done)
+    if (!d) return nullptr;
+  return bitmap;
+}
+
 }  // namespace
 
 SdlImageDecoder::SdlImageDecoder() {
@@ -46,9 +177,13 @@ toolkit::BitmapPtr SdlImageDecoder::Decode(const char* path, int pixelWidth, int
                                            std::string* error) {
   SDL_Surface* surface = nullptr;
   if (IsSvg(path)) {
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (rw) surface = IMG_LoadSizedSVG_RW(rw, pixelWidth, pixelHeight);
-    if (rw) SDL_RWclose(rw);
+    const std::optional<std::string> text = engine::ReadFile(path);
+    if (text) {
+      if (toolkit::BitmapPtr strips = RasteriseInStrips(*text, pixelWidth, pixelHeight)) return strips;
+      surface = LoadSvg(*text, pixelWidth, pixelHeight);
+    } else {
+      SDL_SetError("cannot read %s", path);
+    }
   } else {
     surface = IMG_Load(path);
   }

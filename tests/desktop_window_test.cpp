@@ -1,5 +1,5 @@
-// The desktop window: its first frame, worked out while the renderer is made, is the splash's, and
-// every later turn of the loop runs one frame of the game.
+// The desktop window, drawn either way: its first frame, worked out while the renderer is made, is
+// the splash's, and every later turn of the loop runs one frame of the game.
 #include "platform/desktop_window.h"
 
 #include <SDL.h>
@@ -19,7 +19,10 @@
 
 namespace {
 
-TEST(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneFrame) {
+// Drawn by the graphics driver's renderer and by our own drawing onto the window's surface.
+class DesktopWindowTest : public ::testing::TestWithParam<WindowDrawing> {};
+
+TEST_P(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneFrame) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a window without a display
   TempDir dir;
   HeadlessOptions h;
@@ -40,6 +43,7 @@ TEST(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneFra
   };
   std::vector<Turn> turns;
   DesktopWindowOptions options;
+  options.drawing = GetParam();
   const int code = RunDesktopWindow(game.engine(), options, [&] {
     WndBase* top = WndMgr::Inst() ? WndMgr::Inst()->TopWnd() : nullptr;
     turns.push_back({game.engine().frameCount(), top ? top->WndName_() : ""});
@@ -54,5 +58,10 @@ TEST(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneFra
   EXPECT_EQ(turns[2].frames, 2);
   EXPECT_EQ(turns[3].frames, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawing, DesktopWindowTest,
+                         ::testing::Values(WindowDrawing::Driver, WindowDrawing::Own), [](const auto& info) {
+                           return info.param == WindowDrawing::Own ? "Own" : "Driver";
+                         });
 
 }  // namespace

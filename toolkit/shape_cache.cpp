@@ -47,11 +47,12 @@ Color Over(Color top, Color under) {
   return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), Channel(a * 255)};
 }
 
-void Put(std::vector<uint8_t>& pixels, size_t at, Color c) {
-  pixels[at] = c.r;
-  pixels[at + 1] = c.g;
-  pixels[at + 2] = c.b;
-  pixels[at + 3] = c.a;
+// Pixels [from, to) of a row in one colour.
+void Fill(uint8_t* row, int from, int to, Color c) {
+  const uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
+  uint32_t word;
+  std::memcpy(&word, pixel, 4);
+  for (int x = from; x < to; ++x) std::memcpy(row + static_cast<size_t>(x) * 4, &word, 4);
 }
 
 }  // namespace
@@ -124,11 +125,13 @@ BitmapPtr RasteriseShape(const ShapeLook& look) {
       if (innerFirst == innerEnd) innerFirst = innerEnd = end;
     }
     const Color bandColor = band ? Over(look.lineColor, fillColor) : fillColor;
-    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(pw) * 4;
-    for (int x = first; x < end; ++x) {
-      const bool inBand = band && (x < innerFirst || x >= innerEnd);
-      Put(pixels, row + static_cast<size_t>(x) * 4, inBand ? bandColor : fillColor);
-    }
+    uint8_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(pw) * 4;
+    // The band left of the inside, the inside, the band right of it.
+    const int insideFirst = std::clamp(innerFirst, first, end),
+              insideEnd = std::clamp(innerEnd, insideFirst, end);
+    Fill(row, first, insideFirst, bandColor);
+    Fill(row, insideFirst, insideEnd, fillColor);
+    Fill(row, insideEnd, end, bandColor);
   }
   return bitmap;
 }

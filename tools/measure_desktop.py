@@ -8,8 +8,10 @@ Each game starts on a fresh data folder (a first launch: it opens the level scre
 the lessons of the first levels, whose demonstrations would move on it), shows its
 window on the X display of DISPLAY (SDL's offscreen window without one) and plays its sound into
 SDL's dummy audio device. Measured:
-  - start-up: our own work from the process start to the first frame shown, without the renderer's
-    own creation (the game's --report-startup line; a build without it shows "-");
+  - start-up: our own work from the process start to the first frame shown, without the part of the
+    renderer's own creation the first frame had to wait for (the game's --report-startup line; a
+    build without it shows "-"); the game draws with its own drawing where the machine has no
+    graphics device, with the graphics driver otherwise (--drawing);
   - peak memory: the process's peak resident set (VmHWM) after the start and the idle period;
   - idle load: the processor time of every thread of the process while the level screen stands
     still (from --settle seconds after the start, for --seconds: before the board's hint begins to
@@ -83,11 +85,13 @@ def run(game, settle, seconds):
         except subprocess.TimeoutExpired:
             proc.kill()
         err.seek(0)
-        m = re.search(r"\[startup\] first frame shown after [\d.]+ ms: ([\d.]+) ms creating the renderer, "
-                      r"([\d.]+) ms ours", err.read())
+        # Newer builds also say how much of the renderer's creation the first frame waited for (it is
+        # made while the first frame is worked out); "ours" leaves out only that.
+        m = re.search(r"\[startup\] first frame shown after [\d.]+ ms: ([\d.]+) ms creating the renderer"
+                      r"(?: \(([\d.]+) ms waited for\))?, ([\d.]+) ms ours", err.read())
         return {
-            "startup": float(m.group(2)) if m else None,
-            "renderer": float(m.group(1)) if m else None,
+            "startup": float(m.group(3)) if m else None,
+            "renderer": float(m.group(2) or m.group(1)) if m else None,
             "rss": rss,
             "idle": idle,
         }
@@ -114,7 +118,7 @@ def main():
             mark = "" if v is None else (" met" if v <= budget else " MISSED")
             cells.append(f"{shown(v) + mark:>{width}s}")
         print(f"{name:24s} {'<= ' + str(budget):>8s} " + " ".join(cells))
-    print(f"{'(renderer creation, ms)':24s} {'':>8s} " +
+    print(f"{'(renderer waited, ms)':24s} {'':>8s} " +
           " ".join(f"{shown(r['renderer']):>{width}s}" for r in results))
 
 
