@@ -18,15 +18,6 @@ std::string KindName(std::type_index type) {
   return name;
 }
 
-// The bound run's pools.
-struct PoolRegistry {
-  std::unique_ptr<PoolMgr> pools;
-};
-
-std::unique_ptr<PoolMgr>& Registry() {
-  return engine::PerRun<PoolRegistry>().pools;
-}
-
 }  // namespace
 
 IPoolable* PoolBase::Adopt(std::unique_ptr<IPoolable> obj) {
@@ -47,14 +38,16 @@ void PoolBase::Return(IPoolable* obj) {
   Free_.push_back(obj);
 }
 
-PoolMgr& PoolMgr::Instance() {
-  auto& registry = Registry();
-  if (!registry) registry.reset(new PoolMgr());
-  return *registry;
-}
-
 void PoolMgr::Shutdown() {
-  Registry().reset();
+  PoolMgr& pools = Instance();
+  engine::RunState::Current()->NewEpoch();  // no thread's remembered pool is used again
+  // The pools die after the registry is empty: an object that reaches for a pool while it is
+  // destroyed finds a fresh registry, never a pool half gone.
+  std::vector<std::unique_ptr<PoolBase>> dying = std::move(pools.owned_);
+  pools.owned_.clear();
+  pools.ByKind_.clear();
+  pools.Pools_.clear();
+  dying.clear();
 }
 
 size_t PoolMgr::NextKindNumber() {
@@ -62,7 +55,9 @@ size_t PoolMgr::NextKindNumber() {
   return next++;
 }
 
-PoolBase* PoolMgr::AddPool(std::unique_ptr<PoolBase> pool) {
+PoolBase* PoolMgr::AddPool(size_t kind, std::unique_ptr<PoolBase> pool) {
+  if (kind >= ByKind_.size()) ByKind_.resize(kind + 1, nullptr);
+  ByKind_[kind] = pool.get();
   Pools_[pool->Type_] = pool.get();
   owned_.push_back(std::move(pool));
   return owned_.back().get();
@@ -73,9 +68,8 @@ PoolBase* PoolMgr::Find(std::type_index type) const {
   return it == Pools_.end() ? nullptr : it->second;
 }
 
-void PoolMgr::Return(IPoolable* obj) {
-  if (!obj) return;
-  PoolBase* pool = obj->Pool_ ? obj->Pool_ : Instance().Find(obj->PoolType_);
+void PoolMgr::ReturnStray(IPoolable* obj) {
+  PoolBase* pool = Instance().Find(obj->PoolType_);
   if (!pool) {
     std::string line = "pools not have type list " + KindName(typeid(*obj));
     if (engine::Engine::Exists()) engine::Engine::Inst().log().Warning(line);
