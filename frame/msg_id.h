@@ -191,6 +191,7 @@ enum class MsgID : uint16_t {
 std::optional<MsgID> MsgIDFromName(std::string_view name);
 // The name of an identifier, or "" for a number without a name.
 std::string_view MsgIDName(MsgID id);
+
 namespace msg_id_detail {
 // The kinds by identifier number, read by the bus on every send.
 inline constexpr size_t kIdCount = [] {

@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/engine.h"
 #include "engine/run_state.h"
@@ -45,19 +44,11 @@ void PoolMgr::Shutdown() {
   // destroyed finds a fresh registry, never a pool half gone.
   std::vector<std::unique_ptr<PoolBase>> dying = std::move(pools.owned_);
   pools.owned_.clear();
-  pools.ByKind_.clear();
   pools.Pools_.clear();
   dying.clear();
 }
 
-size_t PoolMgr::NextKindNumber() {
-  static std::atomic<size_t> next{0};
-  return next++;
-}
-
-PoolBase* PoolMgr::AddPool(size_t kind, std::unique_ptr<PoolBase> pool) {
-  if (kind >= ByKind_.size()) ByKind_.resize(kind + 1, nullptr);
-  ByKind_[kind] = pool.get();
+PoolBase* PoolMgr::AddPool(std::unique_ptr<PoolBase> pool) {
   Pools_[pool->Type_] = pool.get();
   owned_.push_back(std::move(pool));
   return owned_.back().get();

@@ -109,9 +109,8 @@ class PoolMgr {
   template <class T>
   [[gnu::noinline]] static TypePool<T>& PoolOf() {
     PoolMgr& pools = Instance();
-    const size_t kind = KindNumber<T>();
-    PoolBase* pool = kind < pools.ByKind_.size() ? pools.ByKind_[kind] : nullptr;
-    if (!pool) pool = pools.AddPool(kind, std::make_unique<TypePool<T>>());
+    PoolBase* pool = pools.Find(typeid(T));
+    if (!pool) pool = pools.AddPool(std::make_unique<TypePool<T>>());
     auto* typed = static_cast<TypePool<T>*>(pool);
     LastPool<T> = {engine::RunState::Current()->Epoch(), typed};
     return *typed;
@@ -119,20 +118,10 @@ class PoolMgr {
   template <class T>
   static inline thread_local engine::RunMemo<TypePool<T>> LastPool{};
 
-  PoolBase* AddPool(size_t kind, std::unique_ptr<PoolBase> pool);
+  PoolBase* AddPool(std::unique_ptr<PoolBase> pool);
   // An object no pool made: its kind's pool takes it, if there is one.
   static void ReturnStray(IPoolable* obj);
 
-  // One number per kind for the whole process (a property of the program, not of a run): the
-  // pool of a kind is found by it without hashing the kind.
-  static size_t NextKindNumber();
-  template <class T>
-  static size_t KindNumber() {
-    static const size_t number = NextKindNumber();
-    return number;
-  }
-
-  std::vector<PoolBase*> ByKind_;                         // by kind number; null before first use
-  std::unordered_map<std::type_index, PoolBase*> Pools_;  // by kind, for Find
+  std::unordered_map<std::type_index, PoolBase*> Pools_;  // by kind
   std::vector<std::unique_ptr<PoolBase>> owned_;
 };
