@@ -3,9 +3,6 @@
 #include <atomic>
 
 namespace engine {
-namespace {
-thread_local RunState* gCurrent = nullptr;
-}
 
 RunState::~RunState() {
   // The slots are destroyed with their run bound, since they may still reach its other state.
@@ -16,18 +13,16 @@ RunState::~RunState() {
   while (!created_.empty()) {
     const size_t id = created_.back();
     created_.pop_back();
-    std::unique_ptr<Slot> slot = std::move(slots_[id]);
+    std::unique_ptr<SlotBase> slot = std::move(slots_[id]);
+    NewEpoch();  // no remembered look-up reaches the slot from here on
     slot.reset();
   }
   MakeCurrent(before == this ? nullptr : before);
 }
 
-RunState* RunState::Current() {
-  return gCurrent;
-}
-
-void RunState::MakeCurrent(RunState* run) {
-  gCurrent = run;
+uint64_t RunState::NextEpoch() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
 }
 
 size_t RunState::NextSlotId() {

@@ -2,12 +2,32 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace engine {
 
 class Engine;
+class RunState;
+
+// A pointer into one run, remembered by one thread for a look-up on the hot path (a slot, a pool).
+// It answers only while the run it was taken from still shows the same epoch (RunState::Epoch), so
+// it never reaches an object that has been destroyed, nor the state of another run.
+template <class T>
+struct RunMemo {
+  uint64_t epoch = 0;  // 0 is no run's epoch
+  T* value = nullptr;
+};
+
+namespace run_state_detail {
+// The run bound on this thread. It sits in the header so that every per-run look-up reads it
+// inline: the bus and the pools ask for it on every send.
+inline thread_local RunState* current = nullptr;
+// The last slot of each kind this thread looked up, in whichever run.
+template <class T>
+inline thread_local RunMemo<T> lastSlot{};
+}  // namespace run_state_detail
 
 // The state of one run of the game: everything that lives from the game's wake until it ends (the
 // pools, the bus, the loaded tables and packages, the level being played, the screen parameters...)
@@ -22,32 +42,42 @@ class RunState {
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 
-  // The slot of kind T, default-constructed on first use.
+  // The slot of kind T, default-constructed on first use. The thread remembers the last slot of
+  // each kind it was given, so asking again for the same run's slot is one number compare.
   template <class T>
   T& Get() {
-    const size_t id = SlotId<T>();
-    if (id >= slots_.size()) slots_.resize(id + 1);
-    if (!slots_[id]) {
-      slots_[id] = std::make_unique<Holder<T>>();
-      created_.push_back(id);
-    }
-    return static_cast<Holder<T>*>(slots_[id].get())->value;
+    const RunMemo<T>& last = run_state_detail::lastSlot<T>;
+    if (last.epoch == epoch_) [[likely]]
+      return *last.value;
+    return Slot<T>();
   }
 
   // The slot of kind T when it was ever used, otherwise null.
   template <class T>
   T* Find() const {
+    const RunMemo<T>& last = run_state_detail::lastSlot<T>;
+    if (last.epoch == epoch_) [[likely]]
+      return last.value;
     const size_t id = SlotId<T>();
-    return id < slots_.size() && slots_[id] ? &static_cast<Holder<T>*>(slots_[id].get())->value : nullptr;
+    if (id >= slots_.size() || !slots_[id]) return nullptr;
+    T* value = &static_cast<Holder<T>*>(slots_[id].get())->value;
+    run_state_detail::lastSlot<T> = {epoch_, value};
+    return value;
   }
+
+  // A number no other run and no earlier state of this run has had. It changes whenever per-run
+  // objects are destroyed while the run lives on, which makes every RunMemo of the run miss.
+  uint64_t Epoch() const { return epoch_; }
+  // Starts a new epoch: to be called before destroying per-run objects that a RunMemo may hold.
+  void NewEpoch() { epoch_ = NextEpoch(); }
 
   // The engine of this run, set while it exists.
   Engine* engine = nullptr;
 
   // The run bound on this thread, or null.
-  static RunState* Current();
+  static RunState* Current() { return run_state_detail::current; }
   // Makes `run` (or none) the current run of this thread until another is made current.
-  static void MakeCurrent(RunState* run);
+  static void MakeCurrent(RunState* run) { run_state_detail::current = run; }
 
   // Binds a run for a scope and restores the previous one after.
   class Scope {
@@ -62,13 +92,29 @@ class RunState {
   };
 
  private:
-  struct Slot {
-    virtual ~Slot() = default;
+  struct SlotBase {
+    virtual ~SlotBase() = default;
   };
   template <class T>
-  struct Holder final : Slot {
+  struct Holder final : SlotBase {
     T value;
   };
+
+  // Finds or creates the slot of kind T and remembers it, out of the look-up's way.
+  template <class T>
+  [[gnu::noinline]] T& Slot() {
+    const size_t id = SlotId<T>();
+    if (id >= slots_.size()) slots_.resize(id + 1);
+    if (!slots_[id]) {
+      slots_[id] = std::make_unique<Holder<T>>();
+      created_.push_back(id);
+    }
+    T& value = static_cast<Holder<T>*>(slots_[id].get())->value;
+    run_state_detail::lastSlot<T> = {epoch_, &value};
+    return value;
+  }
+
+  static uint64_t NextEpoch();
 
   // One number per kind for the whole process: a property of the program, not of a run.
   static size_t NextSlotId();
@@ -78,7 +124,8 @@ class RunState {
     return id;
   }
 
-  std::vector<std::unique_ptr<Slot>> slots_;
+  uint64_t epoch_ = NextEpoch();
+  std::vector<std::unique_ptr<SlotBase>> slots_;
   std::vector<size_t> created_;  // slot ids in order of creation
 };
 

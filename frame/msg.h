@@ -24,21 +24,27 @@ using PhbListener = std::function<bool(int timeSpan, IPhbEntry* me, const std::v
 
 // Every message carries its identifier and a payload. Messages come from their kind's pool through
 // Create and go back to it when the bus has dispatched them: a handler reads the payload during its
-// call only.
+// call only. The identifier and the kind are plain fields, so the bus reads them on every send
+// without a virtual call.
 class IMsg : public IPoolable {
  public:
-  virtual MsgID GetID() const = 0;
-  virtual MsgKind GetKind() const = 0;
+  MsgID GetID() const { return ID_; }
+  MsgKind GetKind() const { return Kind_; }
+  MsgID ID_ = MsgID{0};
+
+ protected:
+  explicit IMsg(MsgKind kind) : Kind_(kind) {}
+
+ private:
+  const MsgKind Kind_;  // the concrete kind, fixed by MsgOf
 };
 
-// The identifier half shared by every message kind, and the kind's entry in the message table.
+// The kind's entry in the message table, shared by every message kind.
 template <class Self, MsgKind K>
 class MsgOf : public IMsg {
  public:
   static constexpr MsgKind Kind = K;
-  MsgID GetID() const override { return ID_; }
-  MsgKind GetKind() const override { return K; }
-  MsgID ID_ = MsgID{0};
+  MsgOf() : IMsg(K) {}
 
  protected:
   static Self* Take(MsgID id) {

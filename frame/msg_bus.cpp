@@ -10,10 +10,9 @@ namespace {
 
 // A message goes out only as a kind its identifier is sent with: a receiver reads the payload of
 // that kind, so any other kind is a programming error of the sender, caught here before any
-// handler runs. The message goes back to its pool first.
-void CheckKind(IMsg* msg) {
+// handler runs. The check is a table read; the refusal goes back to its pool first.
+[[gnu::noinline, noreturn]] void RefuseKind(IMsg* msg) {
   const MsgKind kinds = MsgIDKinds(msg->GetID());
-  if (Holds(kinds, msg->GetKind())) return;
   const std::string error = kinds == MsgKind::None
                                 ? "message number " + std::to_string(static_cast<int>(msg->GetID())) +
                                       " is no identifier of the game"
@@ -22,6 +21,11 @@ void CheckKind(IMsg* msg) {
                                       MsgKindsText(kinds);
   PoolMgr::Return(msg);
   throw std::logic_error(error);
+}
+
+void CheckKind(IMsg* msg) {
+  if (!Holds(MsgIDKinds(msg->GetID()), msg->GetKind())) [[unlikely]]
+    RefuseKind(msg);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "frame/msg_id.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -21,18 +20,6 @@ constexpr auto kIds = [] {
   });
 }();
 
-// The kinds by identifier number, for the check of every send.
-constexpr size_t kIdCount = [] {
-  size_t count = 0;
-  for (const NamedId& n : kIds) count = std::max(count, static_cast<size_t>(n.id) + 1);
-  return count;
-}();
-constexpr std::array<MsgKind, kIdCount> kKindsByNumber = [] {
-  std::array<MsgKind, kIdCount> kinds{};
-  for (const NamedId& n : kIds) kinds[static_cast<size_t>(n.id)] = n.kinds;
-  return kinds;
-}();
-
 constexpr std::pair<MsgKind, std::string_view> kKindNames[] = {
 #define PELMORA_MSG_KIND_NAME(kind) {MsgKind::kind, #kind},
     PELMORA_MSG_KINDS(PELMORA_MSG_KIND_NAME)
@@ -51,11 +38,6 @@ std::string_view MsgIDName(MsgID id) {
   for (const NamedId& n : kIds)
     if (n.id == id) return n.name;
   return {};
-}
-
-MsgKind MsgIDKinds(MsgID id) {
-  const auto number = static_cast<size_t>(id);
-  return number < kKindsByNumber.size() ? kKindsByNumber[number] : MsgKind::None;
 }
 
 std::string_view MsgKindName(MsgKind kind) {

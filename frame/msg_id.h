@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -189,8 +191,31 @@ enum class MsgID : uint16_t {
 std::optional<MsgID> MsgIDFromName(std::string_view name);
 // The name of an identifier, or "" for a number without a name.
 std::string_view MsgIDName(MsgID id);
+
+namespace msg_id_detail {
+// The kinds by identifier number, read by the bus on every send.
+inline constexpr size_t kIdCount = [] {
+  size_t count = 0;
+#define PELMORA_MSG_COUNT(name, number, kinds) count = count > (number) ? count : (number) + 1;
+  PELMORA_MSG_IDS(PELMORA_MSG_COUNT)
+#undef PELMORA_MSG_COUNT
+  return count;
+}();
+inline constexpr std::array<MsgKind, kIdCount> kKindsByNumber = [] {
+  using enum MsgKind;  // the table names kinds as the message classes are called
+  std::array<MsgKind, kIdCount> table{};
+#define PELMORA_MSG_KINDS_ROW(name, number, kinds) table[number] = kinds;
+  PELMORA_MSG_IDS(PELMORA_MSG_KINDS_ROW)
+#undef PELMORA_MSG_KINDS_ROW
+  return table;
+}();
+}  // namespace msg_id_detail
+
 // The kinds `id` may be sent with; MsgKind::None for a number without a name.
-MsgKind MsgIDKinds(MsgID id);
+inline MsgKind MsgIDKinds(MsgID id) {
+  const auto number = static_cast<size_t>(id);
+  return number < msg_id_detail::kIdCount ? msg_id_detail::kKindsByNumber[number] : MsgKind::None;
+}
 // The name of one kind ("MsgInt"), or "" for a set or none.
 std::string_view MsgKindName(MsgKind kind);
 // A set of kinds as text: "MsgNil or MsgInt".

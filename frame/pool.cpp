@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/engine.h"
 #include "engine/run_state.h"
@@ -16,15 +15,6 @@ std::string KindName(std::type_index type) {
   std::string name = status == 0 && demangled ? demangled : type.name();
   std::free(demangled);
   return name;
-}
-
-// The bound run's pools.
-struct PoolRegistry {
-  std::unique_ptr<PoolMgr> pools;
-};
-
-std::unique_ptr<PoolMgr>& Registry() {
-  return engine::PerRun<PoolRegistry>().pools;
 }
 
 }  // namespace
@@ -47,19 +37,15 @@ void PoolBase::Return(IPoolable* obj) {
   Free_.push_back(obj);
 }
 
-PoolMgr& PoolMgr::Instance() {
-  auto& registry = Registry();
-  if (!registry) registry.reset(new PoolMgr());
-  return *registry;
-}
-
 void PoolMgr::Shutdown() {
-  Registry().reset();
-}
-
-size_t PoolMgr::NextKindNumber() {
-  static std::atomic<size_t> next{0};
-  return next++;
+  PoolMgr& pools = Instance();
+  engine::RunState::Current()->NewEpoch();  // no thread's remembered pool is used again
+  // The pools die after the registry is empty: an object that reaches for a pool while it is
+  // destroyed finds a fresh registry, never a pool half gone.
+  std::vector<std::unique_ptr<PoolBase>> dying = std::move(pools.owned_);
+  pools.owned_.clear();
+  pools.Pools_.clear();
+  dying.clear();
 }
 
 PoolBase* PoolMgr::AddPool(std::unique_ptr<PoolBase> pool) {
@@ -73,9 +59,8 @@ PoolBase* PoolMgr::Find(std::type_index type) const {
   return it == Pools_.end() ? nullptr : it->second;
 }
 
-void PoolMgr::Return(IPoolable* obj) {
-  if (!obj) return;
-  PoolBase* pool = obj->Pool_ ? obj->Pool_ : Instance().Find(obj->PoolType_);
+void PoolMgr::ReturnStray(IPoolable* obj) {
+  PoolBase* pool = Instance().Find(obj->PoolType_);
   if (!pool) {
     std::string line = "pools not have type list " + KindName(typeid(*obj));
     if (engine::Engine::Exists()) engine::Engine::Inst().log().Warning(line);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/run_state.h"
 #include "frame/ring_queue.h"
 
 class PoolBase;
@@ -53,58 +54,74 @@ class TypePool final : public PoolBase {
  public:
   TypePool() : PoolBase(typeid(T)) {}
 
-  IPoolable* Get() override {
-    IPoolable* obj;
-    if (Free_.empty()) {
-      ++Created_;
-      obj = Adopt(std::unique_ptr<IPoolable>(new T()));
-      obj->PoolType_ = typeid(T);
-      obj->Pool_ = this;
-    } else {
-      obj = Free_.pop_front();
-    }
+  IPoolable* Get() override { return Take(); }
+
+  // Get without the virtual call, for PoolMgr::Get, which knows the kind.
+  T* Take() {
+    IPoolable* obj = Free_.empty() ? Make() : Free_.pop_front();
     obj->Reseted_ = false;
+    return static_cast<T*>(obj);
+  }
+
+ private:
+  [[gnu::noinline]] IPoolable* Make() {
+    ++Created_;
+    IPoolable* obj = Adopt(std::unique_ptr<IPoolable>(new T()));
+    obj->PoolType_ = typeid(T);
+    obj->Pool_ = this;
     return obj;
   }
 };
 
-// The registry of the bound run: one pool per kind, created on the first Get of that kind.
+// The registry of the bound run: one pool per kind, created on the first Get of that kind. It is a
+// slot of the run, and each thread remembers the pool of every kind it got an object of
+// (engine::RunMemo), so a Get finds its pool without looking through the run again.
 class PoolMgr {
  public:
-  static PoolMgr& Instance();
+  static PoolMgr& Instance() { return engine::PerRun<PoolMgr>(); }
 
   template <class T>
   static T* Get() {
-    PoolMgr& pools = Instance();
-    const size_t kind = KindNumber<T>();
-    if (kind >= pools.ByKind_.size()) pools.ByKind_.resize(kind + 1, nullptr);
-    PoolBase*& pool = pools.ByKind_[kind];
-    if (!pool) pool = pools.AddPool(std::make_unique<TypePool<T>>());
-    return static_cast<T*>(pool->Get());
+    const engine::RunState* run = engine::RunState::Current();
+    const engine::RunMemo<TypePool<T>>& last = LastPool<T>;
+    if (run && last.epoch == run->Epoch()) [[likely]]
+      return last.value->Take();
+    return PoolOf<T>().Take();
   }
 
-  // Gives an object back to the pool of its kind; null does nothing.
-  static void Return(IPoolable* obj);
+  // Gives an object back to the pool that made it; null does nothing.
+  static void Return(IPoolable* obj) {
+    if (!obj) return;
+    if (obj->Pool_) [[likely]]
+      obj->Pool_->Return(obj);
+    else
+      ReturnStray(obj);
+  }
 
   // The pool of a kind, or null before the kind's first Get.
   PoolBase* Find(std::type_index type) const;
 
-  // Destroys every pool and every pooled object of the bound run.
+  // Destroys every pool and every pooled object of the bound run; the next Get starts afresh.
   static void Shutdown();
 
  private:
-  PoolBase* AddPool(std::unique_ptr<PoolBase> pool);
-
-  // One number per kind for the whole process (a property of the program, not of a run): the
-  // pool of a kind is found by it without hashing the kind.
-  static size_t NextKindNumber();
+  // The pool of kind T in the bound run, created on first use, and remembered by this thread.
   template <class T>
-  static size_t KindNumber() {
-    static const size_t number = NextKindNumber();
-    return number;
+  [[gnu::noinline]] static TypePool<T>& PoolOf() {
+    PoolMgr& pools = Instance();
+    PoolBase* pool = pools.Find(typeid(T));
+    if (!pool) pool = pools.AddPool(std::make_unique<TypePool<T>>());
+    auto* typed = static_cast<TypePool<T>*>(pool);
+    LastPool<T> = {engine::RunState::Current()->Epoch(), typed};
+    return *typed;
   }
+  template <class T>
+  static inline thread_local engine::RunMemo<TypePool<T>> LastPool{};
 
-  std::vector<PoolBase*> ByKind_;                         // by kind number; null before first use
-  std::unordered_map<std::type_index, PoolBase*> Pools_;  // by kind, for Find
+  PoolBase* AddPool(std::unique_ptr<PoolBase> pool);
+  // An object no pool made: its kind's pool takes it, if there is one.
+  static void ReturnStray(IPoolable* obj);
+
+  std::unordered_map<std::type_index, PoolBase*> Pools_;  // by kind
   std::vector<std::unique_ptr<PoolBase>> owned_;
 };

@@ -1,6 +1,7 @@
 // Pooled objects are reset and reused, never freed while the run lasts.
 #include <gtest/gtest.h>
 
+#include "engine/run_state.h"
 #include "frame/msg.h"
 #include "test_support.h"
 
@@ -71,6 +72,36 @@ TEST_F(PoolTest, CreateFillsEveryPayloadFieldAndResetClearsIt) {
   EXPECT_FALSE(m->Cb_);
   EXPECT_TRUE(m->URL_.empty());
   EXPECT_EQ(m->Scale_, 0);
+}
+
+// Each run has pools of its own, and an object goes back to the pool that made it.
+TEST(PoolsOfRuns, StayApart) {
+  engine::RunState a, b;
+  MsgInt* fromA;
+  {
+    engine::RunState::Scope bound(a);
+    fromA = MsgInt::Create(MsgID::InCome, 1);
+  }
+  engine::RunState::Scope bound(b);
+  MsgInt* fromB = MsgInt::Create(MsgID::InCome, 2);
+  EXPECT_NE(fromA, fromB);
+  PoolMgr::Return(fromA);  // returned while the other run is bound
+  PoolMgr::Return(fromB);
+  EXPECT_EQ(PoolMgr::Instance().Find(typeid(MsgInt))->freeCount(), 1u);
+  EXPECT_EQ(PoolMgr::Get<MsgInt>(), fromB);
+  engine::RunState::Scope again(a);
+  EXPECT_EQ(PoolMgr::Instance().Find(typeid(MsgInt))->freeCount(), 1u);
+  EXPECT_EQ(PoolMgr::Get<MsgInt>(), fromA);
+}
+
+TEST(PoolsOfRuns, AGetAfterShutdownComesFromAFreshPool) {
+  PoolMgr::Return(PoolMgr::Get<MsgInt>());
+  PoolMgr::Shutdown();
+  PoolMgr::Get<MsgInt>();
+  const PoolBase* pool = PoolMgr::Instance().Find(typeid(MsgInt));
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->Created_, 1);
+  EXPECT_EQ(pool->freeCount(), 0u);
 }
 
 }  // namespace
