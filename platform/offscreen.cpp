@@ -81,8 +81,11 @@ Offscreen::~Offscreen() {
 
 void Offscreen::Render(toolkit::UiRoot& root, float pixelScale) {
   if (!impl_->renderer) return;
-  SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(impl_->renderer);
+  // Under a window that paints the whole screen opaque, what the surface held is painted over.
+  if (!root.PaintsWholeTarget(pixelScale, width_, height_)) {
+    SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl_->renderer);
+  }
   root.Render(*impl_->canvas, pixelScale, {0, 0});
   SDL_RenderFlush(impl_->renderer);
 }

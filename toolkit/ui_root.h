@@ -35,6 +35,10 @@ class UiRoot : public UiComponent {
   void Update(float dt);
   // Draws the tree at `pixelScale` pixels per design unit, shifted by `offset` pixels.
   void Render(Canvas& canvas, float pixelScale, Vec2 offset);
+  // Whether Render at `pixelScale` (unshifted) paints every pixel of a target of `width` x `height`
+  // opaque: a window over the whole target with an opaque backdrop stands in it. Clearing such a
+  // target first is wasted.
+  bool PaintsWholeTarget(float pixelScale, int width, int height) const;
 
  private:
   void Bubble(EventType type, UiObject* from, Vec2 p, int id, UiObject* initiator = nullptr);
