@@ -12,6 +12,7 @@
 #include "toolkit/ui_image.h"
 #include "toolkit/ui_root.h"
 #include "toolkit/ui_services.h"
+#include "toolkit/ui_text.h"
 
 namespace {
 
@@ -44,6 +45,30 @@ int Differing(const Offscreen& a, const Offscreen& b, int most) {
     }
   return n;
 }
+
+// Decodes every file as a 40 x 40 bitmap image of four coloured quarters with a white border of 4.
+class QuartersDecoder final : public ImageDecoder {
+ public:
+  BitmapPtr Decode(const char*, int, int, std::string*) override {
+    ++decoded;
+    auto b = std::make_shared<Bitmap>(40, 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const bool border = x < 4 || y < 4 || x >= 36 || y >= 36;
+        const uint8_t q = static_cast<uint8_t>((x < 20 ? 0 : 1) + (y < 20 ? 0 : 2));
+        const uint8_t rgba[4] = {static_cast<uint8_t>(border ? 255 : 60 * q),
+                                 static_cast<uint8_t>(border ? 255 : 200),
+                                 static_cast<uint8_t>(border ? 255 : 40 + 50 * q), 255};
+        std::copy(rgba, rgba + 4, b->pixels().begin() + (y * 40 + x) * 4);
+      }
+    return b;
+  }
+  bool NaturalSize(const char*, int& w, int& h) override {
+    w = h = 40;
+    return true;
+  }
+  int decoded = 0;
+};
 
 struct ShapeCase {
   const char* what;
@@ -98,7 +123,8 @@ TEST(ShapePictureTest, APictureOfAShapeLooksAsItsTriangles) {
     root.AddChild(graph);
     Offscreen picture(300, 300), triangles(300, 300);
     picture.Render(root, 1);
-    EXPECT_EQ(ShapeCache::Get().size(), c.alpha < 1 ? 2u : 1u);  // a faded fill and outline apart
+    // An outlined shape has its whole picture and its fill and outline apart (for a fade).
+    EXPECT_EQ(ShapeCache::Get().size(), c.lineWidth > 0 ? 3u : 1u);
     root.RemoveChild(graph.get());
     auto reference = std::make_shared<TriangleShape>(*graph);
     reference->SetXY(c.box.x, c.box.y);
@@ -157,6 +183,200 @@ TEST(ShapePictureTest, AScaleAnimationMakesNoPicturePerFrame) {
   EXPECT_EQ(ShapeCache::Get().size(), 2u);
 }
 
+// An outlined shape that fades out and back in draws from the pictures it had from its first
+// frame: neither the start nor the end of the fade makes one.
+TEST(ShapePictureTest, AnOutlinedShapeFadingOutAndInMakesNoNewPicture) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  UiRoot root;
+  auto tip = UiGraph::Create();
+  tip->SetXY(20, 20);
+  tip->SetSize(200, 60);
+  tip->radius = 16;
+  tip->lineWidth = 2;
+  tip->fillTop = tip->fillBottom = {43, 27, 90, 217};
+  root.AddChild(tip);
+  Offscreen screen(240, 100);
+  screen.Render(root, 1);
+  const size_t made = ShapeCache::Get().size();
+  for (float alpha : {0.8f, 0.4f, 0.1f, 0.6f, 1.0f}) {
+    tip->SetAlpha(alpha);
+    screen.Render(root, 1);
+    EXPECT_EQ(ShapeCache::Get().size(), made) << alpha;
+  }
+}
+
+// What a canvas was asked to draw: each call's bitmap, corners and colours.
+class DrawLog final : public Canvas {
+ public:
+  struct Call {
+    uint64_t bitmap = 0;
+    int bitmapWidth = 0, bitmapHeight = 0;
+    std::vector<Vertex> corners;
+  };
+  void DrawTriangles(const Bitmap* bitmap, const Vertex* v, int vertexCount, const int*, int) override {
+    calls.push_back({bitmap ? bitmap->id() : 0, bitmap ? bitmap->width() : 0, bitmap ? bitmap->height() : 0,
+                     std::vector<Vertex>(v, v + vertexCount)});
+  }
+  void PushClip(const Rect&) override {}
+  void PopClip() override {}
+  int width() const override { return 300; }
+  int height() const override { return 300; }
+  std::vector<Call> calls;
+};
+
+// A quad of a whole bitmap, untinted, whose corners stand on whole pixels as far apart as the
+// bitmap is large: the canvas copies it pixel for pixel.
+bool OneToOne(const DrawLog::Call& c) {
+  if (c.corners.size() != 4 || c.bitmap == 0) return false;
+  const Vec2 a = c.corners[0].pos, b = c.corners[2].pos;
+  for (const Vertex& v : c.corners)
+    if (v.color.r != 255 || v.color.g != 255 || v.color.b != 255 || v.pos.x != std::floor(v.pos.x) ||
+        v.pos.y != std::floor(v.pos.y))
+      return false;
+  return b.x - a.x == static_cast<float>(c.bitmapWidth) && b.y - a.y == static_cast<float>(c.bitmapHeight) &&
+         c.corners[0].uv == Vec2{0, 0} && c.corners[2].uv == Vec2{1, 1};
+}
+
+// Turns by right angles are told apart from their floats (a hair off 0); other turns and mirrors
+// are not quarter turns.
+TEST(QuarterTurnTest, RightAnglesAreToldFromTheirFloatsAndOtherTurnsAreNot) {
+  const struct {
+    Matrix m;
+    int turns;
+  } cases[] = {
+      {Matrix{}, 0},
+      {Matrix::Rotate(90), 1},
+      {Matrix::Rotate(180), 2},
+      {Matrix::Rotate(-90), 3},
+      {Matrix::Rotate(270), 3},
+      {Matrix::Rotate(360), 0},
+      {Matrix::Scale(1.5f, 0.5f) * Matrix::Rotate(90), 1},
+      {Matrix::Rotate(45), -1},
+      {Matrix::Rotate(90.5f), -1},
+      {Matrix::Scale(-1, 1), -1},
+      {Matrix::Rotate(90) * Matrix::Scale(1, -1), -1},
+      {Matrix::Scale(0, 0), -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.m.QuarterTurns(), c.turns) << c.m.a << " " << c.m.b;
+}
+
+// An image turned by right angles (a bar standing upright) is drawn as its picture turned, copied
+// one to one where the turned image stands.
+TEST(ImagePictureTest, AnImageTurnedByRightAnglesIsItsPictureTurnedCopiedOneToOne) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  QuartersDecoder decoder;
+  UiServices::Get().images = &decoder;
+  const auto panel = [] {
+    return std::make_shared<ImageItem>("Demo", "panel", "panel.png", 40, 40,
+                                       std::array<float, 4>{4, 4, 4, 4});
+  };
+  for (float degrees : {90.0f, 180.0f, -90.0f}) {
+    SCOPED_TRACE(degrees);
+    auto item = panel();
+    const Bitmap* upright = item->AtSize({120, 40, 4, 4, 4, 4}, 1, false, 1);
+    ASSERT_NE(upright, nullptr);
+    UiRoot root;
+    auto image = UiImage::Create(item);
+    image->SetSize(120, 40);
+    image->SetXY(150, 150);
+    image->SetRotation(degrees);
+    root.AddChild(image);
+    DrawLog log;
+    root.Render(log, 1, {0, 0});
+    ASSERT_EQ(log.calls.size(), 1u);
+    const DrawLog::Call& call = log.calls[0];
+    EXPECT_TRUE(OneToOne(call));
+    // Where the turned image's corners fall, on whole pixels.
+    const Matrix m = image->LocalMatrix();
+    float left = 1e9f, top = 1e9f;
+    for (Vec2 p : {Vec2{0, 0}, Vec2{120, 0}, Vec2{0, 40}, Vec2{120, 40}}) {
+      left = std::min(left, std::round(m.Apply(p).x));
+      top = std::min(top, std::round(m.Apply(p).y));
+    }
+    EXPECT_EQ(call.corners[0].pos, (Vec2{left, top}));
+    const int turns = m.QuarterTurns();
+    const BitmapPtr expected = TurnedCopy(*upright, turns);
+    const Bitmap* drawn = item->AtSize({120, 40, 4, 4, 4, 4, turns}, 1, false, 2);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->id(), call.bitmap);
+    ASSERT_EQ(drawn->width(), expected->width());
+    ASSERT_EQ(drawn->height(), expected->height());
+    EXPECT_EQ(drawn->pixels(), expected->pixels());
+  }
+  // A quarter turn moves the pixels without resampling: four of them give the picture back.
+  auto item = panel();
+  const Bitmap* upright = item->AtSize({120, 40, 4, 4, 4, 4}, 1, false, 1);
+  ASSERT_NE(upright, nullptr);
+  BitmapPtr turned = TurnedCopy(*upright, 1);
+  for (int i = 0; i < 3; ++i) turned = TurnedCopy(*turned, 1);
+  EXPECT_EQ(turned->pixels(), upright->pixels());
+  EXPECT_EQ(TurnedCopy(*upright, 1)->At(39, 0), upright->At(0, 0));   // the top left goes top right
+  EXPECT_EQ(TurnedCopy(*upright, 3)->At(0, 119), upright->At(0, 0));  // or bottom left
+  UiServices::Get().images = nullptr;
+}
+
+// Renders text as 10 units a character and `size` high, in columns of two shades.
+class StripedTextEngine final : public TextEngine {
+ public:
+  TextSize Measure(const TextRequest& r) override {
+    TextSize s;
+    for (const TextRun& run : r.runs) {
+      s.width += 10.0f * static_cast<float>(run.text.size());
+      s.height = std::max(s.height, run.size);
+    }
+    return s;
+  }
+  BitmapPtr Render(const TextRequest& r, float scale) override {
+    const TextSize s = Measure(r);
+    auto b = std::make_shared<Bitmap>(static_cast<int>(std::ceil(s.width * scale)),
+                                      static_cast<int>(std::ceil(s.height * scale)));
+    for (int y = 0; y < b->height(); ++y)
+      for (int x = 0; x < b->width(); ++x) {
+        const uint8_t shade = x % 4 < 2 ? 250 : 40;
+        const uint8_t rgba[4] = {shade, shade, 255, 255};
+        std::copy(rgba, rgba + 4, b->pixels().begin() + (y * b->width() + x) * 4);
+      }
+    return b;
+  }
+};
+
+// A text shrunk into its box is drawn as one picture of the pixels it covers, copied one to one,
+// kept while the text and its size stay; a new text makes a new picture.
+TEST(ShrunkTextTest, AShrunkTextIsOnePictureOfThePixelsItCoversKeptWhileItStays) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  StripedTextEngine engine;
+  UiServices::Get().text = &engine;
+  UiRoot root;
+  auto text = UiText::Create();
+  text->SetAutoSize(AutoSize::Shrink);
+  text->SetAlign(AlignH::Center, AlignV::Middle);
+  text->SetFontSize(20);
+  text->SetSize(60, 30);
+  text->SetXY(10.3f, 20.6f);
+  text->SetText("WIDE TEXT");  // 90 units wide: shrunk to two thirds
+  root.AddChild(text);
+  DrawLog first, second;
+  root.Render(first, 1, {0, 0});
+  root.Render(second, 1, {0, 0});
+  ASSERT_EQ(first.calls.size(), 1u);
+  ASSERT_EQ(second.calls.size(), 1u);
+  EXPECT_TRUE(OneToOne(first.calls[0]));
+  EXPECT_EQ(first.calls[0].bitmapWidth, 60);   // from 10.3 to 70.3: the centres from 10.5 to 69.5
+  EXPECT_EQ(first.calls[0].bitmapHeight, 13);  // 20 * 2/3 high, centred: the centres from 29.5 to 41.5
+  EXPECT_EQ(first.calls[0].corners[0].pos, (Vec2{10, 29}));
+  EXPECT_EQ(second.calls[0].bitmap, first.calls[0].bitmap);
+  text->SetText("OTHER TEXT");
+  DrawLog third;
+  root.Render(third, 1, {0, 0});
+  ASSERT_EQ(third.calls.size(), 1u);
+  EXPECT_TRUE(OneToOne(third.calls[0]));
+  EXPECT_NE(third.calls[0].bitmap, first.calls[0].bitmap);
+  UiServices::Get().text = nullptr;
+}
+
 // Counts its draws.
 class Counted final : public UiObject {
  public:
@@ -203,29 +423,74 @@ TEST(CoveredWindowTest, WindowsUnderAnOpaqueFullScreenWindowAreNotDrawn) {
   }
 }
 
-// Decodes every file as a 40 x 40 bitmap image of four coloured quarters with a white border of 4.
-class QuartersDecoder final : public ImageDecoder {
- public:
-  BitmapPtr Decode(const char*, int, int, std::string*) override {
-    ++decoded;
-    auto b = std::make_shared<Bitmap>(40, 40);
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 40; ++x) {
-        const bool border = x < 4 || y < 4 || x >= 36 || y >= 36;
-        const uint8_t q = static_cast<uint8_t>((x < 20 ? 0 : 1) + (y < 20 ? 0 : 2));
-        const uint8_t rgba[4] = {static_cast<uint8_t>(border ? 255 : 60 * q),
-                                 static_cast<uint8_t>(border ? 255 : 200),
-                                 static_cast<uint8_t>(border ? 255 : 40 + 50 * q), 255};
-        std::copy(rgba, rgba + 4, b->pixels().begin() + (y * 40 + x) * 4);
-      }
-    return b;
+// A frame with a window whose opaque backdrop covers the whole screen (in the layer of windows)
+// paints every pixel: the screen is not cleared first, and looks as a cleared one does. A
+// see-through, faded, shifted by a pixel, narrower or clipped backdrop does not.
+TEST(CoveredWindowTest, AScreenPaintedWholeIsNotClearedAndLooksTheSame) {
+  struct Case {
+    const char* what;
+    Color fill;
+    float alpha, x, w, clipWidth;
+    bool paintsAll;
+  };
+  const Case cases[] = {
+      {"opaque", {20, 20, 40, 255}, 1, 0, 300, 0, true},
+      {"see-through", {20, 20, 40, 242}, 1, 0, 300, 0, false},
+      {"faded", {20, 20, 40, 255}, 0.9f, 0, 300, 0, false},
+      // Pictures land on whole pixels: half a pixel in still paints every one.
+      {"half a pixel in", {20, 20, 40, 255}, 1, 0.5f, 300, 0, true},
+      {"a pixel in", {20, 20, 40, 255}, 1, 1, 300, 0, false},
+      {"narrower", {20, 20, 40, 255}, 1, 0, 299, 0, false},
+      {"clipped", {20, 20, 40, 255}, 1, 0, 300, 250, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::RunState run;
+    engine::RunState::Scope scope(run);
+    UiRoot root;
+    root.SetContentScale(1, 300, 200);
+    auto layer = UiComponent::Create();
+    layer->SetSize(300, 200);
+    root.AddChild(layer);
+    auto window = UiComponent::Create();
+    window->SetSize(c.clipWidth > 0 ? c.clipWidth : 300, 200);
+    window->clip = c.clipWidth > 0;
+    window->SetXY(c.x, 0);
+    window->SetAlpha(c.alpha);
+    auto backdrop = UiGraph::Create();
+    backdrop->SetSize(c.w, 200);
+    backdrop->SetColor(c.fill);
+    window->AddChild(backdrop);
+    auto badge = UiGraph::Create();
+    badge->SetXY(40, 40);
+    badge->SetSize(100, 50);
+    badge->radius = 12;
+    badge->fillTop = badge->fillBottom = {200, 180, 20, 160};
+    window->AddChild(badge);
+    layer->AddChild(window);
+    const auto paintsAll = [&root](int width) {
+      RecordedFrame frame(width, 200);
+      frame.Begin(width, 200, 0);
+      root.Render(frame, 1, {0, 0});
+      return frame.coversTarget();
+    };
+    EXPECT_EQ(paintsAll(300), c.paintsAll);
+    if (!c.paintsAll) continue;
+    EXPECT_FALSE(paintsAll(301));
+    // Drawn over another screen's pixels, it looks as drawn on a cleared one.
+    auto before = UiGraph::Create();
+    before->SetSize(300, 200);
+    before->SetColor({250, 10, 10, 255});
+    UiRoot other;
+    other.SetContentScale(1, 300, 200);
+    other.AddChild(before);
+    Offscreen reused(300, 200), fresh(300, 200);
+    reused.Render(other, 1);
+    reused.Render(root, 1);
+    fresh.Render(root, 1);
+    EXPECT_EQ(Differing(reused, fresh, 0), 0);
   }
-  bool NaturalSize(const char*, int& w, int& h) override {
-    w = h = 40;
-    return true;
-  }
-  int decoded = 0;
-};
+}
 
 // An image drawn at a steady size is one picture of exactly its pixels (a nine-sliced panel's
 // border stays its width); while its size changes every frame no picture is made for each.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/vec2.h"
@@ -40,6 +41,19 @@ struct Matrix {
   // The scale along x and y (lengths of the transformed unit vectors).
   float ScaleX() const { return std::sqrt(a * a + b * b); }
   float ScaleY() const { return std::sqrt(c * c + d * d); }
+  // The quarter turns clockwise on screen (y pointing down), 0 to 3, when the transform turns by a
+  // whole number of them without mirroring; -1 otherwise. The sine and cosine of a turn by a right
+  // angle come out a hair off 0 in floats: a part that small beside the scale counts as 0.
+  int QuarterTurns() const {
+    const float most = 1e-5f * std::max(std::fabs(a) + std::fabs(b), std::fabs(c) + std::fabs(d));
+    const bool straight = std::fabs(b) <= most && std::fabs(c) <= most;
+    const bool across = std::fabs(a) <= most && std::fabs(d) <= most;
+    if (straight && a > 0 && d > 0) return 0;
+    if (across && b > 0 && c < 0) return 1;
+    if (straight && a < 0 && d < 0) return 2;
+    if (across && b < 0 && c > 0) return 3;
+    return -1;
+  }
 };
 
 }  // namespace toolkit

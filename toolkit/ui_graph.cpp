@@ -112,16 +112,26 @@ void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
     } else if (look.pixelWidth > 0 && look.pixelHeight > 0) {
       const Color tint = WithAlpha({255, 255, 255, 255}, alpha);
       const bool filled = look.fillTop.a > 0 || look.fillBottom.a > 0;
-      if (alpha < 1 && filled && look.lineWidth > 0) {
+      ShapeCache& shapes = ShapeCache::Get();
+      if (filled && look.lineWidth > 0) {
         // Faded, the outline shows the fill through as much as the fill shows what is below: the
-        // two are laid down one after the other, each faded.
+        // two are laid down one after the other, each faded. The whole picture and the two parts
+        // are made and kept together (a few outlined shapes), so that neither the start nor the
+        // end of a fade rasterises in its frame.
         ShapeLook fill = look, line = look;
         fill.lineWidth = 0;
         line.fillTop.a = line.fillBottom.a = 0;
-        DrawQuad(ctx, to, box, ShapeCache::Get().Find(fill).get(), {0, 0, 1, 1}, tint);
-        DrawQuad(ctx, to, box, ShapeCache::Get().Find(line).get(), {0, 0, 1, 1}, tint);
+        const BitmapPtr& whole = shapes.Find(look);
+        const BitmapPtr& under = shapes.Find(fill);
+        const BitmapPtr& over = shapes.Find(line);
+        if (alpha < 1) {
+          DrawQuad(ctx, to, box, under.get(), {0, 0, 1, 1}, tint);
+          DrawQuad(ctx, to, box, over.get(), {0, 0, 1, 1}, tint);
+        } else {
+          DrawQuad(ctx, to, box, whole.get(), {0, 0, 1, 1}, tint);
+        }
       } else {
-        DrawQuad(ctx, to, box, ShapeCache::Get().Find(look).get(), {0, 0, 1, 1}, tint);
+        DrawQuad(ctx, to, box, shapes.Find(look).get(), {0, 0, 1, 1}, tint);
       }
     }
   }

@@ -47,29 +47,38 @@ void UiImage::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
 
 namespace {
 
-// Unturned and unmirrored, an image stands on whole pixels and is drawn as one picture of exactly
-// its pixels, copied one to one: no scaling in the frame. False (draw it scaled) otherwise.
+// Unmirrored and turned by a whole number of quarter turns (none, or a bar standing upright), an
+// image stands on whole pixels and is drawn as one picture of exactly its pixels, turned as it
+// stands, copied one to one: no scaling in the frame. False (draw it scaled) otherwise.
 bool DrawAtPixelSize(DrawContext& ctx, const Matrix& world, ImageItem& item, Rect r, Color color,
                      bool grayed) {
-  if (world.b != 0 || world.c != 0 || !(world.a > 0) || !(world.d > 0)) return false;
-  auto px = [&](float x) { return std::floor(world.tx + x * world.a); };
-  auto py = [&](float y) { return std::floor(world.ty + y * world.d); };
-  const float x0 = px(r.x), x3 = px(r.x + r.w), y0 = py(r.y), y3 = py(r.y + r.h);
-  if (!(std::fabs(x0) < 1e7f && std::fabs(y0) < 1e7f && std::fabs(x3) < 1e7f && std::fabs(y3) < 1e7f))
+  const int turns = world.QuarterTurns();
+  if (turns < 0) return false;
+  const bool across = turns % 2 == 1;
+  // The screen coordinate along each of the image's own sides, on whole pixels: x and y on screen
+  // unturned or half turned, y and x turned a quarter.
+  auto along = [&](float x) { return std::floor(across ? world.ty + x * world.b : world.tx + x * world.a); };
+  auto down = [&](float y) { return std::floor(across ? world.tx + y * world.c : world.ty + y * world.d); };
+  const float u0 = along(r.x), u3 = along(r.x + r.w), v0 = down(r.y), v3 = down(r.y + r.h);
+  if (!(std::fabs(u0) < 1e7f && std::fabs(v0) < 1e7f && std::fabs(u3) < 1e7f && std::fabs(v3) < 1e7f))
     return false;
-  PanelSize size{static_cast<int>(x3 - x0), static_cast<int>(y3 - y0)};
+  PanelSize size{static_cast<int>(std::fabs(u3 - u0)), static_cast<int>(std::fabs(v3 - v0))};
+  size.turns = turns;
   if (const auto& g = item.scale9()) {
     const float left = std::min((*g)[0], r.w / 2), right = std::min((*g)[2], r.w / 2);
     const float top = std::min((*g)[1], r.h / 2), bottom = std::min((*g)[3], r.h / 2);
-    size.left = static_cast<int>(px(r.x + left) - x0);
-    size.right = static_cast<int>(x3 - px(r.x + r.w - right));
-    size.top = static_cast<int>(py(r.y + top) - y0);
-    size.bottom = static_cast<int>(y3 - py(r.y + r.h - bottom));
+    size.left = static_cast<int>(std::fabs(along(r.x + left) - u0));
+    size.right = static_cast<int>(std::fabs(u3 - along(r.x + r.w - right)));
+    size.top = static_cast<int>(std::fabs(down(r.y + top) - v0));
+    size.bottom = static_cast<int>(std::fabs(v3 - down(r.y + r.h - bottom)));
   }
   if (size.w <= 0 || size.h <= 0) return true;  // nothing to draw
-  const Bitmap* bm = item.AtSize(size, world.a, grayed, ctx.frame);
+  const Bitmap* bm = item.AtSize(size, across ? std::fabs(world.b) : std::fabs(world.a), grayed, ctx.frame);
   if (!bm) return false;
-  DrawQuad(ctx, Matrix{}, {x0, y0, x3 - x0, y3 - y0}, bm, {0, 0, 1, 1}, color);
+  const float x0 = std::min(across ? v0 : u0, across ? v3 : u3),
+              y0 = std::min(across ? u0 : v0, across ? u3 : v3);
+  DrawQuad(ctx, Matrix{}, {x0, y0, static_cast<float>(bm->width()), static_cast<float>(bm->height())}, bm,
+           {0, 0, 1, 1}, color);
   return true;
 }
 

@@ -122,30 +122,42 @@ void UiRoot::Update(float dt) {
 
 namespace {
 
-// Whether `r` (in the root's units) covers the root of `w` x `h`.
+// Whether `r` (in pixels) covers a target of `w` x `h` pixels.
 bool CoversAll(const Rect& r, float w, float h) {
   return r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h;
 }
 
-// A window (a child of the root) that hides everything below it: shown whole, unfaded, unturned,
-// standing over the whole screen, with an opaque rectangle over the whole screen among its own
-// children (its backdrop).
-bool HidesBelow(const UiObject& child, float w, float h) {
-  const auto* window = dynamic_cast<const UiComponent*>(&child);
-  if (!window || !window->visible() || window->alpha() < 1 || window->rotation() != 0 ||
-      window->scale() != Vec2{1, 1})
+// Whether `object`, drawn under `m` (its parent's transform into pixels), paints every pixel of a
+// target of `w` x `h` opaque: an unfaded, unturned opaque rectangle over all of it (a window's
+// backdrop), or a component holding one within `depth` levels below it (a window, or the layer of
+// windows holding it), unfaded and unturned all the way.
+bool PaintsAll(const UiObject& object, const Matrix& m, float w, float h, int depth) {
+  if (!object.visible() || object.alpha() < 1 || object.rotation() != 0 || object.scale() != Vec2{1, 1})
     return false;
-  const Matrix m = window->LocalMatrix();
-  for (const UiObjectPtr& c : window->children()) {
-    const auto* g = dynamic_cast<const UiGraph*>(c.get());
-    if (!g || !g->visible() || g->alpha() < 1 || g->rotation() != 0 || g->scale() != Vec2{1, 1}) continue;
-    if (g->shape != Shape::Rect || g->radius > 0.5f || g->fillTop.a < 255 || g->fillBottom.a < 255) continue;
-    const Matrix gm = m * g->LocalMatrix();
-    const Vec2 a = gm.Apply({0, 0}), b = gm.Apply({g->width(), g->height()});
-    if (CoversAll({a.x, a.y, b.x - a.x, b.y - a.y}, w, h)) return true;
+  const Matrix om = m * object.LocalMatrix();
+  const Vec2 a = om.Apply({0, 0}), b = om.Apply({object.width(), object.height()});
+  if (const auto* g = dynamic_cast<const UiGraph*>(&object)) {
+    if (g->shape != Shape::Rect || g->radius > 0.5f || g->fillTop.a < 255 || g->fillBottom.a < 255)
+      return false;
+    // Its picture stands on the whole pixels from the one its corner falls in; drawn as triangles
+    // (while its size changes) it fills the pixels whose centres it covers.
+    const float right = std::floor(a.x) + std::floor(b.x - a.x),
+                bottom = std::floor(a.y) + std::floor(b.y - a.y);
+    return CoversAll({a.x, a.y, b.x - a.x, b.y - a.y}, w, h) && right >= w && bottom >= h;
   }
+  const auto* component = dynamic_cast<const UiComponent*>(&object);
+  if (!component || depth <= 0) return false;
+  // A component that clips its children to a rectangle smaller than the target shows only part
+  // of them.
+  if (component->clip && !CoversAll({a.x, a.y, b.x - a.x, b.y - a.y}, w, h)) return false;
+  for (const UiObjectPtr& c : component->children())
+    if (PaintsAll(*c, om, w, h, depth - 1)) return true;
   return false;
 }
+
+// Windows stand in a layer of their own under the root: from the root's child (the layer) a
+// window's backdrop lies two levels down.
+constexpr int kBackdropDepth = 2;
 
 }  // namespace
 
@@ -153,9 +165,12 @@ void UiRoot::Render(Canvas& canvas, float pixelScale, Vec2 offset) {
   DrawContext ctx{canvas,   pixelScale, UiServices::Get().text, std::move(vertices_), std::move(indices_),
                   ++frames_};
   const Matrix world = Matrix::Translate(offset.x, offset.y) * Matrix::Scale(pixelScale, pixelScale);
-  // Windows under one that hides the whole screen are not drawn.
+  // What lies under a child of the root that paints the whole screen (a window with an opaque
+  // backdrop, or the layer of windows holding one) is not drawn.
+  const Matrix unshifted = Matrix::Scale(pixelScale, pixelScale);
+  const float sw = std::floor(w_ * pixelScale), sh = std::floor(h_ * pixelScale);
   size_t first = children_.size();
-  while (first > 0 && !HidesBelow(*children_[first - 1], w_, h_)) --first;
+  while (first > 0 && !PaintsAll(*children_[first - 1], unshifted, sw, sh, kBackdropDepth)) --first;
   DrawChildrenFrom(ctx, world, 1, false, first > 0 ? first - 1 : 0);
   ShapeCache::Get().EndFrame();
   vertices_ = std::move(ctx.vertices);

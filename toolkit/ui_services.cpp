@@ -105,7 +105,8 @@ const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
 }
 
 const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool gray, int64_t frame) {
-  if (failed_ || size.w <= 0 || size.h <= 0 || size.w > kMaxDecodePixels || size.h > kMaxDecodePixels)
+  if (failed_ || size.w <= 0 || size.h <= 0 || size.w > kMaxDecodePixels || size.h > kMaxDecodePixels ||
+      size.turns < 0 || size.turns > 3)
     return nullptr;
   const std::pair<PanelSize, bool> key{size, gray};
   if (auto it = atSize_.find(key); it != atSize_.end()) {
@@ -128,6 +129,7 @@ const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool g
   } else {
     bitmap = MakeAtSize(size, sourceScale);
     if (!bitmap) return nullptr;
+    if (size.turns != 0) bitmap = TurnedCopy(*bitmap, size.turns);
   }
   // A few sizes are kept: the least recently drawn goes first.
   if (atSize_.size() >= 6)
@@ -201,6 +203,30 @@ BitmapPtr GrayCopy(const Bitmap& source) {
     out[i + 3] = in[i + 3];
   }
   return gray;
+}
+
+BitmapPtr TurnedCopy(const Bitmap& source, int quarterTurns) {
+  const int turns = ((quarterTurns % 4) + 4) % 4;
+  const int w = source.width(), h = source.height();
+  const bool across = turns % 2 == 1;
+  auto turned = std::make_shared<Bitmap>(across ? h : w, across ? w : h);
+  const int tw = turned->width();
+  const auto& in = source.pixels();
+  auto& out = turned->pixels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Where the pixel (x, y) lands once turned, y pointing down the screen.
+      int tx = x, ty = y;
+      if (turns == 1) tx = h - 1 - y, ty = x;
+      if (turns == 2) tx = w - 1 - x, ty = h - 1 - y;
+      if (turns == 3) tx = y, ty = w - 1 - x;
+      const size_t from = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+      const size_t to = (static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx)) * 4;
+      std::copy(in.begin() + static_cast<std::ptrdiff_t>(from),
+                in.begin() + static_cast<std::ptrdiff_t>(from + 4),
+                out.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  return turned;
 }
 
 }  // namespace toolkit

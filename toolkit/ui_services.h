@@ -29,10 +29,13 @@ struct UiServices {
 };
 
 // A picture of whole pixels an image is drawn as: its size and, for a nine-sliced image, the widths
-// in pixels of its left, top, right and bottom slices.
+// in pixels of its left, top, right and bottom slices, all along the image's own sides; and the
+// quarter turns clockwise it stands at on screen (a bar standing upright), by which the picture is
+// turned.
 struct PanelSize {
   int w = 0, h = 0;
   int left = 0, top = 0, right = 0, bottom = 0;
+  int turns = 0;  // 0 to 3
   friend auto operator<=>(const PanelSize&, const PanelSize&) = default;
 };
 
@@ -53,7 +56,9 @@ class ImageItem {
   // The bitmap at (about) this pixel size; an empty bitmap when the file cannot be read.
   const Bitmap* Get(int pixelWidth, int pixelHeight, bool gray);
   // The image as a picture of exactly `size` (a nine-sliced image's whole panel, its slices built
-  // from the image decoded at `sourceScale` pixels a unit), made once and kept while it is drawn.
+  // from the image decoded at `sourceScale` pixels a unit), turned by `size.turns` (an odd number
+  // of quarter turns gives a picture `size.h` wide and `size.w` high), made once and kept while it
+  // is drawn.
   // Null while the drawn size keeps changing (a scale animation: a few new sizes in a short time)
   // or beyond kMaxDecodePixels; the caller then draws a bitmap of Get scaled. `frame` counts the
   // frames drawn.
@@ -85,6 +90,9 @@ using ImageItemPtr = std::shared_ptr<ImageItem>;
 
 // A grey copy of a bitmap (for grayed objects).
 BitmapPtr GrayCopy(const Bitmap& source);
+// A copy of a bitmap turned by `quarterTurns` clockwise (counted modulo 4): pixels are moved, never
+// resampled.
+BitmapPtr TurnedCopy(const Bitmap& source, int quarterTurns);
 
 }  // namespace toolkit
 

@@ -1,5 +1,6 @@
 #include "toolkit/ui_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -173,8 +174,9 @@ void UiText::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool graye
   if (!rendered_ || rendered_->width() == 0) return;
   float tw = static_cast<float>(rendered_->width()) / pixelScale;
   float th = static_cast<float>(rendered_->height()) / pixelScale;
+  float k = 1;
   if (autoSize_ == AutoSize::Shrink) {
-    const float k = ShrinkToFit({tw, th}, w_, h_);
+    k = ShrinkToFit({tw, th}, w_, h_);
     tw *= k;
     th *= k;
   }
@@ -189,7 +191,32 @@ void UiText::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool graye
     y = h_ - th;
   Color tint = WithAlpha({255, 255, 255, 255}, alpha);
   if (grayed || grayed_) tint = WithAlpha({170, 170, 170, 255}, alpha);
+  if (k < 1 && DrawShrunk(ctx, world, {x, y, tw, th}, tint)) return;
   DrawQuad(ctx, world, {x, y, tw, th}, rendered_.get(), {0, 0, 1, 1}, tint);
+}
+
+bool UiText::DrawShrunk(DrawContext& ctx, const Matrix& world, Rect r, Color tint) const {
+  if (world.QuarterTurns() != 0) return false;
+  // The pixels whose centres the scaled quad covers, as the renderer fills it.
+  const float left = std::ceil(world.tx + r.x * world.a - 0.5f);
+  const float right = std::ceil(world.tx + (r.x + r.w) * world.a - 0.5f);
+  const float top = std::ceil(world.ty + r.y * world.d - 0.5f);
+  const float bottom = std::ceil(world.ty + (r.y + r.h) * world.d - 0.5f);
+  if (!(std::fabs(left) < 1e7f && std::fabs(right) < 1e7f && std::fabs(top) < 1e7f &&
+        std::fabs(bottom) < 1e7f))
+    return false;
+  const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
+  if (w <= 0 || h <= 0) return true;  // it covers no pixel centre
+  if (w > rendered_->width() || h > rendered_->height()) return false;
+  if (!shrunk_ || shrunkOf_ != rendered_->id() || shrunk_->width() != w || shrunk_->height() != h) {
+    auto picture = std::make_shared<Bitmap>(w, h);
+    ScaleInto(*rendered_, {0, 0, rendered_->width(), rendered_->height()}, *picture, {0, 0, w, h});
+    shrunk_ = std::move(picture);
+    shrunkOf_ = rendered_->id();
+  }
+  DrawQuad(ctx, Matrix{}, {left, top, static_cast<float>(w), static_cast<float>(h)}, shrunk_.get(),
+           {0, 0, 1, 1}, tint);
+  return true;
 }
 
 }  // namespace toolkit

@@ -44,6 +44,9 @@ class UiText : public UiObject {
 
  private:
   void Changed();
+  // Draws the rendered text shrunk into `r` (local design units) as its picture at the size it
+  // covers on screen; false (draw it scaled) when `world` turns or mirrors it.
+  bool DrawShrunk(DrawContext& ctx, const Matrix& world, Rect r, Color tint) const;
   TextCache::Style Style() const;
 
   std::string text_;
@@ -61,6 +64,10 @@ class UiText : public UiObject {
   mutable BitmapPtr rendered_;
   mutable float renderedScale_ = 0;
   mutable std::string renderedLanguage_;
+  // A shrunk text's rendering scaled once to the whole pixels it covers, and the rendering it was
+  // made from: copied one to one frame after frame instead of scaled in each.
+  mutable BitmapPtr shrunk_;
+  mutable uint64_t shrunkOf_ = 0;
   TextSize measured_;
   std::string measuredLanguage_;
   bool measuredValid_ = false;
