@@ -88,6 +88,7 @@ const PixelFacts& Bitmap::facts() const {
   if (facts_) return *facts_;
   auto facts = std::make_unique<PixelFacts>();
   facts->rowStarts.reserve(static_cast<size_t>(height_) + 1);
+  facts->spans.reserve(static_cast<size_t>(height_));  // a stretch a row at least, where anything shows
   bool opaque = width_ > 0 && height_ > 0, uniform = opaque;
   // Pixels let go before their facts were asked tell nothing: no row is known.
   const int rows =

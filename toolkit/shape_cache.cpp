@@ -168,6 +168,7 @@ const BitmapPtr& ShapeCache::Find(const ShapeLook& look) {
     it->second.bitmap = RasteriseShape(look);
     // Pixels let go after upload are rasterised again from the look.
     std::const_pointer_cast<Bitmap>(it->second.bitmap)->SetSource([look] { return RasteriseShape(look); });
+    it->second.bitmap->facts();  // worked out with the picture, not in the frame that first draws it
   }
   it->second.lastDrawn = frame_;
   return it->second.bitmap;
