@@ -5,6 +5,7 @@
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs each FUZZ_SECONDS.
 # `make killtest` kills the driver while it writes and checks the store after each kill.
 # `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/.
+# `make run ARGS="..."` passes options to the game (`--drawing own`, `--data DIR`, ...).
 
 ifeq ($(origin CXX),default)
   CXX := g++
@@ -53,7 +54,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: build
-	$(BUILD_DIR)/bin/pelmora
+	$(BUILD_DIR)/bin/pelmora $(ARGS)
 
 bench: build
 	$(BUILD_DIR)/bin/pelmora-bench
