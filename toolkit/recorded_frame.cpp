@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace toolkit {
 
@@ -138,9 +139,12 @@ bool RecordedFrame::coversTarget() const {
   return !calls_.empty() && Paints(calls_[FirstShown(0, height_)], 0, height_);
 }
 
-void RecordedFrame::Replay(Canvas& target) const {
-  for (size_t i = FirstShown(0, height_); i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
+void RecordedFrame::ReplayCalls(Canvas& target, size_t first, float top, float bottom) const {
+  for (size_t i = first; i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
       case Kind::Triangles:
+        // Triangles reaching no pixel row in [top, bottom) are left out (a pixel's row is drawn when
+        // its centre is covered, so a row between y and y + 1 has its centre at y + 0.5).
+        if (c.clip.y + c.clip.h <= top || c.clip.y >= bottom) break;
         target.DrawTriangles(c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
                              indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
         break;
@@ -151,6 +155,11 @@ void RecordedFrame::Replay(Canvas& target) const {
         target.PopClip();
         break;
     }
+}
+
+void RecordedFrame::Replay(Canvas& target) const {
+  ReplayCalls(target, FirstShown(0, height_), -std::numeric_limits<float>::infinity(),
+              std::numeric_limits<float>::infinity());
 }
 
 void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
@@ -181,21 +190,7 @@ void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
     // Each band from the last call that paints it whole.
     const size_t first = FirstShown(y, end);
     target.PushClip({0, top, static_cast<float>(width_), bottom - top});
-    for (size_t i = first; i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
-        case Kind::Triangles:
-          // Triangles reaching no pixel row of the band are left out (a pixel's row is drawn when
-          // its centre is covered, so a row between y and y + 1 has its centre at y + 0.5).
-          if (c.clip.y + c.clip.h <= top || c.clip.y >= bottom) break;
-          target.DrawTriangles(c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
-                               indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
-          break;
-        case Kind::PushClip:
-          target.PushClip(c.clip);
-          break;
-        case Kind::PopClip:
-          target.PopClip();
-          break;
-      }
+    ReplayCalls(target, first, top, bottom);
     target.PopClip();
   }
 }

@@ -56,6 +56,8 @@ class RecordedFrame final : public Canvas {
   bool Paints(const Call& c, int top, int bottom) const;
   // The last call outside any clip that paints rows [top, bottom) whole (0 when none does).
   size_t FirstShown(int top, int bottom) const;
+  // Replays the calls from `first` on, leaving out triangles that reach no row in [top, bottom).
+  void ReplayCalls(Canvas& target, size_t first, float top, float bottom) const;
 
   int width_, height_;
   std::vector<Call> calls_;
