@@ -24,6 +24,10 @@ class DesktopWindowTest : public ::testing::TestWithParam<WindowDrawing> {};
 
 TEST_P(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneFrame) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a window without a display
+  // The driver's path through SDL's own software renderer on the window's plain surface: an OpenGL
+  // library, where there is one, keeps memory of its own to the end of the process.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   TempDir dir;
   HeadlessOptions h;
   h.assets = PELMORA_ASSETS_DIR;
