@@ -3,6 +3,7 @@
 
     tools/measure_desktop.py                                  # build/bin/pelmora
     tools/measure_desktop.py --game old/pelmora --game build/bin/pelmora
+    tools/measure_desktop.py --runs 5                         # the median of five launches
 
 Each game starts on a fresh data folder (a first launch: it opens the level screen, as a player past
 the lessons of the first levels, whose demonstrations would move on it), shows its
@@ -102,9 +103,21 @@ def main():
     parser.add_argument("--game", action="append", help="a pelmora executable (repeatable)")
     parser.add_argument("--settle", type=float, default=5, help="seconds from the start to the idle period")
     parser.add_argument("--seconds", type=float, default=5, help="length of the idle period")
+    parser.add_argument("--runs", type=int, default=3,
+                        help="launches of each game, taken in turn; each figure is their median")
     args = parser.parse_args()
     games = args.game or [os.path.join(os.path.dirname(__file__), "..", "build", "bin", "pelmora")]
-    results = [run(g, args.settle, args.seconds) for g in games]
+    launches = [[] for _ in games]
+    for _ in range(max(1, args.runs)):
+        for i, g in enumerate(games):
+            time.sleep(1)  # the last game's exit (and the X server's clean-up after it) done first
+            launches[i].append(run(g, args.settle, args.seconds))
+
+    def median(values):
+        values = sorted(v for v in values if v is not None)
+        return values[len(values) // 2] if values else None
+
+    results = [{key: median(r[key] for r in runs) for key in runs[0]} for runs in launches]
 
     def shown(value):
         return "-" if value is None else f"{value:.1f}"
