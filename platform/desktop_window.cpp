@@ -16,6 +16,7 @@
 #include "platform/sdl_canvas.h"
 #include "toolkit/recorded_frame.h"
 #include "toolkit/ui_root.h"
+#include "toolkit/ui_services.h"
 
 namespace {
 
@@ -177,7 +178,10 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
       std::optional<engine::RunState::Scope> bind;
       if (run) bind.emplace(*run);
       engine.Frame(0);
+      // The splash's drawings are rasterised beside the first frame, which shows without them.
+      toolkit::UiServices::Get().decodeInBackground = true;
       record(firstW, firstH);
+      toolkit::UiServices::Get().decodeInBackground = false;
     } catch (...) {
       firstFailed = std::current_exception();
     }

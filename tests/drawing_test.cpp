@@ -2,9 +2,12 @@
 // stand at on screen, and look as they did when drawn as triangles or scaled every frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/offscreen.h"
+#include "platform/sdl_image_decoder.h"
 #include "test_support.h"
 #include "toolkit/recorded_frame.h"
 #include "toolkit/shape_cache.h"
@@ -567,6 +570,38 @@ TEST(RecordedFrameTest, AFrameLikeThePreviousIsToldApartAndReplaysAsDrawn) {
   EXPECT_FALSE(watched.expired());
   frame.Begin(200, 200, 0);
   EXPECT_TRUE(watched.expired());
+}
+
+// A drawing asked for while drawings are rasterised in the background is not drawn until it is
+// ready, then looks as one made at once; with the setting off again, a new one is made at once.
+TEST(ImagePictureTest, ADrawingRasterisedInTheBackgroundIsDrawnOnceReady) {
+  engine::RunState run;
+  engine::RunState::Scope scope(run);
+  TempDir dir;
+  dir.Write("badge.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
+            "<circle cx=\"20\" cy=\"20\" r=\"16\" fill=\"#33AAFF\"/></svg>");
+  SdlImageDecoder decoder;
+  UiServices& services = UiServices::Get();
+  services.images = &decoder;
+  const PanelSize size{80, 80};
+  ImageItem later("P", "badge", dir.path() / "badge.svg", 40, 40, std::nullopt);
+  services.decodeInBackground = true;
+  int64_t frame = 1;
+  const Bitmap* shown = later.AtSize(size, 2, false, frame);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->width(), 0);  // nothing yet: the frame does not wait
+  services.decodeInBackground = false;
+  for (int i = 0; i < 500 && shown->width() == 0; ++i) {  // a bound, not a timing: it ends long before
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    shown = later.AtSize(size, 2, false, ++frame);
+  }
+  ASSERT_EQ(shown->width(), 80);
+  ImageItem atOnce("P", "badge", dir.path() / "badge.svg", 40, 40, std::nullopt);
+  const Bitmap* made = atOnce.AtSize(size, 2, false, 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->pixels(), shown->pixels());
+  EXPECT_EQ(later.AtSize({60, 60}, 1.5f, false, ++frame)->width(), 60);  // the setting is off: at once
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ bool DrawAtPixelSize(DrawContext& ctx, const Matrix& world, ImageItem& item, Rec
   if (size.w <= 0 || size.h <= 0) return true;  // nothing to draw
   const Bitmap* bm = item.AtSize(size, across ? std::fabs(world.b) : std::fabs(world.a), grayed, ctx.frame);
   if (!bm) return false;
+  if (bm->width() == 0) return true;  // being rasterised: drawn from a later frame
   const float x0 = std::min(across ? v0 : u0, across ? v3 : u3),
               y0 = std::min(across ? u0 : v0, across ? u3 : v3);
   DrawQuad(ctx, Matrix{}, {x0, y0, static_cast<float>(bm->width()), static_cast<float>(bm->height())}, bm,

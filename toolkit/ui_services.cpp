@@ -1,6 +1,7 @@
 #include "toolkit/ui_services.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/run_state.h"
@@ -113,6 +114,18 @@ const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool g
     it->second.lastDrawn = frame;
     return it->second.bitmap.get();
   }
+  static const Bitmap kNothingYet(0, 0);
+  if (auto it = decoding_.find(size); it != decoding_.end() && !gray) {
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return &kNothingYet;
+  } else if (!gray && !scale9_ && !raster_ && UiServices::Get().decodeInBackground) {
+    if (ImageDecoder* images = UiServices::Get().images)
+      decoding_.emplace(size, std::async(std::launch::async, [images, file = file_, size] {
+                          Decoded d;
+                          d.bitmap = images->Decode(file.c_str(), size.w, size.h, &d.error);
+                          return d;
+                        }));
+    return &kNothingYet;
+  }
   // A size that changes every frame is an animation: a new picture for each would cost more than
   // the scaled drawing it saves.
   constexpr int64_t kWindow = 30;
@@ -123,7 +136,7 @@ const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool g
   BitmapPtr bitmap;
   if (gray) {
     const Bitmap* color = AtSize(size, sourceScale, false, frame);
-    if (!color) return nullptr;
+    if (!color || color->width() == 0) return color;
     BitmapPtr shared = color->weak_from_this().lock();
     bitmap = shared ? GrayOf(std::move(shared)) : GrayCopy(*color);
   } else {
@@ -146,9 +159,17 @@ BitmapPtr ImageItem::MakeAtSize(const PanelSize& size, float sourceScale) {
     if (!raster_) {
       // A drawing decodes at the size asked; a bitmap image at its own size, kept to be scaled.
       UiServices& s = UiServices::Get();
-      if (!s.images) return nullptr;
       std::string error;
-      BitmapPtr decoded = s.images->Decode(file_.c_str(), size.w, size.h, &error);
+      BitmapPtr decoded;
+      if (auto pending = decoding_.find(size); pending != decoding_.end()) {
+        Decoded d = pending->second.get();  // ready: AtSize asked
+        decoding_.erase(pending);
+        decoded = std::move(d.bitmap);
+        error = std::move(d.error);
+      } else {
+        if (!s.images) return nullptr;
+        decoded = s.images->Decode(file_.c_str(), size.w, size.h, &error);
+      }
       if (!decoded) {
         failed_ = true;
         if (s.logError)

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@ struct UiServices {
   std::string language = "English";
   std::function<void(std::string_view)> logError;
   std::function<std::string(std::string_view)> localize;
+  // While set, a drawing not yet made at the size it is drawn at is rasterised on a thread of its
+  // own and drawn from the first frame after it is ready (the desktop's first frame does not wait
+  // for the splash's drawings); otherwise it is made at once.
+  bool decodeInBackground = false;
 
   // The run's services.
   static UiServices& Get();
@@ -60,8 +65,9 @@ class ImageItem {
   // of quarter turns gives a picture `size.h` wide and `size.w` high), made once and kept while it
   // is drawn.
   // Null while the drawn size keeps changing (a scale animation: a few new sizes in a short time)
-  // or beyond kMaxDecodePixels; the caller then draws a bitmap of Get scaled. `frame` counts the
-  // frames drawn.
+  // or beyond kMaxDecodePixels; the caller then draws a bitmap of Get scaled. An empty picture
+  // (0 x 0) while it is rasterised in the background: nothing is drawn. `frame` counts the frames
+  // drawn.
   const Bitmap* AtSize(const PanelSize& size, float sourceScale, bool gray, int64_t frame);
   // A drawn extent in whole pixels to decode at: clamped to [0, kMaxDecodePixels] before it is
   // converted (NaN, infinite and huge sizes included, whose conversion would be undefined).
@@ -80,6 +86,11 @@ class ImageItem {
   };
   BitmapPtr MakeAtSize(const PanelSize& size, float sourceScale);
   std::map<std::pair<PanelSize, bool>, Drawn> atSize_;  // the pictures at drawn sizes, gray or not
+  struct Decoded {
+    BitmapPtr bitmap;
+    std::string error;
+  };
+  std::map<PanelSize, std::future<Decoded>> decoding_;  // drawings being rasterised in the background
   BitmapPtr raster_;        // a bitmap image (not a drawing) at its own size, once known
   int64_t sizesSince_ = 0;  // the frame from which new drawn sizes are counted
   int sizesMade_ = 0;       // new drawn sizes made since then
