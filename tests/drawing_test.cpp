@@ -602,6 +602,7 @@ TEST(ImagePictureTest, ADrawingRasterisedInTheBackgroundIsDrawnOnceReady) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->pixels(), shown->pixels());
   EXPECT_EQ(later.AtSize({60, 60}, 1.5f, false, ++frame)->width(), 60);  // the setting is off: at once
+  services.images = nullptr;
 }
 
 }  // namespace
