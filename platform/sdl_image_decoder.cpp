@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -48,57 +49,78 @@ SDL_Surface* LoadSvg(const std::string& text, int width, int height) {
   return surface;
 }
 
-// The view box of a document whose root element holds nothing but its namespaces, version, size
-// and view box, with its size (if given) the view box's: such a document can be cut into strips
-// of rows by narrowing the view box.
-struct PlainSvg {
-  float x = 0, y = 0, w = 0, h = 0;
+// The root element of an SVG document: its size and view box as given, and whether it holds
+// nothing else but its namespaces and version.
+struct SvgRoot {
+  std::optional<float> width, height;       // in pixels
+  std::optional<std::array<float, 4>> box;  // x, y, width, height
+  bool plain = true;
   size_t body = 0;  // where what follows the root element's tag begins
 };
 
-std::optional<PlainSvg> PlainSvgOf(const std::string& text) {
+std::optional<SvgRoot> SvgRootOf(const std::string& text) {
   const size_t open = text.find("<svg");
   const size_t close = open == std::string::npos ? open : text.find('>', open);
-  if (close == std::string::npos || text[close - 1] == '/') return std::nullopt;
+  if (close == std::string::npos) return std::nullopt;
   const std::string tag = text.substr(open + 4, close - open - 4);
   static const std::regex attribute(R"re(\s*([A-Za-z][\w:.-]*)\s*=\s*"([^"]*)")re");
-  std::optional<float> width, height;
-  std::optional<std::array<float, 4>> box;
   const auto number = [](const std::string& t, float& out) {
     const char* end = t.data() + t.size();
     const auto [p, ec] = std::from_chars(t.data(), end, out);
     return ec == std::errc() && (p == end || std::string_view(p, end - p) == "px");
   };
+  SvgRoot root;
+  root.body = close + 1;
+  root.plain = text[close - 1] != '/';
   size_t at = 0;
   for (std::sregex_iterator it(tag.begin(), tag.end(), attribute), none; it != none; ++it) {
-    if (static_cast<size_t>(it->position()) != at) return std::nullopt;  // something else between them
+    if (static_cast<size_t>(it->position()) != at) root.plain = false;  // something else between them
     at = static_cast<size_t>(it->position() + it->length());
-    const std::string name = (*it)[1], value = (*it)[2];
+    const std::string name = (*it)[1];
+    std::string value = (*it)[2];
     float v = 0;
     if (name == "width" && number(value, v)) {
-      width = v;
+      root.width = v;
     } else if (name == "height" && number(value, v)) {
-      height = v;
+      root.height = v;
     } else if (name == "viewBox") {
+      std::replace(value.begin(), value.end(), ',', ' ');
       std::array<float, 4> b{};
       std::istringstream in(value);
       in.imbue(std::locale::classic());
-      for (float& f : b)
-        if (!(in >> f)) return std::nullopt;
-      box = b;
+      bool read = true;
+      for (float& f : b) read = read && static_cast<bool>(in >> f);
+      if (read)
+        root.box = b;
+      else
+        root.plain = false;
     } else if (name != "xmlns" && name != "xmlns:xlink" && name != "version") {
-      return std::nullopt;
+      root.plain = false;
     }
   }
-  if (tag.find_first_not_of(" \t\r\n", at) != std::string::npos) return std::nullopt;
+  if (tag.find_first_not_of(" \t\r\n/", at) != std::string::npos) root.plain = false;
+  return root;
+}
+
+// The view box of a document whose root element is plain, with its size (if given) the view
+// box's: such a document can be cut into strips of rows by narrowing the view box.
+struct PlainSvg {
+  float x = 0, y = 0, w = 0, h = 0;
+  size_t body = 0;
+};
+
+std::optional<PlainSvg> PlainSvgOf(const std::string& text) {
+  const std::optional<SvgRoot> root = SvgRootOf(text);
+  if (!root || !root->plain) return std::nullopt;
   PlainSvg svg;
-  svg.body = close + 1;
-  if (box) {
+  svg.body = root->body;
+  if (const auto& box = root->box) {
     svg.x = (*box)[0], svg.y = (*box)[1], svg.w = (*box)[2], svg.h = (*box)[3];
-    if ((width && std::fabs(*width - svg.w) > 1e-3f) || (height && std::fabs(*height - svg.h) > 1e-3f))
+    if ((root->width && std::fabs(*root->width - svg.w) > 1e-3f) ||
+        (root->height && std::fabs(*root->height - svg.h) > 1e-3f))
       return std::nullopt;
-  } else if (width && height) {
-    svg.w = *width, svg.h = *height;
+  } else if (root->width && root->height) {
+    svg.w = *root->width, svg.h = *root->height;
   } else {
     return std::nullopt;
   }
@@ -199,29 +221,19 @@ toolkit::BitmapPtr SdlImageDecoder::Decode(const char* path, int pixelWidth, int
 bool SdlImageDecoder::NaturalSize(const char* path, int& width, int& height) {
   if (IsSvg(path)) {
     // The root element's width and height (or its view box) give the size without rasterising.
-    auto text = engine::ReadFile(path);
-    if (!text) return false;
-    const std::string head = text->substr(0, std::min<size_t>(text->size(), 4096));
-    static const std::regex svgTag(R"(<svg[^>]*>)");
-    std::smatch tag;
-    if (!std::regex_search(head, tag, svgTag)) return false;
-    const std::string t = tag.str();
-    static const std::regex w(R"re(\swidth\s*=\s*"([0-9.]+)(px)?")re"),
-        h(R"re(\sheight\s*=\s*"([0-9.]+)(px)?")re");
-    static const std::regex box(
-        R"re(viewBox\s*=\s*"\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+)\s*")re");
-    std::smatch mw, mh, mb;
-    if (std::regex_search(t, mw, w) && std::regex_search(t, mh, h)) {
-      width = static_cast<int>(std::stof(mw[1]) + 0.5f);
-      height = static_cast<int>(std::stof(mh[1]) + 0.5f);
-      return width > 0 && height > 0;
+    const std::optional<std::string> text = engine::ReadFile(path);
+    const std::optional<SvgRoot> root = text ? SvgRootOf(*text) : std::nullopt;
+    if (!root) return false;
+    if (root->width && root->height) {
+      width = static_cast<int>(*root->width + 0.5f);
+      height = static_cast<int>(*root->height + 0.5f);
+    } else if (root->box) {
+      width = static_cast<int>((*root->box)[2] + 0.5f);
+      height = static_cast<int>((*root->box)[3] + 0.5f);
+    } else {
+      return false;
     }
-    if (std::regex_search(t, mb, box)) {
-      width = static_cast<int>(std::stof(mb[1]) + 0.5f);
-      height = static_cast<int>(std::stof(mb[2]) + 0.5f);
-      return width > 0 && height > 0;
-    }
-    return false;
+    return width > 0 && height > 0;
   }
   SDL_Surface* surface = IMG_Load(path);
   if (!surface) return false;
