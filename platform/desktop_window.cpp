@@ -103,9 +103,6 @@ class OwnDrawing {
   SDL_Renderer* renderer_ = nullptr;
 };
 
-// Our own drawing lays the frame in bands of this many rows, which a core's cache holds.
-constexpr int kBandRows = 64;
-
 }  // namespace
 
 bool HasGraphicsDevice() {
@@ -342,7 +339,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
         canvas->PushClip({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
                           static_cast<float>(area.h)});
         if (own)
-          frame.ReplayInBands(*canvas, kBandRows);
+          frame.ReplayInBands(*canvas, toolkit::RecordedFrame::kCachedRows);
         else
           frame.Replay(*canvas);
         if (dimming > 0) {

@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "toolkit/recorded_frame.h"
 #include "toolkit/ui_root.h"
 
 // Draws the UI into a surface without any display and writes it as PNG: the driver's screenshots
 // and the tests that look at pixels.
 class Offscreen {
  public:
-  // Drawn in bands of `bandRows` rows (of 720 pixels, 180 KB by default), which a core's cache
-  // holds while every layer of the frame lands on them; 0 draws the whole surface at once.
-  Offscreen(int width, int height, int bandRows = 64);
+  // Drawn in bands of `bandRows` rows, which a core's cache holds while every layer of the frame
+  // lands on them; 0 draws the whole surface at once.
+  Offscreen(int width, int height, int bandRows = toolkit::RecordedFrame::kCachedRows);
   ~Offscreen();
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;

@@ -33,6 +33,10 @@ class Canvas {
   virtual int height() const = 0;
 };
 
+// Whether the triangles are the quad of DrawQuad: four corners clockwise from the top left, in
+// two triangles (0, 1, 2) and (0, 2, 3), standing upright on screen.
+bool IsUprightQuad(const Vertex* vertices, int vertexCount, const int* indices, int indexCount);
+
 // Where a quad lays `bitmap` pixel for pixel: the quad of DrawQuad (corners clockwise from the top
 // left) over the whole bitmap at its own size, one tint that keeps the colours (its alpha fades
 // them). `left` and `top` are the whole pixel its corner lands on: rounded towards zero, as a

@@ -86,19 +86,16 @@ bool RowIsSolid(const PixelFacts& facts, int r, int from, int to) {
 }  // namespace
 
 bool RecordedFrame::Paints(const Call& c, int top, int bottom) const {
-  // A quad as DrawQuad lays it: corners clockwise from the top left.
-  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  if (c.kind != Kind::Triangles || c.vertexCount != 4 || c.indexCount != 6) return false;
-  const int* idx = indices_.data() + c.firstIndex;
-  for (int i = 0; i < 6; ++i)
-    if (idx[i] != kQuad[i]) return false;
+  if (c.kind != Kind::Triangles) return false;
   const Vertex* v = vertices_.data() + c.firstVertex;
+  if (!IsUprightQuad(v, static_cast<int>(c.vertexCount), indices_.data() + c.firstIndex,
+                     static_cast<int>(c.indexCount)))
+    return false;
   for (int i = 0; i < 4; ++i) {
     if (v[i].color.a != 255) return false;
     if (c.bitmap && !(v[i].uv.x >= 0 && v[i].uv.x <= 1 && v[i].uv.y >= 0 && v[i].uv.y <= 1)) return false;
   }
   const float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = v[2].pos.x, y1 = v[2].pos.y;
-  if (v[1].pos.x != x1 || v[1].pos.y != y0 || v[3].pos.x != x0 || v[3].pos.y != y1) return false;
   if (!(x0 <= 0 && y0 <= static_cast<float>(top) && x1 >= static_cast<float>(width_) &&
         y1 >= static_cast<float>(bottom)))
     return false;

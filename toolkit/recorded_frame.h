@@ -32,6 +32,8 @@ class RecordedFrame final : public Canvas {
   // layer lands on them. Each band starts at the last call that paints the band whole; each pixel
   // gets the calls that show in it in the same order as in Replay.
   void ReplayInBands(Canvas& target, int rows) const;
+  // Bands of this many rows (of 720 pixels, 180 KB) stay in a core's cache.
+  static constexpr int kCachedRows = 64;
   // Whether a call paints every pixel of the target opaquely, so clearing it first is pointless.
   bool coversTarget() const;
 
