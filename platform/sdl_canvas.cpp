@@ -305,10 +305,6 @@ bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Verte
   for (int y = top; y < bottom; ++y) {
     uint8_t* to = static_cast<uint8_t*>(target_->pixels) + static_cast<size_t>(y) * target_->pitch +
                   static_cast<size_t>(left) * 4;
-    if (facts.uniform) {
-      BlendColourRow(facts.colour, to, right - left, tint.a);
-      continue;
-    }
     // The row's stretches within the part drawn: one colour filled or blended without reading
     // its pixels, opaque pixels copied, others blended. Columns below are the bitmap's.
     const int row = y - top + fromY, last = fromX + (right - left);

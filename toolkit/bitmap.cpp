@@ -89,11 +89,11 @@ const PixelFacts& Bitmap::facts() const {
   auto facts = std::make_unique<PixelFacts>();
   facts->rowStarts.reserve(static_cast<size_t>(height_) + 1);
   facts->spans.reserve(static_cast<size_t>(height_));  // a stretch a row at least, where anything shows
-  bool opaque = width_ > 0 && height_ > 0, uniform = opaque;
+  bool opaque = width_ > 0 && height_ > 0;
   // Pixels let go before their facts were asked tell nothing: no row is known.
   const int rows =
       pixels_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 ? height_ : 0;
-  if (rows < height_) opaque = uniform = false;
+  if (rows < height_) opaque = false;
   for (int y = 0; y < rows; ++y) {
     const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
     const size_t first = facts->spans.size();
@@ -109,15 +109,9 @@ const PixelFacts& Bitmap::facts() const {
       reached = s.end;
     }
     opaque = opaque && reached == width_;
-    uniform = uniform && facts->spans.size() == first + 1 &&
-              facts->spans[first].kind == PixelSpan::Kind::Colour &&
-              facts->spans[first].end - facts->spans[first].begin == width_ &&
-              std::memcmp(row, pixels_.data(), 4) == 0;
   }
   facts->rowStarts.resize(static_cast<size_t>(height_) + 1, static_cast<uint32_t>(facts->spans.size()));
   facts->opaque = opaque;
-  facts->uniform = uniform;
-  if (uniform) facts->colour = At(0, 0);
   facts_ = std::move(facts);
   return *facts_;
 }

@@ -22,13 +22,11 @@ struct PixelSpan {
   Color colour{0, 0, 0, 0};  // of a Colour stretch
 };
 
-// What a bitmap's pixels are like, for drawing them quickly: whether every pixel is opaque,
-// whether all are one colour, and each row as stretches (long runs of one colour, runs of other
-// pixels; long runs of clear pixels left out).
+// What a bitmap's pixels are like, for drawing them quickly: whether every pixel is opaque, and
+// each row as stretches (long runs of one colour, runs of other pixels; long runs of clear pixels
+// left out).
 struct PixelFacts {
-  bool opaque = false;   // every pixel's alpha is 255 (and the bitmap is not empty)
-  bool uniform = false;  // every pixel is `colour` (and the bitmap is not empty)
-  Color colour{0, 0, 0, 0};
+  bool opaque = false;              // every pixel's alpha is 255 (and the bitmap is not empty)
   std::vector<PixelSpan> spans;     // row after row, left to right
   std::vector<uint32_t> rowStarts;  // row y's stretches: spans[rowStarts[y]] to spans[rowStarts[y + 1]]
 };
