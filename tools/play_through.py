@@ -1,0 +1,351 @@
+#!/usr/bin/env python3
+"""Plays the game through the driver as a restless player would, and checks that it stays fair.
+
+A player plays level after level: paths on the board (the longest of one colour it can find,
+sometimes a random one), and at random moments pauses and replays or goes home, opens the shop
+from the coin button, presses the back key, loses focus, taps whatever a window offers, opens the
+chests, and is killed (`relaunch`: no orderly shutdown) at random moments, also right after a tap
+that pays or rewards. It stops when the player has won `--levels` levels.
+
+What must hold all along, checked after every step:
+
+- never stranded: within 60 s of game time there is always a board that takes a path (or
+  reshuffles itself) or a window with a button to press;
+- never a window over the wrong level: the win window opens only over a won level, the one that
+  was played, and the continue and fail windows only over a lost one;
+- nothing lost at a kill: the coins, the tools, the lives, the level reached and the stars read
+  after the relaunch as the game held them just before it;
+- progress never goes back: the highest level reached and every level's stars only grow, and a
+  win recorded (whatever button follows) unlocks the next level.
+
+The session follows from the seed (printed first; `--seed` replays it). Prints one line per
+problem and a closing line; exits 1 when a problem was found."""
+
+import argparse
+import json
+import os
+import random
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+ANSWER_TIMEOUT_S = 20
+STRANDED_S = 60
+# Values that a kill must never lose: what the game held just before it is what the store holds.
+KEPT_INT_KEYS = [
+    "QlCoin",
+    "_DADAD_MAX_LEVEL",
+    "_ChuiziCount",
+    "_BoomCount",
+    "_LightCount",
+    "_AddStepCount",
+    "_AddTimeCount",
+    "_HeartCount",
+]
+KEPT_STR_KEYS = ["DADAD_LEVELS_STAR"]
+# Buttons a player presses more readily on each window; anything else touchable is pressed now
+# and then too.
+LIKED = {
+    "_DadadOverWnd": ["_PlayBtn"],
+    "_ContinueWnd": ["_CloseBtn", "_FreeBtn", "_AdBtn"],
+    "_DadadFailWnd": ["_PlayBtn", "_CloseBtn"],
+    "_PauseWnd": ["_Continue", "_Replay", "_Menu"],
+    "_MenuWnd": ["_Play"],
+}
+
+
+class DriverError(Exception):
+    pass
+
+
+class Driver:
+    def __init__(self, binary, args):
+        self.proc = subprocess.Popen(
+            [binary] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL
+        )
+        self.buffer = b""
+        self.log = []
+
+    def ask(self, command, must=True):
+        self.log.append(command)
+        self.proc.stdin.write((command + "\n").encode())
+        self.proc.stdin.flush()
+        deadline = time.monotonic() + ANSWER_TIMEOUT_S
+        fd = self.proc.stdout.fileno()
+        while b"\n" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                raise DriverError("no answer to %r within %d s" % (command, ANSWER_TIMEOUT_S))
+            chunk = os.read(fd, 1 << 20)
+            if not chunk:
+                raise DriverError("the driver ended at %r" % command)
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        reply = json.loads(line)
+        if must and not reply.get("ok"):
+            raise DriverError("%r refused: %s" % (command, line.decode()[:300]))
+        return reply
+
+    def quit(self):
+        try:
+            self.proc.stdin.write(b"quit\n")
+            self.proc.stdin.close()
+            self.proc.wait(timeout=ANSWER_TIMEOUT_S)
+        except (BrokenPipeError, subprocess.TimeoutExpired):
+            self.proc.kill()
+
+
+def neighbours(cell, width, height):
+    row, col = divmod(cell, width)
+    for dr in (-1, 0, 1):
+        for dc in (-1, 0, 1):
+            if (dr or dc) and 0 <= row + dr < height and 0 <= col + dc < width:
+                yield (row + dr) * width + col + dc
+
+
+def paths(level, rng, longest):
+    """A path of three or more neighbouring dots of one colour, or None."""
+    width, height = level["x"], level["y"]
+    colours = {int(k): v for k, v in level["colors"].items()}
+    dots = {c: v % 10000 for c, v in colours.items() if 1 <= v % 10000 <= 6}
+    best = None
+    cells = list(dots)
+    rng.shuffle(cells)
+    for start in cells[:40]:
+        path, seen = [start], {start}
+        while len(path) < 12:
+            nxt = [n for n in neighbours(path[-1], width, height) if n not in seen and dots.get(n) == dots[start]]
+            if not nxt:
+                break
+            step = rng.choice(nxt)
+            path.append(step)
+            seen.add(step)
+        if len(path) >= 3 and (best is None or len(path) > len(best)):
+            best = path
+            if not longest:
+                break
+    return best
+
+
+def touchable_buttons(node, path="", inside_list=False):
+    """The paths of the buttons a tap reaches, outside virtual lists."""
+    here = path + "/" + node["name"] if path else "/" + node["name"]
+    found = []
+    if node.get("type") == "list":
+        inside_list = True
+    if node.get("type") == "button" and node.get("shown") and node.get("touchable") and not inside_list:
+        found.append(here)
+    for child in node.get("children", []):
+        found += touchable_buttons(child, here, inside_list)
+    return found
+
+
+class Player:
+    def __init__(self, binary, seed, levels, report):
+        self.binary = binary
+        self.rng = random.Random(seed)
+        self.levels = levels
+        self.report = report
+        self.folder = tempfile.TemporaryDirectory(prefix="pelmora-playthrough-")
+        self.store = os.path.join(self.folder.name, "store.db")
+        args = ["--store", self.store, "--seed", str(seed), "--consent", "non-personalized"]
+        for lv in range(1, 7):
+            args += ["--pref", "DADAD_GUIDE%d=int:1" % lv]
+        self.args = args
+        self.driver = Driver(binary, args)
+        self.wins = 0
+        self.kills = 0
+        self.steps = 0
+        self.problems = 0
+        self.best_stars = {}
+        self.max_level = 1
+        self.won_level = None  # the level whose win the player saw, until its window shows
+        self.last_progress = 0.0
+        self.time_ms = 0
+        self.last_window = None
+
+    def problem(self, text):
+        self.problems += 1
+        self.report("problem: %s (step %d, game time %.1f s)" % (text, self.steps, self.time_ms / 1000))
+
+    def do(self, command, must=True):
+        reply = self.driver.ask(command, must)
+        if "time_ms" in reply:
+            self.time_ms = reply["time_ms"]
+        return reply
+
+    def top(self):
+        shown = [w["name"] for w in self.do("windows")["windows"] if w["visible"]]
+        return shown[-1] if shown else None
+
+    def stored(self):
+        values = {k: self.do("store get %s int -1" % k)["value"] for k in KEPT_INT_KEYS}
+        values.update({k: self.do("store get %s str" % k)["value"] for k in KEPT_STR_KEYS})
+        return values
+
+    def kill(self):
+        before = self.stored()
+        self.do("relaunch")
+        self.kills += 1
+        self.last_window = None
+        self.won_level = None
+        after = self.stored()
+        for key in before:
+            if before[key] != after[key]:
+                self.problem("after a kill %s reads %r, the game held %r" % (key, after[key], before[key]))
+        self.do("wait 3")
+
+    def check_progress(self):
+        max_level = self.do("store get _DADAD_MAX_LEVEL int 1")["value"]
+        if max_level < self.max_level:
+            self.problem("the highest level went back from %d to %d" % (self.max_level, max_level))
+        self.max_level = max(self.max_level, max_level)
+        text = self.do("store get DADAD_LEVELS_STAR str")["value"]
+        try:
+            table = json.loads(text) if text else {"keys": [], "values": []}
+            stars = dict(zip(table.get("keys", []), table.get("values", [])))
+        except ValueError:
+            self.problem("the star table is not JSON: %r" % text[:80])
+            return
+        for lv, best in self.best_stars.items():
+            if stars.get(lv, 0) < best:
+                self.problem("level %d's stars went back from %d to %d" % (lv, best, stars.get(lv, 0)))
+        for lv, s in stars.items():
+            self.best_stars[lv] = max(self.best_stars.get(lv, 0), s)
+
+    def on_board(self):
+        level = self.do("level")
+        if level.get("level", 1) is None or not level.get("start"):
+            self.do("wait 0.5")
+            return False
+        if level.get("is_win"):
+            if self.won_level != level["lv"]:
+                self.won_level = level["lv"]
+            self.do("wait 0.5")
+            return True
+        roll = self.rng.random()
+        if roll < 0.03:
+            self.do("key back")
+            return True
+        if roll < 0.05:
+            self.do("lifecycle focus-lost")
+            self.do("wait %.1f" % self.rng.uniform(0.5, 5))
+            self.do("lifecycle focus-gained")
+            return True
+        if roll < 0.07:
+            return self.tap_any("DadadWnd", ["_CoinBtn"])
+        if roll < 0.09:
+            self.kill()
+            return True
+        path = paths(level, self.rng, longest=self.rng.random() < 0.8)
+        if path is None:
+            self.do("wait 1")  # a board without a path reshuffles itself
+            return False
+        before = (level["cur_step"], level["cur_score"], level["cur_time"])
+        self.do("drag " + " ".join(map(str, path)))
+        self.do("wait %.1f" % self.rng.uniform(0.3, 2.5))
+        after = self.do("level")
+        if after.get("is_win") and self.won_level is None:
+            self.won_level = after["lv"]
+        return (after.get("cur_step"), after.get("cur_score"), after.get("cur_time")) != before
+
+    def tap_any(self, window, liked):
+        node = self.do("ui /%s" % window, must=False)
+        if not node.get("ok"):
+            return False
+        buttons = touchable_buttons(node["node"])
+        if not buttons:
+            return False
+        preferred = [b for b in buttons if b.rsplit("/", 1)[-1] in liked]
+        choice = self.rng.choice(preferred if preferred and self.rng.random() < 0.8 else buttons)
+        tapped = self.do("tap " + choice, must=False).get("ok", False)
+        if tapped and self.rng.random() < 0.08:
+            self.kill()  # right after a tap, maybe one that pays or rewards
+        return tapped
+
+    def on_window(self, window, opened):
+        level = self.do("level")
+        if window == "_DadadOverWnd" and opened:
+            if not level.get("is_win") or level.get("lv") != self.won_level:
+                self.problem(
+                    "the win window opened over level %s (won: %s), the level won was %s"
+                    % (level.get("lv"), level.get("is_win"), self.won_level)
+                )
+            elif self.won_level is not None:
+                self.wins += 1
+                self.report("won level %d (%d of %d)" % (self.won_level, self.wins, self.levels))
+                self.won_level = None
+                self.check_won_level_unlocked(level["lv"])
+        if window in ("_ContinueWnd", "_DadadFailWnd") and opened and level.get("is_win"):
+            self.problem("%s opened over a won level %s" % (window, level.get("lv")))
+        tapped = self.tap_any(window, LIKED.get(window, ["_CloseBtn"]))
+        if not tapped:
+            self.do("wait 0.5")
+        return tapped
+
+    def check_won_level_unlocked(self, lv):
+        max_level = self.do("store get _DADAD_MAX_LEVEL int 1")["value"]
+        if max_level < lv + 1:
+            self.problem("level %d was won but the highest level reached is %d" % (lv, max_level))
+
+    def play(self):
+        self.do("frames 1")
+        self.do("wait 3")
+        while self.wins < self.levels:
+            self.steps += 1
+            window = self.top()
+            opened, self.last_window = window != self.last_window, window
+            progressed = self.on_board() if window == "DadadWnd" else self.on_window(window, opened)
+            if progressed:
+                self.last_progress = self.time_ms
+            elif self.time_ms - self.last_progress > STRANDED_S * 1000:
+                self.problem("stranded on %s: nothing to do for %d s" % (window, STRANDED_S))
+                self.report("windows: %s" % json.dumps(self.do("windows")["windows"]))
+                self.report("last commands: %s" % " | ".join(self.driver.log[-40:]))
+                return
+            if self.steps % 25 == 0:
+                self.check_progress()
+        self.check_progress()
+
+    def close(self):
+        self.driver.quit()
+        self.folder.cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--driver", default="build/bin/pelmora-driver")
+    parser.add_argument("--levels", type=int, default=60, help="levels to win")
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--commands", help="write every command sent to this file (a replay for the driver)")
+    parser.add_argument("--quiet", action="store_true", help="print only problems and the closing line")
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(2**31)
+    print("play-through: %d levels, seed %d (replay: --seed %d)" % (args.levels, seed, seed), flush=True)
+
+    def report(line):
+        if not args.quiet or line.startswith("problem"):
+            print(line, flush=True)
+
+    player = Player(args.driver, seed, args.levels, report)
+    started = time.monotonic()
+    try:
+        player.play()
+    except DriverError as e:
+        player.problem(str(e))
+    finally:
+        if args.commands:
+            with open(args.commands, "w") as out:
+                out.write("\n".join(player.driver.log) + "\n")
+        player.close()
+    print(
+        "%d levels won, %d steps, %d kills, %d problems, %.0f s"
+        % (player.wins, player.steps, player.kills, player.problems, time.monotonic() - started)
+    )
+    return 1 if player.problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
