@@ -1,5 +1,6 @@
 // Windows over a running level: the shop opened from the level and the ways back to the level as it
-// was, and the shop's texts following a language change.
+// was, the clock held while any window is in front of the level or the app is in the background,
+// and the shop's texts following a language change.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +77,34 @@ TEST_F(LevelWindowsTest, TheShopFromALevelGoesBackToTheLevelAsItWasLeft) {
     EXPECT_FALSE(Node("/DadadWnd/_Target")["shown"].get<bool>());  // the goal intro did not play again
     EXPECT_EQ(Int("GetHeart"), 5);
     EXPECT_TRUE(Do("send DadadExit")["result"]["bool"].get<bool>());
+    session.reset();
+  }
+}
+
+// Whatever stands in front of the level, and an app without the focus, hold its seconds; the
+// milliseconds gathered meanwhile drop one second on the first frame after.
+TEST_F(LevelWindowsTest, TheClockRunsOnlyWhileTheLevelIsInFrontAndTheAppHasTheFocus) {
+  struct Case {
+    const char* over;
+    const char* open;
+    const char* close;
+  };
+  for (const Case& c :
+       {Case{"the shop", "tap /DadadWnd/_CoinBtn", "key back"},
+        Case{"the free coins", "send OpenFreeCoins", "key back"},
+        Case{"the tool offer", "send OpenDadadPropsWnd 5", "key back"},
+        Case{"the lives", "send OpenDadadHeart", "key back"},
+        Case{"the settings", "send OpenSettingWnd", "key back"},
+        Case{"the app in the background", "lifecycle focus-lost", "lifecycle focus-gained"}}) {
+    SCOPED_TRACE(c.over);
+    PlayTimed();
+    Do(c.open);
+    Do("wait 10");
+    EXPECT_EQ(Do("level")["cur_time"], 58);
+    Do(c.close);
+    Do("wait 0.8");
+    EXPECT_EQ(Windows(), std::vector<std::string>{"DadadWnd"});
+    EXPECT_EQ(Do("level")["cur_time"], 57);
     session.reset();
   }
 }
