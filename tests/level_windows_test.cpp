@@ -1,6 +1,6 @@
 // Windows over a running level: the shop opened from the level and the ways back to the level as it
 // was, the clock held while any window is in front of the level or the app is in the background,
-// and the shop's texts following a language change.
+// the shop's texts following a language change, and a level that cannot be read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +119,42 @@ TEST_F(LevelWindowsTest, AnOpenShopFollowsALanguageChange) {
   LangMgr::SetLanguage("German");
   EXPECT_EQ(Node(item + "_Btn")["text"], "Gratis");
   EXPECT_EQ(Node(item + "_DescLab")["text"], "Sieh dir eine Werbung an\nfür Gratis-Münzen");
+}
+
+// A level the reader refuses, or one that is missing, is not laid out: the player hears why and is
+// back on the menu, with no life spent, no play counted and the progress as it was.
+TEST_F(LevelWindowsTest, AnUnreadableLevelTakesThePlayerBackToTheMenuWithNothingLost) {
+  struct Case {
+    const char* what;
+    int level;
+    const char* text;       // the level's text; null: there is no such level
+    bool fromAPlayedLevel;  // it is the next level after level 1, as the win window goes on
+  };
+  for (const Case& c : {Case{"a text the reader refuses", 3, "mode 0\nsize x/4\n", false},
+                        Case{"an empty text", 3, "", false}, Case{"a missing level", 0, nullptr, false},
+                        Case{"the next level, refused", 4, "mode 0\nsize 5/x\n", true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string level = std::to_string(c.level);
+    dir.Write("overlay/cfg/dadad_levels/1", kTimed);
+    if (c.text) dir.Write("overlay/cfg/dadad_levels/" + level, c.text);
+    std::vector<std::string> progress{"--pref", "_DADAD_MAX_LEVEL=int:4"};
+    if (!c.fromAPlayedLevel) progress.insert(progress.end(), {"--pref", "_DADAD_LEVEL=int:" + level});
+    ASSERT_NO_FATAL_FAILURE(Begin(progress));
+    Watch plays(MsgID::CompleteTask);
+    if (c.fromAPlayedLevel) {
+      PastIntro();
+      Do("store set _DADAD_LEVEL int " + level);
+      Do("send DadadRestart");
+    }
+    Do("wait 1");
+    EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
+    EXPECT_FALSE(Do("send DadadExit")["result"]["bool"].get<bool>());
+    EXPECT_EQ(Node("/TipText/title")["text"], "This level could not be loaded");
+    EXPECT_EQ(Int("GetHeart"), 5);
+    EXPECT_EQ(Do("store get _DADAD_MAX_LEVEL int")["value"], 4);
+    EXPECT_EQ(plays.opened, 0);
+    session.reset();
+  }
 }
 
 }  // namespace
