@@ -79,8 +79,9 @@ void CoinMgr::InitMgr() {
     ShopWnd_->Open();
     return MsgRstInt::One();
   });
-  // The free-coins window joins this answer when it is built.
-  Listen(MsgID::OpendShop, [this](IMsg*) { return MsgRstBool::Create(ShopWnd_ && ShopWnd_->IsOpen()); });
+  Listen(MsgID::OpendShop, [this](IMsg*) {
+    return MsgRstBool::Create((ShopWnd_ && ShopWnd_->IsOpen()) || (FreeCoinsWnd_ && FreeCoinsWnd_->IsOpen()));
+  });
   Listen(MsgID::UseCoin, [this](IMsg* m) {
     const int n = MsgAs<MsgInt>(m).Value_;
     // No partial payment, and no spending of a negative amount, which would be an income.

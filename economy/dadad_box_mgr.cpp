@@ -37,15 +37,15 @@ DadadBoxMgr::~DadadBoxMgr() = default;
 
 void DadadBoxMgr::InitMgr() {
   Listen(MsgID::DadadAddLv, [](IMsg* msg) -> IMsgResult* {
-    Add("_Lv", LvCap, static_cast<MsgInt*>(msg)->Value_);
+    Add("_Lv", LvCap, MsgAs<MsgInt>(msg).Value_);
     return MsgRstInt::Create(1);
   });
   Listen(MsgID::DadadAddStar, [](IMsg* msg) -> IMsgResult* {
-    Add("_Star", StarCap, static_cast<MsgInt*>(msg)->Value_);
+    Add("_Star", StarCap, MsgAs<MsgInt>(msg).Value_);
     return MsgRstInt::Create(1);
   });
   Listen(MsgID::DadadAddPig, [](IMsg* msg) -> IMsgResult* {
-    const int n = static_cast<MsgInt*>(msg)->Value_;
+    const int n = MsgAs<MsgInt>(msg).Value_;
     // A finished level drops 20 to 55 coins into the bank, whatever n says.
     Add("_Pig", PigCap, n < 1 ? 0 : engine::Engine::Inst().random().Range(20, 56));
     return MsgRstInt::Create(1);

@@ -15,8 +15,8 @@ void MenuMgr::InitMgr() {
     return MsgRstInt::One();
   });
   Listen(MsgID::SwitchMenu, [](IMsg* msg) -> IMsgResult* {
-    auto* m = static_cast<MsgInt2*>(msg);
-    const int page = m->Value1_, from = m->Value2_;
+    const auto& m = MsgAs<MsgInt2>(msg);
+    const int page = m.Value1_, from = m.Value2_;
     switch (page) {
       case MenuTabBar::Levels:
         // Page 0 chosen on another page's bar returns to the menu; from the menu it plays.

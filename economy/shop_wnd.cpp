@@ -13,7 +13,10 @@ using namespace toolkit;
 bool ShopWnd::OnOpen() {
   FreeTaken_ = false;
   Leaving_ = false;
-  // The tab bar of the home pages: choosing another page closes the shop, whose close opens it.
+  IMsgResult* playing = MsgSender::SendNil(MsgID::DadadExit);
+  OverLevel_ = playing && playing->ToBool();
+  // The tab bar of the home pages: choosing another page closes the shop, whose close opens it
+  // (over a level, the levels tab is the level itself).
   if (!Tabs_.Bind(View_->RequireChildAs<UiComponent>("_Menu"), MenuTabBar::Shop, [this](int) {
         if (Leaving_) return;
         Leaving_ = true;
@@ -29,12 +32,16 @@ bool ShopWnd::OnOpen() {
 void ShopWnd::InitAdsItem() {
   Shop_ = View_->RequireChildAs<UiComponent>("_Shop");
   auto* item = Shop_->RequireChildAs<UiComponent>("_ShopItemAds");
-  MTextFormat(item->RequireChild("_DescLab"), "观看广告{0}获取免费硬币", "\n");
   FreeNumLab_ = item->RequireChild("_FreeNumLab");
   FreeNumLab_->SetText(std::to_string(kAdvertCoins));
-  UiObject* btn = item->RequireChild("_Btn");
-  SetMText(btn, "免费[大]");
-  btn->onClick().Add([this](EventContext&) { OnAdsItem(); });
+  item->RequireChild("_Btn")->onClick().Add([this](EventContext&) { OnAdsItem(); });
+}
+
+void ShopWnd::ChangeLge() {
+  if (!Shop_) return;
+  auto* item = Shop_->RequireChildAs<UiComponent>("_ShopItemAds");
+  MTextFormat(item->RequireChild("_DescLab"), "观看广告{0}获取免费硬币", "\n");
+  SetMText(item->RequireChild("_Btn"), "免费[大]");
 }
 
 void ShopWnd::OnAdsItem() {
@@ -61,10 +68,18 @@ void ShopWnd::OnCoinBtn() {
   Tabs_.Select(MenuTabBar::Shop);
 }
 
+bool ShopWnd::OnBackKey() {
+  // On the home pages the back key asks whether to quit; over a level it leaves the shop.
+  return OverLevel_ ? CloseOnBackKey() : WndBase::OnBackKey();
+}
+
 bool ShopWnd::OnClose() {
   if (IsOpen()) {
-    // The menu opens the window of the chosen tab.
-    MsgSender::SendInt2(MsgID::SwitchMenu, Tabs_.page(), 1);
+    // The menu opens the window of the chosen tab. Over a level, the levels tab (or the back key,
+    // which leaves the shop's own tab chosen) goes back to the level, which is still open below.
+    const int page = Tabs_.page();
+    const bool backToLevel = OverLevel_ && (page == MenuTabBar::Levels || page == MenuTabBar::Shop);
+    if (!backToLevel) MsgSender::SendInt2(MsgID::SwitchMenu, page, 1);
     if (!FreeTaken_ && MsgSender::HasVideo()) MsgSender::SendNil(MsgID::OpenFreeCoins);
   }
   Tabs_.Unbind();

@@ -4,7 +4,9 @@
 #include "ui/wnd_base.h"
 
 // The shop page of the main menu. Its earned item pays coins for a rewarded advert; its tab bar
-// is the menu's, and choosing another tab leaves the shop for that page.
+// is the menu's, and choosing another tab leaves the shop for that page. Opened over a level (by
+// the coin button of the game window or of a window above it), the shop is a detour: its levels
+// tab and the back key close it, and the level is in front again as it was left.
 class ShopWnd final : public WndBase {
  public:
   static constexpr int kAdvertCoins = 100;
@@ -14,6 +16,8 @@ class ShopWnd final : public WndBase {
   uint8_t GetAdsPos() override { return 0; }
   bool OnOpen() override;
   bool OnClose() override;
+  void ChangeLge() override;
+  bool OnBackKey() override;
   // The coin button of the shop stays on the shop page.
   void OnCoinBtn() override;
 
@@ -26,5 +30,6 @@ class ShopWnd final : public WndBase {
   toolkit::UiComponent* Shop_ = nullptr;
   toolkit::UiObject* FreeNumLab_ = nullptr;
   MenuTabBar Tabs_;
-  bool Leaving_ = false;  // a tab was chosen: the shop closes shortly
+  bool Leaving_ = false;    // a tab was chosen: the shop closes shortly
+  bool OverLevel_ = false;  // opened while a level is played or paused: closing returns to it
 };

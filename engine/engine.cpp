@@ -88,6 +88,7 @@ void Engine::Frame(double dtSeconds) {
 
 void Engine::SetFocus(bool hasFocus) {
   RunState::Scope bind(*run_);
+  hasFocus_ = hasFocus;
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->NotifyFocus(hasFocus);
 }
 

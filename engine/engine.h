@@ -112,6 +112,8 @@ class Engine {
   void SetPaused(bool paused);
   void Quit();
   bool paused() const { return paused_; }
+  // Whether the app has the focus: true from the start until the host reports it lost.
+  bool hasFocus() const { return hasFocus_; }
 
  private:
   struct Posted {
@@ -135,6 +137,7 @@ class Engine {
   int64_t timeUs_ = 0, unscaledUs_ = 0, realUs_ = 0, deltaUs_ = 0;
   int64_t frameCount_ = 0;
   bool paused_ = false;
+  bool hasFocus_ = true;
 };
 
 }  // namespace engine

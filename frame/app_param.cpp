@@ -53,3 +53,7 @@ void AppParam::SetContentScale(int screenWidth, int screenHeight) {
   const float byHeight = static_cast<float>(screenHeight) / DesignHeight;
   ContentScaleFactor_() = std::max(0.01f, std::min(byWidth, byHeight));
 }
+
+int AppParam::ClampTopInset(int screenHeight, int top) {
+  return std::clamp(top, 0, std::max(0, screenHeight / 2));
+}

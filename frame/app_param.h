@@ -22,6 +22,9 @@ struct AppParam {
   static constexpr int DesignHeight = 1280;
   static float& ContentScaleFactor_();
   static void SetContentScale(int screenWidth, int screenHeight);
+  // The top inset the screen can have: a strip at its top, never negative and never more than
+  // half of `screenHeight`, so that the windows keep a height of their own.
+  static int ClampTopInset(int screenHeight, int top);
 
   static int GUIBaseWidth() { return static_cast<int>(ScreenWidth_() / ContentScaleFactor_()); }
   static int GUIBaseHeight() { return static_cast<int>(ScreenHeight_() / ContentScaleFactor_()); }

@@ -75,19 +75,26 @@ void MainScript::OnMessage(std::string_view method, std::string_view arg) {
 void MainScript::GameMain(const std::vector<int>& value) {
   int w = value[0], h = value[1];
   if (h < w) std::swap(w, h);  // the game is portrait
+  // An inset beyond the screen (or below nothing) would leave the windows no height, or a
+  // negative one: it is cut to what a screen can have.
+  const int top = AppParam::ClampTopInset(h, value[2]);
+  if (top != value[2])
+    engine::Engine::Inst().log().Error("顶部安全区不对：" + std::to_string(value[2]) + "，按" +
+                                       std::to_string(top));
   AppParam::DefultScreenWidth_() = w;
   AppParam::DefultScreenHeight_() = h;
-  AppParam::DefultTopHeight_() = value[2];
-  SetScreen({w, h, value[2]});
+  AppParam::DefultTopHeight_() = top;
+  SetScreen({w, h, top});
   MsgSender::SendNil(MsgID::OpenSplash);
 }
 
 void MainScript::SetScreen(const std::vector<int>& value) {
+  const int top = AppParam::ClampTopInset(value[1], value[2]);
   AppParam::ScreenWidth_() = value[0];
-  AppParam::ScreenHeight_() = value[1] - value[2];
+  AppParam::ScreenHeight_() = value[1] - top;
   const float scale = AppParam::ContentScaleFactor_();
   AppParam::offxy() = {AppParam::GUIBaseWidth() * 0.5f,
-                       static_cast<float>(value[2]) / scale + AppParam::GUIBaseHeight() * 0.5f};
+                       static_cast<float>(top) / scale + AppParam::GUIBaseHeight() * 0.5f};
   engine::Engine::Inst().log().Info(std::to_string(AppParam::ScreenWidth_()) + "," +
                                     std::to_string(AppParam::ScreenHeight_()));
 }

@@ -6,6 +6,7 @@
 #include "board/no_move.h"
 #include "board/six.h"
 #include "board/win.h"
+#include "frame/msg_sender.h"
 #include "level/dadad_ui.h"
 #include "level/how_to_dadad.h"
 
@@ -124,12 +125,20 @@ void DadadEventMgr::InitSubMgr() {
 IMsgResult* DadadEventMgr::Start(IMsg* msg) {
   if (!SpotWnd_) SpotWnd_ = std::make_unique<DadadMainWnd>(this);
   SpotWnd_->Open();
+  if (SpotWnd_->IsOpen() && SpotWnd_->Unreadable()) return LeaveUnreadable(msg);
   return GameCoreMgr::Start(msg);
 }
 
 IMsgResult* DadadEventMgr::Restart(IMsg* msg) {
-  if (SpotWnd_ && SpotWnd_->IsOpen()) SpotWnd_->Refresh();
+  if (SpotWnd_ && SpotWnd_->IsOpen() && !SpotWnd_->Refresh()) return LeaveUnreadable(msg);
   return GameCoreMgr::Restart(msg);
+}
+
+IMsgResult* DadadEventMgr::LeaveUnreadable(IMsg* msg) {
+  // Nothing of the level was played: no life goes, no play is counted and the progress stays as
+  // it was. The player is back on the menu, where the map offers every level reached.
+  MsgSender::SendNil(MsgID::OpenMenuWnd);
+  return Close(msg);
 }
 
 IMsgResult* DadadEventMgr::Close(IMsg* msg) {

@@ -30,6 +30,8 @@ class DadadEventMgr final : public GameCoreMgr {
   void InitSubMgr();
   // The result, continue, quit and tool windows, each created on first use and kept.
   void InitResultWnds();
+  // The game window's level cannot be read: the window closes and the menu opens.
+  IMsgResult* LeaveUnreadable(IMsg* msg);
 
   // The how-to-play window counts only while it is open and not hidden.
   bool HowToPlayShowing() const { return HowToPlay_ && HowToPlay_->Showing(); }

@@ -46,13 +46,17 @@ bool DadadMainWnd::OnShow() {
   return WndBase::OnShow();
 }
 
-void DadadMainWnd::Refresh() {
-  if (!LoadMgr::Load(DadadParams::CurLevel_()) && !LoadMgr::LvData_()) return;  // nothing to show
+bool DadadMainWnd::Refresh() {
+  // A level the reader refuses, or one that is missing, has nothing to lay out: its manager takes
+  // the player back to the menu (the load has already told them why).
+  Unreadable_ = !LoadMgr::Load(DadadParams::CurLevel_());
+  if (Unreadable_) return false;
   Hud_->MidCtrl()->Stop();  // an intro still running belongs to the level before
   DadadUI_->Refresh();
   DadadCtrl_->Refresh();
   // The goal intro plays first; when it ends, the lesson's check, then the start.
   Hud_->Start([this] { GuideCtrl_->InGuide([this](bool tutorial) { InGuide(tutorial); }); });
+  return true;
 }
 
 void DadadMainWnd::InGuide(bool tutorial) {

@@ -31,7 +31,11 @@ class DadadMainWnd final : public WndBase {
   // In the level the back key pauses it, as the pause button does.
   bool OnBackKey() override;
 
-  void Refresh();
+  // Loads the current level and starts its intro; false (and nothing laid out) when the level
+  // cannot be read.
+  bool Refresh();
+  // The last load of the window's level failed: the window has no level to play.
+  bool Unreadable() const { return Unreadable_; }
   // The answer to DadadRefreshProps: the tool bar redraws its counts and disarms the tool.
   void RefreshProps();
   // After the lesson's check: with `tutorial` the level is laid out again for its lesson overlay;
@@ -52,4 +56,5 @@ class DadadMainWnd final : public WndBase {
   std::unique_ptr<Hint> Hint_;
   const GameCoreMgr* Level_;  // not owned: the manager lives for the run
   Mode* Hud_ = nullptr;       // the board's HUD, owned by the board
+  bool Unreadable_ = false;
 };

@@ -8,12 +8,14 @@
 #include "board/lv_data.h"
 #include "board/theme_icons.h"
 #include "board/ui_box.h"
+#include "engine/engine.h"
 #include "frame/msg_sender.h"
 #include "frame/particle_effect.h"
 #include "toolkit/particle_content.h"
 #include "toolkit/tween.h"
 #include "toolkit/ui_graph.h"
 #include "ui/mtext.h"
+#include "ui/wnd_mgr.h"
 
 using namespace toolkit;
 
@@ -99,16 +101,25 @@ void Mode::OnUpdate(int tick) {
   }
   Tick_ += tick;
   if (Tick_ < 1000 || !lv || !lv->Start_ || lv->IsWin_) return;
-  // The clock holds while the shop or the free coins, or the tool offer window is open; the
-  // gathered milliseconds wait, so that the first frame after it drops a second.
-  for (MsgID open : {MsgID::OpendShop, MsgID::DadadOpend}) {
-    IMsgResult* answer = MsgSender::SendNil(open);
-    if (answer && answer->ToBool()) return;
+  // While the clock holds, the gathered second waits: the first frame after it drops a second.
+  if (!ClockRuns()) {
+    Tick_ = 1000;
+    return;
   }
   Tick_ = 0;
   if (lv->BegainTouch_ && !lv->IsStep_()) lv->CurTime_ = std::max(0, lv->CurTime_ - 1);
   lv->Fail_();
   UpdateStep();
+}
+
+bool Mode::ClockRuns() const {
+  // The level's seconds count only while the player sees the level and can play it: any window
+  // in front of the game window (the shop, the free coins, the tool offer, the lives, a reward)
+  // holds them, and so does an app in the background.
+  if (engine::Engine::Exists() && !engine::Engine::Inst().hasFocus()) return false;
+  const WndMgr* windows = WndMgr::Inst();
+  WndBase* front = windows ? windows->FrontWnd() : nullptr;
+  return !windows || (front && front->GetView() == Wnd_);
 }
 
 void Mode::UpdateScore() {

@@ -39,6 +39,9 @@ class Mode final : public BoardHud {
   int ItemNums() const { return ItemNums_; }
 
  private:
+  // Whether the seconds of the level count now: the game window is the window in front and the
+  // app has the focus.
+  bool ClockRuns() const;
   // The star marks along the bar at their thresholds.
   void PlaceStars(const LvData& lv);
   // Every star whose threshold `score` has reached is lit; those it passed since `old` light up.

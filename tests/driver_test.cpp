@@ -193,6 +193,28 @@ TEST_F(DriverTest, TheScreenReachesTheAppParameters) {
   EXPECT_EQ(app["offxy"], json::array({360, 840}));  // the inset plus half the usable height
 }
 
+// A top inset is a strip of the screen: one beyond half the height (or beyond the screen) is cut to
+// half, so that the windows keep a height of their own and nothing gets a negative size.
+TEST_F(DriverTest, ATopInsetIsCutToHalfTheScreen) {
+  struct Case {
+    const char* screen;
+    int top;
+  };
+  for (const Case& c : {Case{"720x1280x2000", 640}, Case{"720x1280x1280", 640}, Case{"720x1280x700", 640},
+                        Case{"720x1280x600", 600}}) {
+    SCOPED_TRACE(c.screen);
+    const auto a = Run(std::string("--screen ") + c.screen, "frames 1\napp\nwait 3\nui /DadadWnd 0\n");
+    const json& app = a[1];
+    EXPECT_EQ(app["default_top"], c.top);
+    EXPECT_EQ(app["screen_h"], 1280 - c.top);
+    EXPECT_EQ(app["gui_h"], 1280 - c.top);
+    EXPECT_EQ(app["offxy"], json::array({360, c.top + (1280 - c.top) / 2}));
+    const json& view = a[3]["node"];
+    EXPECT_EQ(view["y"], c.top);
+    EXPECT_EQ(view["h"], 1280 - c.top);
+  }
+}
+
 TEST_F(DriverTest, SameOptionsAndCommandsGiveTheSameBytes) {
   const std::string commands =
       "frames 10\nsend UmengLog \"a\" \"b\"\nwait 2.5\nplayed\napp\nlevel\ndrag 0 1 2\ndrag 6 7 8\nwait "

@@ -347,14 +347,15 @@ TEST_F(EconomyWindowsTest, TheShopPaysAHundredCoinsForAWatchedAdvertWhenTheCoins
   Do("tap /ShopWnd/_Menu/_Tab0");
   Do("wait 1");
   EXPECT_FALSE(Has("ShopWnd"));
-  EXPECT_EQ(menu.pages, std::vector<int>{0});
-  EXPECT_EQ(freeCoins.count, 0);  // the advert coins were taken
+  EXPECT_TRUE(menu.pages.empty());  // over a level, the levels tab is the level itself
+  EXPECT_EQ(freeCoins.count, 0);    // the advert coins were taken
   EXPECT_EQ(Do("send OpendShop")["result"]["bool"], false);
 }
 
 TEST_F(EconomyWindowsTest, LeavingTheShopWithoutItsAdvertCoinsOffersTheFreeCoinsWhenAnAdvertIsReady) {
   Wake();
   Do("ads rewarded ready");
+  Do("send DadadClose");  // the shop of the home pages, not one opened over a level
   Do("wait 1");
   Do("send OpenShop");
   Do("wait 0.5");

@@ -1,6 +1,6 @@
 // The level HUD under the driver: the goal intro and the start it leads to, the star marks, the
-// clock held by the shop and the tool offer, the messages that reach the HUD and the board, the
-// theme's background and text colours, and every HUD text in its box in every language.
+// messages that reach the HUD and the board, the theme's background and text colours, and every
+// HUD text in its box in every language.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,15 +34,6 @@ std::string ScoreLevel(const std::string& limit = "0/20", int star3 = 1000000) {
 
 const std::string kThreeColours =
     Level6("mode 2\nsize 6/4\nlimit 0/20\ncolor x 4\nstar 0/0/900\ngoal x 1/2/3\ncount x 10/10/10\n");
-
-// Answers a query message with a value the test sets.
-class Answer : public MsgHandlerBase {
- public:
-  explicit Answer(MsgID id) {
-    Listen(id, [this](IMsg*) { return MsgRstBool::Create(value); });
-  }
-  bool value = false;
-};
 
 class HudTest : public BoardTest {
  protected:
@@ -184,27 +175,6 @@ TEST_F(HudTest, TheMovesOrTimeWarnWhenTheyRunLow) {
     Do("wait 1.05");
     EXPECT_EQ(Text("_Mode/_Txt0"), c.shown);
     EXPECT_EQ(Node("_Mode")["controllers"]["_Color"], c.page);
-    session.reset();
-  }
-}
-
-// A time level's clock holds while the shop (or the free coins) or the tool offer is open; the
-// milliseconds gathered meanwhile drop a second on the first frame after it closes.
-TEST_F(HudTest, TheClockHoldsWhileTheShopOrTheToolOfferIsOpen) {
-  for (MsgID open : {MsgID::OpendShop, MsgID::DadadOpend}) {
-    SCOPED_TRACE(std::string(MsgIDName(open)));
-    Play(ScoreLevel("1/60"));
-    Do("drag 0 1 2");  // the first touch starts the clock
-    Do("wait 2.5");
-    EXPECT_EQ(Level()["cur_time"], 58);
-    Answer window(open);
-    window.value = true;
-    Do("wait 3");
-    EXPECT_EQ(Level()["cur_time"], 58);
-    window.value = false;
-    Do("frames 1");
-    EXPECT_EQ(Level()["cur_time"], 57);
-    EXPECT_EQ(Text("_Mode/_Txt0"), "00:57");
     session.reset();
   }
 }

@@ -129,7 +129,7 @@ TEST_F(MenuTest, ATabClosesTheMenuAfterAMomentAndOpensItsPage) {
   Do("tap /_MenuWnd/_Menu/_Tab1");
   Do("wait 0.1");
   EXPECT_FALSE(TryTap("/_MenuWnd/_Lv/_Play"));  // the menu takes no touch while it leaves
-  Do("wait 0.3");
+  Do("wait 0.5");                               // 0.3 s, then its exit animation
   EXPECT_EQ(Windows(), std::vector<std::string>{"ShopWnd"});
   EXPECT_EQ(shop.Count(MsgID::OpenShop), 1);
   // The level tab of the shop brings the menu back.
@@ -143,8 +143,25 @@ TEST_F(MenuTest, ATabClosesTheMenuAfterAMomentAndOpensItsPage) {
   EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
   // The coin button of the menu chooses the shop tab.
   Do("tap /_MenuWnd/_CoinBtn");
-  Do("wait 0.5");
+  Do("wait 1");
   EXPECT_EQ(shop.Count(MsgID::OpenShop), 2);
+}
+
+// The menu's view has one entry animation ("left_in") and its exit ("right_out"): it slides in from
+// the left when it opens and out to the right when it leaves.
+TEST_F(MenuTest, TheMenuSlidesInFromTheLeftAndLeavesToTheRight) {
+  Home();
+  Do("wait 1");
+  Do("send OpenMenuWnd");  // open again: its entry plays again
+  Do("frames 3");
+  EXPECT_LT(Node("/_MenuWnd")["x"].get<double>(), -100);
+  Do("wait 1");
+  EXPECT_EQ(Node("/_MenuWnd")["x"].get<double>(), 0);
+  Do("tap /_MenuWnd/_Lv/_Play");
+  Do("frames 5");
+  EXPECT_GT(Node("/_MenuWnd")["x"].get<double>(), 20);
+  Do("wait 1");
+  EXPECT_EQ(Top(), "DadadWnd");
 }
 
 TEST_F(MenuTest, ATabWhosePageDoesNotExistYetKeepsTheMenu) {

@@ -122,6 +122,16 @@ TEST_F(MgrRootTest, SetScreenTakesTheInsetOffTheHeight) {
   EXPECT_TRUE(Logged("720,1520"));
 }
 
+TEST_F(MgrRootTest, GameMainTakesNoInsetBelowNothing) {
+  Wake(Table());
+  eng().PostMessage("main", "GameMain", "720,1280,-50");
+  Frame(16);
+  EXPECT_EQ(AppParam::DefultTopHeight_(), 0);
+  EXPECT_EQ(AppParam::ScreenHeight_(), 1280);
+  EXPECT_FLOAT_EQ(AppParam::offxy().y, 640);
+  EXPECT_TRUE(Logged("顶部安全区不对：-50"));
+}
+
 TEST_F(MgrRootTest, SetScreenScalesWithTheContent) {
   eng().screenWidth = 1440;
   eng().screenHeight = 3200;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "driver_fixture.h"
+#include "frame/mgr_root.h"
 #include "frame/msg_sender.h"
+#include "frame/pool.h"
 #include "test_support.h"
 #include "toolkit/ui_image.h"
 
@@ -275,6 +278,38 @@ TEST_F(MsgBusTest, AHandlerStillChecksTheKindItReads) {
     ADD_FAILURE() << "read";
   } catch (const std::logic_error& e) {
     EXPECT_EQ(std::string(e.what()), "message TextTip is not a MsgString");
+  }
+}
+
+// The game's own handlers read their payload through the checked cast: one handed a message of
+// another kind, past the bus's check, throws instead of reading what is not there.
+class GameHandlersTest : public DriverFixture {};
+
+TEST_F(GameHandlersTest, AGameHandlerHandedTheWrongKindThrows) {
+  Start();
+  PastSplash();
+  struct Case {
+    MsgID id;
+    std::function<IMsg*(MsgID)> wrong;
+  };
+  const auto nil = [](MsgID id) -> IMsg* { return MsgNil::Create(id); };
+  const auto one = [](MsgID id) -> IMsg* { return MsgInt::Create(id, 1); };
+  const Case cases[] = {{MsgID::SwitchMenu, one},  {MsgID::DadadAddLv, nil},     {MsgID::DadadAddStar, nil},
+                        {MsgID::DadadAddPig, nil}, {MsgID::PlayLoopBeizer, one}, {MsgID::PlayBeizer, one}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(MsgIDName(c.id)));
+    int handlers = 0;
+    for (const auto* stage : {&MgrRoot::Inst()->CoreMgrs(), &MgrRoot::Inst()->GameMgrs()})
+      for (const auto& mgr : *stage) {
+        auto* set = dynamic_cast<IMsgHandler*>(mgr.get());
+        const MsgHandler* handler = set ? set->TryGetHandler(static_cast<uint16_t>(c.id)) : nullptr;
+        if (!handler) continue;
+        ++handlers;
+        IMsg* msg = c.wrong(c.id);
+        EXPECT_THROW((*handler)(msg), std::logic_error);
+        PoolMgr::Return(msg);
+      }
+    EXPECT_EQ(handlers, 1);
   }
 }
 

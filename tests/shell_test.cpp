@@ -147,6 +147,34 @@ TEST_F(ShellTest, SoundSwitchesSilenceAndPersist) {
   EXPECT_EQ(Do("played")["music"]["volume"], 0);
 }
 
+// A switch is 0 or 1. A stored value of anything else reads as on (and is stored so), never as a
+// volume; a switch message of another value is refused and changes nothing.
+TEST_F(ShellTest, ASoundSwitchIsOnlyEverOffOrOn) {
+  for (const char* stored : {"3", "-2"}) {
+    SCOPED_TRACE(stored);
+    Start({"--pref", std::string("_SoundValue=int:") + stored, "--pref",
+           std::string("_BgSoundValue=int:") + stored});
+    PastSplash();
+    EXPECT_EQ(Do("send GetSoundStatus")["result"]["int"], 1);
+    EXPECT_EQ(Do("send GetBgSoundStatus")["result"]["int"], 1);
+    EXPECT_EQ(Do("played")["music"]["volume"], 1);
+    EXPECT_EQ(Do("store get _SoundValue int")["value"], 1);
+    EXPECT_EQ(Do("store get _BgSoundValue int")["value"], 1);
+    session.reset();
+  }
+  Start();
+  PastSplash();
+  Do("send SwitchBgSoundStatus 0");
+  for (const char* message : {"SwitchSoundStatus", "SwitchBgSoundStatus"}) {
+    SCOPED_TRACE(message);
+    EXPECT_EQ(Do(std::string("send ") + message + " 3")["result"]["int"], 0);
+  }
+  EXPECT_EQ(Do("send GetSoundStatus")["result"]["int"], 1);
+  EXPECT_EQ(Do("send GetBgSoundStatus")["result"]["int"], 0);
+  EXPECT_EQ(Do("played")["music"]["volume"], 0);
+  EXPECT_EQ(Do("store get _BgSoundValue int")["value"], 0);
+}
+
 TEST_F(ShellTest, VibrationFollowsItsSwitch) {
   Start();
   PastSplash();

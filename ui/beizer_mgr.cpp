@@ -107,7 +107,7 @@ void BeizerMgr::InitMgr() {
 }
 
 IMsgResult* BeizerMgr::OnPlayLoopBeizer(IMsg* msg) {
-  auto* m = static_cast<MsgCbVec2Img*>(msg);
+  auto* m = &MsgAs<MsgCbVec2Img>(msg);
   // n + 1 icons 100 ms apart on one curve; the last one carries the callback.
   const int n = std::max(0, m->Num_);
   for (int i = 0; i <= n; ++i)
@@ -118,7 +118,7 @@ IMsgResult* BeizerMgr::OnPlayLoopBeizer(IMsg* msg) {
 }
 
 IMsgResult* BeizerMgr::OnPlayBeizer(IMsg* msg) {
-  auto* m = static_cast<MsgCbVec2Img*>(msg);
+  auto* m = &MsgAs<MsgCbVec2Img>(msg);
   // A spray: each icon with a delay and a bend of its own, drawn from the effects' stream.
   FlightCount_ = 20;
   engine::Random& random = EffectRandom();

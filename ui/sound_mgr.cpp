@@ -6,6 +6,23 @@
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
 
+namespace {
+
+// A switch is 1 (on) or 0 (off). A stored value of anything else (a damaged store) is no position
+// of the switch and reads as on, its default; it would otherwise be taken as a volume.
+int StoredSwitch(const char* key) {
+  const int v = PlayerPrefsMgr::GetInt(key, 1);
+  if (v == 0 || v == 1) return v;
+  engine::Engine::Inst().log().Error(std::string("声音开关值不对：") + key + "=" + std::to_string(v));
+  return 1;
+}
+
+bool IsSwitch(int v) {
+  return v == 0 || v == 1;
+}
+
+}  // namespace
+
 void SoundMgr::SetSoundOn(int v) {
   SoundOn_ = v;
   PlayerPrefsMgr::SetInt("_SoundValue", v);
@@ -33,8 +50,8 @@ engine::AudioSource& SoundMgr::LoopSource() {
 }
 
 void SoundMgr::InitMgr() {
-  SetSoundOn(PlayerPrefsMgr::GetInt("_SoundValue", 1));
-  SetMusicOn(PlayerPrefsMgr::GetInt("_BgSoundValue", 1));
+  SetSoundOn(StoredSwitch("_SoundValue"));
+  SetMusicOn(StoredSwitch("_BgSoundValue"));
   Listen(MsgID::PlayClipSound, [this](IMsg* m) {
     engine::Engine::Inst().audio().PlayOneShot(SoundTable::Instance().GetClip(MsgAs<MsgString>(m).Str_),
                                                static_cast<float>(SoundOn_));
@@ -44,12 +61,17 @@ void SoundMgr::InitMgr() {
     engine::Engine::Inst().audio().StopOneShot();
     return nullptr;
   });
+  // A switch takes 0 or 1 only; any other value is refused (answered 0) and changes nothing.
   Listen(MsgID::SwitchSoundStatus, [this](IMsg* m) {
-    SetSoundOn(MsgAs<MsgInt>(m).Value_);
+    const int v = MsgAs<MsgInt>(m).Value_;
+    if (!IsSwitch(v)) return MsgRstInt::Zero();
+    SetSoundOn(v);
     return MsgRstInt::One();
   });
   Listen(MsgID::SwitchBgSoundStatus, [this](IMsg* m) {
-    SetMusicOn(MsgAs<MsgInt>(m).Value_);
+    const int v = MsgAs<MsgInt>(m).Value_;
+    if (!IsSwitch(v)) return MsgRstInt::Zero();
+    SetMusicOn(v);
     MusicSource().SetVolume(static_cast<float>(MusicOn_));
     return MsgRstInt::One();
   });

@@ -15,11 +15,17 @@ using namespace toolkit;
 
 void WndTransitions::PlayIn() {
   if (!hasIn) return;
-  int present = 0;
-  for (Transition* t : InTrans_) present += t != nullptr;
-  // The index is drawn over the present entries but used as a position in the array.
-  TransIndex_ = engine::Engine::Inst().random().Range(0, present);
-  if (Transition* t = InTrans_[static_cast<size_t>(TransIndex_)]) t->Play();
+  // One of the entries the view has, drawn at random; its position picks the matching exit.
+  std::array<int, std::tuple_size_v<decltype(InTrans_)>> present{};
+  int count = 0;
+  for (size_t i = 0; i < InTrans_.size(); ++i)
+    if (InTrans_[i]) present[static_cast<size_t>(count++)] = static_cast<int>(i);
+  if (count == 0) {
+    TransIndex_ = 0;
+    return;
+  }
+  TransIndex_ = present[static_cast<size_t>(engine::Engine::Inst().random().Range(0, count))];
+  InTrans_[static_cast<size_t>(TransIndex_)]->Play();
 }
 
 void WndTransitions::PlayOut(std::function<void()> done) {
