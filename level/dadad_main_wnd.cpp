@@ -96,6 +96,7 @@ void DadadMainWnd::OnUpdate(int tick) {
 }
 
 void DadadMainWnd::Close() {
+  LoadMgr::EndPlay();  // the level's win or running out, still to come, stays unsaid
   if (Hud_) Hud_->MidCtrl()->Stop();
   if (DadadCtrl_) DadadCtrl_->Clear();
   WndBase::Close();

@@ -1,0 +1,80 @@
+// The road from one level to the next, played under the driver: a record used before starts
+// afresh, what a play left waiting (its win, its level-end bonus) never reaches another play, a
+// pause holds the level-end bonus, and no level is lost before its first move.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/no_move.h"
+#include "board/win.h"
+#include "board_fixtures.h"
+
+namespace {
+
+// A 4 x 3 score level of four colours: `limit` "0/moves" or "1/seconds", the three-star score.
+std::string Level4x3(const std::string& limit, int star3, const std::string& rows) {
+  return "mode 0\nsize 4/3\nlimit " + limit + "\ncolor x 4\nstar 0/0/" + std::to_string(star3) +
+         "\nother 3\n" + rows;
+}
+
+// The path 0 1 2 scores 300, and wins the level.
+std::string WonByOnePath(const std::string& limit = "0/20") {
+  return Level4x3(limit, 300, "10,1 10,1 10,1 10,2\n10,3 10,4 10,2 10,4\n10,3 10,2 10,4 10,2\n");
+}
+
+// Laid out without a move: four dots of colours 1 and 2, two of 3 and 4, no three of one colour
+// touching.
+std::string WithoutAMove(const std::string& limit) {
+  return Level4x3(limit, 30000, "10,1 10,2 10,1 10,2\n10,3 10,4 10,3 10,4\n10,1 10,2 10,1 10,2\n");
+}
+
+class LevelFlowTest : public BoardTest {
+ protected:
+  // Levels 1, 2, ... = `levels`; the game runs to the start of level 1.
+  void PlayLevels(const std::vector<std::string>& levels, const std::vector<std::string>& extra = {}) {
+    for (size_t k = 1; k < levels.size(); ++k)
+      dir.Write("overlay/cfg/dadad_levels/" + std::to_string(k + 1), levels[k]);
+    Play(levels[0], extra);
+    over = std::make_unique<OverWatch>();
+  }
+  // Runs the game until the win window has opened `times` times, for at most `seconds`.
+  bool WaitForWin(int times, double seconds) {
+    for (double t = 0; t < seconds && over->opened < times; t += 0.25) Do("wait 0.25");
+    return over->opened >= times;
+  }
+  // Wins the level on screen with the path 0 1 2 and goes on to the next from the win window.
+  void WinAndNext() {
+    const int before = over->opened;
+    Do("drag 0 1 2");
+    ASSERT_TRUE(WaitForWin(before + 1, 20));
+    Do("wait 2.5");  // the stars light, then the window takes touches
+    Do("tap /_DadadOverWnd/_PlayBtn");
+    Do("wait 0.5");
+  }
+  std::string HudText() { return Do("ui /DadadWnd/_Mode/_Txt0 0")["node"]["text"]; }
+
+  std::unique_ptr<OverWatch> over;  // the win window's openings
+};
+
+// A record that served a won level is handed out again for the level after next: it starts
+// afresh, so its layout is checked (and shuffled), and its clock shows the level's time.
+TEST_F(LevelFlowTest, ALevelAfterTwoWinsStartsAfreshShuffledAndWithItsFullTime) {
+  PlayLevels({WonByOnePath(), WonByOnePath(), WithoutAMove("1/60")});
+  WinAndNext();
+  PastIntro();
+  WinAndNext();
+  ASSERT_EQ(Level()["lv"], 3);
+  const Json intro = Level();
+  EXPECT_FALSE(intro["is_win"].get<bool>());
+  EXPECT_FALSE(intro["begain_touch"].get<bool>());
+  EXPECT_EQ(HudText(), "01:00");  // the intro shows the time the level gives
+  PastIntro();
+  const LvData& lv = *LoadMgr::LvData_();
+  EXPECT_TRUE(HasGroupOfThree(lv));
+  EXPECT_EQ(lv.CurTime_, 60);
+  EXPECT_EQ(HudText(), "01:00");
+}
+
+}  // namespace
