@@ -78,3 +78,27 @@ TEST_F(LevelFlowTest, ALevelAfterTwoWinsStartsAfreshShuffledAndWithItsFullTime) 
 }
 
 }  // namespace
+
+// Replayed from the pause window within the second and a half before the won level's bonus: the
+// replay is a play of its own, neither won nor ended by the win before it.
+TEST_F(LevelFlowTest, AReplayJustAfterAWinIsPlayedNotWon) {
+  PlayLevels({WonByOnePath()});
+  Do("send DadadUnlimit");  // the replay is not asked for
+  Do("drag 0 1 2");
+  Do("wait 0.3");
+  ASSERT_TRUE(LoadMgr::LvData_()->IsWin_);
+  Do("tap /DadadWnd/_Tool/_Pause");
+  Do("wait 0.5");
+  Do("tap /_PauseWnd/_Replay");
+  Do("wait 1");
+  const Json replay = Level();
+  EXPECT_FALSE(replay["is_win"].get<bool>());
+  EXPECT_EQ(replay["cur_score"], 0);
+  EXPECT_FALSE(WaitForWin(1, 10));
+  EXPECT_EQ(DadadParams::GetStar(1), 0);  // nothing recorded for the replay
+  EXPECT_TRUE(Level()["start"].get<bool>());
+  // The replay is won on its own, once.
+  WinAndNext();
+  EXPECT_EQ(over->opened, 1);
+  EXPECT_EQ(DadadParams::GetStar(1), 3);
+}
