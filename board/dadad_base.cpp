@@ -15,6 +15,7 @@
 #include "board/touch.h"
 #include "board/ui_box.h"
 #include "board/win.h"
+#include "frame/game_core_mgr.h"
 #include "toolkit/ui_root.h"
 
 using namespace toolkit;
@@ -37,6 +38,10 @@ DadadBase::~DadadBase() = default;
 
 LvData* DadadBase::LvData_() const {
   return LoadMgr::LvData_();
+}
+
+bool DadadBase::Held() const {
+  return Level_ && Level_->GetStatus() == GameCoreStatus::STOP;
 }
 
 void DadadBase::Refresh() {

@@ -3,6 +3,7 @@
 // pause holds the level-end bonus, and no level is lost before its first move.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class LevelFlowTest : public BoardTest {
  protected:
   // Levels 1, 2, ... = `levels`; the game runs to the start of level 1.
   void PlayLevels(const std::vector<std::string>& levels, const std::vector<std::string>& extra = {}) {
+    over.reset();  // the watch of a session before goes first
+    session.reset();
     for (size_t k = 1; k < levels.size(); ++k)
       dir.Write("overlay/cfg/dadad_levels/" + std::to_string(k + 1), levels[k]);
     Play(levels[0], extra);
@@ -101,4 +104,35 @@ TEST_F(LevelFlowTest, AReplayJustAfterAWinIsPlayedNotWon) {
   WinAndNext();
   EXPECT_EQ(over->opened, 1);
   EXPECT_EQ(DadadParams::GetStar(1), 3);
+}
+
+// Paused before the win is announced or in the middle of the level-end bonus, the bonus stands
+// still and the win window waits; resumed, the bonus goes on and the window shows the score it made.
+TEST_F(LevelFlowTest, APauseHoldsTheLevelEndBonusUntilTheLevelResumes) {
+  struct Case {
+    const char* name;
+    const char* before;  // the wait between the winning path and the pause
+    bool running;        // the bonus runs when the pause begins
+  };
+  for (const Case& c : {Case{"before the win is announced", "wait 0.3", false},
+                        Case{"while the moves turn into blasters", "wait 4", true}}) {
+    SCOPED_TRACE(c.name);
+    PlayLevels({WonByOnePath()});
+    DadadCenter* board = OpenBoard();
+    Do("drag 0 1 2");
+    Do(c.before);
+    ASSERT_EQ(board->Winer_->running(), c.running);
+    const int left = board->Winer_->index();
+    Do("tap /DadadWnd/_Tool/_Pause");
+    Do("wait 10");
+    EXPECT_EQ(over->opened, 0);
+    EXPECT_LE(std::abs(left - board->Winer_->index()), 1);  // a step already due as the pause began
+    Do("tap /_PauseWnd/_Continue");
+    ASSERT_TRUE(WaitForWin(1, 20));
+    Do("wait 0.1");
+    const int score = LoadMgr::LvData_()->CurScore_;
+    EXPECT_GT(score, 300);  // the blasters' clears count
+    EXPECT_EQ(Do("ui /_DadadOverWnd/_BestScore 0")["node"]["text"], std::to_string(score));
+    EXPECT_EQ(board->Winer_->index(), 11);  // 19 moves left: eight of them converted
+  }
 }
