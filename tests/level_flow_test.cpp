@@ -136,3 +136,15 @@ TEST_F(LevelFlowTest, APauseHoldsTheLevelEndBonusUntilTheLevelResumes) {
     EXPECT_EQ(board->Winer_->index(), 11);  // 19 moves left: eight of them converted
   }
 }
+
+// The goal row shows five goals; a level that asks for six colours flies those five and starts.
+TEST_F(LevelFlowTest, ALevelOfSixGoalColoursStartsAfterItsIntro) {
+  PlayLevels(
+      {"mode 2\nsize 4/3\nlimit 0/20\ncolor x 6\nstar 0/0/900\ngoal x 1/2/3/4/5/6\ncount x 3/3/3/3/3/3\n"
+       "10 10 10 10\n10 10 10 10\n10 10 10 10\n"});
+  EXPECT_EQ(LoadMgr::LvData_()->Items_.size(), 6u);
+  for (int k = 0; k < 5; ++k)
+    EXPECT_FALSE(
+        Do("ui /DadadWnd/_Mode/_Collect/_Item" + std::to_string(k) + " 0")["node"]["grayed"].get<bool>())
+        << k;
+}
