@@ -51,9 +51,9 @@ void DadadBase::Refresh() {
   if (!lv) return;
   View_.Build(*lv);
   LoadEnd();
-  // A board may be laid out without a move: the deadlock check runs a second later as after a
-  // settling, or the player would have nothing to draw and no way on.
-  if (NoMoveMgr_ && !IsGuide_()) NoMoveMgr_->Arm();
+  // A board may be laid out without a move: the deadlock check runs a second later, or the player
+  // would have nothing to draw and no way on; a layout is never lost by it.
+  if (NoMoveMgr_ && !IsGuide_()) NoMoveMgr_->ArmLayout();
 }
 
 void DadadBase::Clear() {

@@ -148,3 +148,42 @@ TEST_F(LevelFlowTest, ALevelOfSixGoalColoursStartsAfterItsIntro) {
         Do("ui /DadadWnd/_Mode/_Collect/_Item" + std::to_string(k) + " 0")["node"]["grayed"].get<bool>())
         << k;
 }
+
+// A board laid out without a move is never lost before the player's first move: its dots are
+// shuffled or take fresh colours while the intro plays, and the level starts with a move.
+TEST_F(LevelFlowTest, ALevelIsNeverLostBeforeItsFirstMove) {
+  struct Case {
+    const char* name;
+    std::string level;
+    bool move;  // the layout can be given a move
+  };
+  const Case cases[] = {
+      {"four dots of a colour, none touching", WithoutAMove("0/20"), true},
+      {"two dots of every colour",
+       "mode 0\nsize 4/3\nlimit 0/20\ncolor x 6\nstar 0/0/30000\nother 3\n"
+       "10,1 10,2 10,3 10,4\n10,5 10,6 10,1 10,2\n10,3 10,4 10,5 10,6\n",
+       true},
+      {"dots that boxes keep apart",
+       "mode 0\nsize 4/3\nlimit 0/20\ncolor x 2\nstar 0/0/30000\nother 3\n"
+       "10,1 14,0 10,1 14,0\n14,0 14,0 14,0 14,0\n10,1 14,0 10,1 14,0\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    over.reset();
+    session.reset();
+    dir.Write("overlay/cfg/dadad_levels/1", c.level);
+    ASSERT_NO_FATAL_FAILURE(Start({"--overlay", (dir.path() / "overlay").string()}));
+    FailWatch lost;
+    PastSplash();
+    PastIntro();
+    Do("wait 3");
+    EXPECT_EQ(lost.opened, 0);
+    EXPECT_EQ(HasGroupOfThree(*LoadMgr::LvData_()), c.move);
+    std::string logged;
+    const Json played = Do("played");
+    for (const Json& log : played["logs"]) logged += log[1].get<std::string>();
+    EXPECT_EQ(logged.find("关卡数据错误：第1关") != std::string::npos, !c.move);
+    session.reset();
+  }
+}
