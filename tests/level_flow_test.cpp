@@ -20,9 +20,12 @@ std::string Level4x3(const std::string& limit, int star3, const std::string& row
          "\nother 3\n" + rows;
 }
 
+// The top row's path 0 1 2 is the only one there is.
+const std::string kOnePath = "10,1 10,1 10,1 10,2\n10,3 10,4 10,2 10,4\n10,3 10,2 10,4 10,2\n";
+
 // The path 0 1 2 scores 300, and wins the level.
 std::string WonByOnePath(const std::string& limit = "0/20") {
-  return Level4x3(limit, 300, "10,1 10,1 10,1 10,2\n10,3 10,4 10,2 10,4\n10,3 10,2 10,4 10,2\n");
+  return Level4x3(limit, 300, kOnePath);
 }
 
 // Laid out without a move: four dots of colours 1 and 2, two of 3 and 4, no three of one colour
@@ -186,4 +189,20 @@ TEST_F(LevelFlowTest, ALevelIsNeverLostBeforeItsFirstMove) {
     EXPECT_EQ(logged.find("关卡数据错误：第1关") != std::string::npos, !c.move);
     session.reset();
   }
+}
+
+// Out of moves and left for the menu before the continue offer comes: the offer never comes.
+TEST_F(LevelFlowTest, ALevelLeftBeforeItsContinueOfferMakesNone) {
+  PlayLevels({Level4x3("0/1", 30000, kOnePath)});
+  Do("send DadadUnlimit");  // the way home is not asked for
+  Watch offers(MsgID::OpenDadadContinueWnd);
+  Do("drag 0 1 2");
+  for (int k = 0; k < 40 && Level()["start"].get<bool>(); ++k) Do("wait 0.1");
+  ASSERT_FALSE(Level()["start"].get<bool>());  // out of moves: the offer follows two seconds later
+  Do("tap /DadadWnd/_Tool/_Pause");
+  Do("wait 0.5");
+  Do("tap /_PauseWnd/_Menu");
+  Do("wait 5");
+  EXPECT_FALSE(OpenBoard());  // home, on the menu
+  EXPECT_EQ(offers.opened, 0);
 }
