@@ -356,6 +356,30 @@ TEST_F(RulesTest, ABoardLaidOutWithoutAMoveIsShuffledASecondLater) {
   EXPECT_FALSE(DadadParams::FALLING_());
 }
 
+// Two dots of every colour, two of them bombs: no shuffle makes a move, so the dots take fresh
+// colours; the bombs stay bombs, and nothing is lost.
+TEST_F(RulesTest, ABoardLaidOutWithTooFewDotsOfEachColourTakesFreshColoursAndKeepsItsBombs) {
+  Play(
+      "mode 5\nsize 4/3\nlimit 0/20\ncolor x 6\nstar 0/0/1000000\nboom x\nboom 2/0\n"
+      "10,1 10,2 10,3 10,4\n"
+      "10,5 10,6 10,1 10,2\n"
+      "10,3 10,4 10,5 10,6\n");
+  FailWatch lost;
+  auto bombs = [] {
+    int n = 0;
+    for (auto [i, c] : Lv().Colors_) n += c > 10000;
+    return n;
+  };
+  ASSERT_EQ(bombs(), 2);
+  board->Settle();  // the second of rest after the layout
+  EXPECT_EQ(lost.opened, 0);
+  EXPECT_TRUE(HasGroupOfThree(Lv()));
+  EXPECT_EQ(bombs(), 2);
+  EXPECT_EQ(Lv().Colors_.size(), 12u);
+  EXPECT_EQ(Lv().NoMoveCount_, 1);
+  EXPECT_FALSE(DadadParams::FALLING_());
+}
+
 TEST_F(RulesTest, APathOfFiveBreaksIceThatNeedsFive) {
   Play(IceLevelText(5));
   board->Drag({0, 1, 2, 3, 4});
