@@ -41,8 +41,9 @@ void Win::Winer() {
 
 void Win::OnUpdate(int) {
   if (Due_) Winer();
-  // A step that ran may hold another (the level paused again within it): those wait their turn.
-  for (size_t k = 0, n = Held_.size(); k < n && !Dadad_->Held(); ++k) {
+  // The steps held so far, in the order they fell due; one that a step holds in turn (the level
+  // paused again within it) waits for the next tick, and a step that clears the board ends them.
+  for (size_t k = 0, n = Held_.size(); k < n && !Held_.empty() && !Dadad_->Held(); ++k) {
     auto step = std::move(Held_.front());
     Held_.erase(Held_.begin());
     step();
