@@ -15,6 +15,7 @@
 #include "board/touch.h"
 #include "board/ui_box.h"
 #include "board/win.h"
+#include "frame/game_core_mgr.h"
 #include "toolkit/ui_root.h"
 
 using namespace toolkit;
@@ -39,6 +40,10 @@ LvData* DadadBase::LvData_() const {
   return LoadMgr::LvData_();
 }
 
+bool DadadBase::Held() const {
+  return Level_ && Level_->GetStatus() == GameCoreStatus::STOP;
+}
+
 void DadadBase::Refresh() {
   Clear();
   On_ = true;
@@ -46,9 +51,9 @@ void DadadBase::Refresh() {
   if (!lv) return;
   View_.Build(*lv);
   LoadEnd();
-  // A board may be laid out without a move: the deadlock check runs a second later as after a
-  // settling, or the player would have nothing to draw and no way on.
-  if (NoMoveMgr_ && !IsGuide_()) NoMoveMgr_->Arm();
+  // A board may be laid out without a move: the deadlock check runs a second later, or the player
+  // would have nothing to draw and no way on; a layout is never lost by it.
+  if (NoMoveMgr_ && !IsGuide_()) NoMoveMgr_->ArmLayout();
 }
 
 void DadadBase::Clear() {

@@ -7,6 +7,7 @@
 #include "board/dadad_view.h"
 
 class BoardView;
+class GameCoreMgr;
 class Boom;
 class Fall;
 class Move;
@@ -42,11 +43,16 @@ class DadadBase {
   void OnUpdate(int tick);
 
   LvData* LvData_() const;
+  // The level is paused: the board's tick stands still, and the level-end bonus waits with it.
+  bool Held() const;
   BoardView& View() const { return View_; }
   BoardCells& Cells() { return BoardCells_; }
   const BoardCells& Cells() const { return BoardCells_; }
 
   bool On_ = false;
+  // The manager of the level played on this board, or null (a board without a level flow never
+  // pauses). Not owned: the manager lives for the run.
+  const GameCoreMgr* Level_ = nullptr;
 
   std::unique_ptr<Boom> BoomMgr_;
   std::unique_ptr<Fall> FallMgr_;

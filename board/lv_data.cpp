@@ -12,15 +12,22 @@
 #include "frame/time_mgr.h"
 
 void LvData::Reset() {
-  X_ = Y_ = Min_ = Max_ = MaxColor_ = Star1_ = Star2_ = Star3_ = 0;
-  Other_ = BoomCount_ = CurScore_ = CurStep_ = CurTime_ = 0;
-  Start_ = false;
-  Boxs_.clear();
-  Colors_.clear();
-  Items_.clear();
-  Laves_.clear();
+  // What the last level still had waiting (its win, its running out) does not reach the next.
+  for (const auto& timer : {WinTimer_, FailTimer_})
+    if (timer) timer->Stop();
+  // Every value starts afresh; the cell tables keep their arrays (refilling them costs nothing)
+  // and the collected counts the nodes of their pool.
+  CellMap<int> boxs = std::move(Boxs_), colors = std::move(Colors_);
+  boxs.clear();
+  colors.clear();
+  static_cast<LvState&>(*this) = LvState{};
+  Boxs_ = std::move(boxs);
+  Colors_ = std::move(colors);
   Connects_.clear();
-  Booms_.clear();
+}
+
+bool LvData::Playing(int playId) const {
+  return LoadMgr::LoadId_() == playId && LoadMgr::LvData_() == this;
 }
 
 bool LvData::SetValue(int lv, LevelError& error) {
@@ -353,17 +360,23 @@ bool LvData::Win_() {
   if (!won) return false;
   IsWin_ = true;
   DadadParams::SetFail(Lv_, false);
-  // DadadWin follows 1.5 s later; the record keeps its timer for the next win.
+  // DadadWin follows 1.5 s later, for this play only: a restart, the next level or the way home
+  // meanwhile leave nothing to announce.
+  WinPlayId_ = LoadMgr::LoadId_();
   if (WinTimer_)
     TimeMgr::Relink(WinTimer_, 1500, 1);
   else
-    WinTimer_ = TimeMgr::AddInterTimer([](int, float) { MsgSender::SendNil(MsgID::DadadWin); }, 1500, 1);
+    WinTimer_ = TimeMgr::AddInterTimer(
+        [this](int, float) {
+          if (Playing(WinPlayId_)) MsgSender::SendNil(MsgID::DadadWin);
+        },
+        1500, 1);
   return true;
 }
 
 void LvData::FailCheck() {
-  const int loadId = FailLoadId_;
-  if (LoadMgr::LoadId_() != loadId || LoadMgr::LvData_() != this) return;  // another level by now
+  const int loadId = FailPlayId_;
+  if (!Playing(loadId)) return;  // another level or another play by now
   if (IsWin_) return;
   if (IsStep_() ? CurStep_ > 0 : CurTime_ > 0) {
     Start_ = true;  // moves or seconds were bought meanwhile
@@ -372,7 +385,7 @@ void LvData::FailCheck() {
   DadadParams::SetFail(Lv_, true);
   MsgSender::PlayClipSound("通用-失败");
   MsgSender::SendCb(MsgID::OpenDadadContinueWnd, [this, loadId](bool yes) {
-    if (LoadMgr::LoadId_() != loadId) return;
+    if (!Playing(loadId)) return;
     if (!yes) {
       MsgSender::SendNil(MsgID::OpenDadadFailWnd);
       return;
@@ -392,7 +405,7 @@ bool LvData::Fail_() {
   const bool usedUp = UsedUp_();
   if (!IsWin_ && usedUp && !DadadParams::FALLING_() && Start_) {
     Start_ = false;
-    FailLoadId_ = LoadMgr::LoadId_();
+    FailPlayId_ = LoadMgr::LoadId_();
     // The record keeps its timer for the next time the level runs out.
     if (FailTimer_)
       TimeMgr::Relink(FailTimer_, 2000, 1);

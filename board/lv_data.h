@@ -12,14 +12,9 @@
 #include "board/level_text.h"
 #include "frame/pool.h"
 
-// The level being played: its description from the level text, the live cell table (what lies in
-// each cell and the colour of the dot there), what has been collected, the score, the moves or
-// seconds left, and the win and fail tests. The board's objects mirror this table; the table is
-// the truth. A cell is `row * X_ + col`; an index outside the board has type NONE and colour 0.
-class LvData final : public IPoolable {
- public:
-  void Reset() override;
-
+// The values of a level record, all of which start afresh when the record is handed out again:
+// a field added here is reset with the others.
+struct LvState {
   DADAD_STATUS Mode_ = DADAD_STATUS::SCORE;
   int Lv_ = 0;
   int X_ = 0, Y_ = 0;
@@ -32,11 +27,6 @@ class LvData final : public IPoolable {
   CellMap<int> Colors_;       // cell -> colour code, cells that hold a dot or piece
   std::map<int, int> Items_;  // goal key -> amount required
   std::map<int, int> Laves_;  // goal key -> pieces still to be spawned
-  // goal key -> amount collected. Its nodes come from a pool of the record's own that keeps them
-  // when the record is cleared, so counting what a level collects allocates nothing once earlier
-  // levels have grown the pool.
-  std::pmr::unsynchronized_pool_resource ConnectsNodes_;
-  std::pmr::map<int, int> Connects_{&ConnectsNodes_};
   std::map<int, int> Booms_;  // cells that got a bomb when the level was loaded
   int BoomCount_ = 0;         // bombs still to be spawned by refills
   std::vector<int> ItemKeys_;
@@ -47,6 +37,26 @@ class LvData final : public IPoolable {
   bool IsWin_ = false;
   int NoMoveCount_ = 0;
   bool BegainTouch_ = false;
+
+  bool operator==(const LvState&) const = default;
+};
+
+// The level being played: its description from the level text, the live cell table (what lies in
+// each cell and the colour of the dot there), what has been collected, the score, the moves or
+// seconds left, and the win and fail tests. The board's objects mirror this table; the table is
+// the truth. A cell is `row * X_ + col`; an index outside the board has type NONE and colour 0.
+//
+// The record is pooled: Reset gives it a fresh state (every value of LvState), empties what it has
+// collected and stops its timers, so a record handed out again knows nothing of its last level.
+class LvData final : public IPoolable, public LvState {
+ public:
+  void Reset() override;
+
+  // goal key -> amount collected. Its nodes come from a pool of the record's own that keeps them
+  // when the record is cleared, so counting what a level collects allocates nothing once earlier
+  // levels have grown the pool.
+  std::pmr::unsynchronized_pool_resource ConnectsNodes_;
+  std::pmr::map<int, int> Connects_{&ConnectsNodes_};
 
   // Reads level `lv` ("cfg/dadad_levels/<lv>"; above 5000 a level drawn from 1000..4999). On a
   // failure the record is left empty and the error says where.
@@ -91,9 +101,13 @@ class LvData final : public IPoolable {
 
  private:
   void FailCheck();  // 2 s after running out: still out, bought more, or won meanwhile
+  // Whether the play that `playId` names is still the one under way on this record.
+  bool Playing(int playId) const;
+  // The record keeps its timers from one use to the next; a reset stops them.
   std::shared_ptr<class Timer> WinTimer_;
   std::shared_ptr<class Timer> FailTimer_;
-  int FailLoadId_ = 0;
+  int WinPlayId_ = 0;   // the play whose win the win timer announces
+  int FailPlayId_ = 0;  // the play that ran out
   bool AddCollects(const std::vector<int>& kinds, const std::vector<int>& counts, bool pairForm,
                    LevelError& error, int line);
   void SetCloud();
@@ -108,6 +122,9 @@ class LoadMgr {
   // Loads level `lv` as the current one. A level that cannot be read leaves the previous level
   // current, logs an error naming the level and the line, shows a text tip and answers false.
   static bool Load(int lv);
-  // Counts loads, so that a delayed answer can tell whether its level is still current.
+  // Counts the plays: every load (a restart loads the level again) and every end of a play (the
+  // game window closes), so that a delayed step of a level can tell whether its play goes on.
   static int& LoadId_();
+  // The play under way ends (the level is left): what it still had waiting is dropped.
+  static void EndPlay() { ++LoadId_(); }
 };

@@ -1,6 +1,8 @@
 #include "board/no_move.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "board/board_view.h"
 #include "board/dadad_base.h"
@@ -23,26 +25,70 @@ void NoMove::OnUpdate(int tick) {
   if (Tick_ < 1000 || DadadParams::FALLING_()) return;
   Update_ = false;
   Tick_ = 0;
-  NoMoveC();
+  if (std::exchange(Layout_, false))
+    LayoutCheck();
+  else
+    NoMoveC();
+}
+
+bool NoMove::ThreeOfAColour() {
+  CoCo_.clear();
+  for (auto [i, stored] : Dadad_->LvData_()->Colors_) {
+    const int c = PlainColor(i);
+    if (c >= 1 && c <= 6) ++CoCo_[c];
+  }
+  bool enough = false;
+  for (const auto& [c, n] : CoCo_) enough |= n >= 3;
+  return enough;
 }
 
 void NoMove::NoMoveC() {
   const LvData* lv = Dadad_->LvData_();
   // A won level has no more moves to make: no shuffle, and certainly no fail window.
   if (!lv || lv->IsWin_) return;
-  CoCo_.clear();
-  for (auto [i, stored] : lv->Colors_) {
-    const int c = PlainColor(i);
-    if (c >= 1 && c <= 6) ++CoCo_[c];
-  }
-  bool enough = false;
-  for (const auto& [c, n] : CoCo_) enough |= n >= 3;
-  if (!enough) {
+  if (!ThreeOfAColour()) {
     MsgSender::SendNil(MsgID::OpenDadadFailWnd);  // no colour can make a move any more
     return;
   }
   LoopIndex_ = LastShuffles_ = 0;
   RandomColor();
+}
+
+void NoMove::LayoutCheck() {
+  LvData* lv = Dadad_->LvData_();
+  if (!lv || lv->IsWin_) return;
+  LoopIndex_ = LastShuffles_ = 0;
+  if (!FindGroup(true)) {
+    // No three of its dots touch, whatever their colours: the level text gives no move. The
+    // player has not moved yet, so the level is not lost for it; a tool may still open the board.
+    engine::Engine::Inst().log().Error("关卡数据错误：第" + std::to_string(lv->Lv_) +
+                                       "关：no three of its dots touch, whatever their colours");
+    return;
+  }
+  if (ThreeOfAColour()) {
+    RandomColor();
+    return;
+  }
+  // Too few dots of every colour for a move: the dots take fresh colours, shown as a shuffle.
+  Recolour();
+  ++lv->NoMoveCount_;
+  Tween();
+}
+
+void NoMove::Recolour() {
+  LvData* lv = Dadad_->LvData_();
+  BoardCells& cells = Dadad_->Cells();
+  engine::Random& random = engine::Engine::Inst().random();
+  const int colours = std::clamp(lv->MaxColor_, 1, 6);
+  auto bombOf = [lv](int i) { return lv->Colors_.at(i) > 10000 ? 10000 : 0; };
+  for (int i = 0; i < lv->XY_(); ++i) {
+    const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
+    if (c >= 1 && c <= 6) cells.Recolor(i, random.Range(1, colours + 1) + bombOf(i));
+  }
+  if (FindGroup(false) || !FindGroup(true)) return;
+  // The first three touching dots the search met (each touches one met before it) take the
+  // first's colour.
+  for (size_t k = 1; k < 3; ++k) cells.Recolor(Arr_[k], PlainColor(Arr_[0]) + bombOf(Arr_[k]));
 }
 
 void NoMove::RandomColor() {
@@ -66,7 +112,7 @@ void NoMove::RandomColor() {
         return;
       }
     }
-    if (LoopIndex_ == 0 && !CanEverMove()) {
+    if (LoopIndex_ == 0 && !FindGroup(true)) {
       // Obstacles keep the dots apart: no shuffle can ever make a move.
       MsgSender::SendNil(MsgID::OpenDadadFailWnd);
       return;
@@ -90,13 +136,13 @@ void NoMove::RandomColor() {
   }
 }
 
-bool NoMove::CanEverMove() {
+bool NoMove::FindGroup(bool anyColour) {
   const LvData* lv = Dadad_->LvData_();
   Mark_.clear();
   for (int i = 0; i < lv->XY_(); ++i) {
     const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
     if (c < 1 || c > 6 || Mark_.count(i)) continue;
-    Loop(i, 0, true);
+    Loop(i, anyColour ? 0 : c, true);
     if (Arr_.size() >= 3) return true;
   }
   return false;
@@ -111,15 +157,9 @@ void NoMove::MakeMove() {
     if (n > most) colour = c, most = n;
   // Three touching dots: the first three a search of a large enough cluster meets (each one
   // touches one met before it).
-  Mark_.clear();
-  int trio[3] = {-1, -1, -1};
-  for (int i = 0; i < lv->XY_() && trio[0] < 0; ++i) {
-    const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
-    if (c < 1 || c > 6 || Mark_.count(i)) continue;
-    Loop(i, 0, true);
-    if (Arr_.size() >= 3) std::copy(Arr_.begin(), Arr_.begin() + 3, trio);
-  }
-  if (trio[0] < 0) return;
+  if (!FindGroup(true)) return;
+  int trio[3];
+  std::copy(Arr_.begin(), Arr_.begin() + 3, trio);
   BoardCells& cells = Dadad_->Cells();
   for (int t : trio) {
     const int own = PlainColor(t);

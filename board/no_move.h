@@ -12,7 +12,9 @@ class DadadCenter;
 // The deadlock check, one second after every settling of a level still being played: a board on
 // which no three dots of one colour touch is shuffled until a move exists, and the dots show their
 // new colours; when no colour has three dots left, or no shuffle can ever join three (obstacles
-// keep the dots apart), the level is lost at once. Its group search also feeds the hint.
+// keep the dots apart), the level is lost at once. A board just laid out is never lost: before the
+// player's first move, dots whose colours cannot make a move take fresh ones. Its group search
+// also feeds the hint.
 class NoMove {
  public:
   explicit NoMove(DadadBase* dadad) : Dadad_(dadad) {}
@@ -21,12 +23,23 @@ class NoMove {
   // touch (the board can have a move, or it would not have been shuffled).
   static constexpr int MaxShuffles = 200;
 
+  // After a settling.
   void Arm() {
     Update_ = true;
     Tick_ = 0;
+    Layout_ = false;
+  }
+  // After the board was laid out.
+  void ArmLayout() {
+    Arm();
+    Layout_ = true;
   }
   void OnUpdate(int tick);
+  // The check after a settling.
   void NoMoveC();
+  // The check of a board just laid out: shuffled when it has no move, given fresh colours when its
+  // colours cannot make one; never lost.
+  void LayoutCheck();
   // A random group of three or more for the hint, or empty.
   const std::vector<int>& GetList();
   bool armed() const { return Update_; }
@@ -40,8 +53,14 @@ class NoMove {
   void Loop(int cell, int colour, bool first);
   void Tween();
   int PlainColor(int cell) const;
-  // Whether some three dots that a shuffle recolours touch one another: else no shuffle helps.
-  bool CanEverMove();
+  // Whether some three dots touch one another: of one colour, or (`anyColour`) of any, that a
+  // shuffle recolours (else no shuffle helps). The group found is left in Arr_.
+  bool FindGroup(bool anyColour);
+  // Some colour has three dots or more (CoCo_ counts them).
+  bool ThreeOfAColour();
+  // Every dot takes a colour drawn afresh (a bomb keeps its bomb); when chance joins no three, the
+  // first three touching dots take one colour. Needs three dots that touch.
+  void Recolour();
   // Three touching dots take the colour most dots have, by swapping colours with other dots.
   void MakeMove();
 
@@ -50,6 +69,7 @@ class NoMove {
   CellMap<bool> Mark_;
   CellMap<int> CoCo_;
   bool Update_ = false;
+  bool Layout_ = false;  // armed by a layout, not by a settling
   int Tick_ = 0;
   int LoopIndex_ = 0;
   int LastShuffles_ = 0;

@@ -15,12 +15,18 @@
 void Win::Clear() {
   Steps_.Forget();
   Data_.clear();
+  Held_.clear();
   Waiting_ = -1;
-  Running_ = false;
+  Running_ = Due_ = false;
 }
 
 void Win::Winer() {
   if (!Dadad_->On_ || Running_) return;
+  if (Dadad_->Held()) {
+    Due_ = true;  // the banner and the fireworks wait for the pause to end
+    return;
+  }
+  Due_ = false;
   Running_ = true;
   Dadad_->View().Sound("通用-胜利欢呼");
   Dadad_->View().VictoryPlayed();
@@ -34,6 +40,14 @@ void Win::Winer() {
 }
 
 void Win::OnUpdate(int) {
+  if (Due_) Winer();
+  // The steps held so far, in the order they fell due; one that a step holds in turn (the level
+  // paused again within it) waits for the next tick, and a step that clears the board ends them.
+  for (size_t k = 0, n = Held_.size(); k < n && !Held_.empty() && !Dadad_->Held(); ++k) {
+    auto step = std::move(Held_.front());
+    Held_.erase(Held_.begin());
+    step();
+  }
   if (Waiting_ < 0 || DadadParams::FALLING_()) return;
   const int c = Waiting_;
   Waiting_ = -1;
@@ -56,9 +70,9 @@ void Win::Convert(int c) {
     const int aim = cells.AimBlast(target, 0);
     const engine::Vec2 from = Dadad_->ModeMgr_ ? Dadad_->ModeMgr_->StarsPos() : engine::Vec2{};
     Dadad_->View().SparkFlown(from, Dadad_->View().DotPos(target), false,
-                              Steps_.Guard([this, aim] { Dadad_->Cells().LandBlast(aim); }));
+                              Steps_.Guard(Unheld([this, aim] { Dadad_->Cells().LandBlast(aim); })));
   }
-  Steps_.After(0.5f, [this, c] { Convert(c - 1); });
+  Steps_.After(0.5f, Unheld([this, c] { Convert(c - 1); }));
 }
 
 void Win::Blasters() {
@@ -82,7 +96,7 @@ void Win::Fire(int k) {
     const int code = Data_[j];
     Data_.erase(Data_.begin() + static_cast<long>(j));
     FireOne(code);
-    Steps_.After(0.5f, [this, k] { Fire(k - 1); });
+    Steps_.After(0.5f, Unheld([this, k] { Fire(k - 1); }));
     return;
   }
   // The volley: every blaster left at once.
@@ -91,12 +105,12 @@ void Win::Fire(int k) {
   for (int code : Volley_) FireOne(code);
   Volley_.clear();
   Dadad_->View().Sound("dots_闪电");
-  Steps_.After(0.5f, [this] {
-    Dadad_->FallMgr_->BoomEnd([this] {
-      Running_ = false;
-      MsgSender::SendNil(MsgID::OpenDadadOverWnd);
-    });
-  });
+  Steps_.After(0.5f, Unheld([this] { Dadad_->FallMgr_->BoomEnd(Steps_.Guard(Unheld([this] { Over(); }))); }));
+}
+
+void Win::Over() {
+  Running_ = false;
+  MsgSender::SendNil(MsgID::OpenDadadOverWnd);
 }
 
 void Win::FireOne(int code) {

@@ -1,24 +1,29 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "board/board_steps.h"
+#include "board/dadad_base.h"
 
 // The level-end bonus. After a win the banner shows; then each move left (at most 8, always 3 on
 // a timed level) turns a random plain dot into a blaster, 0.5 s apart; the blasters go off one by
-// one and then all together; the board settles and the result window opens.
+// one and then all together; the board settles and the result window opens. While the level is
+// paused the bonus stands still: a step that falls due waits for the board's next tick, which
+// comes when the level runs again.
 class Win {
  public:
   explicit Win(DadadBase* dadad) : Dadad_(dadad), Steps_(dadad) {}
 
   // The answer to DadadWin: starts the bonus.
   void Winer();
-  // The frame: the conversion waits for the board to rest once the banner has gone.
+  // The frame: the steps held by a pause run, and the conversion waits for the board to rest once
+  // the banner has gone.
   void OnUpdate(int tick);
   // The board is cleared: the bonus stops where it is.
   void Clear();
 
-  bool running() const { return Running_; }
+  bool running() const { return Running_ || Due_; }
   // The banner has gone and the conversion waits for the board to rest.
   bool waiting() const { return Waiting_ >= 0; }
   // Moves left as the HUD counts them down.
@@ -29,6 +34,17 @@ class Win {
   void Blasters();
   void Fire(int k);
   void FireOne(int code);
+  void Over();
+  // `step`, run at once while the level runs and at the next tick when it is paused.
+  template <class Step>
+  auto Unheld(Step step) {
+    return [this, step] {
+      if (Dadad_->Held())
+        Held_.emplace_back(step);
+      else
+        step();
+    };
+  }
 
   DadadBase* Dadad_;
   int Index_ = 0;
@@ -36,5 +52,7 @@ class Win {
   std::vector<int> Volley_;  // the blasters firing at once (kept for its capacity)
   int Waiting_ = -1;         // conversions to make once the board rests; -1: none waits
   bool Running_ = false;
+  bool Due_ = false;                         // DadadWin came during a pause: the bonus starts on resume
+  std::vector<std::function<void()>> Held_;  // the steps that fell due during a pause
   BoardSteps Steps_;
 };

@@ -17,6 +17,7 @@ DadadMainWnd::~DadadMainWnd() = default;
 
 bool DadadMainWnd::OnOpen() {
   DadadCtrl_ = std::make_unique<DadadCenter>(View_.get());
+  DadadCtrl_->Level_ = Level_;  // a paused level holds its board
   DadadUI_ = std::make_unique<DadadUI>(View_.get(), DadadCtrl_.get());
   auto hud = std::make_unique<Mode>(DadadCtrl_.get(), View_.get());
   Hud_ = hud.get();
@@ -100,6 +101,7 @@ void DadadMainWnd::OnUpdate(int tick) {
 }
 
 void DadadMainWnd::Close() {
+  LoadMgr::EndPlay();  // the level's win or running out, still to come, stays unsaid
   if (Hud_) Hud_->MidCtrl()->Stop();
   if (DadadCtrl_) DadadCtrl_->Clear();
   WndBase::Close();

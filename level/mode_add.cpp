@@ -34,6 +34,11 @@ bool KeyedGoals(const LvData& lv) {
   return lv.Mode_ == DADAD_STATUS::FALL || lv.Mode_ == DADAD_STATUS::COLLECT;
 }
 
+// The goal items the intro flies: one per keyed goal the row shows (at most five), else one.
+int Flights(const LvData* lv, const std::vector<int>& keys) {
+  return lv && KeyedGoals(*lv) ? std::clamp(static_cast<int>(keys.size()), 1, 5) : 1;
+}
+
 }  // namespace
 
 ModeAdd::ModeAdd(UiComponent* target) : Target_(target) {
@@ -157,9 +162,9 @@ void ModeAdd2::Play(Mode* hud, std::function<void()> callback) {
   if (TranA_) TranA_->Play();
   const LvData* lv = LoadMgr::LvData_();
   // Keyed goals fly one after the other, half a second apart; the others as one item.
-  const int flights = lv && KeyedGoals(*lv) ? std::min(static_cast<int>(Keys_.size()), 5) : 1;
+  const int flights = Flights(lv, Keys_);
   std::weak_ptr<int> run = Run_;
-  for (int k = 0; k < std::max(flights, 1); ++k)
+  for (int k = 0; k < flights; ++k)
     TweenManager::DelayedCall(1.5f + 0.5f * static_cast<float>(k))
         .SetTarget(this)
         .OnComplete([this, run, k, hud] {
@@ -196,8 +201,8 @@ void ModeAdd2::SetVisible(int index, Mode* hud) {
 }
 
 void ModeAdd2::Cbv(int index) {
-  const LvData* lv = LoadMgr::LvData_();
-  if (lv && KeyedGoals(*lv) && index != static_cast<int>(Keys_.size()) - 1) return;
+  // The intro ends with the last flight that flies (a sixth goal has no item of its own).
+  if (index != Flights(LoadMgr::LvData_(), Keys_) - 1) return;
   std::weak_ptr<int> run = Run_;
   auto done = [this, run] {
     if (run.expired()) return;

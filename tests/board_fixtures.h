@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/dadad_base.h"
 #include "board/dadad_params.h"
@@ -21,6 +23,33 @@ inline DadadCenter* OpenBoard() {
   for (const auto& m : MgrRoot::Inst()->GameMgrs())
     if (auto* level = dynamic_cast<DadadEventMgr*>(m.get())) return level->SpotWnd()->board();
   return nullptr;
+}
+
+// True when some three dots of one colour touch (any of the eight directions).
+inline bool HasGroupOfThree(const LvData& lv) {
+  for (int i = 0; i < lv.XY_(); ++i) {
+    int c = 0;
+    lv.GetData(i, c);
+    if (c < 1 || c > 6) continue;
+    std::vector<int> stack{i}, seen{i};
+    while (!stack.empty()) {
+      const int k = stack.back();
+      stack.pop_back();
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const int col = k % lv.X_ + dc, row = k / lv.X_ + dr;
+          if (col < 0 || row < 0 || col >= lv.X_ || row >= lv.Y_) continue;
+          const int n = row * lv.X_ + col;
+          int nc = 0;
+          lv.GetData(n, nc);
+          if (nc != c || std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+          seen.push_back(n);
+          stack.push_back(n);
+        }
+    }
+    if (seen.size() >= 3) return true;
+  }
+  return false;
 }
 
 // The whole game under the driver on a level of the test's own.

@@ -128,33 +128,6 @@ TEST_F(BoardTest, ClosingTheLevelWhileDotsFallLeavesNothingBehind) {
 
 namespace {
 
-// True when some three dots of one colour touch (any of the eight directions).
-bool HasGroupOfThree(const LvData& lv) {
-  for (int i = 0; i < lv.XY_(); ++i) {
-    int c = 0;
-    lv.GetData(i, c);
-    if (c < 1 || c > 6) continue;
-    std::vector<int> stack{i}, seen{i};
-    while (!stack.empty()) {
-      const int k = stack.back();
-      stack.pop_back();
-      for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) {
-          const int col = k % lv.X_ + dc, row = k / lv.X_ + dr;
-          if (col < 0 || row < 0 || col >= lv.X_ || row >= lv.Y_) continue;
-          const int n = row * lv.X_ + col;
-          int nc = 0;
-          lv.GetData(n, nc);
-          if (nc != c || std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
-          seen.push_back(n);
-          stack.push_back(n);
-        }
-    }
-    if (seen.size() >= 3) return true;
-  }
-  return false;
-}
-
 TEST_F(BoardTest, TheCheckFollowsEverySettlingAfterASecondOfRest) {
   Play(Grid(kRows));
   DadadCenter* board = OpenBoard();
@@ -380,6 +353,30 @@ TEST_F(RulesTest, ABoardLaidOutWithoutAMoveIsShuffledASecondLater) {
   board->Settle();  // the second of rest after the layout
   EXPECT_TRUE(HasGroupOfThree(lv));
   EXPECT_EQ(lv.NoMoveCount_, 1);
+  EXPECT_FALSE(DadadParams::FALLING_());
+}
+
+// Two dots of every colour, two of them bombs: no shuffle makes a move, so the dots take fresh
+// colours; the bombs stay bombs, and nothing is lost.
+TEST_F(RulesTest, ABoardLaidOutWithTooFewDotsOfEachColourTakesFreshColoursAndKeepsItsBombs) {
+  Play(
+      "mode 5\nsize 4/3\nlimit 0/20\ncolor x 6\nstar 0/0/1000000\nboom x\nboom 2/0\n"
+      "10,1 10,2 10,3 10,4\n"
+      "10,5 10,6 10,1 10,2\n"
+      "10,3 10,4 10,5 10,6\n");
+  FailWatch lost;
+  auto bombs = [] {
+    int n = 0;
+    for (auto [i, c] : Lv().Colors_) n += c > 10000;
+    return n;
+  };
+  ASSERT_EQ(bombs(), 2);
+  board->Settle();  // the second of rest after the layout
+  EXPECT_EQ(lost.opened, 0);
+  EXPECT_TRUE(HasGroupOfThree(Lv()));
+  EXPECT_EQ(bombs(), 2);
+  EXPECT_EQ(Lv().Colors_.size(), 12u);
+  EXPECT_EQ(Lv().NoMoveCount_, 1);
   EXPECT_FALSE(DadadParams::FALLING_());
 }
 

@@ -281,6 +281,47 @@ TEST_F(LoadMgrTest, ABrokenLevelKeepsThePlayerWhereTheyWere) {
   EXPECT_TRUE(Logged("第77关"));
 }
 
+// A record goes back to the pool won, touched, shuffled and with its win still to be announced;
+// handed out again it knows nothing of that level, and the win is never announced.
+TEST_F(LoadMgrTest, ARecordHandedOutAgainStartsAfreshAndItsWinStaysUnsaid) {
+  WriteAsset("cfg/dadad_levels/1.txt", Header(2, 2, 1, 4, 300, "1/60") + "goal x 1\ncount x 1\n10,1 10,2\n");
+  class Wins : public MsgHandlerBase {
+   public:
+    Wins() {
+      Listen(MsgID::DadadWin, [this](IMsg*) -> IMsgResult* {
+        ++sent;
+        return nullptr;
+      });
+    }
+    int sent = 0;
+  } wins;
+  ASSERT_TRUE(LoadMgr::Load(1));
+  LvData* won = LoadMgr::LvData_();
+  won->Start();
+  won->StartTouch();
+  won->NoMoveCount_ = 2;
+  won->CollectItem(1, 1);
+  ASSERT_TRUE(won->IsWin_);
+  ASSERT_TRUE(LoadMgr::Load(1));  // a restart within the second and a half
+  ASSERT_TRUE(LoadMgr::Load(1));  // and another: the won record is handed out again
+  EXPECT_EQ(LoadMgr::LvData_(), won);
+  for (int i = 0; i < 150; ++i) Frame(16);
+  EXPECT_EQ(wins.sent, 0);
+  EXPECT_FALSE(won->IsWin_);
+  EXPECT_FALSE(won->BegainTouch_);
+  EXPECT_EQ(won->NoMoveCount_, 0);
+  EXPECT_TRUE(won->Connects_.empty());
+  PoolMgr::Return(won);
+  LoadMgr::LvData_() = nullptr;
+  EXPECT_TRUE(static_cast<const LvState&>(*won) == LvState{});  // every value of the record
+  // The same win left alone is announced once, a second and a half later.
+  ASSERT_TRUE(LoadMgr::Load(1));
+  LoadMgr::LvData_()->Start();
+  LoadMgr::LvData_()->CollectItem(1, 1);
+  for (int i = 0; i < 150; ++i) Frame(16);
+  EXPECT_EQ(wins.sent, 1);
+}
+
 TEST_F(LoadMgrTest, AFallingLevelPlacesItsPiecesByItsOwnCellsWhateverWasPlayedBefore) {
   // A column of five cells, then a falling level of one row: every cell of it is at the bottom,
   // where a piece is never placed. Read against the column, cell 0 would have cells below it.
