@@ -34,16 +34,17 @@ import time
 ANSWER_TIMEOUT_S = 20
 STRANDED_S = 60
 # Values that a kill must never lose: what the game held just before it is what the store holds.
-KEPT_INT_KEYS = [
-    "QlCoin",
-    "_DADAD_MAX_LEVEL",
-    "_ChuiziCount",
-    "_BoomCount",
-    "_LightCount",
-    "_AddStepCount",
-    "_AddTimeCount",
-    "_HeartCount",
-]
+# Each with the value the game gives it when the store has none.
+KEPT_INT_KEYS = {
+    "QlCoin": 100,
+    "_DADAD_MAX_LEVEL": 1,
+    "_ChuiziCount": 10,
+    "_BoomCount": 10,
+    "_LightCount": 10,
+    "_AddStepCount": 10,
+    "_AddTimeCount": 10,
+    "_HeartCount": 5,
+}
 KEPT_STR_KEYS = ["DADAD_LEVELS_STAR"]
 # Buttons a player presses more readily on each window; anything else touchable is pressed now
 # and then too.
@@ -61,10 +62,10 @@ class DriverError(Exception):
 
 
 class Driver:
-    def __init__(self, binary, args):
-        self.proc = subprocess.Popen(
-            [binary] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL
-        )
+    def __init__(self, binary, args, errors):
+        self.errors = errors
+        with open(errors, "wb") as err:
+            self.proc = subprocess.Popen([binary] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err)
         self.buffer = b""
         self.log = []
 
@@ -80,7 +81,11 @@ class Driver:
                 raise DriverError("no answer to %r within %d s" % (command, ANSWER_TIMEOUT_S))
             chunk = os.read(fd, 1 << 20)
             if not chunk:
-                raise DriverError("the driver ended at %r" % command)
+                with open(self.errors, errors="replace") as err:
+                    last = err.read().splitlines()[-5:]
+                raise DriverError(
+                    "the driver ended at %r (status %s): %s" % (command, self.proc.wait(), " / ".join(last))
+                )
             self.buffer += chunk
         line, self.buffer = self.buffer.split(b"\n", 1)
         reply = json.loads(line)
@@ -153,8 +158,8 @@ class Player:
         args = ["--store", self.store, "--seed", str(seed), "--consent", "non-personalized"]
         for lv in range(1, 7):
             args += ["--pref", "DADAD_GUIDE%d=int:1" % lv]
-        self.args = args
-        self.driver = Driver(binary, args)
+        self.args = args  # the store first: a start after quitting passes only the store
+        self.driver = Driver(binary, args, os.path.join(self.folder.name, "driver.log"))
         self.wins = 0
         self.kills = 0
         self.steps = 0
@@ -181,7 +186,7 @@ class Player:
         return shown[-1] if shown else None
 
     def stored(self):
-        values = {k: self.do("store get %s int -1" % k)["value"] for k in KEPT_INT_KEYS}
+        values = {k: self.do("store get %s int %d" % (k, d))["value"] for k, d in KEPT_INT_KEYS.items()}
         values.update({k: self.do("store get %s str" % k)["value"] for k in KEPT_STR_KEYS})
         return values
 
@@ -195,6 +200,25 @@ class Player:
         for key in before:
             if before[key] != after[key]:
                 self.problem("after a kill %s reads %r, the game held %r" % (key, after[key], before[key]))
+        self.do("wait 3")
+
+    def quit_and_start_again(self, quit_button):
+        """The player ends the app from the exit window and starts it again on the same store."""
+        before = self.stored()
+        self.do("tap " + quit_button)
+        self.driver.proc.stdin.close()
+        if self.driver.proc.wait(timeout=ANSWER_TIMEOUT_S) != 0:
+            self.problem("the game did not end cleanly from the exit window")
+        log = self.driver.log
+        self.driver = Driver(self.binary, self.args[:2] + ["--consent", "non-personalized"], self.driver.errors)
+        self.driver.log = log + ["# the game ended from the exit window and was started again"]
+        self.kills += 1
+        self.last_window = self.won_level = None
+        self.do("frames 1")
+        after = self.stored()
+        for key in before:
+            if before[key] != after[key]:
+                self.problem("after quitting %s reads %r, the game held %r" % (key, after[key], before[key]))
         self.do("wait 3")
 
     def check_progress(self):
@@ -260,6 +284,9 @@ class Player:
             return False
         preferred = [b for b in buttons if b.rsplit("/", 1)[-1] in liked]
         choice = self.rng.choice(preferred if preferred and self.rng.random() < 0.8 else buttons)
+        if window == "_ExitWnd" and choice.endswith("/OKBtn"):
+            self.quit_and_start_again(choice)
+            return True
         tapped = self.do("tap " + choice, must=False).get("ok", False)
         if tapped and self.rng.random() < 0.08:
             self.kill()  # right after a tap, maybe one that pays or rewards
@@ -268,14 +295,14 @@ class Player:
     def on_window(self, window, opened):
         level = self.do("level")
         if window == "_DadadOverWnd" and opened:
-            if not level.get("is_win") or level.get("lv") != self.won_level:
+            if not level.get("is_win") or self.won_level not in (None, level.get("lv")):
                 self.problem(
                     "the win window opened over level %s (won: %s), the level won was %s"
                     % (level.get("lv"), level.get("is_win"), self.won_level)
                 )
-            elif self.won_level is not None:
+            else:
                 self.wins += 1
-                self.report("won level %d (%d of %d)" % (self.won_level, self.wins, self.levels))
+                self.report("won level %d (%d of %d)" % (level["lv"], self.wins, self.levels))
                 self.won_level = None
                 self.check_won_level_unlocked(level["lv"])
         if window in ("_ContinueWnd", "_DadadFailWnd") and opened and level.get("is_win"):
