@@ -145,6 +145,7 @@ TEST_F(ResultWindowsTest, TheFirstContinueOfAMovesLevelIsFreeAndAddsFiveMoves) {
   EXPECT_EQ(Stored("DADAD_STEP", 0), 1);
   EXPECT_TRUE(Node("/_ContinueWnd/_ContinueBtn")["visible"].get<bool>());
   EXPECT_FALSE(Node("/_ContinueWnd/_LookAdsBtn")["visible"].get<bool>());
+  EXPECT_EQ(Node("/_ContinueWnd/_ContinueBtn")["text"], "Free");
   EXPECT_EQ(Page("/_ContinueWnd"), "moves");
   EXPECT_EQ(Node("/_ContinueWnd/_DescLab")["text"], "Watch an ad for 5 more moves!");
   Do("wait 0.5");
@@ -163,6 +164,7 @@ TEST_F(ResultWindowsTest, AfterTheFreeContinueTheOfferNeedsAnAdvertAndClosesByIt
   ASSERT_TRUE(WaitFor("_ContinueWnd", 6));
   EXPECT_FALSE(Node("/_ContinueWnd/_ContinueBtn")["visible"].get<bool>());
   EXPECT_TRUE(Node("/_ContinueWnd/_LookAdsBtn")["visible"].get<bool>());
+  EXPECT_EQ(Node("/_ContinueWnd/_LookAdsBtn")["text"], "Ad");  // an advert, labelled as one
   Do("wait 9");
   EXPECT_TRUE(Has("_ContinueWnd"));
   EXPECT_LT(Node("/_ContinueWnd/_Bar")["value"].get<double>(), 1500);
