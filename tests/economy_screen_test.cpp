@@ -99,6 +99,11 @@ TEST_F(EconomyScreenTest, EveryTextOfTheseWindowsFitsItsBoxInEveryLanguage) {
       Do("wait 0.5");
       Check("PropsWnd", key + " tool " + std::to_string(type));
     }
+    // The lives window during unlimited lives says how long they last.
+    MsgSender::SendNil(MsgID::DadadUnlimit);
+    Do("wait 1.1");
+    Check("_HeartWnd", key + " unlimited");
+    Do("store set _UnlimitTime int 0");
   }
 }
 
