@@ -88,6 +88,10 @@ TEST_F(ResultWindowsTest, AWinShowsStarsAndBestScoreFillsTheChestsAndNextPlaysTh
   for (const char* s : {"_Star1", "_Star2", "_Star3"})
     EXPECT_EQ(Page(std::string("/_DadadOverWnd/") + s), "lit") << s;
   EXPECT_NEAR(Node("/_DadadOverWnd/_Score")["value"].get<double>(), score, 0.5);
+  // This play's score is shown as a number once the bar has counted up to it.
+  const Json shown = Node("/_DadadOverWnd/_Score/title");
+  EXPECT_TRUE(shown["shown"].get<bool>());
+  EXPECT_EQ(shown["text"], std::to_string(score));
 
   ASSERT_TRUE(Tap("/_DadadOverWnd/_PlayBtn"));
   Do("wait 2");
