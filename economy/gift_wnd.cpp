@@ -47,13 +47,13 @@ void GiftWnd::Init(std::string_view title, std::string_view desc, int page) {
   if (StatusCtrl_) StatusCtrl_->SetSelectedIndex(page);
 }
 
-void GiftWnd::InitChest(std::string_view title, std::string_view format, int left, int page) {
+void GiftWnd::InitChest(std::string_view title, int left, const std::string& leftText, int page) {
   if (left <= 0) {
     Init(title, "观看视频，双倍领取！", page);
     return;
   }
   Init(title, "", page);
-  if (DescLab_) DescLab_->SetText(LangText::Format(format, left));
+  if (DescLab_) DescLab_->SetText(leftText);
 }
 
 void GiftWnd::InitUI() {
@@ -125,8 +125,8 @@ bool LvReward::Can_() const {
 }
 
 void LvReward::InitUI() {
-  const int missing = Full - AskInt(MsgID::DadadGetLv);
-  InitChest("等级宝箱！", "打开还需胜利关卡：{0}", (missing + PointsPerWin - 1) / PointsPerWin, 0);
+  const int wins = (Full - AskInt(MsgID::DadadGetLv) + PointsPerWin - 1) / PointsPerWin;
+  InitChest("等级宝箱！", wins, LangText::Format("打开还需胜利关卡：{0}", wins), 0);
 }
 
 void LvReward::Claim() {
@@ -138,7 +138,8 @@ bool StarReward::Can_() const {
 }
 
 void StarReward::InitUI() {
-  InitChest("星星礼包！", "打开还需星星：{0}", Full - AskInt(MsgID::DadadGetStar), 1);
+  const int stars = Full - AskInt(MsgID::DadadGetStar);
+  InitChest("星星礼包！", stars, LangText::Format("打开还需星星：{0}", stars), 1);
 }
 
 void StarReward::Claim() {

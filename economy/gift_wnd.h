@@ -30,9 +30,9 @@ class GiftWnd : public RewardWnd {
 
  protected:
   void Init(std::string_view title, std::string_view desc, int page);
-  // A chest not yet full says what is left to do: `format` with the number left; a full one
+  // A chest not yet full says what is left to do (`leftText`, while `left` is above 0); a full one
   // offers its doubled claim.
-  void InitChest(std::string_view title, std::string_view format, int left, int page);
+  void InitChest(std::string_view title, int left, const std::string& leftText, int page);
   void OnLookAds();
 
   toolkit::UiButton* ClaimBtn_ = nullptr;
