@@ -258,7 +258,7 @@ void WndBase::RefreshHeart(int mode) {
   IMsgResult* wait = MsgSender::SendNil(MsgID::GetHeartTime);
   const int seconds = wait ? wait->ToInt() : 0;
   UnlimitImg_->SetVisible(false);
-  auto clock = [](int s) {
+  auto minutesSeconds = [](int s) {
     s = std::max(s, 0);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
@@ -267,12 +267,12 @@ void WndBase::RefreshHeart(int mode) {
   if (count > 5) {
     // Unlimited lives: the mark in the heart, and beside it the time the period has left.
     IMsgResult* left = MsgSender::SendNil(MsgID::GetUnlimitTime);
-    HeartBtn_->SetText(clock(left ? left->ToInt() : 0));
+    HeartBtn_->SetText(minutesSeconds(left ? left->ToInt() : 0));
     HeartCountText_->SetText("");
     UnlimitImg_->SetVisible(true);
     return;
   }
   HeartCountText_->SetText(std::to_string(count));
-  HeartBtn_->SetText(count == 5 ? std::string("5/5") : clock(seconds));
+  HeartBtn_->SetText(count == 5 ? std::string("5/5") : minutesSeconds(seconds));
   if (mode == 2) HeartTrans_->Play();
 }
