@@ -87,11 +87,15 @@ void DadadHeartWnd::OnUpdate(int tick) {
 
 void DadadHeartWnd::RefreshDesc() {
   if (!DescLab_) return;
-  if (Ask(MsgID::GetHeart) == HeartMgr::MaxLifeNum_)
+  // One sentence with the clock inside it, worded by each language: when the next life comes, or
+  // how long the unlimited lives last.
+  const int hearts = Ask(MsgID::GetHeart);
+  if (hearts == HeartMgr::MaxLifeNum_)
     DescLab_->SetText("");
+  else if (hearts > HeartMgr::MaxLifeNum_)
+    MTextFormat(DescLab_, "无限体力剩余{0}", DadadUtil::FormatTime(Ask(MsgID::GetUnlimitTime)));
   else
-    MTextFormat(DescLab_, "{0}你可以领取{1}个奖励{2}", DadadUtil::FormatTime(Ask(MsgID::GetHeartTime)), "1",
-                "");
+    MTextFormat(DescLab_, "下一点体力：{0}", DadadUtil::FormatTime(Ask(MsgID::GetHeartTime)));
 }
 
 bool DadadHeartWnd::OnClose() {

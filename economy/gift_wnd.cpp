@@ -47,6 +47,15 @@ void GiftWnd::Init(std::string_view title, std::string_view desc, int page) {
   if (StatusCtrl_) StatusCtrl_->SetSelectedIndex(page);
 }
 
+void GiftWnd::InitChest(std::string_view title, int left, const std::string& leftText, int page) {
+  if (left <= 0) {
+    Init(title, "观看视频，双倍领取！", page);
+    return;
+  }
+  Init(title, "", page);
+  if (DescLab_) DescLab_->SetText(leftText);
+}
+
 void GiftWnd::InitUI() {
   Init("在线礼包！", "观看视频，三倍领取！", 1);
 }
@@ -112,11 +121,12 @@ bool GiftWnd::OnClose() {
 }
 
 bool LvReward::Can_() const {
-  return AskInt(MsgID::DadadGetLv) >= 100;
+  return AskInt(MsgID::DadadGetLv) >= Full;
 }
 
 void LvReward::InitUI() {
-  Init("等级宝箱！", "观看视频，双倍领取！", 0);
+  const int wins = (Full - AskInt(MsgID::DadadGetLv) + PointsPerWin - 1) / PointsPerWin;
+  InitChest("等级宝箱！", wins, LangText::Format("打开还需胜利关卡：{0}", wins), 0);
 }
 
 void LvReward::Claim() {
@@ -124,11 +134,12 @@ void LvReward::Claim() {
 }
 
 bool StarReward::Can_() const {
-  return AskInt(MsgID::DadadGetStar) >= 100;
+  return AskInt(MsgID::DadadGetStar) >= Full;
 }
 
 void StarReward::InitUI() {
-  Init("星星礼包！", "观看视频，双倍领取！", 1);
+  const int stars = Full - AskInt(MsgID::DadadGetStar);
+  InitChest("星星礼包！", stars, LangText::Format("打开还需星星：{0}", stars), 1);
 }
 
 void StarReward::Claim() {

@@ -30,6 +30,9 @@ class GiftWnd : public RewardWnd {
 
  protected:
   void Init(std::string_view title, std::string_view desc, int page);
+  // A chest not yet full says what is left to do (`leftText`, while `left` is above 0); a full one
+  // offers its doubled claim.
+  void InitChest(std::string_view title, int left, const std::string& leftText, int page);
   void OnLookAds();
 
   toolkit::UiButton* ClaimBtn_ = nullptr;
@@ -46,6 +49,8 @@ class GiftWnd : public RewardWnd {
 // The level chest: full at 100 points, five a won level.
 class LvReward final : public GiftWnd {
  public:
+  static constexpr int Full = 100;
+  static constexpr int PointsPerWin = 5;  // what the win window adds
   int X_() const override { return 2; }
   int Coins_() const override { return 100; }
   bool Can_() const override;
@@ -57,6 +62,7 @@ class LvReward final : public GiftWnd {
 // The star chest: full at 100 stars won.
 class StarReward final : public GiftWnd {
  public:
+  static constexpr int Full = 100;
   int X_() const override { return 2; }
   int Coins_() const override { return 100; }
   bool Can_() const override;

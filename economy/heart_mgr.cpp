@@ -107,6 +107,11 @@ void HeartMgr::InitMgr() {
     return MsgRstInt::Create(
         ClampToInt(static_cast<int64_t>(static_cast<double>(LastTime_()) - TimeUtil::GetSeconds())));
   });
+  // Seconds left of the unlimited period, cut toward zero; 0 when none runs.
+  Listen(MsgID::GetUnlimitTime, [](IMsg*) {
+    const double left = static_cast<double>(UnlimitTime_()) - TimeUtil::GetSeconds();
+    return MsgRstInt::Create(left > 0 ? ClampToInt(static_cast<int64_t>(left)) : 0);
+  });
   Listen(MsgID::DadadUnlimit, [](IMsg*) -> IMsgResult* {
     UnlimitTime_(Now() + UnlimitSeconds);  // a running period is replaced, not extended
     return nullptr;

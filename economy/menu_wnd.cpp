@@ -125,7 +125,12 @@ void MenuWnd::OnLevel(EventContext& e) {
   MsgSender::PlayClipSound("通用-点击（界面）");
   if (Leaving_ || !e.sender) return;
   const int* level = std::any_cast<int>(&e.sender->data);
-  if (!level || *level > Progress_.max) return;  // locked
+  if (!level) return;
+  if (*level > Progress_.max) {
+    // A locked level stays locked and says which level opens it.
+    MsgSender::SendStr2(MsgID::TextTip, "完成第{0}关即可解锁", std::to_string(*level - 1));
+    return;
+  }
   DadadParams::CurLevel_(*level);
   Progress_.cur = *level;
   // Without a life the lives window opens and the menu stays.

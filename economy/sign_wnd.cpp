@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/dadad_params.h"
+#include "economy/heart_mgr.h"
 #include "engine/engine.h"
 #include "frame/lang_text.h"
 #include "frame/msg_sender.h"
@@ -185,7 +186,8 @@ void SignWnd::DrawToday() {
   SetEnabled(ClaimBtn_, state.canClaim && !Claiming_);
   // Thirty minutes of unlimited lives cannot be doubled: that day has no advert claim.
   if (LookAdsBtn_)
-    SetEnabled(LookAdsBtn_, state.canClaim && !Claiming_ && DayIndex_ != 2 && MsgSender::HasVideo());
+    SetEnabled(LookAdsBtn_,
+               state.canClaim && !Claiming_ && DayIndex_ != UnlimitDay_ && MsgSender::HasVideo());
 }
 
 void SignWnd::DrawItems(bool) {
@@ -195,9 +197,14 @@ void SignWnd::DrawItems(bool) {
     if (UiObject* day = item->GetChild("_DayLabel"))
       day->SetText(static_cast<int>(i) == DayIndex_ ? LangText::Localize("今日")
                                                     : LangText::Format("第{0}天", static_cast<int>(i) + 1));
-    if (UiObject* num = item->GetChild("_ItemNumLabel")) num->SetText("x" + std::to_string(r.count));
+    const bool unlimit = static_cast<int>(i) == UnlimitDay_;
+    if (UiObject* num = item->GetChild("_ItemNumLabel"))
+      num->SetText(unlimit ? LangText::Format("{0}分钟", HeartMgr::UnlimitSeconds / 60)
+                           : "x" + std::to_string(r.count));
     if (UiObject* icon = item->GetChild("_Icon"))
-      icon->SetIcon(r.coins > 0 ? std::string("ui://UtilsPkg/_Coin") : "ui://Dadad/" + std::string(r.icon));
+      icon->SetIcon(r.coins > 0 ? std::string("ui://UtilsPkg/_Coin")
+                    : unlimit   ? std::string("ui://Dadad/heart_unlimit")
+                                : "ui://Dadad/" + std::string(r.icon));
     if (UiObject* num2 = item->GetChild("_ItemNumLabel2")) num2->SetText("x" + std::to_string(r.count2));
     const int at = static_cast<int>(i);
     const int select = at <= DayIndex_ ? 1 : 0;
@@ -242,7 +249,7 @@ void SignWnd::OnClaim(int times) {
       Close();
     });
   }
-  if (DayIndex_ == 2) {
+  if (DayIndex_ == UnlimitDay_) {
     IconFlight(start, r.icon, 1, [this] {
       UnblockInput();
       MsgSender::SendNil(MsgID::DadadUnlimit);

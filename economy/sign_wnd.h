@@ -58,6 +58,9 @@ class SignWnd final : public RewardWnd {
                                                   {0, "_Zhadan1", 2, 0},
                                                   {300, "", 300, 0},
                                                   {500, "_Light1", 500, 2}}};
+  // The day of thirty minutes of unlimited lives: its item shows the unlimited heart and the
+  // minutes it gives, and it has no advert claim (an unlimited period cannot be doubled).
+  static constexpr int UnlimitDay_ = 2;
 
   SignWnd();
   ~SignWnd() override;

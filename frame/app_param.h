@@ -10,11 +10,17 @@
 struct AppParam {
   static int& DefultScreenWidth_();
   static int& DefultScreenHeight_();
-  static int& DefultTopHeight_();          // the top inset (notch)
-  static int& ScreenWidth_();              // usable width
-  static int& ScreenHeight_();             // usable height: height minus the top inset
-  static engine::Vec2& offxy();            // where every full-screen window is placed
-  static constexpr int CoinTopLayer_ = 8;  // sorting layer of flying coins above the UI
+  static int& DefultTopHeight_();  // the top inset (notch)
+  static int& ScreenWidth_();      // usable width
+  static int& ScreenHeight_();     // usable height: height minus the top inset
+  static engine::Vec2& offxy();    // where every full-screen window is placed
+  // The drawing layers of the UI root's children, lowest first (a higher layer is drawn above and
+  // touched before a lower one, whatever order they were added in): the windows and the effects
+  // played over them (added later, so above the windows), then the reward flights, then the
+  // adverts and the consent question, which cover whatever the game plays, then the text tip.
+  static constexpr int CoinTopLayer_ = 8;  // flying coins and items, above the windows' effects
+  static constexpr int AdsTopLayer_ = 16;  // adverts and the consent question, above every effect
+  static constexpr int TipTopLayer_ = 24;  // the text tip, readable over an advert too
   static std::string& PrivacyURL_();
 
   // The UI content scale: the 720 x 1280 design size matched on width or height of the screen.

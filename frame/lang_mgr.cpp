@@ -16,19 +16,20 @@ std::string& LangMgr::Lge_() {
 }
 
 const std::vector<LangMgr::Language>& LangMgr::Languages() {
+  // Each language is listed under its own name, as its speakers write it.
   static const std::vector<Language> languages = {
       {"English", "English", "en"},
       {"ChineseSimplified", "简体中文", "zh-CHS"},
       {"ChineseTraditional", "繁體中文", "zh-TW"},
-      {"Russian", "русский", "ru"},
-      {"French", "Le français", "fr"},
-      {"Spanish", "Espanol", "es"},
+      {"Russian", "Русский", "ru"},
+      {"French", "Français", "fr"},
+      {"Spanish", "Español", "es"},
       {"Japanese", "日本語", "ja"},
-      {"Arabic", "عربي", "ar"},
+      {"Arabic", "العربية", "ar"},
       {"Korean", "한국어", "ko"},
       {"Portuguese", "Português", "pt"},
-      {"German", "Deutsche", "de"},
-      {"Indonesian", "bahasa Indonesia", "id"},
+      {"German", "Deutsch", "de"},
+      {"Indonesian", "Bahasa Indonesia", "id"},
       {"Vietnamese", "Tiếng Việt", "vi"},
   };
   return languages;

@@ -179,7 +179,8 @@ constexpr bool Holds(MsgKind kinds, MsgKind kind) {
   X(SaveMoreGame, 348, MsgNil)                     \
   X(UpdateMatrixGame, 349, MsgInt)                 \
   X(OnYoutube, 350, MsgNil)                        \
-  X(RefashMainMoreGame, 351, MsgNil)
+  X(RefashMainMoreGame, 351, MsgNil)               \
+  X(GetUnlimitTime, 352, MsgNil)
 
 enum class MsgID : uint16_t {
 #define PELMORA_MSG_ENUM(name, number, kinds) name = number,

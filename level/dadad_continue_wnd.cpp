@@ -27,7 +27,8 @@ bool DadadContinueWnd::OnOpen() {
   if (!Ctrl_) throw std::logic_error("the continue window has no controller _Status");
   DescLab_ = View_->RequireChild("_DescLab");
   Bar_ = View_->RequireChildAs<UiProgressBar>("_Bar");
-  SetMText(LookAdsBtn_, "免费[大]");
+  // The paid offer is an advert and says so, as the advert tag does; the free one is free.
+  SetMText(LookAdsBtn_, "广告");
   SetMText(ContinueBtn_, "免费[大]");
 
   const LvData* lv = LoadMgr::LvData_();

@@ -241,6 +241,8 @@ void BlendColourRow(toolkit::Color c, uint8_t* to, int n, uint32_t fade) {
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -342,6 +344,16 @@ void SdlCanvas::DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vert
     out[i].position = {v.pos.x, v.pos.y};
     out[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
     out[i].tex_coord = {v.uv.x, v.uv.y};
+  }
+  // SDL's software renderer draws an upright quad as a rectangle copy whose corner and size are
+  // each cut to whole pixels, so two quads meeting between pixels (the slices of a nine-sliced
+  // panel as it scales) leave a column or row unpainted between them. Each edge goes to its
+  // nearest whole pixel instead: an edge two quads share lands on the same pixel for both. (A
+  // graphics driver draws the triangles themselves, which meet without a gap.)
+  if (software_ && toolkit::IsUprightQuad(vertices, vertexCount, indices, indexCount)) {
+    for (int i = 0; i < 4; ++i)
+      out[i].position = {std::floor(out[i].position.x + 0.5f), std::floor(out[i].position.y + 0.5f)};
+    if (out[0].position.x == out[2].position.x || out[0].position.y == out[2].position.y) return;
   }
   // The software renderer sets aside memory for the whole bounding box of a textured triangle, and
   // its fixed-point edges overflow far off the target: triangles reaching further than one target

@@ -58,7 +58,8 @@ class SdlCanvas final : public toolkit::Canvas {
   };
   void Forget(std::unordered_map<uint64_t, Cached>::iterator& it);
   SDL_Renderer* renderer_;
-  SDL_Surface* target_;  // the software renderer's surface, or null
+  SDL_Surface* target_;    // the software renderer's surface, or null
+  bool software_ = false;  // SDL's software renderer, which draws an upright quad as a rectangle copy
   std::unordered_map<uint64_t, Cached> textures_;
   std::vector<toolkit::Rect> clips_;
   std::vector<uint8_t> scratch_;  // vertices in SDL's layout

@@ -269,6 +269,46 @@ TEST_F(AdsDriverTest, TheConsentQuestionIsAskedOnceAndRemembered) {
   EXPECT_GT(Do("ads")["loaded"]["rewarded"].get<int>(), 0);
 }
 
+// The adverts and the consent question cover whatever the game plays over its windows: the goal
+// intro's collecting icons and the reward flights stay below them, only the text tip above.
+TEST_F(AdsDriverTest, AdvertsAndTheConsentQuestionStandAboveEveryEffect) {
+  Start({"--consent", "ask"});
+  PastSplash();
+  Bind();
+  // Every child of the root drawn after the advert layer: only the tip may be.
+  auto above = [] {
+    std::vector<std::string> names;
+    const toolkit::UiRoot& root = *toolkit::UiRoot::Inst();
+    bool past = false;
+    for (const auto& child : root.children()) {
+      if (past && child->name != "TipText") names.push_back(child->name);
+      past = past || child.get() == AdsLayer();
+    }
+    return names;
+  };
+  bool effectsSeen = false;
+  for (int frame = 0; frame < 200 && !effectsSeen; ++frame) {
+    Do("frames 1");
+    effectsSeen = toolkit::UiRoot::Inst()->numChildren() > 3;
+  }
+  ASSERT_TRUE(effectsSeen) << "the goal intro played no effect over the level";
+  ASSERT_TRUE(Do("ui /Ads/ConsentDlg 0")["node"]["shown"].get<bool>());
+  EXPECT_EQ(above(), std::vector<std::string>{});
+  Do("tap /Ads/ConsentDlg/_NonPersonalized");
+  Do("wait 3");
+
+  // A reward flight under way when a rewarded advert opens flies behind it.
+  Bind();
+  MsgSender::PlayLoopBeizer({100, 100}, {600, 1200}, nullptr, nullptr, 1.6f, "", 8, 150);
+  Request(MsgID::ShowVideo);
+  Do("frames 5");
+  ASSERT_EQ(Do("ads")["showing"], "rewarded");
+  EXPECT_EQ(above(), std::vector<std::string>{});
+  Bind();
+  MsgSender::SendStr(MsgID::TextTip, "广告没有准备好,请保证网络通畅");
+  EXPECT_EQ(toolkit::UiRoot::Inst()->children().back()->name, "TipText");
+}
+
 TEST_F(AdsDriverTest, BannersFollowTheTopWindowAndATapOpensTheAppsStorePage) {
   Start();
   PastSplash();

@@ -85,7 +85,9 @@ TEST_F(EconomyScreenTest, EveryTextOfTheseWindowsFitsItsBoxInEveryLanguage) {
     const std::string key(lang.key);
     SCOPED_TRACE(key);
     Play(level, {"--lang", key, "--pref", "QlCoin=int:9999999", "--pref", "_HeartCount=int:4", "--pref",
-                 "_TimeHeart=int:1767269000"});
+                 "_TimeHeart=int:1767269000",
+                 // the free continues are used: the offers show their advert buttons
+                 "--pref", "DADAD_STEP=int:1", "--pref", "DADAD_TIME=int:1"});
     LoadMgr::LvData_()->CurScore_ = 99999999;
     for (const Opening& o : openings) {
       o.open();
@@ -97,6 +99,11 @@ TEST_F(EconomyScreenTest, EveryTextOfTheseWindowsFitsItsBoxInEveryLanguage) {
       Do("wait 0.5");
       Check("PropsWnd", key + " tool " + std::to_string(type));
     }
+    // The lives window during unlimited lives says how long they last.
+    MsgSender::SendNil(MsgID::DadadUnlimit);
+    Do("wait 1.1");
+    Check("_HeartWnd", key + " unlimited");
+    Do("store set _UnlimitTime int 0");
   }
 }
 

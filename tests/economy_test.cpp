@@ -175,7 +175,8 @@ TEST_F(EconomyTest, UnlimitedLivesAnswer9999CostNothingAndLastThirtyMinutesFromT
   Do("wait 1200");  // 20 of the 30 minutes
   EXPECT_EQ(Send("GetHeart"), 9999);
   const Json button = Do("ui /DadadWnd/_HeartBtn")["node"];
-  EXPECT_EQ(button["text"], "");
+  EXPECT_EQ(Send("GetUnlimitTime"), 599);  // ten minutes left, cut to the second
+  EXPECT_EQ(button["text"], "09:59");
   for (const Json& c : button["children"])
     if (c["name"] == "_Unlimit") EXPECT_TRUE(c["visible"].get<bool>());
   Send("DadadUnlimit");  // replaced, not extended: exactly 30 minutes from now
@@ -260,7 +261,7 @@ TEST_F(EconomyWindowsTest, FiveLivesForCoinsFlyToTheHeartButtonAndCountWhenTheyL
   Do("send OpenDadadHeart");
   Do("wait 0.5");
   const std::string desc = Node("/_HeartWnd/_DescLab")["text"];
-  EXPECT_EQ(desc.substr(0, 3), "04:") << desc;  // the wait for the next life
+  EXPECT_EQ(desc.rfind("Next life in 04:", 0), 0u) << desc;  // the wait for the next life
   EXPECT_EQ(Node("/_HeartWnd/_Buy")["text"], "900");
   Do("tap /_HeartWnd/_Buy");
   EXPECT_EQ(Send("GetCoin"), 100);
@@ -301,6 +302,39 @@ TEST_F(EconomyWindowsTest, AdvertsGiveOneLifeOrThirtyMinutesOfUnlimitedLives) {
     Do("wait 3");
     EXPECT_EQ(Send("GetHeart"), c.lives);
     EXPECT_FALSE(Has("_HeartWnd"));
+  }
+}
+
+// The lives window says in one sentence of the player's language when the next life comes, or
+// how long the unlimited lives last; with five lives it says nothing.
+TEST_F(EconomyWindowsTest, TheLivesWindowTellsWhenTheNextLifeComesInOneSentence) {
+  struct Case {
+    const char* name;
+    const char* lang;
+    bool unlimited;
+    std::vector<std::string> prefs;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {"one life waiting", "English", false, OneLifeWaiting(), "Next life in 04:"},
+      {"in German", "German", false, OneLifeWaiting(), "Nächstes Leben in 04:"},
+      {"in Japanese", "Japanese", false, OneLifeWaiting(), "次のライフまで 04:"},
+      {"five lives", "English", false, {"--pref", "_HeartCount=int:5"}, ""},
+      {"unlimited lives", "English", true, OneLifeWaiting(), "Unlimited lives for 29:5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> options = c.prefs;
+    options.insert(options.end(), {"--lang", c.lang});
+    Wake(options);
+    if (c.unlimited) Send("DadadUnlimit");
+    Do("send OpenDadadHeart");
+    Do("wait 1.5");
+    const std::string desc = Node("/_HeartWnd/_DescLab")["text"];
+    if (*c.starts)
+      EXPECT_EQ(desc.rfind(c.starts, 0), 0u) << desc;
+    else
+      EXPECT_EQ(desc, "");
   }
 }
 

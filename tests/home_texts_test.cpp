@@ -48,6 +48,21 @@ TEST_F(HomeTextsTest, EveryHomeTextFitsItsBoxInEveryLanguage) {
     CheckShownTexts("the sign-in");
     Shut("SignWnd");
     CheckShownTexts("the menu");
+    Do("tap /_MenuWnd/_Lv/_List/[0]/_Btn4");  // level 5000, locked: its tip
+    Do("frames 10");
+    CheckShownTexts("the tip of a locked level");
+    Do("wait 3");
+    // Chests that are not full say what is left to do.
+    Do("store set _Lv int 35");
+    Do("store set _Star int 7");
+    for (const char* open : {"OpenLvReward", "OpenStarReward"}) {
+      Do(std::string("send ") + open);
+      Do("wait 1.5");
+      CheckShownTexts(std::string(open) + " not full");
+      Shut(Top());
+    }
+    Do("store set _Lv int 100");
+    Do("store set _Star int 100");
     for (const char* open :
          {"OpenLvReward", "OpenStarReward", "OpenOnlineGift", "OpenPigWnd", "OpenFreeCoins"}) {
       Do(std::string("send ") + open);

@@ -95,6 +95,31 @@ TEST_F(LangTest, FormatFillsNumberedPlaceholders) {
             "b-a-{2}-{x}");
 }
 
+// The language list names every language as its own speakers write it.
+TEST(LanguageNamesTest, EachLanguageIsNamedInItself) {
+  const std::vector<std::pair<std::string_view, std::string_view>> expected = {
+      {"English", "English"},
+      {"ChineseSimplified", "简体中文"},
+      {"ChineseTraditional", "繁體中文"},
+      {"Russian", "Русский"},
+      {"French", "Français"},
+      {"Spanish", "Español"},
+      {"Japanese", "日本語"},
+      {"Arabic", "العربية"},
+      {"Korean", "한국어"},
+      {"Portuguese", "Português"},
+      {"German", "Deutsch"},
+      {"Indonesian", "Bahasa Indonesia"},
+      {"Vietnamese", "Tiếng Việt"},
+  };
+  ASSERT_EQ(LangMgr::Languages().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    EXPECT_EQ(LangMgr::Languages()[i].key, expected[i].first);
+    EXPECT_EQ(LangMgr::LgeNames()[i], expected[i].second);
+  }
+}
+
 TEST(LocaleFileTest, ParsesKeysTrimmedAndTextsAsTheyStand) {
   const auto entries = LangText::ParseFile("a=b=c\r\n a =x \nno equals here\na=second\n=empty key\n");
   EXPECT_EQ(entries.at("a"), "b");

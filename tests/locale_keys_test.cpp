@@ -16,10 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The keys that code passes to the lookups as literals.
+// The keys that code passes to the lookups as literals, and the tips it sends (the tip shows
+// their text in the player's language).
 std::set<std::string> KeysInSource() {
   static const std::regex lookup(
-      R"re((?:LangText::(?:Get|Localize|Format)|SetMText|MTextFormat)\(\s*"([^"]+)")re");
+      R"re((?:(?:LangText::(?:Get|Localize|Format)|SetMText|MTextFormat)\(|SendStr2?\(\s*MsgID::TextTip,)\s*"([^"]+)")re");
   std::set<std::string> keys;
   for (const char* folder : {"frame", "ui", "board", "level", "economy", "services", "meta", "app"}) {
     const fs::path root = fs::path(PELMORA_SOURCE_DIR) / folder;

@@ -80,9 +80,14 @@ TEST_F(MenuTest, TheMapShowsStarsUnderPlayedLevelsAndLocksTheRest) {
   }
 }
 
-TEST_F(MenuTest, ALockedLevelDoesNothingAndAReachedOneStartsIt) {
+TEST_F(MenuTest, ALockedLevelStaysLockedAndSaysWhichLevelOpensItAndAReachedOneStartsIt) {
   Home({"_DADAD_LEVEL=int:3", "_DADAD_MAX_LEVEL=int:5"});
+  Do("played");
   Do("tap " + MapButton(8));
+  const Json tip = Node("/TipText");
+  EXPECT_TRUE(tip["shown"].get<bool>());
+  EXPECT_EQ(tip["text"], "Complete level 7 to unlock it");
+  EXPECT_EQ(Do("played")["sounds"], Json::array({"通用-点击（界面）"}));
   Do("wait 1");
   EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
   EXPECT_EQ(Int("_DADAD_LEVEL"), 3);

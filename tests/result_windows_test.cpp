@@ -88,6 +88,10 @@ TEST_F(ResultWindowsTest, AWinShowsStarsAndBestScoreFillsTheChestsAndNextPlaysTh
   for (const char* s : {"_Star1", "_Star2", "_Star3"})
     EXPECT_EQ(Page(std::string("/_DadadOverWnd/") + s), "lit") << s;
   EXPECT_NEAR(Node("/_DadadOverWnd/_Score")["value"].get<double>(), score, 0.5);
+  // This play's score is shown as a number once the bar has counted up to it.
+  const Json shown = Node("/_DadadOverWnd/_Score/title");
+  EXPECT_TRUE(shown["shown"].get<bool>());
+  EXPECT_EQ(shown["text"], std::to_string(score));
 
   ASSERT_TRUE(Tap("/_DadadOverWnd/_PlayBtn"));
   Do("wait 2");
@@ -145,6 +149,7 @@ TEST_F(ResultWindowsTest, TheFirstContinueOfAMovesLevelIsFreeAndAddsFiveMoves) {
   EXPECT_EQ(Stored("DADAD_STEP", 0), 1);
   EXPECT_TRUE(Node("/_ContinueWnd/_ContinueBtn")["visible"].get<bool>());
   EXPECT_FALSE(Node("/_ContinueWnd/_LookAdsBtn")["visible"].get<bool>());
+  EXPECT_EQ(Node("/_ContinueWnd/_ContinueBtn")["text"], "Free");
   EXPECT_EQ(Page("/_ContinueWnd"), "moves");
   EXPECT_EQ(Node("/_ContinueWnd/_DescLab")["text"], "Watch an ad for 5 more moves!");
   Do("wait 0.5");
@@ -163,6 +168,7 @@ TEST_F(ResultWindowsTest, AfterTheFreeContinueTheOfferNeedsAnAdvertAndClosesByIt
   ASSERT_TRUE(WaitFor("_ContinueWnd", 6));
   EXPECT_FALSE(Node("/_ContinueWnd/_ContinueBtn")["visible"].get<bool>());
   EXPECT_TRUE(Node("/_ContinueWnd/_LookAdsBtn")["visible"].get<bool>());
+  EXPECT_EQ(Node("/_ContinueWnd/_LookAdsBtn")["text"], "Ad");  // an advert, labelled as one
   Do("wait 9");
   EXPECT_TRUE(Has("_ContinueWnd"));
   EXPECT_LT(Node("/_ContinueWnd/_Bar")["value"].get<double>(), 1500);

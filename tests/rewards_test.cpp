@@ -105,6 +105,33 @@ TEST_F(RewardsTest, AChestNotYetFullOffersNothing) {
   EXPECT_EQ(Int("_Lv"), 95);
 }
 
+// A chest says what is left before it opens: the levels still to win (five points each) or the
+// stars still to collect; a full one offers its doubled claim.
+TEST_F(RewardsTest, AChestThatIsNotFullSaysWhatIsLeftToDo) {
+  struct Case {
+    const char* pref;
+    const char* open;
+    const char* desc;
+  };
+  const Case cases[] = {
+      {"_Lv=int:0", "OpenLvReward", "Levels to win to open it: 20"},
+      {"_Lv=int:93", "OpenLvReward", "Levels to win to open it: 2"},
+      {"_Lv=int:95", "OpenLvReward", "Levels to win to open it: 1"},
+      {"_Lv=int:100", "OpenLvReward", "Watch a video to get it doubled!"},
+      {"_Star=int:7", "OpenStarReward", "Stars needed to open it: 93"},
+      {"_Star=int:99", "OpenStarReward", "Stars needed to open it: 1"},
+      {"_Star=int:130", "OpenStarReward", "Watch a video to get it doubled!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pref);
+    Home({c.pref});
+    Do(std::string("send ") + c.open);
+    Do("wait 1");
+    EXPECT_EQ(Node("/_GiftWnd/_DescLab")["text"], c.desc);
+    Do("quit");
+  }
+}
+
 TEST_F(RewardsTest, TheOnlineGiftIsFreeEveryTenMinutes) {
   Home();
   Recorder coins{MsgID::InCome};

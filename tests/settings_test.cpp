@@ -108,7 +108,7 @@ TEST_F(SettingWindowsTest, APrivacyPageThatIsNotHttpsIsNotOpened) {
 
 TEST_F(SettingWindowsTest, AChosenLanguageIsKeptAndShownAtOnce) {
   OpenSettings({"--lang", "German"});
-  EXPECT_EQ(Node("/Settings/_Language/_Tex")["text"], "Deutsche");
+  EXPECT_EQ(Node("/Settings/_Language/_Tex")["text"], "Deutsch");
   EXPECT_EQ(Do("store get lge str")["value"], "");  // the device's language is not a choice
   Do("tap /Settings/_Language");
   Do("wait 1");

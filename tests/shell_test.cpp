@@ -249,8 +249,9 @@ class Lives : public MsgHandlerBase {
   Lives() {
     Listen(MsgID::GetHeart, [this](IMsg*) { return MsgRstInt::Create(count); });
     Listen(MsgID::GetHeartTime, [this](IMsg*) { return MsgRstInt::Create(seconds); });
+    Listen(MsgID::GetUnlimitTime, [this](IMsg*) { return MsgRstInt::Create(unlimited); });
   }
-  int count = 5, seconds = 0;
+  int count = 5, seconds = 0, unlimited = 0;
 };
 
 TEST_F(ShellTest, TheLivesButtonShowsFullTimedAndUnlimitedLives) {
@@ -260,19 +261,22 @@ TEST_F(ShellTest, TheLivesButtonShowsFullTimedAndUnlimitedLives) {
   Do("send OpenStopWnd");
   Do("wait 1");
   struct Case {
-    int count, seconds;
+    int count, seconds, unlimitedSeconds;
     const char* text;
     const char* count_text;
     bool unlimited;
   };
+  // Unlimited lives show their mark in the heart and the time the period has left beside it.
   const Case cases[] = {
-      {9999, 0, "", "", true},      {5, 0, "5/5", "5", false},       {3, 125, "02:05", "3", false},
-      {0, -4, "00:00", "0", false}, {1, 6000, "100:00", "1", false},
+      {9999, 0, 1754, "29:14", "", true}, {9999, 200, 0, "00:00", "", true},
+      {5, 0, 0, "5/5", "5", false},       {3, 125, 0, "02:05", "3", false},
+      {0, -4, 0, "00:00", "0", false},    {1, 6000, 0, "100:00", "1", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     lives.count = c.count;
     lives.seconds = c.seconds;
+    lives.unlimited = c.unlimitedSeconds;
     Do("send RefashHeart 1");
     EXPECT_EQ(Do("ui /StopWnd/_HeartBtn 0")["node"]["text"], c.text);
     EXPECT_EQ(Do("ui /StopWnd/_HeartBtn/title2")["node"]["text"], c.count_text);

@@ -194,6 +194,24 @@ TEST_F(SignInTest, AFullBarCountsNoFurtherAndTheSeventhDayPaysCoinsAndLightnings
   EXPECT_EQ(Int("_SignMonth"), 30);
 }
 
+// The third day's item says what it gives, thirty minutes of unlimited lives, and once claimed
+// the lives button counts those minutes down.
+TEST_F(SignInTest, TheThirdDayShowsTheMinutesOfUnlimitedLivesItGives) {
+  Home({"_SignDay=int:365", "_SignDate=int:20251231", "_DayIndex=int:1"}, false);
+  Do("wait 3");
+  ASSERT_EQ(Today(), "2");
+  EXPECT_EQ(Node("/SignWnd/_Item2/_ItemNumLabel")["text"], "30 min");
+  EXPECT_EQ(Node("/SignWnd/_Item2/_Icon")["icon"], "ui://Dadad/heart_unlimit");
+  EXPECT_EQ(Node("/SignWnd/_Item4/_ItemNumLabel")["text"], "x2");  // the other days count their items
+  Do("tap /SignWnd/_ClaimBtn");
+  Do("wait 4");
+  ASSERT_EQ(Top(), "_MenuWnd");
+  EXPECT_TRUE(Node("/_MenuWnd/_HeartBtn/_Unlimit")["visible"].get<bool>());
+  EXPECT_EQ(Node("/_MenuWnd/_HeartBtn")["text"].get<std::string>().substr(0, 4), "29:5");
+  Do("wait 600");
+  EXPECT_EQ(Node("/_MenuWnd/_HeartBtn")["text"].get<std::string>().substr(0, 4), "19:5");
+}
+
 TEST_F(SignInTest, ARewardedAdvertDoublesTheDaysReward) {
   struct Case {
     const char* name;

@@ -374,6 +374,18 @@ TEST_F(ListTest, ScrollingRecyclesRowsThroughThePool) {
   EXPECT_EQ(list->IndexOf(list->GetItem(list->numItems() - 1)), 199);
 }
 
+// Items stand in the drawing order of their indices, also those that came into view as the list
+// scrolled back towards its start.
+TEST_F(ListTest, AVirtualListDrawsItsItemsInTheOrderOfTheirIndices) {
+  list->SetVirtual();
+  list->SetNumItems(200);
+  list->SetScrollPos(list->maxScroll());
+  for (int i = 0; i < 100; ++i) list->SetScrollPos(list->scrollPos() - 53);
+  ASSERT_GT(list->aliveCount(), 1);
+  for (int i = 1; i < list->aliveCount(); ++i)
+    EXPECT_LT(list->IndexOf(list->GetChildAt(i - 1)), list->IndexOf(list->GetChildAt(i))) << i;
+}
+
 TEST_F(ListTest, APlainListMakesEveryItemAndClicksReportTheItem) {
   list->SetNumItems(3);
   ASSERT_EQ(list->numChildren(), 3);

@@ -46,6 +46,12 @@ class WindowCanvas {
     return {p, p + static_cast<size_t>(surface_->pitch) * kSide};
   }
 
+  // What the surface holds now, the renderer's queue drawn first.
+  std::vector<uint8_t> Pixels() {
+    SDL_RenderFlush(renderer_);
+    const auto* p = static_cast<const uint8_t*>(surface_->pixels);
+    return {p, p + static_cast<size_t>(surface_->pitch) * kSide};
+  }
   SdlCanvas& canvas() { return *canvas_; }
   static constexpr int kSide = 64;
 
@@ -90,6 +96,34 @@ class QuartersDecoder final : public ImageDecoder {
     return true;
   }
 };
+
+// A panel drawn in slices that meet at fractions of a pixel (a nine-sliced image while it scales)
+// is drawn whole: no column between two slices is left out, whichever way the window draws.
+TEST(WindowCanvasTest, SlicesThatMeetBetweenPixelsLeaveNoGap) {
+  for (bool offscreen : {false, true}) {
+    SCOPED_TRACE(offscreen ? "own drawing" : "the driver's");
+    WindowCanvas window(offscreen);
+    auto white = std::make_shared<Bitmap>(8, 8);
+    std::fill(white->pixels().begin(), white->pixels().end(), uint8_t{255});
+    const float edges[] = {3.6f, 10.4f, 20.2f, 31.7f, 40.5f};
+    const float top = 2.3f, bottom = 12.6f;
+    for (size_t i = 0; i + 1 < std::size(edges); ++i) {
+      const float l = edges[i], r = edges[i + 1];
+      const Vertex v[4] = {{{l, top}, {255, 255, 255, 255}, {0, 0}},
+                           {{r, top}, {255, 255, 255, 255}, {1, 0}},
+                           {{r, bottom}, {255, 255, 255, 255}, {1, 1}},
+                           {{l, bottom}, {255, 255, 255, 255}, {0, 1}}};
+      const int indices[6] = {0, 1, 2, 0, 2, 3};
+      window.canvas().DrawTriangles(white.get(), v, 4, indices, 6);
+    }
+    // Rows of the slices, below the first slice's top: every column from the first edge to the last
+    // is painted.
+    const std::vector<uint8_t> pixels = window.Pixels();
+    for (int y = 4; y < 12; ++y)
+      for (int x = 4; x < 40; ++x)
+        EXPECT_EQ(pixels[static_cast<size_t>((y * WindowCanvas::kSide + x) * 4 + 3)], 255) << x << "," << y;
+  }
+}
 
 TEST(WindowCanvasTest, PixelsThatCanBeMadeAgainGoOnUploadAndComeBackTheSameWhenTheTextureIsLost) {
   engine::RunState run;

@@ -221,7 +221,9 @@ void UiList::UpdateVirtual() {
     }
   }
   alive_.resize(kept);
-  // Items that came into view; alive_ stays sorted by index.
+  // Items that came into view; alive_ stays sorted by index, and so do the children: an item that
+  // reaches into its neighbour's slot (a level map's road bend) is drawn under the later item,
+  // whichever way the list was scrolled.
   size_t k = 0;
   for (int i = first; i <= last; ++i) {
     while (k < alive_.size() && alive_[k].first < i) ++k;
@@ -230,7 +232,7 @@ void UiList::UpdateVirtual() {
     if (fresh) {
       UiObjectPtr made = GetFromPool();
       if (!made) continue;
-      item = AddChild(std::move(made));
+      item = AddChildAt(std::move(made), static_cast<int>(k));
       alive_.insert(alive_.begin() + static_cast<long>(k), {i, item});
     }
     const Vec2 p = SlotPosition(i);

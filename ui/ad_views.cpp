@@ -48,8 +48,8 @@ bool Fits(UiText& text) {
   return s.width <= text.width() + 0.5f && s.height <= text.height() + 0.5f;
 }
 
-// The advert layer of the bound run: above the windows, below nothing the game adds later but
-// the text tip.
+// The advert layer of the bound run: on its own drawing layer of the root, above the windows,
+// their effects and the reward flights; only the text tip stands above it.
 struct AdsLayerSlot {
   std::shared_ptr<UiComponent> layer;
 };
@@ -112,6 +112,7 @@ UiComponent* AdsLayer() {
     slot->SetSize(root->width(), root->height());
     slot->relationX = RelationX::Width;
     slot->relationY = RelationY::Height;
+    slot->SetLayer(AppParam::AdsTopLayer_);
     root->AddChild(slot);
   }
   return slot.get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "frame/app_param.h"
 #include "frame/lang_text.h"
 #include "toolkit/ui_component.h"
 #include "toolkit/ui_package.h"
@@ -46,6 +47,7 @@ void TextTipMgr::InitMgr() {
   TipLabel_->SetPivot(0.5f, 0.5f, true);
   baseHeight_ = TipLabel_->height();
   TipLabel_->SetVisible(false);
+  TipLabel_->SetLayer(AppParam::TipTopLayer_);
   if (toolkit::UiRoot* root = toolkit::UiRoot::Inst()) root->AddChild(TipLabel_);
   GameCoreMgr::InitMgr();
 }

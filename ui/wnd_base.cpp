@@ -1,5 +1,6 @@
 #include "ui/wnd_base.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -263,20 +264,21 @@ void WndBase::RefreshHeart(int mode) {
   IMsgResult* wait = MsgSender::SendNil(MsgID::GetHeartTime);
   const int seconds = wait ? wait->ToInt() : 0;
   UnlimitImg_->SetVisible(false);
+  auto minutesSeconds = [](int s) {
+    s = std::max(s, 0);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+    return std::string(buf);
+  };
   if (count > 5) {
-    HeartBtn_->SetText("");
+    // Unlimited lives: the mark in the heart, and beside it the time the period has left.
+    IMsgResult* left = MsgSender::SendNil(MsgID::GetUnlimitTime);
+    HeartBtn_->SetText(minutesSeconds(left ? left->ToInt() : 0));
     HeartCountText_->SetText("");
     UnlimitImg_->SetVisible(true);
     return;
   }
   HeartCountText_->SetText(std::to_string(count));
-  if (count == 5) {
-    HeartBtn_->SetText("5/5");
-  } else {
-    const int s = seconds > 0 ? seconds : 0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
-    HeartBtn_->SetText(buf);
-  }
+  HeartBtn_->SetText(count == 5 ? std::string("5/5") : minutesSeconds(seconds));
   if (mode == 2) HeartTrans_->Play();
 }
