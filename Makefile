@@ -35,7 +35,7 @@ FUZZ_CXX ?= clang++
 # Debian's Python, which has python3-matplotlib for the level report's plots.
 PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps configure build test run bench fuzz killtest levels clean format
+.PHONY: all deps configure build build-game test run bench fuzz killtest levels clean format
 
 all: build
 
@@ -50,10 +50,14 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The game alone (`pelmora` and the libraries it links): no tests, benchmarks, driver or bot.
+build-game: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmora
+
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: build-game
 	$(BUILD_DIR)/bin/pelmora $(ARGS)
 
 bench: build
