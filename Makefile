@@ -5,7 +5,8 @@
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs each FUZZ_SECONDS.
 # `make killtest` kills the driver while it writes and checks the store after each kill.
 # `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/.
-# `make run ARGS="..."` passes options to the game (`--drawing own`, `--data DIR`, ...).
+# `make run` builds the game alone (`make build-game`) and plays it; `make run ARGS="..."` passes
+# options to the game (`--drawing own`, `--data DIR`, `--verbose`, `--help`, ...).
 
 ifeq ($(origin CXX),default)
   CXX := g++
