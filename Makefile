@@ -5,7 +5,8 @@
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs each FUZZ_SECONDS.
 # `make killtest` kills the driver while it writes and checks the store after each kill.
 # `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/.
-# `make run ARGS="..."` passes options to the game (`--drawing own`, `--data DIR`, ...).
+# `make run` builds the game alone (`make build-game`) and plays it; `make run ARGS="..."` passes
+# options to the game (`--drawing own`, `--data DIR`, `--verbose`, `--help`, ...).
 
 ifeq ($(origin CXX),default)
   CXX := g++
@@ -35,7 +36,7 @@ FUZZ_CXX ?= clang++
 # Debian's Python, which has python3-matplotlib for the level report's plots.
 PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps configure build test run bench fuzz killtest levels clean format
+.PHONY: all deps configure build build-game test run bench fuzz killtest levels clean format
 
 all: build
 
@@ -50,10 +51,14 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The game alone (`pelmora` and the libraries it links): no tests, benchmarks, driver or bot.
+build-game: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmora
+
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: build-game
 	$(BUILD_DIR)/bin/pelmora $(ARGS)
 
 bench: build

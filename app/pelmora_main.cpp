@@ -3,7 +3,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -11,6 +12,7 @@
 
 #include "app/game.h"
 #include "engine/assets.h"
+#include "engine/log.h"
 #include "engine/sqlite_store.h"
 #include "platform/desktop_engine.h"
 #include "platform/desktop_services.h"
@@ -26,10 +28,61 @@ void OnSignal(int) {
   gStop = true;
 }
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: pelmora [--assets DIR] [--overlay DIR] [--data DIR] [--drawing auto|driver|own] "
-               "[--report-startup]\n");
+const char kUsage[] =
+    "usage: pelmora [OPTION]...\n"
+    "Plays the game in a desktop window.\n"
+    "  --assets DIR            the game's assets folder (default: the build's)\n"
+    "  --overlay DIR           a file here replaces the asset of the same path (DIR/cfg/dadad_levels/12)\n"
+    "  --data DIR              the folder of the store and the analytics file (default: "
+    "$XDG_DATA_HOME/pelmora)\n"
+    "  --drawing auto|driver|own  drawn by the graphics driver or by the game's own drawing; auto takes the "
+    "driver where there is a graphics device (default auto)\n"
+    "  --report-startup        writes the time to the first frame shown to standard error, once\n"
+    "  --verbose               routine log lines on standard error too (warnings and errors always show)\n"
+    "  -h, --help              this text\n";
+
+struct GameOptions {
+  DesktopOptions desktop;
+  bool reportStartup = false;
+  WindowDrawing drawing = WindowDrawing::Automatic;
+  bool help = false;
+};
+
+// Reads the command line into `o`; answers what is wrong with it, or nothing.
+std::string ParseOptions(int argc, char** argv, GameOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view name = argv[i];
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+      return {};
+    }
+    if (name == "--report-startup") {
+      o.reportStartup = true;
+      continue;
+    }
+    if (name == "--verbose") {
+      o.desktop.verbose = true;
+      continue;
+    }
+    if (name != "--assets" && name != "--overlay" && name != "--data" && name != "--drawing")
+      return "unknown option " + std::string(name);
+    if (i + 1 >= argc) return std::string(name) + " needs a value";
+    const std::string_view value = argv[++i];
+    if (name == "--assets") {
+      o.desktop.assets = value;
+    } else if (name == "--overlay") {
+      o.desktop.overlay = value;
+    } else if (name == "--data") {
+      o.desktop.dataDir = value;
+    } else if (value == "auto" || value == "driver" || value == "own") {
+      o.drawing = value == "auto"     ? WindowDrawing::Automatic
+                  : value == "driver" ? WindowDrawing::Driver
+                                      : WindowDrawing::Own;
+    } else {
+      return "--drawing wants auto, driver or own";
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -41,32 +94,20 @@ int main(int argc, char** argv) {
   // back to the system when freed: past its first such free, glibc would keep them in its heap.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-  DesktopOptions options;
-  bool reportStartup = false;
-  WindowDrawing drawing = WindowDrawing::Automatic;
-  options.assets = PELMORA_ASSETS_DIR;
-  options.dataDir = DefaultDataDir();
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--assets") && hasValue)
-      options.assets = argv[++i];
-    else if (!std::strcmp(argv[i], "--overlay") && hasValue)
-      options.overlay = argv[++i];
-    else if (!std::strcmp(argv[i], "--data") && hasValue)
-      options.dataDir = argv[++i];
-    else if (!std::strcmp(argv[i], "--report-startup"))
-      reportStartup = true;
-    else if (!std::strcmp(argv[i], "--drawing") && hasValue && !std::strcmp(argv[i + 1], "auto"))
-      drawing = WindowDrawing::Automatic, ++i;
-    else if (!std::strcmp(argv[i], "--drawing") && hasValue && !std::strcmp(argv[i + 1], "driver"))
-      drawing = WindowDrawing::Driver, ++i;
-    else if (!std::strcmp(argv[i], "--drawing") && hasValue && !std::strcmp(argv[i + 1], "own"))
-      drawing = WindowDrawing::Own, ++i;
-    else {
-      Usage();
-      return 2;
-    }
+  GameOptions parsed;
+  parsed.desktop.assets = PELMORA_ASSETS_DIR;
+  parsed.desktop.dataDir = DefaultDataDir();
+  if (const std::string error = ParseOptions(argc, argv, parsed); !error.empty()) {
+    const std::string_view usage = kUsage;
+    std::fprintf(stderr, "%.*s\npelmora: %s (--help lists the options)\n", static_cast<int>(usage.find('\n')),
+                 usage.data(), error.c_str());
+    return 2;
   }
+  if (parsed.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const DesktopOptions& options = parsed.desktop;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
@@ -74,8 +115,8 @@ int main(int argc, char** argv) {
   DesktopWindowOptions screen;
   screen.display = &display;
   screen.startedAt = startedAt;
-  screen.reportStartup = reportStartup;
-  screen.drawing = drawing;
+  screen.reportStartup = parsed.reportStartup;
+  screen.drawing = parsed.drawing;
   GameSetup setup;
   try {
     RequireGameAssets(engine::Assets(options.assets, options.overlay));
@@ -88,10 +129,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto audio = std::make_unique<SdlMixerAudio>();
+  engine::Log& log = *setup.engine.log;
+  if (!audio->notes().empty()) log.Info("the sound device said: " + audio->notes());
   if (audio->ok())
     setup.engine.audio = std::move(audio);
   else
-    std::fprintf(stderr, "[warning] no sound device: the game runs silent\n");
+    log.Warning("no sound device: the game runs silent");
   setup.analytics = std::make_unique<JsonLinesAnalytics>(options.dataDir / "analytics.jsonl");
   setup.plugin =
       std::make_unique<DesktopPlugin>(screen.screenWidth, screen.screenHeight, display, options.dataDir);

@@ -29,8 +29,10 @@ void BM_LivesFrameWithThreeWindows(benchmark::State& state) {
     session.Handle("wait 2");
     {
       AllocCounter allocs(state);
-      // A whole frame of the game: the wall clock moves, so the lives manager redraws every button.
-      for (auto _ : state) session.Handle("frames 1");
+      // A whole frame of the game, run as the driver's `frames 1` runs it but without reading a
+      // command or writing an answer: the wall clock moves, so the lives manager redraws every
+      // button.
+      for (auto _ : state) session.RunFrames(1, 16);
     }
   }
   std::error_code ec;

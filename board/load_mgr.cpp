@@ -22,11 +22,15 @@ int& LoadMgr::LoadId_() {
   return engine::PerRun<CurrentLevel>().loads;
 }
 
-bool LoadMgr::Load(int lv) {
+namespace {
+
+// Makes the record that `set` fills the current level, or logs why it could not be filled.
+template <class Fill>
+bool LoadWith(int lv, Fill set) {
   DadadParams::RestEezy(lv);
   LvData* fresh = PoolMgr::Get<LvData>();
   LevelError error;
-  if (!fresh->SetValue(lv, error)) {
+  if (!set(*fresh, error)) {
     // Nothing is counted for a level that cannot be read: the player stays where they were.
     std::string where = "关卡数据错误：第" + std::to_string(fresh->Lv_) + "关";
     if (error.line >= 0) where += " 第" + std::to_string(error.line + 1) + "行";
@@ -35,12 +39,22 @@ bool LoadMgr::Load(int lv) {
     MsgSender::SendStr(MsgID::TextTip, "关卡加载失败");
     return false;
   }
-  LvData*& current = LvData_();
+  LvData*& current = LoadMgr::LvData_();
   if (current) PoolMgr::Return(current);
   current = fresh;
-  ++LoadId_();
+  ++LoadMgr::LoadId_();
   MsgSender::SendStrLong(MsgID::ReportScore, Settings::Get().leaderboardId, lv);
   if (DadadParams::MaxLevel_() < lv) DadadParams::MaxLevel_(lv);
   DadadParams::FALLING_() = false;
   return true;
+}
+
+}  // namespace
+
+bool LoadMgr::Load(int lv) {
+  return LoadWith(lv, [lv](LvData& fresh, LevelError& error) { return fresh.SetValue(lv, error); });
+}
+
+bool LoadMgr::Load(int lv, const LevelText& text) {
+  return LoadWith(lv, [lv, &text](LvData& fresh, LevelError& error) { return fresh.Set(lv, text, error); });
 }

@@ -30,45 +30,61 @@ bool LvData::Playing(int playId) const {
   return LoadMgr::LoadId_() == playId && LoadMgr::LvData_() == this;
 }
 
-bool LvData::SetValue(int lv, LevelError& error) {
-  if (lv > 5000) lv = engine::Engine::Inst().random().Range(1000, 5000);
-  Lv_ = lv;
+std::optional<LevelText> LvData::ReadText(int lv, LevelError& error) {
   auto raw = engine::Engine::Inst().assets().LoadText("cfg/dadad_levels/" + std::to_string(lv));
   if (!raw) {
     error = {-1, "the level text is missing"};
-    return false;
+    return std::nullopt;
   }
   auto text = DecodeMarkedText(*raw, Settings::Get().dataMarker);
   if (!text) {
     error = {-1, "the level text is marked but is not valid Base64"};
+    return std::nullopt;
+  }
+  return ParseLevelText(*text, error);
+}
+
+bool LvData::SetValue(int lv, LevelError& error) {
+  if (lv > 5000) lv = engine::Engine::Inst().random().Range(1000, 5000);
+  Lv_ = lv;
+  auto text = ReadText(lv, error);
+  if (!text) {
+    Reset();
+    Lv_ = lv;  // the refusal names the level that was asked for
     return false;
   }
-  return Read(*text, error);
+  return Set(lv, *text, error);
 }
 
 bool LvData::Read(const std::string& text, LevelError& error) {
-  const int lv = Lv_;
+  auto parsed = ParseLevelText(text, error);
+  if (!parsed) {
+    Reset();
+    return false;
+  }
+  return Set(Lv_, *parsed, error);
+}
+
+bool LvData::Set(int lv, const LevelText& text, LevelError& error) {
   Reset();
   Lv_ = lv;
-  auto parsed = ParseLevelText(text, error);
-  if (!parsed) return false;
-  Mode_ = static_cast<DADAD_STATUS>(parsed->mode);
-  X_ = parsed->x;
-  Y_ = parsed->y;
-  Min_ = parsed->min;
-  Max_ = parsed->max;
-  MaxColor_ = parsed->maxColor;
-  Star3_ = parsed->star3;
+  Mode_ = static_cast<DADAD_STATUS>(text.mode);
+  X_ = text.x;
+  Y_ = text.y;
+  Min_ = text.min;
+  Max_ = text.max;
+  MaxColor_ = text.maxColor;
+  Star3_ = text.star3;
   Star1_ = Star3_ / 3;
   Star2_ = 2 * Star1_;
-  Other_ = parsed->other;
-  for (int i = 0; i < static_cast<int>(parsed->cells.size()); ++i) {
-    const LevelText::Cell& cell = parsed->cells[static_cast<size_t>(i)];
+  Other_ = text.other;
+  for (int i = 0; i < static_cast<int>(text.cells.size()); ++i) {
+    const LevelText::Cell& cell = text.cells[static_cast<size_t>(i)];
     const int type =
         cell.type == static_cast<int>(BOX_TYPE::SUPER_BOX) ? static_cast<int>(BOX_TYPE::BOX2) : cell.type;
     Boxs_[i] = type;
     const auto t = static_cast<BOX_TYPE>(type);
-    if (parsed->pairForm) {
+    if (text.pairForm) {
       if (t == BOX_TYPE::ICE || (t != BOX_TYPE::NONE && !Block(t))) Colors_[i] = cell.color;
     } else if (t == BOX_TYPE::NORMAL || t == BOX_TYPE::ICE || t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2) {
       Colors_[i] = 0;
@@ -78,7 +94,7 @@ bool LvData::Read(const std::string& text, LevelError& error) {
   switch (Mode_) {
     case DADAD_STATUS::FALL:
     case DADAD_STATUS::COLLECT:
-      if (!AddCollects(parsed->kinds, parsed->counts, parsed->pairForm, error, 5)) {
+      if (!AddCollects(text.kinds, text.counts, text.pairForm, error, 5)) {
         Reset();
         Lv_ = lv;
         return false;

@@ -63,6 +63,11 @@ class LvData final : public IPoolable, public LvState {
   bool SetValue(int lv, LevelError& error);
   // Reads a level text (the data marker already removed or not: the text is decoded here).
   bool Read(const std::string& text, LevelError& error);
+  // Sets the record up as level `lv` from its text read before: what SetValue does once the file is
+  // read, the colours drawn afresh. The record is left empty when the text's goals cannot be met.
+  bool Set(int lv, const LevelText& text, LevelError& error);
+  // The text of level `lv` exactly as numbered, read and parsed; nullopt with `error` set.
+  static std::optional<LevelText> ReadText(int lv, LevelError& error);
 
   BOX_TYPE GetData(int i, int& color) const;   // the plain colour
   BOX_TYPE GetData_(int i, int& color) const;  // the stored colour, bomb mark included
@@ -122,6 +127,8 @@ class LoadMgr {
   // Loads level `lv` as the current one. A level that cannot be read leaves the previous level
   // current, logs an error naming the level and the line, shows a text tip and answers false.
   static bool Load(int lv);
+  // The same from the text of level `lv` read before (ReadText): no file is read.
+  static bool Load(int lv, const LevelText& text);
   // Counts the plays: every load (a restart loads the level again) and every end of a play (the
   // game window closes), so that a delayed step of a level can tell whether its play goes on.
   static int& LoadId_();

@@ -158,8 +158,8 @@ void Touch::TouchEnd(const std::function<void(const std::vector<int>&)>& callbac
   if (List_.size() < 3) {
     MsgSender::SendNil(MsgID::DadadGuideRefresh);
   } else {
-    const std::vector<int> path = List_;
-    callback(path);
+    Released_ = List_;
+    callback(Released_);
     Dadad_->LvData_()->CurStep_ -= 1;
     if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->MoveMade();
   }

@@ -46,7 +46,8 @@ class Touch {
   void Released(int toolCell);
 
   DadadBase* Dadad_;
-  std::vector<int> List_;  // the path, in the order the dots joined
+  std::vector<int> List_;      // the path, in the order the dots joined
+  std::vector<int> Released_;  // the path handed to the release's callback; keeps its capacity
   int LastIndex_ = -1;
   int Color_ = -1;
 };

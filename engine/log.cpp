@@ -22,7 +22,7 @@ std::string_view LogTypeName(LogType type) {
 }
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
-  if (echo_) {
+  if (Echoes(type)) {
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()),
                  LogTypeName(type).data(), static_cast<int>(message.size()), message.data());
   }

@@ -12,7 +12,7 @@ enum class LogType { Error, Assert, Warning, Log, Exception };
 std::string_view LogTypeName(LogType type);  // "error", "assert", "warning", "log", "exception"
 
 // The engine log. Every line goes to the listeners in subscription order, and to standard error
-// while echo is on.
+// while echo is on: warnings and errors always, routine lines (LogType::Log) only when verbose.
 class Log {
  public:
   using Listener = std::function<void(LogType type, std::string_view message, std::string_view stackTrace)>;
@@ -27,6 +27,9 @@ class Log {
   void Unsubscribe(int id);
 
   void SetEcho(bool echo) { echo_ = echo; }
+  void SetVerbose(bool verbose) { verbose_ = verbose; }
+  // Whether a line of `type` reaches standard error.
+  bool Echoes(LogType type) const { return echo_ && (verbose_ || type != LogType::Log); }
 
  private:
   struct Entry {
@@ -36,6 +39,7 @@ class Log {
   std::vector<Entry> listeners_;
   int nextId_ = 1;
   bool echo_ = true;
+  bool verbose_ = false;
 };
 
 }  // namespace engine

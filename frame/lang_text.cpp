@@ -51,14 +51,15 @@ const std::string* LangText::Get(std::string_view key) {
   return nullptr;
 }
 
-std::string LangText::Localize(std::string_view key) {
-  if (key.empty()) return std::string(key);
+std::string_view LangText::LocalizedView(std::string_view key) {
+  if (key.empty()) return key;
   const std::string* text = Get(key);
-  return text && !text->empty() ? *text : std::string(key);
+  return text && !text->empty() ? std::string_view(*text) : key;
 }
 
-std::string LangText::FormatPlaceholders(std::string_view pattern, const std::string* args, size_t count) {
-  std::string out;
+void LangText::FormatPlaceholders(std::string& out, std::string_view pattern, const std::string_view* args,
+                                  size_t count) {
+  out.clear();
   out.reserve(pattern.size());
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '{') {
@@ -81,5 +82,4 @@ std::string LangText::FormatPlaceholders(std::string_view pattern, const std::st
     }
     out.push_back(pattern[i]);
   }
-  return out;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 // The texts of the current language, looked up by key. A key is the simplified-Chinese text itself
@@ -17,13 +18,22 @@ class LangText {
 
   // The text for a UI object: the looked-up text, or the key itself when the key is empty or has
   // no (or an empty) text.
-  static std::string Localize(std::string_view key);
+  static std::string Localize(std::string_view key) { return std::string(LocalizedView(key)); }
+  // The same without a copy: the view stays valid until the language changes (or as long as `key`
+  // when the key itself is the text).
+  static std::string_view LocalizedView(std::string_view key);
   // Localize, then replace the numbered placeholders "{0}", "{1}", ... by the arguments.
   template <class... Args>
   static std::string Format(std::string_view key, const Args&... args);
+  // Format into `out`, which keeps its capacity: a text formatted again at the same length (a
+  // countdown) allocates nothing.
+  template <class... Args>
+  static void FormatInto(std::string& out, std::string_view key, const Args&... args);
 
   static std::unordered_map<std::string, std::string> ParseFile(std::string_view text);
-  static std::string FormatPlaceholders(std::string_view pattern, const std::string* args, size_t count);
+  // `pattern` with each placeholder "{n}" below `count` replaced by args[n], into `out`.
+  static void FormatPlaceholders(std::string& out, std::string_view pattern, const std::string_view* args,
+                                 size_t count);
 
   struct Hash {
     using is_transparent = void;
@@ -40,23 +50,37 @@ class LangText {
 };
 
 namespace lang_detail {
-inline std::string ToText(const std::string& s) {
-  return s;
-}
-inline std::string ToText(std::string_view s) {
-  return std::string(s);
-}
-inline std::string ToText(const char* s) {
-  return s;
-}
-template <class T>
-std::string ToText(const T& v) {
-  return std::to_string(v);
-}
+// A placeholder's argument as text: a string is viewed where it lies, anything else is written by
+// std::to_string (a number's text is short enough to need no allocation).
+class TextArg {
+ public:
+  TextArg() = default;
+  TextArg(const std::string& s) : view_(s) {}
+  TextArg(std::string_view s) : view_(s) {}
+  TextArg(const char* s) : view_(s) {}
+  template <class T>
+  requires(!std::is_convertible_v<const T&, std::string_view>) TextArg(const T& v)
+      : written_(std::to_string(v)), isWritten_(true) {}
+  std::string_view text() const { return isWritten_ ? std::string_view(written_) : view_; }
+
+ private:
+  std::string_view view_;
+  std::string written_;
+  bool isWritten_ = false;
+};
 }  // namespace lang_detail
 
 template <class... Args>
+void LangText::FormatInto(std::string& out, std::string_view key, const Args&... args) {
+  const lang_detail::TextArg held[] = {lang_detail::TextArg(), lang_detail::TextArg(args)...};
+  std::string_view texts[sizeof...(Args) + 1];
+  for (size_t i = 0; i < sizeof...(Args) + 1; ++i) texts[i] = held[i].text();
+  FormatPlaceholders(out, LocalizedView(key), texts + 1, sizeof...(Args));
+}
+
+template <class... Args>
 std::string LangText::Format(std::string_view key, const Args&... args) {
-  const std::string texts[] = {std::string(), lang_detail::ToText(args)...};
-  return FormatPlaceholders(Localize(key), texts + 1, sizeof...(Args));
+  std::string out;
+  FormatInto(out, key, args...);
+  return out;
 }

@@ -69,10 +69,11 @@ void HandCtrl::Point(size_t i) {
   } else {
     tween = &Hand_->TweenMove(at, kStep);
   }
-  tween->OnComplete([this, i, cell] {
+  // The callback holds no more than fits in the function's own storage: it looks the cell up again.
+  tween->OnComplete([this, i] {
     if (auto* hand = dynamic_cast<UiComponent*>(Hand_.get()))
       if (Transition* press = hand->GetTransition("press")) press->Play();
-    Board_->TouchMgr_->Add(cell);
+    Board_->TouchMgr_->Add(List_[i]);
     Point(i + 1);
   });
 }

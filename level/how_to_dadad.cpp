@@ -92,10 +92,10 @@ UiObject* HowToDadad::Panel() const {
 }
 
 void HowToDadad::EndPath(std::function<void()> settled) {
-  TouchMgr_->TouchEnd([this, settled = std::move(settled)](const std::vector<int>& path) mutable {
+  Settled_ = std::move(settled);
+  TouchMgr_->TouchEnd([this](const std::vector<int>& path) {
     DadadParams::NUMBER_() = 0;
-    BoomMgr_->TouchBoom(
-        path, [this, settled = std::move(settled)]() mutable { FallMgr_->BoomEnd(std::move(settled)); });
+    BoomMgr_->TouchBoom(path, [this] { FallMgr_->BoomEnd(std::move(Settled_)); });
   });
 }
 

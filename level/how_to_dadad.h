@@ -31,4 +31,7 @@ class HowToDadad final : public DadadView, public DadadBase {
   toolkit::UiObject* Panel() const;
 
   toolkit::UiObject* Center_;
+  // What EndPath runs once the board has settled. It waits here so that the callbacks handed to the
+  // touch path and the clearing hold the board alone and, that small, allocate nothing.
+  std::function<void()> Settled_;
 };

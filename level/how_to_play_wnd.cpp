@@ -111,7 +111,17 @@ void HowToPlayWnd::PlayCbv() {
 
 void HowToPlayWnd::ReplayWait() {
   if (!Showing()) return;
-  LoadMgr::Load(DadadParams::CurLevel_());
+  const int lv = DadadParams::CurLevel_();
+  if (!Text_ || TextLv_ != lv) {
+    LevelError error;
+    Text_ = LvData::ReadText(lv, error);
+    TextLv_ = lv;
+  }
+  // A text that cannot be read is loaded the usual way, which says why.
+  if (Text_)
+    LoadMgr::Load(lv, *Text_);
+  else
+    LoadMgr::Load(lv);
   TweenManager::DelayedCall(kReplaySeconds).SetTarget(&Waits_).OnComplete([this] {
     if (!Showing() || !Dadad_) return;
     const int lv = DadadParams::CurLevel_();
@@ -135,6 +145,7 @@ bool HowToPlayWnd::OnClose() {
   TweenManager::Kill(&Waits_);
   HanCtrl_.reset();
   Dadad_.reset();  // the board goes off; its objects go back to their pools
+  Text_.reset();
   // The view closes for good: a hidden window would stay the window manager's top window, and the
   // level's back key and banner would follow it.
   WndBase::OnClose();

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "board/level_text.h"
 #include "ui/wnd_base.h"
 
 class HandCtrl;
@@ -37,7 +39,8 @@ class HowToPlayWnd final : public WndBase {
  private:
   // The demonstration: the hand draws step `Index_`, or the lesson's tool strikes.
   void PlayCbv();
-  // After a demonstration: the level record is read again, and 3 s later the next one starts.
+  // After a demonstration: the level record is set up again from the level's text, and 3 s later
+  // the next one starts.
   void ReplayWait();
 
   std::unique_ptr<HowToDadad> Dadad_;
@@ -47,4 +50,7 @@ class HowToPlayWnd final : public WndBase {
   int Index_ = 1;
   std::function<void(bool)> Cbv_;
   int Waits_ = 0;  // the tween target of the window's own delays
+  // The text of level TextLv_, read at the first replay of an opening and kept until it closes.
+  std::optional<LevelText> Text_;
+  int TextLv_ = 0;
 };

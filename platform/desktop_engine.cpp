@@ -33,6 +33,7 @@ std::string LanguageKeyFromLocale(std::string_view locale) {
 engine::EngineSetup DesktopEngineSetup(const DesktopOptions& options) {
   engine::EngineSetup setup;
   setup.log = std::make_unique<engine::Log>();
+  setup.log->SetVerbose(options.verbose);
   auto clock = std::make_unique<engine::SystemClock>();
   setup.seed = static_cast<uint32_t>(clock->UtcNowMs());
   setup.clock = std::move(clock);

@@ -12,6 +12,7 @@ struct DesktopOptions {
   std::filesystem::path assets;
   std::optional<std::filesystem::path> overlay;
   std::filesystem::path dataDir;  // where the store and the analytics file live
+  bool verbose = false;           // routine log lines reach standard error too
 };
 
 // $XDG_DATA_HOME/pelmora, or ~/.local/share/pelmora.

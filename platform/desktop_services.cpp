@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,39 @@ namespace {
 
 constexpr int kChannels = 16;
 constexpr int kReserved = 2;  // channels kept for the looping sources
+
+// Runs `open` with SDL's log lines and whatever is written to standard error (the process's file
+// descriptor 2: C libraries below SDL print there directly) gathered instead of shown, and answers
+// what was said. Only for the start, before any other thread writes to standard error.
+template <class Open>
+std::string Gathered(Open open) {
+  std::string said;
+  SDL_LogOutputFunction previous = nullptr;
+  void* previousData = nullptr;
+  SDL_LogGetOutputFunction(&previous, &previousData);
+  SDL_LogSetOutputFunction(
+      [](void* data, int, SDL_LogPriority, const char* message) {
+        *static_cast<std::string*>(data) += std::string(message) + "\n";
+      },
+      &said);
+  std::fflush(stderr);
+  FILE* sink = std::tmpfile();
+  const int saved = sink ? dup(STDERR_FILENO) : -1;
+  const bool gathering = saved >= 0 && dup2(fileno(sink), STDERR_FILENO) >= 0;
+  open();
+  std::fflush(stderr);
+  if (gathering) dup2(saved, STDERR_FILENO);
+  if (saved >= 0) close(saved);
+  if (sink) {
+    std::rewind(sink);
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, sink)) > 0;) said.append(buf, n);
+    std::fclose(sink);
+  }
+  SDL_LogSetOutputFunction(previous, previousData);
+  while (!said.empty() && said.back() == '\n') said.pop_back();
+  return said;
+}
 
 // A sound file, decoded whole the first time it plays as an effect, or streamed from the file
 // while it plays as music (never decoded whole).
@@ -97,11 +131,17 @@ class MusicSource final : public engine::BasicSource {
 }  // namespace
 
 SdlMixerAudio::SdlMixerAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+  std::string error;
+  const std::string said = Gathered([&] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+      error = SDL_GetError();
+    else
+      ok_ = true;
+  });
+  notes_ = error.empty() ? said : said.empty() ? error : error + "\n" + said;
+  if (!ok_) return;
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(kReserved);
-  ok_ = true;
 }
 
 SdlMixerAudio::~SdlMixerAudio() {

@@ -13,9 +13,13 @@
 // channels.
 class SdlMixerAudio final : public engine::AudioDevice {
  public:
+  // Opens the sound device. What the sound libraries say meanwhile (SDL's log and error, and the
+  // lines ALSA or PulseAudio write straight to standard error, as they do on a machine without a
+  // sound device) is kept in notes() instead of reaching the terminal.
   SdlMixerAudio();
   ~SdlMixerAudio() override;
   bool ok() const { return ok_; }
+  const std::string& notes() const { return notes_; }
 
   engine::AudioClipPtr LoadClip(const std::filesystem::path& file, std::string_view name) override;
   void PlayOneShot(const engine::AudioClipPtr& clip, float volume) override;
@@ -24,6 +28,7 @@ class SdlMixerAudio final : public engine::AudioDevice {
 
  private:
   bool ok_ = false;
+  std::string notes_;
   bool musicTaken_ = false;  // the mixer streams one music at a time
   int nextReserved_ = 0;
 };

@@ -229,7 +229,7 @@ TEST(RecordedFrameTest, WhatAPictureOverTheWholeTargetHidesIsNotDrawn) {
     SCOPED_TRACE(c.what);
     RecordedFrame frame(100, 100);
     frame.Begin(100, 100, 0);
-    DrawContext ctx{frame};
+    DrawContext ctx{frame, 1, nullptr, {}, {}};
     DrawQuad(ctx, Matrix{}, {5, 5, 10, 10}, small.get(), {0, 0, 1, 1}, {});
     if (c.clipped) frame.PushClip({0, 0, 100, 100});
     DrawQuad(ctx, Matrix{}, c.at, c.bitmap, {0, 0, 1, 1}, {255, 255, 255, c.fade});
@@ -253,7 +253,7 @@ TEST(RecordedFrameTest, EachBandStartsAtThePictureThatPaintsItWhole) {
   });
   RecordedFrame frame(100, 100);
   frame.Begin(100, 100, 0);
-  DrawContext ctx{frame};
+  DrawContext ctx{frame, 1, nullptr, {}, {}};
   DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, under.get(), {0, 0, 1, 1}, {});
   DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, over.get(), {0, 0, 1, 1}, {});
   // Records which bitmaps each band (each outermost clip) draws.

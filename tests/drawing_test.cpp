@@ -564,7 +564,7 @@ TEST(RecordedFrameTest, AFrameLikeThePreviousIsToldApartAndReplaysAsDrawn) {
   auto picture = std::make_shared<Bitmap>(4, 4);
   std::weak_ptr<const Bitmap> watched = picture;
   frame.Begin(200, 200, 0);
-  DrawContext ctx{frame};
+  DrawContext ctx{frame, 1, nullptr, {}, {}};
   DrawQuad(ctx, Matrix{}, {0, 0, 4, 4}, picture.get(), {0, 0, 1, 1}, {});
   picture.reset();
   EXPECT_FALSE(watched.expired());

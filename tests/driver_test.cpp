@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
+#include "app/driver/driver_options.h"
 #include "engine/assets.h"
 #include "engine/sqlite_store.h"
 #include "test_support.h"
@@ -507,6 +509,136 @@ TEST_F(StartFailureTest, AStoreThatMayNotBeWrittenIsRefusedAndKept) {
 TEST_F(StartFailureTest, TheDesktopGameRefusesAStoreOrAssetsItCannotUse) {
   ExpectRefused(PELMORA_GAME, "--assets " + At("partial"), At("partial"));
   ExpectRefused(PELMORA_GAME, "--data " + At("plain"), At("plain/store.db"));
+}
+
+// --help (or -h) prints the usage on standard output and ends with status 0; an option that is
+// unknown, lacks its value or has a bad one prints the usage's first line and one line naming it on
+// standard error and ends with status 2.
+class CommandLineTest : public StartFailureTest {
+ protected:
+  // The option names a usage lists, one a line ("  --name ..." or "  -h, --help ...").
+  static std::vector<std::string> Listed(const std::string& usage) {
+    std::vector<std::string> names;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("  -", 0) != 0) continue;
+      std::istringstream words(line);
+      std::string name;
+      words >> name;
+      if (name.back() == ',') words >> name;  // "-h, --help"
+      names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST_F(CommandLineTest, HelpPrintsTheUsageAndABadOptionItsFirstLineAndWhatIsWrong) {
+  const struct {
+    std::string program, args;
+    int status;
+    std::string named;  // what the error line names
+  } cases[] = {
+      {PELMORA_GAME, "--help", 0, ""},
+      {PELMORA_GAME, "-h", 0, ""},
+      {PELMORA_GAME, "--data /tmp --help", 0, ""},
+      {PELMORA_GAME, "--bogus", 2, "--bogus"},
+      {PELMORA_GAME, "--drawing sideways", 2, "--drawing"},
+      {PELMORA_GAME, "--data", 2, "--data"},
+      {PELMORA_GAME, "stray", 2, "stray"},
+      {PELMORA_DRIVER, "--help", 0, ""},
+      {PELMORA_DRIVER, "-h", 0, ""},
+      {PELMORA_DRIVER, "--seed 4 -h", 0, ""},
+      {PELMORA_DRIVER, "--bogus", 2, "--bogus"},
+      {PELMORA_DRIVER, "--bogus 1", 2, "--bogus"},
+      {PELMORA_DRIVER, "--seed x", 2, "--seed"},
+      {PELMORA_DRIVER, "--screen", 2, "--screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.args);
+    const Refusal r = Run(c.program, c.args);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(r.status), c.status);
+    const std::string usage = Run(c.program, "--help").out;
+    const std::string firstLine = usage.substr(0, usage.find('\n') + 1);
+    EXPECT_EQ(firstLine.rfind("usage: " + std::filesystem::path(c.program).filename().string() + " ", 0), 0u)
+        << usage;
+    if (c.status == 0) {
+      EXPECT_EQ(r.out, usage);
+      EXPECT_GE(Listed(r.out).size(), 5u) << r.out;
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+      EXPECT_EQ(r.err.rfind(firstLine, 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(c.named, firstLine.size()), std::string::npos) << r.err;
+    }
+  }
+}
+
+// Every option the usage lists is one the program takes, and the other way round.
+TEST_F(CommandLineTest, TheUsageListsEveryOptionAndOnlyThose) {
+  const std::map<std::string, std::string> driver = {
+      {"--assets", PELMORA_ASSETS_DIR},
+      {"--overlay", At("overlay")},
+      {"--store", At("store.db")},
+      {"--pref", "lv=int:3"},
+      {"--seed", "7"},
+      {"--now", "2026-02-03T04:05:06"},
+      {"--utc-offset", "+02:00"},
+      {"--lang", "German"},
+      {"--screen", "360x640x20"},
+      {"--consent", "ask"},
+      {"--verbose", ""},
+      {"--help", ""},
+  };
+  std::vector<std::string> listed = Listed(DriverUsage());
+  std::vector<std::string> taken;
+  for (const auto& [name, value] : driver) {
+    taken.push_back(name);
+    if (name == "--help") continue;
+    std::vector<std::string> args{name};
+    if (!value.empty()) args.push_back(value);
+    std::string error;
+    EXPECT_TRUE(ParseDriverOptions(args, error)) << name << ": " << error;
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, taken);
+
+  // The game: each option with a folder of no assets after it ends at the assets (status 1), not
+  // at the option (status 2).
+  const std::map<std::string, std::string> game = {
+      {"--assets", At("missing")},
+      {"--overlay", At("overlay")},
+      {"--data", At("data")},
+      {"--drawing", "own"},
+      {"--report-startup", ""},
+      {"--verbose", ""},
+      {"--help", ""},
+  };
+  listed = Listed(Run(PELMORA_GAME, "--help").out);
+  taken.clear();
+  for (const auto& [name, value] : game) {
+    taken.push_back(name);
+    if (name == "--help") continue;
+    const Refusal r = Run(PELMORA_GAME, name + " " + value + " --assets " + At("missing"));
+    ASSERT_TRUE(WIFEXITED(r.status)) << name;
+    EXPECT_EQ(WEXITSTATUS(r.status), 1) << name << ": " << r.err;
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, taken);
+}
+
+// A normal start of the driver says nothing on standard error; with --verbose its routine lines
+// (the screen it fitted) show too.
+TEST_F(CommandLineTest, TheDriverStartsQuietlyUnlessVerbose) {
+  const Refusal quiet = Run(PELMORA_DRIVER, "");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(std::count(quiet.out.begin(), quiet.out.end(), '\n'), 2) << quiet.out;
+  const Refusal verbose = Run(PELMORA_DRIVER, "--verbose");
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_NE(verbose.err.find("[log] "), std::string::npos) << verbose.err;
+  EXPECT_EQ(verbose.out, quiet.out);
 }
 
 }  // namespace

@@ -28,10 +28,11 @@ void CheckTexts(UiObject* o, const std::string& where) {
                            " " + std::to_string(text->textSize().width) + "x" +
                            std::to_string(text->textSize().height) + " in " + std::to_string(text->width()) +
                            "x" + std::to_string(text->height());
-    if (text->autoSize() == toolkit::AutoSize::Shrink)
+    if (text->autoSize() == toolkit::AutoSize::Shrink) {
       EXPECT_GE(scale, 0.66f) << at;
-    else if (text->autoSize() == toolkit::AutoSize::None)
+    } else if (text->autoSize() == toolkit::AutoSize::None) {
       EXPECT_GE(scale, 0.999f) << at;
+    }
     return;
   }
   if (auto* c = dynamic_cast<UiComponent*>(o))

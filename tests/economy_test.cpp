@@ -177,8 +177,11 @@ TEST_F(EconomyTest, UnlimitedLivesAnswer9999CostNothingAndLastThirtyMinutesFromT
   const Json button = Do("ui /DadadWnd/_HeartBtn")["node"];
   EXPECT_EQ(Send("GetUnlimitTime"), 599);  // ten minutes left, cut to the second
   EXPECT_EQ(button["text"], "09:59");
-  for (const Json& c : button["children"])
-    if (c["name"] == "_Unlimit") EXPECT_TRUE(c["visible"].get<bool>());
+  for (const Json& c : button["children"]) {
+    if (c["name"] == "_Unlimit") {
+      EXPECT_TRUE(c["visible"].get<bool>());
+    }
+  }
   Send("DadadUnlimit");  // replaced, not extended: exactly 30 minutes from now
   EXPECT_NEAR(static_cast<double>(HeartMgr::UnlimitTime_()), static_cast<double>(kWake + 1200 + 1800), 5);
   Do("wait 1799");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "services/analytics_sdk.h"
 #include "test_support.h"
@@ -35,6 +36,38 @@ TEST(RandomTest, IntegerRangesAreHalfOpenAndSeedsReplay) {
   engine::Random c(43);
   engine::Random d(42);
   EXPECT_NE(c.Range(0, 1 << 30), d.Range(0, 1 << 30));
+}
+
+// Routine lines reach standard error only when verbose; warnings and errors whenever echo is on. The
+// listeners hear every line either way.
+TEST(LogTest, StandardErrorGetsRoutineLinesOnlyWhenVerbose) {
+  using engine::LogType;
+  const struct {
+    bool echo, verbose;
+    LogType type;
+    bool echoed;
+  } cases[] = {
+      {true, false, LogType::Log, false},    {true, false, LogType::Warning, true},
+      {true, false, LogType::Error, true},   {true, false, LogType::Exception, true},
+      {true, false, LogType::Assert, true},  {true, true, LogType::Log, true},
+      {true, true, LogType::Warning, true},  {false, true, LogType::Log, false},
+      {false, false, LogType::Error, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(engine::LogTypeName(c.type)) + (c.echo ? " echo" : "") +
+                 (c.verbose ? " verbose" : ""));
+    engine::Log log;
+    log.SetEcho(c.echo);
+    log.SetVerbose(c.verbose);
+    EXPECT_EQ(log.Echoes(c.type), c.echoed);
+  }
+  engine::Log quiet;
+  int heard = 0;
+  quiet.Subscribe([&heard](LogType, std::string_view, std::string_view) { ++heard; });
+  quiet.SetEcho(false);
+  quiet.Info("routine");
+  quiet.Error("wrong");
+  EXPECT_EQ(heard, 2);
 }
 
 TEST(AssetsTest, TheOverlayReplacesAssetsOfTheSamePath) {

@@ -78,13 +78,16 @@ TEST_F(HudTest, TheGoalIntroFliesEachGoalToTheRowAndThenStartsTheLevel) {
     Do("wait 0.1");
     now = flights[k] + 0.05;
     EXPECT_FALSE(inPanel(k));  // on its way
-    if (k < 2) EXPECT_TRUE(inPanel(k + 1));
+    if (k < 2) {
+      EXPECT_TRUE(inPanel(k + 1));
+    }
     EXPECT_FALSE(Started());
   }
   for (int frame = 0; frame < 300 && !Started(); ++frame) {
     Do("frames 1");
-    if (!Started())
+    if (!Started()) {
       EXPECT_TRUE(Node("_Target")["visible"].get<bool>()) << "the panel left before the level started";
+    }
   }
   ASSERT_TRUE(Started());
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(alive(k)) << k;

@@ -12,7 +12,7 @@ namespace {
 class LangTest : public EngineTest {
  protected:
   void SetUp() override {
-    WriteAsset("cfg/locales/en.txt", "得分{0}=Score {0}\n开始=Start\n");
+    WriteAsset("cfg/locales/en.txt", "得分{0}=Score {0}\n开始=Start\n{0}后{1}{2}=Next life in {0}: {1}{2}\n");
     WriteAsset("cfg/locales/de.txt", "得分{0}=Punkte {0}\n开始=Los\n");
     WriteAsset("cfg/locales/ja.txt", "開始=\n");
   }
@@ -91,8 +91,28 @@ TEST_F(LangTest, AnEmptyTextShowsTheKey) {
 TEST_F(LangTest, FormatFillsNumberedPlaceholders) {
   Start("English");
   EXPECT_EQ(LangText::Format("得分{0}", 1200), "Score 1200");
-  EXPECT_EQ(LangText::FormatPlaceholders("{1}-{0}-{2}-{x}", std::vector<std::string>{"a", "b"}.data(), 2),
-            "b-a-{2}-{x}");
+  const std::string_view args[] = {"a", "b"};
+  std::string out = "what was there before";
+  LangText::FormatPlaceholders(out, "{1}-{0}-{2}-{x}", args, 2);
+  EXPECT_EQ(out, "b-a-{2}-{x}");
+}
+
+// Arguments of every kind fill their placeholders, and a text formatted again at the same length
+// (a countdown) is written where the last one was.
+TEST_F(LangTest, FormatIntoTakesEveryKindOfArgumentAndKeepsItsBuffer) {
+  Start("English");
+  const std::string life = "life";
+  std::string out;
+  LangText::FormatInto(out, "{0}后{1}{2}", "04:59", life, std::string_view("!"));
+  EXPECT_EQ(out, "Next life in 04:59: life!");
+  const char* buffer = out.data();
+  LangText::FormatInto(out, "{0}后{1}{2}", "04:58", life, 5);
+  EXPECT_EQ(out, "Next life in 04:58: life5");
+  EXPECT_EQ(out.data(), buffer);
+  LangText::FormatInto(out, "{0}后{1}{2}", -7, 2.5, 3u);
+  EXPECT_EQ(out, "Next life in -7: 2.5000003");
+  LangText::FormatInto(out, "未翻译{0}", 1);  // no text: the key itself is the pattern
+  EXPECT_EQ(out, "未翻译1");
 }
 
 // The language list names every language as its own speakers write it.

@@ -181,6 +181,24 @@ TEST_F(LessonTest, Level2DemonstrationAlternatesItsTwoSteps) {
   EXPECT_FALSE(MaskShown());
 }
 
+// The demonstration lays its board out again after each showing from the level text it read once:
+// a text that goes bad meanwhile is not read again.
+TEST_F(LessonTest, TheDemonstrationReadsItsLevelTextOnceAnOpening) {
+  StartOnText(OneColourLevel1());
+  ASSERT_TRUE(DemoShowing());
+  const int loads = LoadMgr::LoadId_();
+  for (int k = 0; k < 80 && LoadMgr::LoadId_() == loads; ++k) Do("wait 0.25");
+  ASSERT_GT(LoadMgr::LoadId_(), loads) << "the demonstration never started over";
+  Do("played");
+  dir.Write("overlay/cfg/dadad_levels/1", "not a level\n");
+  const int replayed = LoadMgr::LoadId_();
+  Do("wait 20");
+  EXPECT_GE(LoadMgr::LoadId_(), replayed + 2);
+  EXPECT_TRUE(DemoShowing());
+  EXPECT_EQ(Do("level")["x"], 5);
+  EXPECT_EQ(Do("played")["logs"], Json::array());
+}
+
 TEST_F(LessonTest, Level3TeachesTheBlastMarksOnItsPath) {
   StartOn(3);
   ASSERT_TRUE(DemoShowing());

@@ -10,7 +10,7 @@ std::shared_ptr<UiLabel> UiLabel::Create() {
 }
 
 void UiLabel::SetText(std::string_view title) {
-  title_ = std::string(title);
+  title_.assign(title);
   if (UiObject* t = GetChild("title")) t->SetText(title_);
 }
 

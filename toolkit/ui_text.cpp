@@ -81,7 +81,7 @@ void UiText::Changed() {
 
 void UiText::SetText(std::string_view text) {
   if (text == text_) return;
-  text_ = std::string(text);
+  text_.assign(text);  // in place: a text of the same length (a countdown) allocates nothing
   Changed();
 }
 

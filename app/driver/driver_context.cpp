@@ -38,6 +38,7 @@ DriverContext::~DriverContext() {
 
 void DriverContext::Launch() {
   auto log = std::make_unique<engine::Log>();
+  log->SetVerbose(options_.verbose);
   log->Subscribe([this](engine::LogType type, std::string_view message, std::string_view) {
     const char* kind = type == engine::LogType::Warning ? "warning"
                        : type == engine::LogType::Log   ? "log"

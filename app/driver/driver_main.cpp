@@ -31,8 +31,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = ParseDriverOptions(args, error);
+  if (!options && error.empty()) {
+    std::fputs(DriverUsage(), stdout);
+    return 0;
+  }
   if (!options) {
-    std::fprintf(stderr, "pelmora-driver: %s\n", error.c_str());
+    const std::string_view usage = DriverUsage();
+    std::fprintf(stderr, "%.*s\npelmora-driver: %s (--help lists the options)\n",
+                 static_cast<int>(usage.find('\n')), usage.data(), error.c_str());
     return 2;
   }
   TemporaryStore temporary;

@@ -1,5 +1,8 @@
 #include "app/driver/driver_options.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/driver/command_line.h"
 #include "engine/clock.h"
 
@@ -23,12 +26,52 @@ std::optional<std::pair<int, int>> ParseScreen(std::string_view text, int& top) 
 
 }  // namespace
 
+const char* DriverUsage() {
+  return "usage: pelmora-driver [OPTION]... < COMMANDS\n"
+         "Runs the whole game without a window: one command a line on standard input, one JSON answer\n"
+         "a line on standard output, logs on standard error.\n"
+         "  --assets DIR            the game's assets folder (default: the build's)\n"
+         "  --overlay DIR           a file here replaces the asset of the same path "
+         "(DIR/cfg/dadad_levels/12)\n"
+         "  --store FILE            the store file, created when missing (default: a temporary one, removed "
+         "at exit)\n"
+         "  --pref KEY=int:N        a value written into the store before the game wakes; KEY=str:TEXT for a "
+         "text "
+         "(repeatable)\n"
+         "  --seed N                the seed of the engine's random generator (default 1)\n"
+         "  --now YYYY-MM-DDTHH:MM:SS  the device's local time when the game wakes (default "
+         "2026-01-01T12:00:00)\n"
+         "  --utc-offset +HH:MM     the device's time zone (default +00:00)\n"
+         "  --lang KEY              the device's language: English, German, Japanese, ... (default English)\n"
+         "  --screen WxH[xTOP]      the screen in pixels and its top inset (default 720x1280x0)\n"
+         "  --consent ask|personalized|non-personalized  the advert consent: ask shows the game's question "
+         "(default non-personalized)\n"
+         "  --verbose               routine log lines on standard error too (warnings and errors always "
+         "show)\n"
+         "  -h, --help              this text\n";
+}
+
 std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& args, std::string& error) {
   DriverOptions o;
   o.assets = PELMORA_ASSETS_DIR;
   o.localNowMs = engine::MsFromCivil(*engine::ParseDateTime("2026-01-01T12:00:00"));
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
+    if (name == "--help" || name == "-h") {
+      error.clear();
+      return std::nullopt;
+    }
+    if (name == "--verbose") {
+      o.verbose = true;
+      continue;
+    }
+    static constexpr std::string_view kValued[] = {"--assets", "--overlay", "--store",      "--pref",
+                                                   "--seed",   "--now",     "--utc-offset", "--consent",
+                                                   "--lang",   "--screen"};
+    if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+      error = "unknown option " + name;
+      return std::nullopt;
+    }
     if (i + 1 >= args.size()) {
       error = "option " + name + " needs a value";
       return std::nullopt;

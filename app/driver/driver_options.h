@@ -26,7 +26,12 @@ struct DriverOptions {
   // The advert consent question: "ask" shows the game's dialog; "personalized" and
   // "non-personalized" answer it at once.
   std::string consent = "non-personalized";
+  bool verbose = false;  // routine log lines reach standard error too, not only warnings and errors
 };
 
-// Parses the driver's command-line options; nullopt with `error` set when one is malformed.
+// The driver's usage: its first line, then every option on a line of its own.
+const char* DriverUsage();
+
+// Parses the driver's command-line options; nullopt with `error` set when one is malformed or
+// unknown, nullopt with `error` empty when the usage was asked for (--help, -h).
 std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& args, std::string& error);
