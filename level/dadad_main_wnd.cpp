@@ -11,6 +11,7 @@
 #include "level/dadad_ui.h"
 #include "level/mode.h"
 #include "toolkit/ui_button.h"
+#include "ui/mtext.h"
 
 DadadMainWnd::DadadMainWnd(const GameCoreMgr* level) : Level_(level) {}
 DadadMainWnd::~DadadMainWnd() = default;
@@ -48,6 +49,7 @@ bool DadadMainWnd::OnShow() {
 
 void DadadMainWnd::Refresh() {
   if (!LoadMgr::Load(DadadParams::CurLevel_()) && !LoadMgr::LvData_()) return;  // nothing to show
+  ShowLevel();
   Hud_->MidCtrl()->Stop();  // an intro still running belongs to the level before
   DadadUI_->Refresh();
   DadadCtrl_->Refresh();
@@ -122,6 +124,12 @@ bool DadadMainWnd::OnBackKey() {
   return true;
 }
 
+void DadadMainWnd::ShowLevel() {
+  if (toolkit::UiObject* label = View_ ? View_->GetChild("_LvText") : nullptr)
+    MTextFormat(label, "第{0}关", DadadParams::CurLevel_());
+}
+
 void DadadMainWnd::ChangeLge() {
   if (DadadCtrl_) DadadCtrl_->ChangeLge();
+  ShowLevel();
 }
