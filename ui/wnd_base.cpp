@@ -61,8 +61,9 @@ void WndBase::Open() {
       engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_());
       return;
     }
-    // The view is laid out mirrored while the language reads right to left.
-    View_->mirror = toolkit::Mirror::Root;
+    // The view is laid out mirrored while the language reads right to left, unless its package
+    // keeps it as it is (the splash's logo).
+    if (View_->mirror == toolkit::Mirror::Inherit) View_->mirror = toolkit::Mirror::Root;
     WndMgr::Inst()->Add(this);
     // Full screen below the top inset, placed by its centre.
     View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()),
