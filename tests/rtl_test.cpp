@@ -73,6 +73,8 @@ const Place kMenuPlaces[] = {
     {"/_MenuWnd/_Menu/_Tab0", Stands::Mirrored},  // the tab bar's order
     {"/_MenuWnd/_Menu/_Tab4", Stands::Mirrored},
     {"/_MenuWnd/_Lv/_Pig", Stands::Mirrored},
+    {"/_MenuWnd/_Lv/_Gift/_T0", Stands::KeptInParent},  // the gift's clock still reads 09:59
+    {"/_MenuWnd/_Lv/_Gift/_T3", Stands::KeptInParent},
     {"/_MenuWnd/_Lv/_List/[1247]/_Btn1", Stands::Mirrored},  // the road runs the other way
     {"/_MenuWnd/_Lv/_List/[1247]/_Btn2", Stands::Mirrored},
     {"/_MenuWnd/_Lv/_List/[1247]/_Btn2/_N0", Stands::KeptInParent},  // "10" still reads 1, 0
