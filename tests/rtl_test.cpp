@@ -1,8 +1,8 @@
 // Right-to-left layout under the driver: in Arabic the windows stand mirrored (rows read from the
-// right, labels and their numbers swap sides) while the board, the numbers drawn digit by digit and
-// a result's stars keep their order; English stands as its packages say; a language chosen in play
-// re-lays the open windows; and the game window's labels, "Level N" at level 5000 among them, are
-// drawn at a readable size in every language.
+// right, labels and their numbers swap sides) while the board, the numbers drawn digit by digit,
+// a result's stars and the lesson's board and hand keep their order; English stands as its packages say; a
+// language chosen in play re-lays the open windows; and the game window's labels, "Level N" at level 5000
+// among them, are drawn at a readable size in every language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -151,6 +151,30 @@ TEST_F(RtlTest, ArabicMirrorsTheWindowsAndKeepsTheBoardNumbersAndStarsInTheirOrd
         EXPECT_NEAR(a.x - ar.at(ParentOf(p.path)).x, e.x - en.at(ParentOf(p.path)).x, 0.5f);
         break;
     }
+  }
+}
+
+// The lesson's demonstration is a board: in Arabic its cells and the hand that draws the path on
+// them stand where they do in English.
+TEST_F(RtlTest, TheLessonsBoardAndItsHandStandAsInEnglish) {
+  lessonsDue = true;
+  std::map<std::string, std::vector<toolkit::Rect>> seen;
+  for (const char* lang : {"English", "Arabic"}) {
+    Forget();
+    Start({"--lang", lang});
+    Do("wait 4");
+    for (int k = 0; k < 30; ++k) {
+      Do("wait 0.1");
+      if (Do("ui /HowToPlay/Guide/hand 0")["node"]["shown"].get<bool>()) break;
+    }
+    ASSERT_TRUE(Do("ui /HowToPlay/Guide/hand 0")["node"]["shown"].get<bool>()) << lang;
+    for (const char* path :
+         {"/HowToPlay/Guide/hand", "/HowToPlay/_GridCollects/_BgRoot/[0]", "/HowToPlay/_Background"})
+      seen[lang].push_back(RectOf(path));
+  }
+  for (size_t i = 0; i < seen["English"].size(); ++i) {
+    EXPECT_NEAR(seen["Arabic"][i].x, seen["English"][i].x, 0.5f) << i;
+    EXPECT_NEAR(seen["Arabic"][i].y, seen["English"][i].y, 0.5f) << i;
   }
 }
 
