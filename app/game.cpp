@@ -66,6 +66,7 @@ Game::Game(GameSetup setup)
   ui.logError = [](std::string_view line) { engine::Engine::Inst().log().Error(line); };
   ui.localize = [](std::string_view key) { return LangText::Localize(key); };
   ui.language = LangMgr::CurLge();
+  ui.rightToLeft = LangMgr::ReadsRightToLeft(ui.language);
   AppParam::PrivacyURL_() = Settings::Get().privacyUrl;
   engine::GameObject& main = engine_->mainObject();
   main.AddComponent<MainScript>(GameManagerTable());

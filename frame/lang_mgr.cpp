@@ -44,6 +44,10 @@ const std::vector<std::string_view>& LangMgr::LgeNames() {
   return names;
 }
 
+bool LangMgr::ReadsRightToLeft(std::string_view key) {
+  return key == "Arabic";
+}
+
 int LangMgr::IndexOf(std::string_view key) {
   const auto& langs = Languages();
   for (size_t i = 0; i < langs.size(); ++i)

@@ -23,6 +23,10 @@ class LangMgr {
   static std::string_view CurLgeName();
   static int CurLgeIndex();
 
+  // Whether the language of `key` reads right to left (Arabic): the windows are then laid out
+  // mirrored.
+  static bool ReadsRightToLeft(std::string_view key);
+
   // The index of a language key, or -1.
   static int IndexOf(std::string_view key);
   static const std::vector<std::string_view>& LgeNames();

@@ -11,6 +11,7 @@
 #include "level/dadad_ui.h"
 #include "level/mode.h"
 #include "toolkit/ui_button.h"
+#include "ui/mtext.h"
 
 DadadMainWnd::DadadMainWnd(const GameCoreMgr* level) : Level_(level) {}
 DadadMainWnd::~DadadMainWnd() = default;
@@ -52,6 +53,7 @@ bool DadadMainWnd::Refresh() {
   // the player back to the menu (the load has already told them why).
   Unreadable_ = !LoadMgr::Load(DadadParams::CurLevel_());
   if (Unreadable_) return false;
+  ShowLevel();
   Hud_->MidCtrl()->Stop();  // an intro still running belongs to the level before
   DadadUI_->Refresh();
   DadadCtrl_->Refresh();
@@ -128,6 +130,12 @@ bool DadadMainWnd::OnBackKey() {
   return true;
 }
 
+void DadadMainWnd::ShowLevel() {
+  if (toolkit::UiObject* label = View_ ? View_->GetChild("_LvText") : nullptr)
+    MTextFormat(label, "第{0}关", DadadParams::CurLevel_());
+}
+
 void DadadMainWnd::ChangeLge() {
   if (DadadCtrl_) DadadCtrl_->ChangeLge();
+  ShowLevel();
 }

@@ -42,6 +42,8 @@ class DadadMainWnd final : public WndBase {
   // in both cases the level starts.
   void InGuide(bool tutorial);
   void Heart_();
+  // The top bar's "Level N": the level the player is on.
+  void ShowLevel();
 
   DadadCenter* board() const { return DadadCtrl_.get(); }
   Hint* hint() const { return Hint_.get(); }

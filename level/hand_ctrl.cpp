@@ -61,7 +61,7 @@ void HandCtrl::Point(size_t i) {
   auto box = Board_->Boxs_.find(cell);
   if (box == Board_->Boxs_.end()) return;  // no such cell on this board: the hand stops
   // The hand's origin is its fingertip.
-  const Vec2 at = Mgr_->GlobalToLocal(box->second->GlobalPos());
+  const Vec2 at = Hand_->XYPlacing(Mgr_->GlobalToLocal(box->second->GlobalPos()));
   Tweener* tween = nullptr;
   if (i == 0) {
     Hand_->SetXY(at);

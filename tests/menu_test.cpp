@@ -2,7 +2,10 @@
 // tab bar, the back key and the meters of the reward buttons.
 #include <gtest/gtest.h>
 
+#include "frame/lang_mgr.h"
 #include "home_fixture.h"
+#include "toolkit/ui_root.h"
+#include "toolkit/ui_text.h"
 
 namespace {
 
@@ -267,6 +270,35 @@ TEST_F(MenuTest, TheSignInOpensByItselfTwoSecondsAfterTheMenuOnADayWithoutOne) {
   Do("clock +43200");
   Do("wait 0.6");
   EXPECT_EQ(Windows(), (std::vector<std::string>{"_MenuWnd", "SignWnd"}));
+}
+
+// The menu's top bar carries the game's name and mark between the lives and the settings buttons,
+// clear of both, in every language: mirrored with the bar in Arabic, the name itself never
+// translated and never shrunk below nine tenths of its size.
+TEST_F(MenuTest, TheTopBarShowsTheGamesNameAndMarkInEveryLanguage) {
+  for (const LangMgr::Language& lang : LangMgr::Languages()) {
+    SCOPED_TRACE(lang.key);
+    Home({}, true, {}, {"--lang", std::string(lang.key)});
+    const Json name = Node("/_MenuWnd/_Logo/name"), mark = Node("/_MenuWnd/_Logo/mark");
+    EXPECT_EQ(name["text"], "Pelmora");
+    EXPECT_TRUE(name["shown"].get<bool>());
+    EXPECT_TRUE(mark["shown"].get<bool>());
+    EXPECT_EQ(mark["icon"], "ui://Dadad/logo_mark");
+    EXPECT_LT(mark["x"].get<double>(), name["x"].get<double>());  // the mark before the name, as drawn
+    const Json logo = Node("/_MenuWnd/_Logo");
+    for (const char* neighbour : {"/_MenuWnd/_HeartBtn", "/_MenuWnd/_Setting"}) {
+      const Json n = Node(neighbour);
+      const bool apart = logo["x"].get<double>() + logo["w"].get<double>() <= n["x"].get<double>() + 0.5 ||
+                         n["x"].get<double>() + n["w"].get<double>() <= logo["x"].get<double>() + 0.5;
+      EXPECT_TRUE(apart) << neighbour;
+    }
+    auto* logoView = dynamic_cast<toolkit::UiComponent*>(toolkit::UiRoot::Inst()->FindDescendant("_Logo"));
+    ASSERT_NE(logoView, nullptr);
+    auto* text = logoView->GetChildAs<toolkit::UiText>("name");
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->ShrinkScale(), 0.9f);
+    session.reset();
+  }
 }
 
 }  // namespace

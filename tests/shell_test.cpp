@@ -4,6 +4,7 @@
 
 #include "driver_fixture.h"
 #include "frame/msg_bus.h"
+#include "toolkit/ui_root.h"
 
 namespace {
 
@@ -39,6 +40,24 @@ TEST_F(ShellTest, TheSplashCompletesStartUpAndCountsTheLaunch) {
   Do("relaunch");
   PastSplash();
   EXPECT_EQ(Do("store get AutoFirst int")["value"], 2);
+}
+
+// The splash shows the game's name, whole, for most of the time it stands, not only in its last
+// moments: from 0.8 seconds until it closes at 1.6.
+TEST_F(ShellTest, TheSplashShowsTheGamesNameForMostOfItsTime) {
+  Start();
+  for (const char* at : {"frames 50", "frames 45"}) {
+    SCOPED_TRACE(at);
+    Do(at);  // 0.8 s, then 1.52 s
+    auto* splash = dynamic_cast<toolkit::UiComponent*>(toolkit::UiRoot::Inst()->FindDescendant("SplashWnd"));
+    ASSERT_NE(splash, nullptr);
+    toolkit::UiObject* title = splash->GetChild("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Pelmora");
+    EXPECT_TRUE(title->shown());
+    EXPECT_FLOAT_EQ(title->alpha(), 1);
+    EXPECT_GT(title->scale().x, 0.9f);
+  }
 }
 
 TEST_F(ShellTest, TheStopWindowReportsHowLongItWasOpen) {

@@ -20,7 +20,7 @@ namespace {
 using namespace toolkit;
 
 // Text is 10 units wide a character and one line of `size` high.
-class FixedTextEngine final : public TextEngine {
+class FixedTextEngine : public TextEngine {
  public:
   TextSize Measure(const TextRequest& r) override {
     TextSize s;
@@ -105,6 +105,50 @@ TEST(TextShrink, AShrinkingTextKeepsItsBoxWhateverItShows) {
   }
 }
 
+// A one-line text is fitted by its width and by its letter size, not by its font's line box: a font
+// whose lines are twice as tall as its letters (as the Arabic ones are) leaves a label that fits at
+// its size; several lines, letters larger than the box and a thick outline still shrink.
+TEST_F(ToolkitTest, AOneLineTextShrinksForItsWidthAndLetterSizeNotItsLineBox) {
+  // 10 units a character wide; a line 2.1 times its size high.
+  class TallLines final : public TextEngine {
+   public:
+    TextSize Measure(const TextRequest& r) override {
+      TextSize s;
+      float line = 0, lines = 1;
+      for (const TextRun& run : r.runs) {
+        for (char ch : run.text) lines += ch == '\n';
+        s.width += 10.0f * static_cast<float>(run.text.size());
+        line = std::max(line, 2.1f * run.size);
+      }
+      s.height = line * lines;
+      return s;
+    }
+    BitmapPtr Render(const TextRequest&, float) override { return nullptr; }
+  } tall;
+  UiServices::Get().text = &tall;
+  const struct {
+    const char* text;
+    float size, outline, w, h, k;
+  } cases[] = {
+      {"Score:", 22, 0, 164, 24, 1},                 // the letters fit the box: no shrinking at all
+      {"Score:", 22, 0, 30, 24, 0.5f},               // too wide: by its width
+      {"25", 64, 0, 124, 32, 0.5f},                  // letters larger than the box
+      {"Score:", 22, 1, 164, 12, 0.5f},              // the outline counts with the letters
+      {"[size=48]Sc[/size]", 22, 0, 300, 24, 0.5f},  // the largest size of the markup
+      {"a\nb", 20, 0, 100, 42, 0.5f},                // two lines count as tall as they are laid out
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto text = UiText::Create();
+    text->SetAutoSize(AutoSize::Shrink);
+    text->SetSize(c.w, c.h);
+    text->SetFontSize(c.size);
+    text->SetOutline(c.outline, {0, 0, 0, 255});
+    text->SetText(c.text);
+    EXPECT_NEAR(text->ShrinkScale(), c.k, 0.001f);
+  }
+}
+
 TEST_F(ToolkitTest, ClicksBubbleToEveryListenerWithTheirChain) {
   auto layer = UiComponent::Create();
   layer->SetSize(720, 1280);
@@ -186,6 +230,164 @@ TEST_F(ToolkitTest, ADraggableObjectFollowsTheTouchOnceItHasMovedFarEnough) {
   root().TouchEnd({250, 400}, 0);
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(clicks, 0);  // a drag is no click
+}
+
+// A view marked to mirror stands mirrored only while the language reads right to left: each object
+// where its mirror image across its parent's width would be (scaled and anchored ones included), a
+// row's children mirrored inside the mirrored row, and an object marked Off keeps its place with
+// everything in it. Touches find the objects where they are drawn.
+TEST_F(ToolkitTest, AMirroredViewStandsMirroredOnlyRightToLeftAndKeepsWhatOptsOut) {
+  auto view = UiComponent::Create();
+  view->SetSize(720, 1280);
+  view->mirror = Mirror::Root;
+  root().AddChild(view);
+  auto add = [](UiComponent& parent, float x, float y, float w, float h) {
+    auto b = UiButton::Create();
+    b->SetXY(x, y);
+    b->SetSize(w, h);
+    parent.AddChild(b);
+    return b.get();
+  };
+  auto box = [](UiComponent& parent, float x, float y, float w, float h) {
+    auto c = UiComponent::Create();
+    c->SetXY(x, y);
+    c->SetSize(w, h);
+    c->opaque = true;
+    parent.AddChild(c);
+    return c.get();
+  };
+  UiObject* plain = add(*view, 20, 10, 100, 50);
+  UiComponent* row = box(*view, 100, 200, 400, 100);
+  UiObject* inRow = add(*row, 0, 0, 50, 50);
+  UiComponent* board = box(*view, 100, 400, 200, 100);
+  board->mirror = Mirror::Off;
+  UiObject* cell = add(*board, 10, 0, 50, 50);
+  UiObject* scaled = add(*view, 40, 600, 100, 100);
+  scaled->SetScale(0.5f, 0.5f);  // around its top-left corner: it stands in 40 to 90
+  UiObject* anchored = add(*view, 100, 800, 40, 40);
+  anchored->SetPivot(0.5f, 0.5f, true);  // its centre stands at 100
+  const struct {
+    const char* name;
+    UiObject* object;
+    float ltrX, rtlX, w;
+  } cases[] = {
+      {"a child of the view", plain, 20, 600, 100},
+      {"a row", row, 100, 220, 400},
+      {"a child of the row", inRow, 100, 570, 50},
+      {"a board marked Off", board, 100, 100, 200},
+      {"a cell of that board", cell, 110, 110, 50},
+      {"a scaled child", scaled, 40, 630, 50},
+      {"a child placed by its centre", anchored, 80, 600, 40},
+  };
+  for (bool rtl : {false, true}) {
+    UiServices::Get().rightToLeft = rtl;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (rtl ? " right to left" : " left to right"));
+      const Rect r = c.object->GlobalRect();
+      EXPECT_NEAR(r.x, rtl ? c.rtlX : c.ltrX, 0.01f);
+      EXPECT_NEAR(r.w, c.w, 0.01f);
+      EXPECT_EQ(root().HitTest({r.x + r.w / 2, r.y + r.h / 2}), c.object);
+    }
+  }
+  // Outside a mirroring view nothing moves.
+  auto loose = Button(20, 10, 100, 50);
+  root().AddChild(loose);
+  EXPECT_FLOAT_EQ(loose->GlobalRect().x, 20);
+}
+
+// Code that puts an object at a point (a hand on a dot, a flight's start) or drags it gets the
+// point whether the object stands mirrored or not.
+TEST_F(ToolkitTest, PlacingAndDraggingFollowTheFingerInAMirroredView) {
+  auto view = UiComponent::Create();
+  view->SetSize(720, 1280);
+  view->mirror = Mirror::Root;
+  root().AddChild(view);
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    UiServices::Get().rightToLeft = rtl;
+    auto piece = Button(0, 0, 100, 100);
+    piece->SetScale(2, 2);
+    view->AddChild(piece);
+    piece->SetXY(piece->XYPlacing(view->GlobalToLocal({300, 500}), {10, 20}));
+    const Vec2 at = piece->LocalToGlobal({10, 20});
+    EXPECT_NEAR(at.x, 300, 0.01f);
+    EXPECT_NEAR(at.y, 500, 0.01f);
+    piece->draggable = true;
+    const Rect before = piece->GlobalRect();
+    root().TouchBegin({before.x + 50, before.y + 50}, 0);
+    root().TouchMove({before.x + 150, before.y + 90}, 0);
+    root().TouchEnd({before.x + 150, before.y + 90}, 0);
+    const Rect after = piece->GlobalRect();
+    EXPECT_NEAR(after.x - before.x, 100, 0.01f);
+    EXPECT_NEAR(after.y - before.y, 40, 0.01f);
+    piece->Dispose();
+  }
+}
+
+// A text whose box is laid out mirrored draws from the other side of its box: left and right
+// alignment swap, centred stays centred; a text marked Off keeps its alignment.
+TEST_F(ToolkitTest, AMirroredTextSwapsItsLeftAndRightAlignment) {
+  // Draws every text as a white block 10 units a character wide and `size` high.
+  class BlockText final : public FixedTextEngine {
+   public:
+    BitmapPtr Render(const TextRequest& r, float scale) override {
+      const TextSize s = Measure(r);
+      auto b = std::make_shared<Bitmap>(static_cast<int>(std::ceil(s.width * scale)),
+                                        static_cast<int>(std::ceil(s.height * scale)));
+      std::fill(b->pixels().begin(), b->pixels().end(), uint8_t{255});
+      return b;
+    }
+  } blocks;
+  // Keeps the left edge of the last quad drawn.
+  class LeftEdge final : public Canvas {
+   public:
+    void DrawTriangles(const Bitmap*, const Vertex* v, int n, const int*, int) override {
+      left = v[0].pos.x;
+      for (int i = 1; i < n; ++i) left = std::min(left, v[i].pos.x);
+      ++drawn;
+    }
+    void PushClip(const Rect&) override {}
+    void PopClip() override {}
+    int width() const override { return 720; }
+    int height() const override { return 1280; }
+    float left = 0;
+    int drawn = 0;
+  };
+  UiServices::Get().text = &blocks;
+  auto view = UiComponent::Create();
+  view->SetSize(720, 1280);
+  view->mirror = Mirror::Root;
+  root().AddChild(view);
+  const struct {
+    AlignH align;
+    bool optOut;
+    float ltrInk, rtlInk;  // where the ink starts, from the box's left edge
+  } cases[] = {
+      {AlignH::Left, false, 0, 160}, {AlignH::Right, false, 160, 0},  {AlignH::Center, false, 80, 80},
+      {AlignH::Left, true, 0, 0},    {AlignH::Right, true, 160, 160},
+  };
+  for (const auto& c : cases) {
+    auto text = UiText::Create();
+    text->SetAutoSize(AutoSize::None);
+    text->SetSize(200, 30);
+    text->SetXY(260, 100);  // a box symmetrical about the middle of the view
+    text->SetFontSize(20);
+    text->SetAlign(c.align, AlignV::Top);
+    text->SetText("abcd");
+    if (c.optOut) text->mirror = Mirror::Off;
+    view->AddChild(text);
+    for (bool rtl : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.align)) + (c.optOut ? " off" : "") +
+                   (rtl ? " rtl" : ""));
+      UiServices::Get().rightToLeft = rtl;
+      LeftEdge canvas;
+      DrawContext ctx{canvas, 1, &blocks, {}, {}, 0};
+      root().Draw(ctx, Matrix{}, 1, false);
+      ASSERT_GT(canvas.drawn, 0);
+      EXPECT_NEAR(canvas.left - 260, rtl ? c.rtlInk : c.ltrInk, 0.01f);
+    }
+    text->Dispose();
+  }
 }
 
 TEST_F(ToolkitTest, CheckAndRadioButtonsKeepTheirSelection) {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "toolkit/ui_component.h"
+#include "toolkit/ui_services.h"
 
 namespace toolkit {
 
@@ -60,12 +61,35 @@ bool UiObject::onStage() const {
   return !disposed_ && shown();
 }
 
+bool UiObject::mirrored() const {
+  if (!parent_ || mirror == Mirror::Off) return false;
+  for (const UiObject* o = parent_; o; o = o->parent_) {
+    if (o->mirror == Mirror::Off) return false;
+    if (o->mirror == Mirror::Root) return UiServices::Get().rightToLeft;
+  }
+  return false;
+}
+
 Matrix UiObject::LocalMatrix() const {
-  const float px = pivot_.x * w_, py = pivot_.y * h_;
-  Matrix m = pivotAsAnchor_ ? Matrix::Translate(x_, y_) : Matrix::Translate(x_ + px, y_ + py);
+  float x = x_, pivotX = pivot_.x;
+  if (mirrored()) {
+    // The box stands where its mirror image across the parent's width would, and scales and turns
+    // around the mirrored pivot; what it shows is not flipped.
+    x = pivotAsAnchor_ ? parent_->width() - x_ : parent_->width() - x_ - w_;
+    pivotX = 1 - pivot_.x;
+  }
+  const float px = pivotX * w_, py = pivot_.y * h_;
+  Matrix m = pivotAsAnchor_ ? Matrix::Translate(x, y_) : Matrix::Translate(x + px, y_ + py);
   if (rotation_ != 0) m = m * Matrix::Rotate(rotation_);
   if (scaleX_ != 1 || scaleY_ != 1) m = m * Matrix::Scale(scaleX_, scaleY_);
   return m * Matrix::Translate(-px, -py);
+}
+
+Vec2 UiObject::XYPlacing(Vec2 inParent, Vec2 local) const {
+  // The position moves the point one for one, or against it when mirrored.
+  const Vec2 now = LocalMatrix().Apply(local);
+  const float dx = inParent.x - now.x;
+  return {x_ + (mirrored() ? -dx : dx), y_ + inParent.y - now.y};
 }
 
 Matrix UiObject::GlobalMatrix() const {

@@ -34,6 +34,13 @@ struct DrawContext {
 enum class RelationX { Left, Center, Right, Width };
 enum class RelationY { Top, Middle, Bottom, Height };
 
+// How an object takes part in right-to-left layout (see UiObject::mirrored).
+enum class Mirror : uint8_t {
+  Inherit,  // as its parent
+  Root,     // its children are laid out mirrored while the language reads right to left
+  Off,      // it and everything in it stand as in left-to-right
+};
+
 // A child's look on each page of one controller.
 struct Gear {
   std::string controller;
@@ -111,7 +118,8 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   bool onStage() const;
   bool shown() const;
 
-  // This object's transform into its parent, and from it into root coordinates.
+  // This object's transform into its parent, and from it into root coordinates (with the mirrored
+  // position, when it is mirrored).
   Matrix LocalMatrix() const;
   Matrix GlobalMatrix() const;
   Vec2 LocalToGlobal(Vec2 p) const { return GlobalMatrix().Apply(p); }
@@ -131,6 +139,19 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   Tweener& TweenScale(Vec2 to, float duration);
   Tweener& TweenRotate(float to, float duration);
   Tweener& TweenFade(float to, float duration);
+
+  // Right-to-left layout. Below an object marked Mirror::Root (a window's view), while the
+  // language reads right to left (UiServices::rightToLeft), every object stands where its mirror
+  // image across its parent's width would: rows read from the right, a label and its number swap
+  // sides. Only positions are mirrored: pictures, texts and numbers are drawn as they are, and a
+  // text swaps its left and right alignment. An object marked Mirror::Off (a board, a number drawn
+  // digit by digit) keeps, with everything in it, its left-to-right layout.
+  Mirror mirror = Mirror::Inherit;
+  // Whether this object's position is mirrored in its parent now.
+  bool mirrored() const;
+  // The position (x, y) at which the point `local` of this object stands at `inParent`, a point of
+  // its parent's own coordinates (such as parent->GlobalToLocal(global)), mirrored or not.
+  Vec2 XYPlacing(Vec2 inParent, Vec2 local = {0, 0}) const;
 
   // Relations and gears, from the package.
   RelationX relationX = RelationX::Left;

@@ -631,6 +631,7 @@ void UiPackage::Builders::ApplyComponent(UiPackage& pkg, UiComponent& com, const
     if (auto pivot = r.Pair("pivot", kFactor)) com.SetPivot(pivot->x, pivot->y);
     com.opaque = r.Flag("opaque", kind.opaque);
     com.clip = r.Flag("clip", false);
+    if (!r.Flag("mirror", true)) com.mirror = Mirror::Off;
     if (const json* controllers = r.Array("controllers")) {
       for (size_t i = 0; i < controllers->size(); ++i) {
         PackageReader c = r.Nested((*controllers)[i], ".controllers" + Index(i));
@@ -721,6 +722,8 @@ void UiPackage::Builders::ApplyCommon(UiObject& object, PackageReader& r) {
   object.SetVisible(r.Flag("visible", true));
   object.SetTouchable(r.Flag("touchable", true));
   object.SetGrayed(r.Flag("grayed", false));
+  // An instance may say otherwise than its component's file.
+  if (r.Has("mirror")) object.mirror = r.Flag("mirror", true) ? Mirror::Inherit : Mirror::Off;
   if (const json* relation = r.Object("relation")) {
     PackageReader rel = r.Nested(*relation, ".relation");
     object.relationX = rel.Enum("x", kRelationX, RelationX::Left);

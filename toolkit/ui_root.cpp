@@ -85,11 +85,13 @@ void UiRoot::TouchMove(Vec2 p, int id) {
       Bubble(EventType::DragStart, dragged.get(), p, id);
     }
     if (dragging_) {
-      // Move by the touch's travel, measured in the parent's coordinates.
+      // Move by the touch's travel, measured in the parent's coordinates (the other way along x
+      // when the object stands mirrored).
       const UiObject* parent = dragged->parent();
       const Vec2 a = parent ? parent->GlobalToLocal(downPos_) : downPos_;
       const Vec2 b = parent ? parent->GlobalToLocal(p) : p;
-      dragged->SetXY(dragStartXY_.x + b.x - a.x, dragStartXY_.y + b.y - a.y);
+      const float dx = dragged->mirrored() ? a.x - b.x : b.x - a.x;
+      dragged->SetXY(dragStartXY_.x + dx, dragStartXY_.y + b.y - a.y);
       Bubble(EventType::DragMove, dragged.get(), p, id);
     }
   }

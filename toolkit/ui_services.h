@@ -22,6 +22,8 @@ struct UiServices {
   TextEngine* text = nullptr;
   ImageDecoder* images = nullptr;
   std::string language = "English";
+  // Whether the language reads right to left: views marked Mirror::Root are then laid out mirrored.
+  bool rightToLeft = false;
   std::function<void(std::string_view)> logError;
   std::function<std::string(std::string_view)> localize;
   // While set, a drawing not yet made at the size it is drawn at is rasterised on a thread of its

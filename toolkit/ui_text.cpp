@@ -69,6 +69,11 @@ std::shared_ptr<UiText> UiText::Create() {
 void UiText::Changed() {
   rendered_.reset();
   measuredValid_ = false;
+  largestSize_ = fontSize_;
+  if (text_.find("[size=") != std::string::npos)
+    for (const TextRun& run : ParseMarkup(text_, fontSize_, color_))
+      largestSize_ = std::max(largestSize_, run.size);
+  oneLine_ = !wrap_ && text_.find('\n') == std::string::npos;
   // A shrinking text keeps its box: it is the text that is drawn smaller.
   if (autoSize_ == AutoSize::Both || autoSize_ == AutoSize::Height) {
     const TextSize s = textSize();
@@ -133,12 +138,17 @@ void UiText::SetSize(float w, float h) {
   }
 }
 
+AlignH UiText::DrawnAlign() const {
+  if (alignH_ == AlignH::Center || !mirrored()) return alignH_;
+  return alignH_ == AlignH::Left ? AlignH::Right : AlignH::Left;
+}
+
 TextCache::Style UiText::Style() const {
   TextCache::Style st;
   st.size = fontSize_;
   st.color = color_;
   st.bold = bold_;
-  st.align = alignH_;
+  st.align = DrawnAlign();
   st.maxWidth = wrap_ ? w_ : 0;
   st.outline = outline_;
   st.outlineColor = outlineColor_;
@@ -150,6 +160,17 @@ float UiText::ShrinkToFit(TextSize size, float w, float h) {
   if (size.width > w && size.width > 0) k = std::min(k, std::max(0.0f, w) / size.width);
   if (size.height > h && size.height > 0) k = std::min(k, std::max(0.0f, h) / size.height);
   return k;
+}
+
+float UiText::FitHeight(float laidOutHeight) const {
+  if (!oneLine_) return laidOutHeight;
+  return std::min(laidOutHeight, largestSize_ + 2 * std::max(0.0f, outline_));
+}
+
+float UiText::ShrinkScale() {
+  if (autoSize_ != AutoSize::Shrink) return 1;
+  const TextSize size = textSize();
+  return ShrinkToFit({size.width, FitHeight(size.height)}, w_, h_);
 }
 
 TextSize UiText::textSize() {
@@ -166,24 +187,26 @@ void UiText::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool graye
   // `world` maps design units to pixels: its scale is the pixel scale the text is drawn at.
   const float pixelScale = std::max(0.01f, std::max(world.ScaleX(), world.ScaleY()));
   const std::string& lang = UiServices::Get().language;
-  if (!rendered_ || renderedScale_ != pixelScale || renderedLanguage_ != lang) {
+  const AlignH align = DrawnAlign();
+  if (!rendered_ || renderedScale_ != pixelScale || renderedLanguage_ != lang || renderedAlign_ != align) {
     rendered_ = TextCache::Render(*ctx.text, text_, Style(), lang, pixelScale);
     renderedScale_ = pixelScale;
     renderedLanguage_ = lang;
+    renderedAlign_ = align;
   }
   if (!rendered_ || rendered_->width() == 0) return;
   float tw = static_cast<float>(rendered_->width()) / pixelScale;
   float th = static_cast<float>(rendered_->height()) / pixelScale;
   float k = 1;
   if (autoSize_ == AutoSize::Shrink) {
-    k = ShrinkToFit({tw, th}, w_, h_);
+    k = ShrinkToFit({tw, FitHeight(th)}, w_, h_);
     tw *= k;
     th *= k;
   }
   float x = 0, y = 0;
-  if (alignH_ == AlignH::Center)
+  if (align == AlignH::Center)
     x = (w_ - tw) / 2;
-  else if (alignH_ == AlignH::Right)
+  else if (align == AlignH::Right)
     x = w_ - tw;
   if (alignV_ == AlignV::Middle)
     y = (h_ - th) / 2;

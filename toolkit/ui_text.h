@@ -39,11 +39,21 @@ class UiText : public UiObject {
   TextSize textSize();
   // How much a text of `size` is scaled to fit a box of `w` x `h`: 1 when it fits, less when not.
   static float ShrinkToFit(TextSize size, float w, float h);
+  // The scale this text is drawn at: with AutoSize::Shrink, what fits its width and, for its
+  // height, its largest letter size when it is one line (see FitHeight); otherwise 1.
+  float ShrinkScale();
 
   void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override;
 
  private:
   void Changed();
+  // How tall a text of `laidOutHeight` counts when it is fitted into its box. One line counts as
+  // its largest letter size (and its outline): a font's line box holds room above and below the
+  // letters for accents and marks (in the Arabic fonts nearly as much again as the letters), which a
+  // label's box need not hold. Several lines count as tall as they are laid out.
+  float FitHeight(float laidOutHeight) const;
+  // The alignment as drawn: left and right swap while the text is mirrored.
+  AlignH DrawnAlign() const;
   // Draws the rendered text shrunk into `r` (local design units) as its picture at the size it
   // covers on screen; false (draw it scaled) when `world` turns or mirrors it.
   bool DrawShrunk(DrawContext& ctx, const Matrix& world, Rect r, Color tint) const;
@@ -51,6 +61,8 @@ class UiText : public UiObject {
 
   std::string text_;
   float fontSize_ = 24;
+  float largestSize_ = 24;  // the largest letter size of the text's markup
+  bool oneLine_ = true;     // no line break in the text, and no wrapping
   Color color_{255, 255, 255, 255};
   bool bold_ = false;
   AlignH alignH_ = AlignH::Left;
@@ -64,6 +76,7 @@ class UiText : public UiObject {
   mutable BitmapPtr rendered_;
   mutable float renderedScale_ = 0;
   mutable std::string renderedLanguage_;
+  mutable AlignH renderedAlign_ = AlignH::Left;
   // A shrunk text's rendering scaled once to the whole pixels it covers, and the rendering it was
   // made from: copied one to one frame after frame instead of scaled in each.
   mutable BitmapPtr shrunk_;

@@ -68,6 +68,9 @@ void WndBase::Open() {
       engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_());
       return;
     }
+    // The view is laid out mirrored while the language reads right to left, unless its package
+    // keeps it as it is (the splash's logo).
+    if (View_->mirror == toolkit::Mirror::Inherit) View_->mirror = toolkit::Mirror::Root;
     WndMgr::Inst()->Add(this);
     // Full screen below the top inset, placed by its centre.
     View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()),
@@ -229,7 +232,11 @@ void WndBase::BindCoinBtn() {
   // Nobody answers only before the coin manager is up: the button then stays empty.
   if (IMsgResult* coins = MsgSender::SendNil(MsgID::GetCoin)) CoinBtn_->SetText(coins->ToStr());
   CoinIcon_ = CoinBtn_->RequireChild("icon");
-  CoinIconPos_ = CoinIcon_->LocalToGlobal({1, 1});
+  FindCoinIcon();
+}
+
+void WndBase::FindCoinIcon() {
+  if (CoinIcon_ && IsOpen()) CoinIconPos_ = CoinIcon_->LocalToGlobal({1, 1});
 }
 
 void WndBase::OnCoinBtn() {

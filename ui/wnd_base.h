@@ -95,6 +95,8 @@ class WndBase : public IWnd, public IAdsPos, public IUpdatable {
   bool AcceptsInput() const;
 
   toolkit::Vec2 CoinIconPos() const { return CoinIconPos_; }
+  // Where the coin icon stands now: the target of coin flights (again after the layout turned).
+  void FindCoinIcon();
 
  protected:
   WndTransitions Trans_;

@@ -48,11 +48,15 @@ void WndMgr::InitMgr() {
     return MsgRstInt::One();
   });
   Listen(MsgID::ChangeLge, [this](IMsg*) {
-    // Texts laid out from here on are shaped for the new language; the packages' own texts
-    // follow it, then every window sets its texts again.
+    // Texts laid out from here on are shaped for the new language, and the views stand in its
+    // direction; the packages' own texts follow it, then every window sets its texts again.
     UiServices::Get().language = LangMgr::CurLge();
+    UiServices::Get().rightToLeft = LangMgr::ReadsRightToLeft(LangMgr::CurLge());
     RelocalizeTree(*Layer_);
-    for (size_t i = 0; i < Wnds_.size(); ++i) Wnds_[i]->ChangeLge();
+    for (size_t i = 0; i < Wnds_.size(); ++i) {
+      Wnds_[i]->ChangeLge();
+      Wnds_[i]->FindCoinIcon();  // the coin button may have changed sides
+    }
     return MsgRstInt::One();
   });
   Listen(MsgID::RefashHeart, [this](IMsg* m) {
