@@ -105,12 +105,29 @@ void DadadParams::UseBoom_(int n) {
   PlayerPrefsMgr::SetInt("_UseBoom", n);
 }
 
+int DadadParams::BestScore(int lv) {
+  return PlayerPrefsMgr::GetInt("_MAX_SCORE" + std::to_string(lv), 0);
+}
+
 int DadadParams::MaxScore_(int lv, int score) {
-  const std::string key = "_MAX_SCORE" + std::to_string(lv);
-  const int best = PlayerPrefsMgr::GetInt(key, 0);
+  const int best = BestScore(lv);
   if (best >= score) return best;
-  PlayerPrefsMgr::SetInt(key, score);
+  PlayerPrefsMgr::SetInt("_MAX_SCORE" + std::to_string(lv), score);
   return score;
+}
+
+void DadadParams::RecordScore(int lv, int score, int stars) {
+  MaxScore_(lv, score);
+  SetStar(lv, stars);
+}
+
+void DadadParams::RecordWin(int lv, int score, int stars) {
+  RecordScore(lv, score, stars);
+  // The map's current level, which may differ from `lv`: above 5000 a drawn level stands in.
+  const int next = CurLevel_() + 1;
+  CurLevel_(next);
+  if (MaxLevel_() < next) MaxLevel_(next);
+  PlayerPrefsMgr::Flush();
 }
 
 void DadadParams::LoadStars() {
