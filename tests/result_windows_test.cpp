@@ -317,7 +317,7 @@ TEST_F(ResultWindowsTest, TheQuitConfirmationShowsEachColourGoalAndLocksTheUnfin
   EXPECT_FALSE(Node("/DadadExitWnd/_Collect/_Item2")["visible"].get<bool>());
 }
 
-TEST_F(ResultWindowsTest, AToolIsBoughtForCoinsOnlyWithEnoughOfThemAndCountsWhenItLands) {
+TEST_F(ResultWindowsTest, AToolIsBoughtForCoinsOnlyWithEnoughOfThemAndCountsAsItIsPaid) {
   Play(LevelText("0/20"));
   Do("store set _BoomCount int 0");
   Do("send DadadRefreshProps");
@@ -330,7 +330,7 @@ TEST_F(ResultWindowsTest, AToolIsBoughtForCoinsOnlyWithEnoughOfThemAndCountsWhen
   EXPECT_EQ(Node("/PropsWnd/_UseCoins")["text"], "120");
   ASSERT_TRUE(Tap("/PropsWnd/_UseCoins"));
   EXPECT_EQ(Send("GetCoin"), 30);
-  EXPECT_EQ(Stored("_BoomCount", -1), 0);  // not before the bomb lands
+  EXPECT_EQ(Stored("_BoomCount", -1), 1);  // with the payment; the flight only shows it
   Do("wait 2");
   EXPECT_EQ(Stored("_BoomCount", -1), 1);
   EXPECT_EQ(Node("/DadadWnd/_Tool/_Boom")["text"], "1");
