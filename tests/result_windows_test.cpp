@@ -140,6 +140,22 @@ TEST_F(ResultWindowsTest, AWinRecordsTheNextLevelAndTheBestAsItIsWonWhateverFoll
   }
 }
 
+TEST_F(ResultWindowsTest, AReplayFromThePauseAfterTheWinPlaysTheLevelWonAgainAndLeavesTheNextOpen) {
+  Play(LevelText("0/10"));
+  Do("drag 0 1 2");
+  Do("wait 1");  // won: the moves left turn into blasters
+  ASSERT_EQ(Stored("_DADAD_LEVEL", 0), 2);
+  ASSERT_TRUE(Tap("/DadadWnd//_Pause"));
+  Do("wait 1");
+  ASSERT_TRUE(Tap("/_PauseWnd/_Replay"));
+  Do("wait 1");
+  ASSERT_TRUE(Tap("/DadadExitWnd/_Quit"));
+  Do("wait 1");
+  EXPECT_EQ(Level()["lv"], 1);
+  EXPECT_EQ(Stored("_DADAD_LEVEL", 0), 1);
+  EXPECT_EQ(Stored("_DADAD_MAX_LEVEL", 0), 2);
+}
+
 TEST_F(ResultWindowsTest, TwoStarsLightTheFirstTwoMarksAndTheWindowTakesTouchesAgainAtTheSecond) {
   Play(LevelText("0/20"));
   LoadMgr::LvData_()->CurScore_ = 250;
