@@ -77,11 +77,7 @@ void DadadContinueWnd::OnUpdate(int tick) {
 bool DadadContinueWnd::OnClose() {
   if (IsOpen()) {
     Tick_ = 0;
-    if (Continue_) {
-      MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::LJ_Continue, 1, true);
-      // The free continue taken (or the advert watched) is stored with the continue it bought.
-      PlayerPrefsMgr::Flush();
-    }
+    if (Continue_) MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::LJ_Continue, 1, true);
     const bool go = Continue_;
     Continue_ = false;
     if (CallBackBool cb = std::move(Cbv_)) {
