@@ -50,6 +50,7 @@ class DadadParams {
 
   // The best score of a level: raised to `score` when that is higher; the best is returned.
   static int MaxScore_(int lv, int score);
+  // The stored best score of a level, 0 when it has none.
   static int BestScore(int lv);
   // The result of a level won, recorded by the level itself as it is won, whatever window or
   // button follows: level `lv`'s best score and stars are raised to `score` and `stars`, and the
