@@ -49,6 +49,7 @@ void BM_WinVolleyFrame(benchmark::State& state) {
   // One win and its whole bonus: 12 s of 16 ms frames covers the conversion and the volley.
   constexpr int kFrames = 750;
   auto win = [&] {
+    session->Handle("store set _DADAD_LEVEL int 1");  // the win before made level 2 current
     session->Handle("send DadadRestart");
     session->Handle("wait 3");  // the goal intro, then the level starts
     session->Handle("drag 0 1 2");

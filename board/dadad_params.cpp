@@ -41,6 +41,22 @@ bool DadadParams::EAZY_() {
 namespace {
 
 constexpr const char* kStarKey = "DADAD_LEVELS_STAR";
+constexpr int kDamagedCopies = 100;  // the damaged texts kept aside, at most
+
+// Keeps a damaged stored text aside under "<key>_DAMAGED", or "<key>_DAMAGED2", 3, ... when an
+// earlier damage holds that one: a copy once kept is never overwritten. Answers the key that
+// holds it, or an empty text when every place is taken.
+std::string KeepAside(const std::string& key, const std::string& text) {
+  for (int k = 1; k <= kDamagedCopies; ++k) {
+    std::string aside = key + "_DAMAGED" + (k > 1 ? std::to_string(k) : "");
+    const std::string& kept = PlayerPrefsMgr::GetString(aside);
+    if (kept == text) return aside;  // the same damage, met again before its repair was stored
+    if (!kept.empty()) continue;
+    PlayerPrefsMgr::SetString(aside, text);
+    return aside;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -105,12 +121,29 @@ void DadadParams::UseBoom_(int n) {
   PlayerPrefsMgr::SetInt("_UseBoom", n);
 }
 
+int DadadParams::BestScore(int lv) {
+  return PlayerPrefsMgr::GetInt("_MAX_SCORE" + std::to_string(lv), 0);
+}
+
 int DadadParams::MaxScore_(int lv, int score) {
-  const std::string key = "_MAX_SCORE" + std::to_string(lv);
-  const int best = PlayerPrefsMgr::GetInt(key, 0);
+  const int best = BestScore(lv);
   if (best >= score) return best;
-  PlayerPrefsMgr::SetInt(key, score);
+  PlayerPrefsMgr::SetInt("_MAX_SCORE" + std::to_string(lv), score);
   return score;
+}
+
+void DadadParams::RecordScore(int lv, int score, int stars) {
+  MaxScore_(lv, score);
+  SetStar(lv, stars);
+}
+
+void DadadParams::RecordWin(int lv, int score, int stars) {
+  RecordScore(lv, score, stars);
+  // The map's current level, which may differ from `lv`: above 5000 a drawn level stands in.
+  const int next = CurLevel_() + 1;
+  CurLevel_(next);
+  if (MaxLevel_() < next) MaxLevel_(next);
+  PlayerPrefsMgr::Flush();
 }
 
 void DadadParams::LoadStars() {
@@ -121,14 +154,21 @@ void DadadParams::LoadStars() {
   if (text.empty()) return;
   try {
     if (auto table = JsonUtil::fromJson<Serialization<int, int>>(text)) Run().Stars_ = table->ToDictionary();
-  } catch (const std::exception& e) {
-    // A damaged table is kept aside in the store, not thrown away; the stars start afresh.
-    const std::string aside = std::string(kStarKey) + "_DAMAGED";
-    PlayerPrefsMgr::SetString(aside, text);
-    PlayerPrefsMgr::SetString(kStarKey, "");
-    engine::Engine::Inst().log().Error("星级记录无法读取，已另存为 " + aside + "：" + e.what());
-    Run().Stars_.clear();
+    return;
+  } catch (const std::exception&) {
   }
+  // A damaged table keeps every entry that still reads (a level given twice keeps its best), is
+  // stored again whole, and the damaged text is kept aside in the store, never thrown away.
+  const JsonUtil::SalvagedMap<int, int> salvaged = JsonUtil::SalvageMap<int, int>(text);
+  std::map<int, int>& stars = Run().Stars_;
+  for (const auto& [level, star] : salvaged.pairs)
+    if (auto [it, added] = stars.try_emplace(level, star); !added) it->second = std::max(it->second, star);
+  const std::string aside = KeepAside(kStarKey, text);
+  PlayerPrefsMgr::SetString(kStarKey, stars.empty() ? "" : JsonUtil::toJson(Serialization<int, int>(stars)));
+  PlayerPrefsMgr::Flush();
+  engine::Engine::Inst().log().Error("星级记录有损坏（" + salvaged.damage + "），保留" +
+                                     std::to_string(stars.size()) + "条，原文" +
+                                     (aside.empty() ? "因备份已满未能另存" : "已另存为 " + aside));
 }
 
 int DadadParams::GetStar(int level) {

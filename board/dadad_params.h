@@ -50,6 +50,15 @@ class DadadParams {
 
   // The best score of a level: raised to `score` when that is higher; the best is returned.
   static int MaxScore_(int lv, int score);
+  // The stored best score of a level, 0 when it has none.
+  static int BestScore(int lv);
+  // The result of a level won, recorded by the level itself as it is won, whatever window or
+  // button follows: level `lv`'s best score and stars are raised to `score` and `stars`, and the
+  // level after the current one becomes current and unlocked. Written to the store at once.
+  static void RecordWin(int lv, int score, int stars);
+  // The level-end bonus scores on after the win: the best score and stars follow it (raised
+  // only; the store's regular flush writes them).
+  static void RecordScore(int lv, int score, int stars);
   static int GetStar(int level);
   // Records `star` when the level has none or fewer, rewriting the stored table.
   static void SetStar(int level, int star);

@@ -352,7 +352,11 @@ int LvData::Stars_() const {
 }
 
 bool LvData::Win_() {
-  if (!Start_ || IsWin_) return false;
+  if (IsWin_) {
+    DadadParams::RecordScore(Lv_, CurScore_, Stars_());
+    return false;
+  }
+  if (!Start_) return false;
   bool won = false;
   switch (Mode_) {
     case DADAD_STATUS::FALL:
@@ -376,6 +380,7 @@ bool LvData::Win_() {
   if (!won) return false;
   IsWin_ = true;
   DadadParams::SetFail(Lv_, false);
+  DadadParams::RecordWin(Lv_, CurScore_, Stars_());
   // DadadWin follows 1.5 s later, for this play only: a restart, the next level or the way home
   // meanwhile leave nothing to announce.
   WinPlayId_ = LoadMgr::LoadId_();

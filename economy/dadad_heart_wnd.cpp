@@ -3,6 +3,7 @@
 #include "board/board_effects.h"
 #include "economy/heart_mgr.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "ui/mtext.h"
 
 using namespace toolkit;
@@ -12,6 +13,16 @@ namespace {
 int Ask(MsgID id) {
   IMsgResult* r = MsgSender::SendNil(id);
   return r ? r->ToInt() : 0;
+}
+
+// Five lives, or an unlimited period (which answers more): a life more would be lost.
+bool LivesFull() {
+  return Ask(MsgID::GetHeart) >= HeartMgr::MaxLifeNum_;
+}
+
+void SetEnabled(UiObject* button, bool enabled) {
+  button->SetGrayed(!enabled);
+  button->SetTouchable(enabled);
 }
 
 }  // namespace
@@ -33,6 +44,7 @@ bool DadadHeartWnd::OnOpen() {
   Tick_ = 0;
 
   UseAdsBtn_->onClick().Add([this](EventContext&) {
+    if (LivesFull()) return;  // nothing to buy (the button is off then)
     if (MsgSender::GetCoin() < Cost_) {
       MsgSender::SendNil(MsgID::OpenFreeCoins);
       return;
@@ -41,6 +53,7 @@ bool DadadHeartWnd::OnOpen() {
     Add(Start_, HeartMgr::MaxLifeNum_);
   });
   LookAdsBtn_->onClick().Add([this](EventContext&) {
+    if (LivesFull()) return;
     MsgSender::ShowVideo([this](bool watched) {
       if (watched) Add(Start_, 1);
     });
@@ -51,31 +64,25 @@ bool DadadHeartWnd::OnOpen() {
     });
   });
   RefreshDesc();
+  RefreshOffers();
   return WndBase::OnOpen();
 }
 
 void DadadHeartWnd::Add(Vec2 start, int n) {
-  if (!IsOpen()) {
-    // The window went while the advert played: the reward still counts.
-    if (n < 6)
-      MsgSender::SendInt(MsgID::DadadAddHeart, n);
-    else
-      MsgSender::SendNil(MsgID::DadadUnlimit);
-    return;
-  }
+  // The reward is stored at once, with the coins paid for it, in one write: a kill while the
+  // lives fly loses nothing, also when the window went while the advert played. The flight only
+  // shows them.
+  if (n < 6)
+    MsgSender::SendInt(MsgID::DadadAddHeart, n);
+  else
+    MsgSender::SendNil(MsgID::DadadUnlimit);
+  PlayerPrefsMgr::Flush();
+  if (!IsOpen()) return;
   BlockInput();  // one reward at a time: the window closes when it lands
   const Vec2 end =
       HeartIcon_ ? HeartIcon_->LocalToGlobal({HeartIcon_->width() / 2, HeartIcon_->height() / 2}) : start;
   MsgSender::PlayLoopBeizer(
-      start, end,
-      [this, n] {
-        if (n < 6)
-          MsgSender::SendInt(MsgID::DadadAddHeart, n);
-        else
-          MsgSender::SendNil(MsgID::DadadUnlimit);
-        Close();
-      },
-      HeartIcon_, 1.6f, "ui://Dadad/ks_icon_tili", n - 1, 150);
+      start, end, [this] { Close(); }, HeartIcon_, 1.6f, "ui://Dadad/ks_icon_tili", n - 1, 150);
 }
 
 void DadadHeartWnd::OnUpdate(int tick) {
@@ -83,6 +90,14 @@ void DadadHeartWnd::OnUpdate(int tick) {
   if (Tick_ < 1000) return;
   Tick_ = 0;
   RefreshDesc();
+  RefreshOffers();
+}
+
+void DadadHeartWnd::RefreshOffers() {
+  if (!UseAdsBtn_) return;
+  const bool full = LivesFull();
+  SetEnabled(UseAdsBtn_, !full);
+  SetEnabled(LookAdsBtn_, !full);
 }
 
 void DadadHeartWnd::RefreshDesc() {

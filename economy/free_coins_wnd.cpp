@@ -3,6 +3,7 @@
 #include "frame/app_param.h"
 #include "frame/lang_text.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "ui/block_effect.h"
 
 using namespace toolkit;
@@ -27,13 +28,15 @@ bool FreeCoinsWnd::OnOpen() {
 void FreeCoinsWnd::OnLookAds() {
   if (Paying_) return;
   MsgSender::ShowVideo([this](bool watched) {
-    if (!watched || Paying_ || !IsOpen()) return;
+    if (!watched || Paying_) return;
+    // The coins are stored as the advert ends, also when the window went meanwhile: a kill while
+    // they fly loses nothing. The flight only shows them.
+    MsgSender::InCome(Coins);
+    PlayerPrefsMgr::Flush();
+    if (!IsOpen()) return;
     Paying_ = true;
     BlockInput();
-    CoinFlight(AppParam::offxy(), [this] {
-      MsgSender::InCome(Coins);
-      Close();
-    });
+    CoinFlight(AppParam::offxy(), [this] { Close(); });
   });
 }
 

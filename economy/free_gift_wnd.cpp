@@ -7,6 +7,7 @@
 #include "frame/app_param.h"
 #include "frame/lang_text.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "toolkit/tween.h"
 
 using namespace toolkit;
@@ -171,14 +172,19 @@ void FreeGiftWnd::Close() {
     return;
   }
   BlockInput();
-  const int coins = Amounts_[static_cast<size_t>(Chosen_)] * (Double_ ? 2 : 1);
-  const bool twice = Double_;
-  CoinFlight(AppParam::offxy(), [this, coins, twice] {
-    MsgSender::InCome(coins);
-    MsgSender::UmengLog("InCome", std::string("免费礼物") + (twice ? "x2" : "x1"));
-    RewardWnd::Close();
-  });
+  // The gift is stored as the window starts to close, in one write: a kill while its coins fly
+  // loses nothing. The flight only shows them.
+  MsgSender::InCome(Amounts_[static_cast<size_t>(Chosen_)] * (Double_ ? 2 : 1));
+  MsgSender::UmengLog("InCome", std::string("免费礼物") + (Double_ ? "x2" : "x1"));
+  PlayerPrefsMgr::Flush();
+  CoinFlight(AppParam::offxy(), [this] { RewardWnd::Close(); });
   if (CloseCb_) std::exchange(CloseCb_, nullptr)();
+}
+
+// The close button pays at once (the window closes when the coins land), without the short wait
+// of other windows' close buttons: the gift is stored at the tap.
+void FreeGiftWnd::OnCloseBtn(EventContext&) {
+  Close();
 }
 
 bool FreeGiftWnd::OnClose() {

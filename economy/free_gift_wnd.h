@@ -17,6 +17,7 @@ class FreeGiftWnd final : public RewardWnd {
   bool OnOpen() override;
   void ChangeLge() override;
   void Close() override;
+  void OnCloseBtn(toolkit::EventContext& e) override;
   bool OnClose() override;
 
   std::array<int, 3> Amounts_{30, 40, 45};  // the offer of this opening

@@ -4,6 +4,7 @@
 #include "frame/lang_text.h"
 #include "frame/msg_result.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "ui/block_effect.h"
 
 using namespace toolkit;
@@ -93,12 +94,11 @@ void GiftWnd::ClaimReward() {
   Paying_ = true;
   Claim();
   RefreshButtons();
-  const int coins = Coins_() * (Double_ ? X_() : 1);
+  // The coins are stored with the claim, in one write: a kill while they fly loses nothing.
+  MsgSender::InCome(Coins_() * (Double_ ? X_() : 1));
+  PlayerPrefsMgr::Flush();
   BlockInput();
-  CoinFlight(ImagePos_, [this, coins] {
-    MsgSender::InCome(coins);
-    Close();
-  });
+  CoinFlight(ImagePos_, [this] { Close(); });
 }
 
 void GiftWnd::Claim() {

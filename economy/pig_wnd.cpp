@@ -67,18 +67,21 @@ void PigWnd::OnLookAds() {
     if (!watched) return;
     WatchCount_(WatchCount_() + 1);
     if (WatchCount_() < Adverts) {
+      PlayerPrefsMgr::Flush();  // an advert watched counts also after a kill
       Refresh();
       return;
     }
-    // The third advert opens the bank: its whole value flies to the coin button.
+    // The third advert opens the bank: its whole value is paid and the bank emptied at once, in
+    // one write, so a kill while the coins fly loses nothing; the flight only shows them.
+    MsgSender::InCome(Bank());
+    WatchCount_(0);
+    MsgSender::SendInt(MsgID::DadadAddPig, -1);
+    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::OpenPig, 1, true);
+    PlayerPrefsMgr::Flush();
+    if (!IsOpen()) return;
     Paying_ = true;
     Refresh();
-    if (!IsOpen()) return;
     CoinFlight(ImagePos_, [this] {
-      MsgSender::InCome(Bank());
-      WatchCount_(0);
-      MsgSender::SendInt(MsgID::DadadAddPig, -1);
-      MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::OpenPig, 1, true);
       Paying_ = false;
       Refresh();
     });

@@ -5,6 +5,7 @@
 
 #include "frame/app_param.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "toolkit/tween.h"
 #include "ui/mtext.h"
 
@@ -47,17 +48,15 @@ void ShopWnd::ChangeLge() {
 void ShopWnd::OnAdsItem() {
   MsgSender::ShowVideo([this](bool watched) {
     if (!watched) return;  // a failed or refused advert gives nothing
-    if (!IsOpen()) {
-      // The shop went while the advert played: the coins still count.
-      MsgSender::InCome(kAdvertCoins);
-      FreeTaken_ = true;
-      return;
-    }
+    // The coins are stored as the advert ends, also when the shop went meanwhile: a kill while
+    // they fly loses nothing. The flight only shows them.
+    MsgSender::InCome(kAdvertCoins);
+    PlayerPrefsMgr::Flush();
+    FreeTaken_ = true;
+    if (!IsOpen()) return;
     MsgSender::PlayLoopBeizer(
         AppParam::offxy(), CoinIconPos_,
         [this] {
-          MsgSender::InCome(kAdvertCoins);
-          FreeTaken_ = true;
           if (IsOpen()) FreeNumLab_->SetText(std::to_string(kAdvertCoins));
         },
         CoinIcon_, 1.6f, "", 8, 150);

@@ -106,22 +106,28 @@ void SignMonthCtrl::ClaimMilestone(int i) {
                           : Btns_[k]->LocalToGlobal({Btns_[k]->width() / 2, Btns_[k]->height() / 2});
   const int coins = Coins_[k];
   const int tools = Tools_[k];
+  // The milestone's coins and tools are stored with its claim, in one write: a kill while they
+  // fly loses nothing. The flights only show them.
+  if (coins > 0) MsgSender::InCome(coins);
+  AddTools(tools);
+  MonthCheck();
+  PlayerPrefsMgr::Flush();
   if (coins > 0) {
     SignWnd* wnd = &Wnd_;
-    Wnd_.CoinFlight(start, [wnd, coins, tools, start] {
-      MsgSender::InCome(coins);
-      // The bar may be gone (the window closed during the flight): the month check and the tools
-      // do not need it.
-      SignMonthCtrl::MonthCheckAndTools(*wnd, start, tools);
-    });
+    // The bar may be gone when the coins land (the window closed): the tools' flights do not need it.
+    Wnd_.CoinFlight(start, [wnd, start, tools] { SignMonthCtrl::ToolFlights(*wnd, start, tools); });
   } else {
-    MonthCheckAndTools(Wnd_, start, tools);
+    ToolFlights(Wnd_, start, tools);
   }
 }
 
-void SignMonthCtrl::MonthCheckAndTools(SignWnd& wnd, Vec2 start, int n) {
-  MonthCheck();
-  ToolFlights(wnd, start, n);
+void SignMonthCtrl::AddTools(int n) {
+  if (n <= 0) return;
+  DadadParams::AddStepCount_(DadadParams::AddStepCount_() + n);
+  DadadParams::AddTimeCount_(DadadParams::AddTimeCount_() + n);
+  DadadParams::ChuiziCount_(DadadParams::ChuiziCount_() + n);
+  DadadParams::BoomCount_(DadadParams::BoomCount_() + n);
+  DadadParams::LightCount_(DadadParams::LightCount_() + n);
 }
 
 void SignMonthCtrl::ToolFlights(SignWnd& wnd, Vec2 start, int n) {
@@ -130,18 +136,8 @@ void SignMonthCtrl::ToolFlights(SignWnd& wnd, Vec2 start, int n) {
   SignWnd* w = &wnd;
   for (int k = 0; k < 5; ++k) {
     const char* icon = kIcons[k];
-    const bool pays = k == 0;
     TweenManager::DelayedCall(static_cast<float>(n) * 0.1f * static_cast<float>(k + 1))
-        .OnComplete([w, start, icon, n, pays] {
-          w->IconFlight(start, icon, n, [n, pays] {
-            if (!pays) return;
-            DadadParams::AddStepCount_(DadadParams::AddStepCount_() + n);
-            DadadParams::AddTimeCount_(DadadParams::AddTimeCount_() + n);
-            DadadParams::ChuiziCount_(DadadParams::ChuiziCount_() + n);
-            DadadParams::BoomCount_(DadadParams::BoomCount_() + n);
-            DadadParams::LightCount_(DadadParams::LightCount_() + n);
-          });
-        });
+        .OnComplete([w, start, icon, n] { w->IconFlight(start, icon, n, nullptr); });
   }
 }
 
@@ -241,35 +237,30 @@ void SignWnd::OnClaim(int times) {
                           : CurItem_->LocalToGlobal({CurItem_->width() / 2, CurItem_->height() / 2});
   BlockInput();
   SetEnabled(ClaimBtn_, false);
-  if (r.coins > 0) {
-    const int coins = r.coins * times;
-    CoinFlight(start, [this, coins] {
-      UnblockInput();
-      MsgSender::InCome(coins);
-      Close();
-    });
-  }
-  if (DayIndex_ == UnlimitDay_) {
-    IconFlight(start, r.icon, 1, [this] {
-      UnblockInput();
-      MsgSender::SendNil(MsgID::DadadUnlimit);
-      Close();
-    });
-  } else if (DayIndex_ == 4) {
-    IconFlight(start, r.icon, 2 * times, [this, times] {
-      UnblockInput();
-      DadadParams::BoomCount_(DadadParams::BoomCount_() + 2 * times);
-      Close();
-    });
+  // The day's reward, the day and the monthly bar are stored together with the claim, in one
+  // write, before anything flies: a kill during the flights loses nothing. The flights only show.
+  if (r.coins > 0) MsgSender::InCome(r.coins * times);
+  if (DayIndex_ == UnlimitDay_)
+    MsgSender::SendNil(MsgID::DadadUnlimit);
+  else if (DayIndex_ == 4)
+    DadadParams::BoomCount_(DadadParams::BoomCount_() + 2 * times);
+  else if (DayIndex_ == 6)
+    DadadParams::LightCount_(DadadParams::LightCount_() + 2 * times);
+  Month_->AddDay();
+  SignCalendar::Store(DayIndex_, today);
+
+  auto done = [this] {
+    UnblockInput();
+    Close();
+  };
+  if (r.coins > 0) CoinFlight(start, done);
+  if (DayIndex_ == UnlimitDay_ || DayIndex_ == 4) {
+    IconFlight(start, r.icon, DayIndex_ == UnlimitDay_ ? 1 : 2 * times, done);
   } else if (DayIndex_ == 6) {
     UiObject* icon2 = CurItem_->GetChild("_Icon2");
     const Vec2 start2 = icon2 ? icon2->LocalToGlobal({icon2->width() / 2, icon2->height() / 2}) : start;
-    IconFlight(start2, r.icon, 2 * times,
-               [times] { DadadParams::LightCount_(DadadParams::LightCount_() + 2 * times); });
+    IconFlight(start2, r.icon, 2 * times, nullptr);  // the coins' flight closes the window
   }
-  // At once, without waiting for the flights: the day counts and is stored.
-  Month_->AddDay();
-  SignCalendar::Store(DayIndex_, today);
 }
 
 void SignWnd::OnUpdate(int tick) {

@@ -32,9 +32,10 @@ class SignMonthCtrl {
   void TweenTo(int value, bool sparkle);
   // When all four milestones are paid, the bar and the milestones start again from 0.
   static void MonthCheck();
-  // Five flights of n icons of the five tools; the first to land adds n of each tool.
+  // n more of each of the five tools.
+  static void AddTools(int n);
+  // Five flights of n icons of the five tools, one after the other; they only show.
   static void ToolFlights(SignWnd& wnd, toolkit::Vec2 start, int n);
-  static void MonthCheckAndTools(SignWnd& wnd, toolkit::Vec2 start, int n);
 
   SignWnd& Wnd_;
   toolkit::UiComponent* Root_;

@@ -130,4 +130,57 @@ std::string toJson(const T& value) {
   return nlohmann::json(value).dump();
 }
 
+// What can still be read of a stored map that fromJson refuses: every pair whose key and value
+// both read, in stored order (a key given twice comes twice; the caller decides which to keep),
+// and why the text did not read whole. A player's stored progress is worth more than the shape it
+// came in: one bad pair does not take the others with it.
+template <class TKey, class TValue>
+struct SalvagedMap {
+  std::vector<std::pair<TKey, TValue>> pairs;
+  std::string damage;  // empty exactly when fromJson reads the text
+};
+
+template <class TKey, class TValue>
+SalvagedMap<TKey, TValue> SalvageMap(const std::string& json) {
+  SalvagedMap<TKey, TValue> out;
+  const nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+  if (j.is_discarded()) {
+    out.damage = "not JSON";
+    return out;
+  }
+  if (j.is_null()) return out;  // nothing stored, and nothing wrong
+  const auto keys = j.is_object() ? j.find("keys") : j.end();
+  const auto values = j.is_object() ? j.find("values") : j.end();
+  if (!j.is_object() || keys == j.end() || values == j.end() || !keys->is_array() || !values->is_array()) {
+    out.damage = "not an object of two arrays \"keys\" and \"values\"";
+    return out;
+  }
+  const size_t n = std::min(keys->size(), values->size());
+  std::map<TKey, size_t> seen;
+  for (size_t i = 0; i < n; ++i) {
+    try {
+      out.pairs.emplace_back(json_detail::Element<TKey>((*keys)[i]),
+                             json_detail::Element<TValue>((*values)[i]));
+    } catch (const std::exception& e) {
+      if (out.damage.empty()) out.damage = "pair " + std::to_string(i) + " does not read: " + e.what();
+      continue;
+    }
+    if (!seen.emplace(out.pairs.back().first, i).second && out.damage.empty())
+      out.damage = "a key appears twice in a stored map (pair " + std::to_string(i) + ")";
+  }
+  // Elements of the longer array beyond the shorter are ignored, as fromJson does; but they must
+  // still be of the array's type for fromJson to read the text.
+  for (size_t i = n; out.damage.empty() && i < std::max(keys->size(), values->size()); ++i) {
+    try {
+      if (i < keys->size())
+        json_detail::Element<TKey>((*keys)[i]);
+      else
+        json_detail::Element<TValue>((*values)[i]);
+    } catch (const std::exception& e) {
+      out.damage = "element " + std::to_string(i) + " does not read: " + e.what();
+    }
+  }
+  return out;
+}
+
 }  // namespace JsonUtil

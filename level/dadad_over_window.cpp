@@ -1,5 +1,6 @@
 #include "level/dadad_over_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/dadad_params.h"
@@ -41,8 +42,9 @@ void DadadOverWindow::InitUI() {
   const int score = lv ? lv->CurScore_ : 0;
   const int stars = lv ? lv->Stars_() : 0;
 
+  // The level recorded its result as it was won (DadadParams::RecordWin): the window shows it.
   BestScore_ = View_->RequireChild("_BestScore");
-  BestScore_->SetText(std::to_string(DadadParams::MaxScore_(Level_, score)));
+  BestScore_->SetText(std::to_string(std::max(DadadParams::BestScore(Level_), score)));
   ScoreBar_ = View_->RequireChildAs<UiProgressBar>("_Score");
   ScoreBar_->SetMax(std::max(score, 1));
   ScoreBar_->SetValue(0);
@@ -52,7 +54,6 @@ void DadadOverWindow::InitUI() {
     bar->TweenValue(score, 1.0f).SetTarget(bar);
   });
 
-  DadadParams::SetStar(Level_, stars);
   for (int i = 0; i < 3; ++i)
     Stars_[static_cast<size_t>(i)] = View_->RequireChildAs<UiComponent>("_Star" + std::to_string(i + 1));
   if (stars >= 1) {
@@ -101,7 +102,7 @@ bool DadadOverWindow::OnClose() {
     TweenManager::Kill(View_.get());
     TweenManager::Kill(ScoreBar_);
     if (STATUS_ == CloseStatus::RESTART) {
-      if (DadadParams::CurLevel_() < FirstInterstitialLevel)
+      if (Level_ < FirstInterstitialLevel)
         OnRestart();
       else
         MsgSender::ShowInterstitial([this](bool) { OnRestart(); });
@@ -112,8 +113,8 @@ bool DadadOverWindow::OnClose() {
   return WndBase::OnClose();
 }
 
+// The win made the next level the current one: the restart plays it.
 void DadadOverWindow::OnRestart() {
-  DadadParams::CurLevel_(DadadParams::CurLevel_() + 1);
   MsgSender::SendNil(MsgID::DadadRestart);
 }
 

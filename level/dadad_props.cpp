@@ -2,6 +2,7 @@
 
 #include "board/dadad_params.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "ui/block_effect.h"
 #include "ui/mtext.h"
 
@@ -63,25 +64,22 @@ void DadadProps::BuyProps() {
     return;
   }
   MsgSender::UseCoin(Coins_);
+  CallBack();
   PlayLoopTools(1);
 }
 
 void DadadProps::LookAds() {
   MsgSender::ShowVideo([this](bool watched) {
-    if (watched) PlayLoopTools(1);
+    if (!watched) return;
+    CallBack();  // also when the window went while the advert played
+    PlayLoopTools(1);
   });
 }
 
+// The tool counted already: its flight only shows it.
 void DadadProps::PlayLoopTools(int n) {
-  if (!IsOpen()) {
-    // The window went while the advert played: the tool still counts.
-    CallBack();
-    return;
-  }
-  // The tool bought is the one on offer now, whatever the window shows when it lands.
-  const TOOL_TYPE type = Type_;
-  MsgSender::PlayLoopBeizer(
-      Vec2_, CoinIconPos_, [type] { Grant(type); }, CoinIcon_, 1.6f, "ui://Dadad/" + Name_, n - 1, 150);
+  if (!IsOpen()) return;
+  MsgSender::PlayLoopBeizer(Vec2_, CoinIconPos_, nullptr, CoinIcon_, 1.6f, "ui://Dadad/" + Name_, n - 1, 150);
 }
 
 void DadadProps::CallBack() {
@@ -106,6 +104,9 @@ void DadadProps::Grant(TOOL_TYPE type) {
       DadadParams::LightCount_(DadadParams::LightCount_() + 1);
       break;
   }
+  // Stored at once, with the coins paid for it, in one write: a kill while the tool flies loses
+  // neither.
+  PlayerPrefsMgr::Flush();
   MsgSender::SendNil(MsgID::DadadRefreshProps);
 }
 

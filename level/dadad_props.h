@@ -5,8 +5,8 @@
 #include "board/dadad_types.h"
 #include "ui/wnd_base.h"
 
-// The tool offer: one tool for coins or for a rewarded advert. The tool flies to the coin button
-// and counts when it lands; the window stays open for another purchase. While it is open the
+// The tool offer: one tool for coins or for a rewarded advert. The tool counts as it is paid for,
+// then flies to the coin button; the window stays open for another purchase. While it is open the
 // level's clock holds.
 class DadadProps final : public WndBase {
  public:
@@ -18,7 +18,9 @@ class DadadProps final : public WndBase {
   void SetValue(int type);
   void BuyProps();
   void LookAds();
+  // n icons of the tool fly to the coin button (they only show).
   void PlayLoopTools(int n);
+  // One more of the tool on offer, stored.
   void CallBack();
 
   int Coins_ = 100;   // the price
@@ -26,7 +28,7 @@ class DadadProps final : public WndBase {
   TOOL_TYPE Type_ = TOOL_TYPE::CHUIZI;
 
  private:
-  // One more of the tool in stock, and the tool bar shows it.
+  // One more of the tool in stock, written to the store at once, and the tool bar shows it.
   static void Grant(TOOL_TYPE type);
 
   toolkit::Controller* Ctrl_ = nullptr;

@@ -1,5 +1,7 @@
 #include "meta/pause_wnd.h"
 
+#include "board/dadad_params.h"
+#include "board/lv_data.h"
 #include "frame/msg_sender.h"
 #include "ui/mtext.h"
 
@@ -12,6 +14,10 @@ namespace {
 void TakeLifeAndGo(CloseStatus how) {
   MsgSender::SendInt(MsgID::DadadUseHeart, 1);
   if (how == CloseStatus::RESTART) {
+    // A level won already made the next one current (DadadParams::RecordWin): the replay is of
+    // the level on screen, which stays won and the next one open.
+    if (const LvData* lv = LoadMgr::LvData_(); lv && lv->IsWin_)
+      DadadParams::CurLevel_(DadadParams::CurLevel_() - 1);
     MsgSender::SendNil(MsgID::DadadRestart);
     return;
   }

@@ -59,7 +59,9 @@ class BoardTest : public DriverFixture {
   // to the board.
   void Play(const std::string& level, const std::vector<std::string>& extra = {}) {
     dir.Write("overlay/cfg/dadad_levels/1", level);
-    std::vector<std::string> options{"--overlay", (dir.path() / "overlay").string()};
+    // A win before (another case on the same store) made level 2 current: this play is level 1.
+    std::vector<std::string> options{"--overlay", (dir.path() / "overlay").string(), "--pref",
+                                     "_DADAD_LEVEL=int:1"};
     options.insert(options.end(), extra.begin(), extra.end());
     ASSERT_NO_FATAL_FAILURE(Start(options));
     PastSplash();

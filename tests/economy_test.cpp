@@ -257,7 +257,7 @@ class EconomyWindowsTest : public EconomyTest {
   }
 };
 
-TEST_F(EconomyWindowsTest, FiveLivesForCoinsFlyToTheHeartButtonAndCountWhenTheyLand) {
+TEST_F(EconomyWindowsTest, FiveLivesForCoinsCountAsTheyArePaidForAndFlyToTheHeartButton) {
   std::vector<std::string> options = OneLifeWaiting();
   options.insert(options.end(), {"--pref", "QlCoin=int:1000"});
   Wake(options);
@@ -268,10 +268,44 @@ TEST_F(EconomyWindowsTest, FiveLivesForCoinsFlyToTheHeartButtonAndCountWhenTheyL
   EXPECT_EQ(Node("/_HeartWnd/_Buy")["text"], "900");
   Do("tap /_HeartWnd/_Buy");
   EXPECT_EQ(Send("GetCoin"), 100);
-  EXPECT_EQ(Send("GetHeart"), 1);  // not before they land
+  EXPECT_EQ(Send("GetHeart"), 5);  // with the payment; the flight only shows them
+  EXPECT_TRUE(Has("_HeartWnd"));   // until they land
   Do("wait 3");
   EXPECT_EQ(Send("GetHeart"), 5);
   EXPECT_FALSE(Has("_HeartWnd"));
+}
+
+TEST_F(EconomyWindowsTest, FullOrUnlimitedLivesAreNotSoldAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> prefs;
+  };
+  const Case cases[] = {
+      {"five lives", {"--pref", "_HeartCount=int:5"}},
+      {"unlimited lives", {"--pref", "_HeartCount=int:2", "--pref", Pref("_UnlimitTime", kWake + 600)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> options = c.prefs;
+    options.insert(options.end(), {"--pref", "QlCoin=int:1000"});
+    Wake(options);
+    Do("send OpenDadadHeart");
+    Do("wait 0.5");
+    for (const char* offer : {"/_HeartWnd/_Buy", "/_HeartWnd/_LookAds"}) {
+      EXPECT_TRUE(Node(offer)["grayed"].get<bool>()) << offer;
+      EXPECT_FALSE(session->Handle(std::string("tap ") + offer).value("ok", false)) << offer;
+    }
+    Do("wait 3");
+    EXPECT_EQ(Send("GetCoin"), 1000);
+    EXPECT_TRUE(Has("_HeartWnd"));
+  }
+  // A life lost while the window is open brings the offer back within a second.
+  Wake({"--pref", "_HeartCount=int:5", "--pref", "_UnlimitTime=int:0", "--pref", "QlCoin=int:1000"});
+  Do("send OpenDadadHeart");
+  Do("wait 0.5");
+  Send("DadadUseHeart 1");
+  Do("wait 1");
+  EXPECT_FALSE(Node("/_HeartWnd/_Buy")["grayed"].get<bool>());
 }
 
 TEST_F(EconomyWindowsTest, WithTooFewCoinsTheLivesWindowSendsThePlayerToTheFreeCoins) {

@@ -86,6 +86,39 @@ TEST(JsonWrappersTest, ANumberThatDoesNotFitAnIntegerFailsToRead) {
     }
 }
 
+TEST(JsonWrappersTest, ADamagedMapSalvagesEveryPairThatReads) {
+  using Pairs = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* text;
+    Pairs pairs;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {R"({"keys":[1,2],"values":[3,1]})", {{1, 3}, {2, 1}}, false},
+      {R"({"keys":[1,2,3],"values":[9,8]})", {{1, 9}, {2, 8}}, false},  // unequal: the shorter length
+      {"null", {}, false},
+      {R"({"keys":[1,2,2,3],"values":[3,1,2,2]})", {{1, 3}, {2, 1}, {2, 2}, {3, 2}}, true},  // a key twice
+      {R"({"keys":[1,"x",3,4],"values":[3,1,null,2]})", {{1, 3}, {4, 2}}, true},             // bad pairs
+      {R"({"keys":[1,2147483648],"values":[3,1]})", {{1, 3}}, true},                         // too big
+      {R"({"keys":[1,"x"],"values":[3]})", {{1, 3}}, true},  // a bad element past the pairs
+      {R"({"keys":[1],"values":{}})", {}, true},
+      {"[1,2]", {}, true},
+      {"{broken", {}, true},
+  };
+  for (const Case& c : cases) {
+    const JsonUtil::SalvagedMap<int, int> salvaged = JsonUtil::SalvageMap<int, int>(c.text);
+    EXPECT_EQ(salvaged.pairs, c.pairs) << c.text;
+    EXPECT_EQ(!salvaged.damage.empty(), c.damaged) << c.text;
+    bool strictReads = true;
+    try {
+      JsonUtil::fromJson<StarMap>(c.text);
+    } catch (const std::exception&) {
+      strictReads = false;
+    }
+    EXPECT_EQ(strictReads, !c.damaged) << c.text;  // damaged exactly when the plain reader refuses
+  }
+}
+
 TEST(SettingsTest, BadSettingsReportTheErrorAndLeaveEverythingEmpty) {
   std::string error;
   Settings s = Settings::Parse(R"({"privacy_url": 5})", &error);

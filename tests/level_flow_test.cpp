@@ -100,8 +100,9 @@ TEST_F(LevelFlowTest, AReplayJustAfterAWinIsPlayedNotWon) {
   const Json replay = Level();
   EXPECT_FALSE(replay["is_win"].get<bool>());
   EXPECT_EQ(replay["cur_score"], 0);
+  EXPECT_EQ(replay["lv"], 1);
   EXPECT_FALSE(WaitForWin(1, 10));
-  EXPECT_EQ(DadadParams::GetStar(1), 0);  // nothing recorded for the replay
+  EXPECT_EQ(DadadParams::GetStar(1), 3);  // the win stands, recorded as it was won; the replay adds nothing
   EXPECT_TRUE(Level()["start"].get<bool>());
   // The replay is won on its own, once.
   WinAndNext();

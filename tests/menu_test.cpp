@@ -2,6 +2,7 @@
 // tab bar, the back key and the meters of the reward buttons.
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "frame/lang_mgr.h"
 #include "home_fixture.h"
 #include "toolkit/ui_root.h"
@@ -81,6 +82,31 @@ TEST_F(MenuTest, TheMapShowsStarsUnderPlayedLevelsAndLocksTheRest) {
     EXPECT_EQ(btn["controllers"]["_Status"], c.status);
     EXPECT_EQ(btn["controllers"]["_Star"], c.stars);
   }
+}
+
+TEST_F(MenuTest, ADamagedStarTableKeepsEveryEntryThatReadsAndEveryDamagedTextAside) {
+  const std::string first = R"({"keys":[1,2,2,3,"x"],"values":[3,1,2,2,3]})";
+  Home({"_DADAD_MAX_LEVEL=int:6", "DADAD_LEVELS_STAR=str:" + first});
+  // Level 2 is given twice: it keeps its best; the pair whose key is no number is left out.
+  for (const auto& [level, stars] :
+       std::vector<std::pair<int, const char*>>{{1, "3"}, {2, "2"}, {3, "2"}, {4, "0"}})
+    EXPECT_EQ(Node(MapButton(level))["controllers"]["_Star"], stars) << level;
+  auto stored = [](const std::string& key) {
+    return engine::Engine::Inst().store().GetString(key).value_or("");
+  };
+  EXPECT_EQ(stored("DADAD_LEVELS_STAR"), R"({"keys":[1,2,3],"values":[3,2,2]})");  // whole again, at once
+  EXPECT_EQ(stored("DADAD_LEVELS_STAR_DAMAGED"), first);
+
+  // A second damage keeps its own copy beside the first.
+  const std::string second = R"({"keys":[1,4,4],"values":[3,1,3]})";
+  Do("store set DADAD_LEVELS_STAR str " + Json(second).dump());
+  Do("wait 1.5");
+  Do("relaunch");
+  PastSplash();
+  EXPECT_EQ(Node(MapButton(4))["controllers"]["_Star"], "3");
+  EXPECT_EQ(stored("DADAD_LEVELS_STAR_DAMAGED"), first);
+  EXPECT_EQ(stored("DADAD_LEVELS_STAR_DAMAGED2"), second);
+  EXPECT_EQ(stored("DADAD_LEVELS_STAR"), R"({"keys":[1,4],"values":[3,3]})");
 }
 
 TEST_F(MenuTest, ALockedLevelStaysLockedAndSaysWhichLevelOpensItAndAReachedOneStartsIt) {

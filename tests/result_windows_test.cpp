@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,61 @@ TEST_F(ResultWindowsTest, AWinShowsStarsAndBestScoreFillsTheChestsAndNextPlaysTh
   EXPECT_EQ(Level()["lv"], 2);
 }
 
+TEST_F(ResultWindowsTest, AWinRecordsTheNextLevelAndTheBestAsItIsWonWhateverFollows) {
+  struct Case {
+    const char* name;
+    bool window;      // wait for the win window
+    const char* tap;  // then leave it by this button, or null
+  };
+  const Case cases[] = {
+      {"home", true, "/_DadadOverWnd/_Home"},
+      {"killed with the win window up", true, nullptr},
+      {"killed before the win window opens", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play(LevelText());
+    Do("drag 0 1 2");
+    if (c.window) {
+      ASSERT_TRUE(WaitFor("_DadadOverWnd", 20));
+      Do("wait 2.5");  // the stars light
+    } else {
+      Do("wait 1");
+      ASSERT_FALSE(Has("_DadadOverWnd"));
+    }
+    if (c.tap) {
+      ASSERT_TRUE(Tap(c.tap));
+    }
+    Do("relaunch");  // at once: what is not in the store now is lost
+    EXPECT_EQ(Stored("_DADAD_LEVEL", 0), 2);
+    EXPECT_EQ(Stored("_DADAD_MAX_LEVEL", 0), 2);
+    EXPECT_GE(Stored("_MAX_SCORE1", 0), 300);
+    EXPECT_EQ(DadadParams::GetStar(1), 3);
+    PastSplash();
+    // A later start lands on the menu, where level 2 is open and current.
+    EXPECT_EQ(Page("/_MenuWnd/_Lv/_List/[1249]/_Btn2"), "current");
+    EXPECT_EQ(Page("/_MenuWnd/_Lv/_List/[1249]/_Btn1", "_Star"), "3");
+    session.reset();
+    std::filesystem::remove(dir.path() / "store.db");  // the next case starts from a new install
+  }
+}
+
+TEST_F(ResultWindowsTest, AReplayFromThePauseAfterTheWinPlaysTheLevelWonAgainAndLeavesTheNextOpen) {
+  Play(LevelText("0/10"));
+  Do("drag 0 1 2");
+  Do("wait 1");  // won: the moves left turn into blasters
+  ASSERT_EQ(Stored("_DADAD_LEVEL", 0), 2);
+  ASSERT_TRUE(Tap("/DadadWnd//_Pause"));
+  Do("wait 1");
+  ASSERT_TRUE(Tap("/_PauseWnd/_Replay"));
+  Do("wait 1");
+  ASSERT_TRUE(Tap("/DadadExitWnd/_Quit"));
+  Do("wait 1");
+  EXPECT_EQ(Level()["lv"], 1);
+  EXPECT_EQ(Stored("_DADAD_LEVEL", 0), 1);
+  EXPECT_EQ(Stored("_DADAD_MAX_LEVEL", 0), 2);
+}
+
 TEST_F(ResultWindowsTest, TwoStarsLightTheFirstTwoMarksAndTheWindowTakesTouchesAgainAtTheSecond) {
   Play(LevelText("0/20"));
   LoadMgr::LvData_()->CurScore_ = 250;
@@ -117,11 +173,12 @@ TEST_F(ResultWindowsTest, TwoStarsLightTheFirstTwoMarksAndTheWindowTakesTouchesA
   EXPECT_EQ(Page("/_DadadOverWnd/_Star3"), "empty");
   Do("wait 0.4");
   EXPECT_TRUE(Tap("/_DadadOverWnd/_PlayBtn"));
-  EXPECT_EQ(DadadParams::GetStar(1), 2);
+  EXPECT_EQ(DadadParams::GetStar(1), 0);  // the window shows; only a level won records its stars
 }
 
 TEST_F(ResultWindowsTest, NextAsksForAnInterstitialFromLevelEightOn) {
-  Play(LevelText("0/20"));
+  for (const char* lv : {"7", "8"}) dir.Write(std::string("overlay/cfg/dadad_levels/") + lv, LevelText());
+  Play(LevelText());
   Sent interstitial(MsgID::ShowInterstitial);
   struct Case {
     int level;
@@ -129,15 +186,19 @@ TEST_F(ResultWindowsTest, NextAsksForAnInterstitialFromLevelEightOn) {
   };
   for (const Case c : {Case{7, 0}, Case{8, 1}}) {
     SCOPED_TRACE(c.level);
-    interstitial.count = 0;
     Do("store set _DADAD_LEVEL int " + std::to_string(c.level));
-    Do("send OpenDadadOverWnd");  // no stars: it takes touches at once
-    Do("wait 0.5");
+    Do("send DadadRestart");
+    PastIntro();
+    Do("drag 0 1 2");
+    ASSERT_TRUE(WaitFor("_DadadOverWnd", 20));
+    Do("wait 2.5");  // the stars light
+    interstitial.count = 0;
     ASSERT_TRUE(Tap("/_DadadOverWnd/_PlayBtn"));
     Do("wait 0.6");
     EXPECT_EQ(interstitial.count, c.asked);
     Do("wait 2");
     EXPECT_EQ(Stored("_DADAD_LEVEL", 0), c.level + 1);
+    EXPECT_EQ(Level()["lv"], c.level + 1);
   }
 }
 
@@ -214,7 +275,7 @@ TEST_F(ResultWindowsTest, ATimeLevelHasAFreeContinueOfItsOwnThatAddsThirtySecond
 }
 
 TEST_F(ResultWindowsTest, TheFailWindowCostsALifeAtOpeningAndRetryPlaysTheSameLevelAgain) {
-  Play(LevelText("0/20"));
+  Play(LevelText("0/20", "100/200/900"));  // the path scores without winning
   Do("drag 0 1 2");
   Do("wait 2");
   Do("send OpenDadadFailWnd");
@@ -280,7 +341,7 @@ TEST_F(ResultWindowsTest, TheQuitConfirmationShowsEachColourGoalAndLocksTheUnfin
   EXPECT_FALSE(Node("/DadadExitWnd/_Collect/_Item2")["visible"].get<bool>());
 }
 
-TEST_F(ResultWindowsTest, AToolIsBoughtForCoinsOnlyWithEnoughOfThemAndCountsWhenItLands) {
+TEST_F(ResultWindowsTest, AToolIsBoughtForCoinsOnlyWithEnoughOfThemAndCountsAsItIsPaid) {
   Play(LevelText("0/20"));
   Do("store set _BoomCount int 0");
   Do("send DadadRefreshProps");
@@ -293,7 +354,7 @@ TEST_F(ResultWindowsTest, AToolIsBoughtForCoinsOnlyWithEnoughOfThemAndCountsWhen
   EXPECT_EQ(Node("/PropsWnd/_UseCoins")["text"], "120");
   ASSERT_TRUE(Tap("/PropsWnd/_UseCoins"));
   EXPECT_EQ(Send("GetCoin"), 30);
-  EXPECT_EQ(Stored("_BoomCount", -1), 0);  // not before the bomb lands
+  EXPECT_EQ(Stored("_BoomCount", -1), 1);  // with the payment; the flight only shows it
   Do("wait 2");
   EXPECT_EQ(Stored("_BoomCount", -1), 1);
   EXPECT_EQ(Node("/DadadWnd/_Tool/_Boom")["text"], "1");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -44,6 +45,26 @@ void Check(const std::string& text) {
   FuzzCheck(again && Contents(*again) == Contents(*value), "what was written reads back the same");
 }
 
+// What is salvaged of a map: damaged exactly when the strict reader refuses, and otherwise the
+// very map it reads.
+template <class K, class V>
+void CheckSalvage(const std::string& text) {
+  const JsonUtil::SalvagedMap<K, V> salvaged = JsonUtil::SalvageMap<K, V>(text);
+  std::optional<Serialization<K, V>> strict;
+  bool refused = false;
+  try {
+    strict = JsonUtil::fromJson<Serialization<K, V>>(text);
+  } catch (const std::exception&) {
+    refused = true;
+  }
+  FuzzCheck(salvaged.damage.empty() != refused, "damaged exactly when the strict reader refuses");
+  if (refused) return;
+  const std::map<K, V> read(salvaged.pairs.begin(), salvaged.pairs.end());
+  FuzzCheck(read.size() == salvaged.pairs.size(), "a text read whole has every key once");
+  FuzzCheck(read == (strict ? strict->ToDictionary() : std::map<K, V>{}),
+            "a whole text salvages what it reads");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,5 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check<Serialization<int, int>>(text);
   Check<Serialization<std::string, int>>(text);
   Check<Serialization<int, std::string>>(text);
+  CheckSalvage<int, int>(text);
+  CheckSalvage<std::string, int>(text);
   return 0;
 }
