@@ -76,31 +76,31 @@ int DadadParams::ChuiziCount_() {
   return PlayerPrefsMgr::GetInt("_ChuiziCount", 10);
 }
 void DadadParams::ChuiziCount_(int n) {
-  PlayerPrefsMgr::SetInt("_ChuiziCount", n);
+  PlayerPrefsMgr::SetIntNow("_ChuiziCount", n);
 }
 int DadadParams::BoomCount_() {
   return PlayerPrefsMgr::GetInt("_BoomCount", 10);
 }
 void DadadParams::BoomCount_(int n) {
-  PlayerPrefsMgr::SetInt("_BoomCount", n);
+  PlayerPrefsMgr::SetIntNow("_BoomCount", n);
 }
 int DadadParams::LightCount_() {
   return PlayerPrefsMgr::GetInt("_LightCount", 10);
 }
 void DadadParams::LightCount_(int n) {
-  PlayerPrefsMgr::SetInt("_LightCount", n);
+  PlayerPrefsMgr::SetIntNow("_LightCount", n);
 }
 int DadadParams::AddStepCount_() {
   return PlayerPrefsMgr::GetInt("_AddStepCount", 10);
 }
 void DadadParams::AddStepCount_(int n) {
-  PlayerPrefsMgr::SetInt("_AddStepCount", n);
+  PlayerPrefsMgr::SetIntNow("_AddStepCount", n);
 }
 int DadadParams::AddTimeCount_() {
   return PlayerPrefsMgr::GetInt("_AddTimeCount", 10);
 }
 void DadadParams::AddTimeCount_(int n) {
-  PlayerPrefsMgr::SetInt("_AddTimeCount", n);
+  PlayerPrefsMgr::SetIntNow("_AddTimeCount", n);
 }
 int DadadParams::UseChuizi_() {
   return PlayerPrefsMgr::GetInt("_UseChuizi", 0);

@@ -61,7 +61,7 @@ void CoinMgr::RecordFirstStart() {
 
 void CoinMgr::StoreCount(int coins) {
   CoinCount_ = coins;
-  PlayerPrefsMgr::SetInt(kCoinKey, coins);
+  PlayerPrefsMgr::SetIntNow(kCoinKey, coins);
 }
 
 void CoinMgr::InitMgr() {

@@ -47,7 +47,7 @@ int HeartMgr::HeartCount_() {
   return std::clamp(stored, 0, MaxLifeNum_);
 }
 void HeartMgr::HeartCount_(int n) {
-  PlayerPrefsMgr::SetInt(kCountKey, std::clamp(n, 0, MaxLifeNum_));
+  PlayerPrefsMgr::SetIntNow(kCountKey, std::clamp(n, 0, MaxLifeNum_));
 }
 
 int64_t HeartMgr::LastTime_() {

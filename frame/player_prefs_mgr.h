@@ -37,6 +37,13 @@ class PlayerPrefsMgr final : public engine::Component {
   static const std::string& GetString(std::string_view key);
   static void SetString(std::string_view key, std::string_view value, bool saveNow = false);
 
+  // Sets a value a kill must never lose or give back (coins, lives, tools) and writes every changed
+  // value to the store at once.
+  static void SetIntNow(std::string_view key, int value) {
+    SetInt(key, value);
+    Flush();
+  }
+
   // Writes every changed value to the persistent store now, in one transaction. When the store
   // refuses, the values stay changed in memory and the next flush tries them again.
   static void Flush();

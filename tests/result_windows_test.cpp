@@ -414,4 +414,28 @@ TEST_F(ResultWindowsTest, AToolForAWatchedAdvertCountsAndTheLevelClockHoldsWhile
   EXPECT_LT(Level()["cur_time"].get<double>(), before);
 }
 
+// What the player spends in a level (a tool, the life the fail window takes) is in the store the
+// moment it is spent: a kill right after it gives nothing back.
+TEST_F(ResultWindowsTest, WhatALevelSpendsStaysSpentAfterAKill) {
+  {
+    SCOPED_TRACE("a hammer used on the board");
+    Play(LevelText("0/20"));
+    Do("tool hammer");
+    Do("drag 7");
+    Do("wait 1");
+    ASSERT_EQ(Do("store get _ChuiziCount int 10")["value"], 9);
+    Do("relaunch");
+    EXPECT_EQ(Stored("_ChuiziCount", 10), 9);
+  }
+  {
+    SCOPED_TRACE("the life the fail window takes");
+    Play(LevelText("0/1", "100/200/100000"), {"--pref", "DADAD_STEP=int:1"});
+    Do("drag 0 1 2");
+    ASSERT_TRUE(WaitFor("_DadadFailWnd", 14));
+    ASSERT_EQ(Send("GetHeart"), 4);
+    Do("relaunch");
+    EXPECT_EQ(Stored("_HeartCount", 5), 4);
+  }
+}
+
 }  // namespace
