@@ -156,6 +156,12 @@ void BidiParagraph::LineLevels(std::size_t begin, std::size_t end, std::vector<u
   Icu& icu = *icu_;
   out.assign(end - begin, paragraphLevel_);
   if (!icu.resolved || begin >= end || end + 1 > icu.text.start.size()) return;
+  if (ubidi_getDirection(icu.paragraph) != UBIDI_MIXED) {
+    // Text of one direction: every character is at the paragraph's level.
+    for (std::size_t i = begin; i < end; ++i)
+      if (icu.removed[i]) out[i - begin] = kRemovedLevel;
+    return;
+  }
   const int32_t from = icu.text.start[begin], to = icu.text.start[end];
   UErrorCode error = U_ZERO_ERROR;
   UBiDi* bidi = icu.paragraph;
