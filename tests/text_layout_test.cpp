@@ -275,4 +275,116 @@ TEST(UnicodeConformance, EveryLineBreakTestCaseBreaksWhereTheFileSays) {
   }
 }
 
+// ---- The smaller facts -------------------------------------------------------------------
+
+TEST(TextLayout, Utf8DecodesWholeCharactersAndEachBadByteAsAReplacement) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::u32string want;
+  };
+  const Case cases[] = {
+      {"one to four bytes", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", U"a\u00E9\u4E2D\U0001F600"},
+      {"a cut sequence at the end", "a\xE4\xB8", U"a\uFFFD\uFFFD"},
+      {"an overlong form", "\xC0\xAF", U"\uFFFD\uFFFD"},
+      {"a surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"a stray continuation byte", "\x80z", U"\uFFFDz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u32string got;
+    text::DecodeUtf8(c.utf8, got);
+    EXPECT_EQ(got, c.want);
+    if (got.find(U'\uFFFD') != std::u32string::npos) continue;
+    std::string back;
+    for (char32_t cp : got) text::AppendUtf8(back, cp);
+    EXPECT_EQ(back, c.utf8);
+  }
+}
+
+TEST(TextLayout, ALineOfAParagraphEndsInItsParagraphsDirection) {
+  // Hebrew with a Latin word in the middle, cut into two lines after the space that follows it.
+  const std::u32string par = U"\u05D0\u05D1 abc \u05D2\u05D3";
+  text::BidiParagraph bidi;
+  bidi.Resolve(par, TextDirection::Auto);
+  EXPECT_EQ(bidi.ParagraphLevel(), 1);
+  std::vector<uint8_t> levels;
+  bidi.LineLevels(0, 7, levels);                                   // "אב abc "
+  EXPECT_EQ(levels, (std::vector<uint8_t>{1, 1, 1, 2, 2, 2, 1}));  // the space ending it: level 1
+  EXPECT_EQ(text::VisualOrder(levels), (std::vector<int>{6, 3, 4, 5, 2, 1, 0}));
+  bidi.LineLevels(7, par.size(), levels);
+  EXPECT_EQ(levels, (std::vector<uint8_t>{1, 1}));
+  // The caller's direction wins over the text's own.
+  bidi.Resolve(par, TextDirection::LeftToRight);
+  EXPECT_EQ(bidi.ParagraphLevel(), 0);
+  // Neither strong letter nor a caller's choice: left to right.
+  bidi.Resolve(U"123 ...", TextDirection::Auto);
+  EXPECT_EQ(bidi.ParagraphLevel(), 0);
+  bidi.LineLevels(0, 0, levels);
+  EXPECT_TRUE(levels.empty());
+}
+
+TEST(TextLayout, CharactersEndAfterTheirMarksJoinersAndSyllables) {
+  struct Case {
+    const char* name;
+    std::u32string text;
+    std::vector<std::size_t> ends;
+  };
+  const Case cases[] = {
+      {"a letter with two marks", U"e\u0301\u0323x", {3, 4}},
+      {"an emoji family joined by ZWJ", U"\U0001F468\u200D\U0001F469\u200D\U0001F467!", {5, 6}},
+      {"a Hangul syllable of jamo", U"\u1100\u1161\u11A8\u1100", {3, 4}},
+      {"a flag of two regional indicators", U"\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7", {2, 4}},
+      {"Arabic with its vowel marks", U"\u0628\u064E\u0627", {2, 3}},
+  };
+  text::TextBreaks breaks;
+  std::vector<std::size_t> got;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    breaks.CharacterEnds(c.text, got);
+    EXPECT_EQ(got, c.ends);
+  }
+  breaks.CharacterEnds(U"", got);
+  EXPECT_TRUE(got.empty());
+}
+
+TEST(TextLayout, CharacterPropertiesTheEngineAsks) {
+  struct Case {
+    char32_t c;
+    bool strong, ignorable, wrapSpace;
+    char32_t mirrored;
+    const char* script;
+  };
+  const Case cases[] = {
+      {U'a', true, false, false, U'a', "Latn"},
+      {U'\u05D0', true, false, false, U'\u05D0', "Hebr"},
+      {U'\u0627', true, false, false, U'\u0627', "Arab"},
+      {U'5', false, false, false, U'5', nullptr},
+      {U'(', false, false, false, U')', nullptr},
+      {U'\u00AB', false, false, false, U'\u00BB', nullptr},
+      {U' ', false, false, true, U' ', nullptr},
+      {U'\u3000', false, false, true, U'\u3000', nullptr},   // the ideographic space
+      {U'\u00A0', false, false, false, U'\u00A0', nullptr},  // a no-break space glues
+      {U'\u200B', false, true, true, U'\u200B', nullptr},    // the zero-width space
+      {U'\u200D', false, true, false, U'\u200D', nullptr},   // the zero-width joiner
+      {U'\u202E', false, true, false, U'\u202E', nullptr},   // right-to-left override
+      {U'\u0301', false, false, false, U'\u0301', nullptr},  // a mark takes its letter's script
+      {U'\u304B', true, false, false, U'\u304B', "Hira"},
+      {U'\u4E2D', true, false, false, U'\u4E2D', "Hani"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Hex(std::u32string(1, c.c)));
+    EXPECT_EQ(text::IsStrong(c.c), c.strong);
+    EXPECT_EQ(text::IsIgnorable(c.c), c.ignorable);
+    EXPECT_EQ(text::IsWrapSpace(c.c), c.wrapSpace);
+    EXPECT_EQ(text::Mirrored(c.c), c.mirrored);
+    EXPECT_EQ(c.script ? std::string(c.script) : "",
+              text::ScriptOf(c.c) ? std::string(text::ScriptOf(c.c)) : "");
+  }
+  EXPECT_EQ(text::LocaleOf("Japanese"), "ja");
+  EXPECT_EQ(text::LocaleOf("ChineseTraditional"), "zh_Hant");
+  EXPECT_EQ(text::LocaleOf("Klingon"), "");
+}
+
 }  // namespace
