@@ -511,18 +511,21 @@ struct SdlTextEngine::Impl {
   // the run, the font, the embedding level or the script changes. The levels are the line's, so
   // spaces ending it take the paragraph's direction.
   std::vector<Piece> LogicalPieces(const Paragraph& p, std::size_t b, std::size_t e) {
-    bidi.LineLevels(b, e, lineLevels);
-    // A character the bidi algorithm removes draws nothing: it goes with its neighbours' piece.
-    for (std::size_t i = 0; i < lineLevels.size(); ++i)
-      if (lineLevels[i] == text::kRemovedLevel) lineLevels[i] = i > 0 ? lineLevels[i - 1] : kNoLevelYet;
-    for (std::size_t i = lineLevels.size(); i-- > 0;)
-      if (lineLevels[i] == kNoLevelYet)
-        lineLevels[i] = i + 1 < lineLevels.size() ? lineLevels[i + 1] : bidi.ParagraphLevel();
+    const bool uniform = bidi.Uniform();  // the common case: no levels to look up
+    if (!uniform) {
+      bidi.LineLevels(b, e, lineLevels);
+      // A character the bidi algorithm removes draws nothing: it goes with its neighbours' piece.
+      for (std::size_t i = 0; i < lineLevels.size(); ++i)
+        if (lineLevels[i] == text::kRemovedLevel) lineLevels[i] = i > 0 ? lineLevels[i - 1] : kNoLevelYet;
+      for (std::size_t i = lineLevels.size(); i-- > 0;)
+        if (lineLevels[i] == kNoLevelYet)
+          lineLevels[i] = i + 1 < lineLevels.size() ? lineLevels[i + 1] : bidi.ParagraphLevel();
+    }
     std::vector<Piece> pieces;
     const char* family = nullptr;  // the script family of the last piece, once it has one
     for (std::size_t i = b; i < e; ++i) {
       const Cell& c = p.cells[i];
-      const uint8_t level = lineLevels[i - b];
+      const uint8_t level = uniform ? bidi.ParagraphLevel() : lineLevels[i - b];
       if (pieces.empty() || pieces.back().run != c.run || pieces.back().entry != c.entry ||
           pieces.back().level != level || (c.family && family && c.family != family)) {
         pieces.push_back({c.run, c.entry, level, {}, {}, nullptr});

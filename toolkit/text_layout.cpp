@@ -6,6 +6,7 @@
 #include <unicode/uscript.h>
 #include <unicode/utf16.h>
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -103,24 +104,6 @@ void DecodeUtf8(std::string_view s, std::u32string& out) {
   }
 }
 
-void AppendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // ---- Bidirectional algorithm ---------------------------------------------------------------
 
 struct BidiParagraph::Icu {
@@ -142,7 +125,8 @@ void BidiParagraph::Resolve(std::u32string_view text, TextDirection direction) {
   Icu& icu = *icu_;
   icu.text.Assign(text);
   icu.removed.assign(text.size(), 0);
-  for (std::size_t i = 0; i < text.size(); ++i) icu.removed[i] = RemovedByX9(text[i]);
+  bool anyRemoved = false;
+  for (std::size_t i = 0; i < text.size(); ++i) anyRemoved |= icu.removed[i] = RemovedByX9(text[i]);
   const UBiDiLevel level = direction == TextDirection::LeftToRight   ? 0
                            : direction == TextDirection::RightToLeft ? 1
                                                                      : UBIDI_DEFAULT_LTR;
@@ -150,6 +134,7 @@ void BidiParagraph::Resolve(std::u32string_view text, TextDirection direction) {
   ubidi_setPara(icu.paragraph, icu.text.data(), icu.text.size(), level, nullptr, &error);
   icu.resolved = U_SUCCESS(error);
   paragraphLevel_ = icu.resolved ? ubidi_getParaLevel(icu.paragraph) & 1 : (level == 1 ? 1 : 0);
+  uniform_ = !anyRemoved && (!icu.resolved || ubidi_getDirection(icu.paragraph) != UBIDI_MIXED);
 }
 
 void BidiParagraph::LineLevels(std::size_t begin, std::size_t end, std::vector<uint8_t>& out) {
@@ -287,12 +272,20 @@ char32_t Mirrored(char32_t c) {
 }
 
 const char* ScriptOf(char32_t c) {
+  // Each script's code looked up once: the name lookup costs more than the script itself.
+  static const auto kNames = [] {
+    std::array<const char*, USCRIPT_CODE_LIMIT> names{};
+    for (int code = 0; code < USCRIPT_CODE_LIMIT; ++code) {
+      const auto script = static_cast<UScriptCode>(code);
+      if (script != USCRIPT_COMMON && script != USCRIPT_INHERITED && script != USCRIPT_UNKNOWN)
+        names[code] = uscript_getShortName(script);
+    }
+    return names;
+  }();
   UErrorCode error = U_ZERO_ERROR;
   const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
-  if (U_FAILURE(error) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED ||
-      script == USCRIPT_UNKNOWN)
-    return nullptr;
-  return uscript_getShortName(script);
+  if (U_FAILURE(error) || script < 0 || script >= USCRIPT_CODE_LIMIT) return nullptr;
+  return kNames[script];
 }
 
 }  // namespace toolkit::text

@@ -25,7 +25,24 @@ namespace text {
 
 // Decodes UTF-8; a malformed sequence becomes U+FFFD and decoding goes on at the next byte.
 void DecodeUtf8(std::string_view s, std::u32string& out);
-void AppendUtf8(std::string& s, char32_t c);
+// Inline: the engine appends every character of a line each time it measures one.
+inline void AppendUtf8(std::string& s, char32_t c) {
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 // The level of a character that the bidirectional algorithm removes (rule X9: the embedding and
 // override controls and the boundary neutrals): it takes no place in the visual order.
@@ -45,6 +62,9 @@ class BidiParagraph {
   void Resolve(std::u32string_view text, TextDirection direction);
   // The paragraph's embedding level: 0 left to right, 1 right to left.
   uint8_t ParagraphLevel() const { return paragraphLevel_; }
+  // Whether every character of the paragraph, on any line, is at the paragraph's level (text of
+  // one direction without removed characters): LineLevels need not be asked.
+  bool Uniform() const { return uniform_; }
   // The levels of the code points [begin, end) of the paragraph laid out as one line: whitespace
   // and isolates at the line's end take the paragraph's level (rule L1); kRemovedLevel for the
   // characters X9 removes. `out` gets end - begin levels.
@@ -54,6 +74,7 @@ class BidiParagraph {
   struct Icu;
   std::unique_ptr<Icu> icu_;
   uint8_t paragraphLevel_ = 0;
+  bool uniform_ = true;
 };
 
 // The visual order of a line's items from their levels (rule L2): the logical index of each item
