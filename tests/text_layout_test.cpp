@@ -309,6 +309,7 @@ TEST(TextLayout, ALineOfAParagraphEndsInItsParagraphsDirection) {
   text::BidiParagraph bidi;
   bidi.Resolve(par, TextDirection::Auto);
   EXPECT_EQ(bidi.ParagraphLevel(), 1);
+  EXPECT_FALSE(bidi.Uniform());
   std::vector<uint8_t> levels;
   bidi.LineLevels(0, 7, levels);                                   // "אב abc "
   EXPECT_EQ(levels, (std::vector<uint8_t>{1, 1, 1, 2, 2, 2, 1}));  // the space ending it: level 1
@@ -321,6 +322,13 @@ TEST(TextLayout, ALineOfAParagraphEndsInItsParagraphsDirection) {
   // Neither strong letter nor a caller's choice: left to right.
   bidi.Resolve(U"123 ...", TextDirection::Auto);
   EXPECT_EQ(bidi.ParagraphLevel(), 0);
+  EXPECT_TRUE(bidi.Uniform());
+  // One direction throughout, but with an embedding control: its levels must be asked.
+  bidi.Resolve(U"ab\u202Acd\u202C", TextDirection::Auto);
+  EXPECT_FALSE(bidi.Uniform());
+  bidi.LineLevels(0, 6, levels);
+  EXPECT_EQ(levels[2], text::kRemovedLevel);
+  EXPECT_EQ(levels[5], text::kRemovedLevel);
   bidi.LineLevels(0, 0, levels);
   EXPECT_TRUE(levels.empty());
 }
