@@ -21,12 +21,15 @@
 #include <mutex>
 #include <utility>
 
+#include "toolkit/text_layout.h"
+
 using toolkit::AlignH;
 using toolkit::Bitmap;
 using toolkit::BitmapPtr;
 using toolkit::Color;
 using toolkit::TextRequest;
 using toolkit::TextSize;
+namespace text = toolkit::text;
 
 namespace {
 
@@ -44,161 +47,17 @@ constexpr int kSizeSteps = 8;
 constexpr unsigned kSizeDpi = 72 / kSizeSteps;
 constexpr int kMaxPixelSize = 2048;
 
-// ---- UTF-8 ---------------------------------------------------------------------------------
+using text::AppendUtf8;
+using text::DecodeUtf8;
 
-// Decodes UTF-8; a malformed sequence becomes U+FFFD and decoding goes on at the next byte.
-void DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char b = p[i];
-    int len = 0;
-    char32_t cp = 0;
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      len = 2, cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3, cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4, cp = b & 0x07;
-    }
-    bool ok = len > 0 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80)
-        ok = false;
-      else
-        cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    static constexpr char32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-    } else {
-      out.push_back(cp);
-      i += len;
-    }
-  }
-}
-
-void AppendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// ---- Character classes ---------------------------------------------------------------------
-
-bool In(char32_t c, char32_t lo, char32_t hi) {
-  return c >= lo && c <= hi;
-}
-
-// Marks and joiners that belong to the character before them: never split from it.
-bool IsAttached(char32_t c) {
-  return In(c, 0x0300, 0x036F) || In(c, 0x0483, 0x0489) || In(c, 0x0591, 0x05BD) || c == 0x05BF ||
-         In(c, 0x05C1, 0x05C2) || In(c, 0x05C4, 0x05C5) || c == 0x05C7 || In(c, 0x0610, 0x061A) ||
-         In(c, 0x064B, 0x065F) || c == 0x0670 || In(c, 0x06D6, 0x06DC) || In(c, 0x06DF, 0x06E4) ||
-         In(c, 0x06E7, 0x06E8) || In(c, 0x06EA, 0x06ED) || In(c, 0x08D3, 0x08E1) || In(c, 0x08E3, 0x08FF) ||
-         In(c, 0x1AB0, 0x1AFF) || In(c, 0x1DC0, 0x1DFF) || In(c, 0x200C, 0x200D) || In(c, 0x20D0, 0x20FF) ||
-         In(c, 0x302A, 0x302F) || In(c, 0x3099, 0x309A) || In(c, 0xFE00, 0xFE0F) || In(c, 0xFE20, 0xFE2F) ||
-         In(c, 0xE0100, 0xE01EF);
-}
-
-// Characters that draw nothing: no font needs a glyph for them.
-bool IsInvisibleFormat(char32_t c) {
-  return In(c, 0x200B, 0x200F) || In(c, 0x202A, 0x202E) || In(c, 0x2060, 0x206F) || c == 0xFEFF ||
-         In(c, 0xFE00, 0xFE0F) || In(c, 0xE0100, 0xE01EF);
-}
-
-// Spaces where a line may wrap; they are dropped at the end of a wrapped line.
-bool IsBreakSpace(char32_t c) {
-  return c == 0x20 || c == 0x1680 || In(c, 0x2000, 0x2006) || In(c, 0x2008, 0x200B) || c == 0x205F;
-}
-
-bool IsRightToLeft(char32_t c) {
-  return In(c, 0x0590, 0x08FF) || In(c, 0xFB1D, 0xFDFF) || In(c, 0xFE70, 0xFEFE) || In(c, 0x10800, 0x10FFF) ||
-         In(c, 0x1E800, 0x1EFFF);
-}
-
-bool IsDigit(char32_t c) {
-  return In(c, '0', '9') || In(c, 0x0660, 0x0669) || In(c, 0x06F0, 0x06F9) || In(c, 0xFF10, 0xFF19);
-}
-
-bool IsNeutral(char32_t c) {
-  if (c < 0x80) return !(In(c, '0', '9') || In(c, 'A', 'Z') || In(c, 'a', 'z'));
-  if (In(c, 0x80, 0xBF)) return c != 0xAA && c != 0xB5 && c != 0xBA;
-  return c == 0xD7 || c == 0xF7 || c == 0x060C || c == 0x061B || c == 0x061F || c == 0x066A ||
-         In(c, 0x066B, 0x066C) || c == 0x06D4 || In(c, 0x2000, 0x2BFF) || In(c, 0x2E00, 0x2E7F) ||
-         In(c, 0x3000, 0x3003) || In(c, 0x3008, 0x3020) || c == 0x3030 || In(c, 0xFD3E, 0xFD3F) ||
-         In(c, 0xFE10, 0xFE19) || In(c, 0xFE30, 0xFE6F) || In(c, 0xFF01, 0xFF0F) || In(c, 0xFF1A, 0xFF20) ||
-         In(c, 0xFF3B, 0xFF40) || In(c, 0xFF5B, 0xFF65) || c == 0xFFFD;
-}
-
-// Chinese, Japanese and Korean: text without spaces between words, breakable between characters.
-bool IsCjk(char32_t c) {
-  return In(c, 0x1100, 0x11FF) || In(c, 0x2E80, 0x2FFF) || In(c, 0x3000, 0x303F) || In(c, 0x3040, 0x33FF) ||
-         In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xA960, 0xA97F) || In(c, 0xAC00, 0xD7FF) ||
-         In(c, 0xF900, 0xFAFF) || In(c, 0xFE30, 0xFE4F) || In(c, 0xFF00, 0xFFEF) || In(c, 0x20000, 0x3FFFF);
-}
-
-// Closing punctuation, small kana and the like, which must not begin a line.
-bool NoLineStart(char32_t c) {
-  static constexpr std::u32string_view kChars =
-      U"、。，．：；！？）」』】〕〉》〙〗｝］’”〟ー…‥・々〻ゝゞヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュ"
-      U"ョヮヵヶ"
-      U"゛゜ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ｡｣､･ｰ)]}!?,.:;%";
-  return kChars.find(c) != std::u32string_view::npos;
-}
-
-// Opening brackets and quotes, which must not end a line.
-bool NoLineEnd(char32_t c) {
-  static constexpr std::u32string_view kChars = U"（「『【〔〈《〘〖｛［‘“〝｢([{";
-  return kChars.find(c) != std::u32string_view::npos;
-}
-
-// The OpenType script tag that HarfBuzz shapes a stretch with, from its first letter.
-const char* ScriptTag(char32_t c) {
-  if (In(c, 0x0600, 0x08FF) || In(c, 0xFB50, 0xFDFF) || In(c, 0xFE70, 0xFEFE)) return "Arab";
-  if (In(c, 0x0590, 0x05FF) || In(c, 0xFB1D, 0xFB4F)) return "Hebr";
-  if (In(c, 0x0400, 0x052F) || In(c, 0x1C80, 0x1C8F) || In(c, 0x2DE0, 0x2DFF) || In(c, 0xA640, 0xA69F))
-    return "Cyrl";
-  if (In(c, 0x0370, 0x03FF) || In(c, 0x1F00, 0x1FFF)) return "Grek";
-  if (In(c, 0x1100, 0x11FF) || In(c, 0x3130, 0x318F) || In(c, 0xA960, 0xA97F) || In(c, 0xAC00, 0xD7FF))
-    return "Hang";
-  if (In(c, 0x3040, 0x309F)) return "Hira";
-  if (In(c, 0x30A0, 0x30FF) || In(c, 0x31F0, 0x31FF) || In(c, 0xFF66, 0xFF9F)) return "Kana";
-  if (In(c, 0x2E80, 0x2FDF) || In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xF900, 0xFAFF) ||
-      In(c, 0x20000, 0x3FFFF))
-    return "Hani";
-  if (In(c, 'A', 'Z') || In(c, 'a', 'z') || In(c, 0xC0, 0x24F) || In(c, 0x1E00, 0x1EFF)) return "Latn";
-  return nullptr;
-}
-
-// Bidirectional classes, simplified to what game text needs.
-enum class Bidi : uint8_t { L, R, EN, N, Attached };
-
-Bidi BidiOf(char32_t c) {
-  if (IsAttached(c)) return Bidi::Attached;
-  if (IsDigit(c)) return Bidi::EN;
-  if (IsNeutral(c) || IsBreakSpace(c) || IsInvisibleFormat(c)) return Bidi::N;
-  if (IsRightToLeft(c)) return Bidi::R;
-  return Bidi::L;
+// The scripts one CJK font shapes alike: a Japanese line is not cut into pieces at every change
+// between kanji and kana. Null for a character of no script of its own.
+const char* ScriptFamily(const char* script) {
+  if (!script) return nullptr;
+  static constexpr std::string_view kCjk[] = {"Hani", "Hira", "Kana", "Hang", "Bopo"};
+  for (std::string_view s : kCjk)
+    if (s == script) return "Hani";
+  return script;
 }
 
 // Which face of a CJK collection a language reads in.
@@ -216,15 +75,15 @@ CjkKind CjkKindOf(std::string_view language) {
 struct Cell {
   char32_t cp;
   int run;
-  int entry = 0;  // the chain font that draws it
-  Bidi bidi = Bidi::N;
-  uint8_t level = 0;
+  int entry = 0;                 // the chain font that draws it
+  const char* script = nullptr;  // ISO 15924 code; null for common and inherited characters
+  const char* family = nullptr;  // ScriptFamily(script): the same pointer for scripts shaped alike
 };
 
 struct Paragraph {
   std::vector<Cell> cells;
-  int run = 0;  // the run in force where it starts: the size of an empty line
-  bool rtl = false;
+  std::u32string cps;  // the cells' characters, what ICU reads
+  int run = 0;         // the run in force where it starts: the size of an empty line
 };
 
 // A stretch of one line in one run, one font and one direction.
@@ -408,6 +267,13 @@ struct SdlTextEngine::Impl {
   LayoutList layouts;
   std::map<std::string, LayoutList::iterator> layoutIndex;
   int shaping = -1;  // whether HarfBuzz joins Arabic here: checked at start, -1 without SDL_ttf
+  // The Unicode side of the layout, kept between texts: the paragraph being laid out, the line
+  // breakers by locale, and buffers.
+  text::BidiParagraph bidi;
+  std::map<std::string, std::unique_ptr<text::TextBreaks>> breakers;
+  std::vector<uint8_t> lineLevels;
+  std::vector<std::size_t> charEnds;
+  static constexpr uint8_t kNoLevelYet = 0xFE;
 
   void Say(const std::string& line) {
     if (log) log(line);
@@ -587,10 +453,12 @@ struct SdlTextEngine::Impl {
 
   // ---- Building a layout ----
 
+  // The request's text cut into paragraphs at line breaks (and paragraph separators), without
+  // control characters, each character with its font.
   std::vector<Paragraph> Paragraphs(const TextRequest& request, CjkKind kind) {
     std::vector<Paragraph> pars(1);
     bool first = true;
-    std::vector<char32_t> cps;
+    std::u32string cps;
     for (std::size_t r = 0; r < request.runs.size(); ++r) {
       const auto& run = request.runs[r];
       if (!(run.size > 0) || !std::isfinite(run.size)) continue;  // a run without a size shows nothing
@@ -598,20 +466,19 @@ struct SdlTextEngine::Impl {
       cps.clear();
       DecodeUtf8(run.text, cps);
       for (char32_t cp : cps) {
-        if (cp == '\n') {
+        if (cp == '\n' || cp == 0x2029) {
           pars.emplace_back().run = static_cast<int>(r);
           continue;
         }
         if (cp == '\t') cp = ' ';
-        if (cp < 0x20 || In(cp, 0x7F, 0x9F)) continue;
-        pars.back().cells.push_back({cp, static_cast<int>(r)});
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) continue;
+        const char* script = text::ScriptOf(cp);
+        pars.back().cells.push_back({cp, static_cast<int>(r), 0, script, ScriptFamily(script)});
+        pars.back().cps.push_back(cp);
       }
     }
     if (first) return {};
-    for (Paragraph& p : pars) {
-      AssignFonts(p, request.bold, kind);
-      AssignLevels(p);
-    }
+    for (Paragraph& p : pars) AssignFonts(p, request.bold, kind);
     return pars;
   }
 
@@ -621,10 +488,8 @@ struct SdlTextEngine::Impl {
   void AssignFonts(Paragraph& p, bool bold, CjkKind kind) {
     int prev = -1;
     for (Cell& c : p.cells) {
-      const Bidi b = BidiOf(c.cp);
-      c.bidi = b;
       int entry = -1;
-      if (prev >= 0 && b != Bidi::L && b != Bidi::R && Provides(prev, bold, kind, c.cp)) entry = prev;
+      if (prev >= 0 && !text::IsStrong(c.cp) && Provides(prev, bold, kind, c.cp)) entry = prev;
       for (int e = 0; entry < 0 && e < static_cast<int>(chain.size()); ++e)
         if (Provides(e, bold, kind, c.cp)) entry = e;
       // No font has it: the font before (or the first) draws its missing-glyph box.
@@ -634,92 +499,52 @@ struct SdlTextEngine::Impl {
     }
   }
 
-  // Embedding levels after the rules of the Unicode bidirectional algorithm that plain text
-  // needs: the paragraph is right to left when most of its letters are; Arabic letters go right
-  // to left; Latin letters and digits left to right; a neutral takes the direction of the
-  // letters on both sides when they agree, else the paragraph's.
-  static void AssignLevels(Paragraph& p) {
-    int rtl = 0, ltr = 0;
-    for (const Cell& c : p.cells) {
-      if (c.bidi == Bidi::R)
-        ++rtl;
-      else if (c.bidi == Bidi::L)
-        ++ltr;
-    }
-    p.rtl = rtl > ltr;
-    const Bidi base = p.rtl ? Bidi::R : Bidi::L;
-    const std::size_t n = p.cells.size();
-    std::vector<Bidi> t(n);
-    Bidi prevStrong = base, prevType = base;
-    for (std::size_t i = 0; i < n; ++i) {
-      Bidi b = p.cells[i].bidi;
-      if (b == Bidi::Attached) b = prevType;                    // a mark is what it's on
-      if (b == Bidi::EN && prevStrong == Bidi::L) b = Bidi::L;  // digits after Latin are Latin
-      if (b == Bidi::L || b == Bidi::R) prevStrong = b;
-      t[i] = b;
-      prevType = b;
-    }
-    // A single separator between two digits belongs to the number: "04:55", "3/5", "1,000".
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-      const char32_t cp = p.cells[i].cp;
-      const bool separator = cp == ':' || cp == '/' || cp == ',' || cp == '.' || cp == '+' || cp == '-';
-      if (separator && t[i] == Bidi::N && t[i - 1] == Bidi::EN && t[i + 1] == Bidi::EN) t[i] = Bidi::EN;
-    }
-    auto strongForNeutrals = [](Bidi b) { return b == Bidi::EN ? Bidi::R : b; };
-    for (std::size_t i = 0; i < n;) {
-      if (t[i] != Bidi::N) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < n && t[j] == Bidi::N) ++j;
-      const Bidi before = i > 0 ? strongForNeutrals(t[i - 1]) : base;
-      const Bidi after = j < n ? strongForNeutrals(t[j]) : base;
-      const Bidi resolved = before == after ? before : base;
-      for (std::size_t k = i; k < j; ++k) t[k] = resolved;
-      i = j;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      uint8_t level;
-      if (!p.rtl)
-        level = t[i] == Bidi::R ? 1 : t[i] == Bidi::EN ? 2 : 0;
-      else
-        level = t[i] == Bidi::R ? 1 : 2;
-      p.cells[i].level = level;
-    }
+  // The line breaker of a language's rules, made on first use.
+  text::TextBreaks& Breaks(std::string_view language) {
+    const std::string locale(text::LocaleOf(language));
+    auto it = breakers.find(locale);
+    if (it == breakers.end()) it = breakers.emplace(locale, std::make_unique<text::TextBreaks>(locale)).first;
+    return *it->second;
   }
 
-  // The pieces of cells [b, e) of a paragraph, in logical order; spaces ending the line take the
-  // paragraph's direction.
+  // The pieces of cells [b, e) of the paragraph `bidi` holds, in logical order: a new piece where
+  // the run, the font, the embedding level or the script changes. The levels are the line's, so
+  // spaces ending it take the paragraph's direction.
   std::vector<Piece> LogicalPieces(const Paragraph& p, std::size_t b, std::size_t e) {
-    std::size_t trailing = e;
-    while (trailing > b &&
-           (IsBreakSpace(p.cells[trailing - 1].cp) || IsInvisibleFormat(p.cells[trailing - 1].cp)))
-      --trailing;
-    const uint8_t baseLevel = p.rtl ? 1 : 0;
+    const bool uniform = bidi.Uniform();  // the common case: no levels to look up
+    if (!uniform) {
+      bidi.LineLevels(b, e, lineLevels);
+      // A character the bidi algorithm removes draws nothing: it goes with its neighbours' piece.
+      for (std::size_t i = 0; i < lineLevels.size(); ++i)
+        if (lineLevels[i] == text::kRemovedLevel) lineLevels[i] = i > 0 ? lineLevels[i - 1] : kNoLevelYet;
+      for (std::size_t i = lineLevels.size(); i-- > 0;)
+        if (lineLevels[i] == kNoLevelYet)
+          lineLevels[i] = i + 1 < lineLevels.size() ? lineLevels[i + 1] : bidi.ParagraphLevel();
+    }
     std::vector<Piece> pieces;
+    const char* family = nullptr;  // the script family of the last piece, once it has one
     for (std::size_t i = b; i < e; ++i) {
       const Cell& c = p.cells[i];
-      const uint8_t level = i >= trailing ? baseLevel : c.level;
+      const uint8_t level = uniform ? bidi.ParagraphLevel() : lineLevels[i - b];
       if (pieces.empty() || pieces.back().run != c.run || pieces.back().entry != c.entry ||
-          pieces.back().level != level)
+          pieces.back().level != level || (c.family && family && c.family != family)) {
         pieces.push_back({c.run, c.entry, level, {}, {}, nullptr});
+        family = nullptr;
+      }
       Piece& piece = pieces.back();
       piece.cps.push_back(c.cp);
-      if (!piece.script) piece.script = ScriptTag(c.cp);
+      if (!piece.script) piece.script = c.script, family = c.family;
     }
     for (Piece& piece : pieces) {
       if (piece.rtl() && shaping == 0) {
         // No shaper to order the glyphs: put the characters in visual order ourselves, each
-        // with its marks after it.
-        std::vector<char32_t> visual;
-        for (std::size_t i = piece.cps.size(); i > 0;) {
-          std::size_t start = i - 1;
-          while (start > 0 && IsAttached(piece.cps[start])) --start;
-          visual.insert(visual.end(), piece.cps.begin() + start, piece.cps.begin() + i);
-          i = start;
+        // with its marks after it, and mirror brackets.
+        Breaks({}).CharacterEnds({piece.cps.data(), piece.cps.size()}, charEnds);
+        for (std::size_t k = charEnds.size(); k-- > 0;) {
+          const std::size_t from = k > 0 ? charEnds[k - 1] : 0;
+          AppendUtf8(piece.utf8, text::Mirrored(piece.cps[from]));
+          for (std::size_t i = from + 1; i < charEnds[k]; ++i) AppendUtf8(piece.utf8, piece.cps[i]);
         }
-        for (char32_t cp : visual) AppendUtf8(piece.utf8, cp);
       } else {
         for (char32_t cp : piece.cps) AppendUtf8(piece.utf8, cp);
       }
@@ -727,26 +552,15 @@ struct SdlTextEngine::Impl {
     return pieces;
   }
 
-  // Reverses runs of pieces from the highest level down to the lowest odd one.
+  // Puts a line's pieces in visual order from their levels (rule L2).
   static void VisualOrder(std::vector<Piece>& pieces) {
-    uint8_t highest = 0, lowestOdd = UINT8_MAX;
-    for (const Piece& p : pieces) {
-      highest = std::max(highest, p.level);
-      if (p.level & 1) lowestOdd = std::min(lowestOdd, p.level);
-    }
-    if (lowestOdd == UINT8_MAX) lowestOdd = highest + 1;
-    for (int level = highest; level >= lowestOdd; --level) {
-      for (std::size_t i = 0; i < pieces.size();) {
-        if (pieces[i].level < level) {
-          ++i;
-          continue;
-        }
-        std::size_t j = i;
-        while (j < pieces.size() && pieces[j].level >= level) ++j;
-        std::reverse(pieces.begin() + i, pieces.begin() + j);
-        i = j;
-      }
-    }
+    std::vector<uint8_t> levels;
+    levels.reserve(pieces.size());
+    for (const Piece& p : pieces) levels.push_back(p.level);
+    std::vector<Piece> visual;
+    visual.reserve(pieces.size());
+    for (int i : text::VisualOrder(levels)) visual.push_back(std::move(pieces[i]));
+    pieces = std::move(visual);
   }
 
   int WidthPx(const Context& ctx, const Paragraph& p, std::size_t b, std::size_t e) {
@@ -755,18 +569,11 @@ struct SdlTextEngine::Impl {
     return w;
   }
 
-  static bool CanBreakBefore(const Paragraph& p, std::size_t i) {
-    const char32_t a = p.cells[i - 1].cp, b = p.cells[i].cp;
-    if (IsAttached(b)) return false;
-    if (IsBreakSpace(a)) return !IsBreakSpace(b);
-    if (IsBreakSpace(b)) return false;
-    return (IsCjk(a) || IsCjk(b)) && !NoLineStart(b) && !NoLineEnd(a);
-  }
-
   // Greedy wrapping: each line takes as many words (or CJK characters) as fit; a word wider than
   // the line on its own is cut between characters. Returns [begin, end) cell ranges, with the
   // spaces at the wrap points left out.
-  std::vector<std::pair<std::size_t, std::size_t>> Wrap(const Context& ctx, const Paragraph& p, float maxPx) {
+  std::vector<std::pair<std::size_t, std::size_t>> Wrap(const Context& ctx, const Paragraph& p, float maxPx,
+                                                        text::TextBreaks& breaker) {
     const std::size_t n = p.cells.size();
     std::vector<std::pair<std::size_t, std::size_t>> lines;
     if (maxPx <= 0) {
@@ -774,11 +581,13 @@ struct SdlTextEngine::Impl {
       return lines;
     }
     std::vector<std::size_t> breaks;
-    for (std::size_t i = 1; i < n; ++i)
-      if (CanBreakBefore(p, i)) breaks.push_back(i);
-    breaks.push_back(n);
+    breaker.LineBreaks(p.cps, breaks);
+    if (breaks.empty() || breaks.back() != n) breaks.push_back(n);
+    // Where each character (a letter with its marks) ends: a word cut in two is cut between them.
+    // Found when a word first needs cutting.
+    std::vector<std::size_t> ends;
     auto trimmed = [&](std::size_t b, std::size_t e) {
-      while (e > b && IsBreakSpace(p.cells[e - 1].cp)) --e;
+      while (e > b && text::IsWrapSpace(p.cells[e - 1].cp)) --e;
       return e;
     };
     std::size_t start = 0, next = 0;  // `next`: the first break after `start`
@@ -795,8 +604,9 @@ struct SdlTextEngine::Impl {
       // measures of about its own length, however long the word is.
       const std::size_t limit = breaks[next];
       auto endOfChar = [&](std::size_t k) {  // the end of the character that covers cell k - 1
-        while (k < limit && IsAttached(p.cells[k].cp)) ++k;
-        return std::min(k, limit);
+        if (ends.empty()) breaker.CharacterEnds(p.cps, ends);
+        const auto it = std::lower_bound(ends.begin(), ends.end(), k);
+        return std::min(it == ends.end() ? n : *it, limit);
       };
       std::size_t good = endOfChar(start + 1);  // taken even when it doesn't fit
       std::size_t bad = limit + 1;              // the first end known not to fit
@@ -877,9 +687,11 @@ struct SdlTextEngine::Impl {
       avail = std::max(request.maxWidth - margin, 1 / kMeasureScale) * kMeasureScale;
     }
     bool anything = false;
+    text::TextBreaks& breaker = Breaks(request.language);
     for (const Paragraph& p : Paragraphs(request, ctx.kind)) {
       anything = anything || !p.cells.empty();
-      for (auto [b, e] : Wrap(ctx, p, avail)) {
+      bidi.Resolve(p.cps, request.direction);
+      for (auto [b, e] : Wrap(ctx, p, avail, breaker)) {
         Line line;
         line.run = p.run;
         line.pieces = LogicalPieces(p, b, e);
@@ -921,6 +733,7 @@ struct SdlTextEngine::Impl {
     addFloat(r.lineSpacing);
     addFloat(r.maxWidth > 0 ? r.outline : 0);  // the outline narrows the wrapping width
     key += r.bold ? 'B' : 'r';
+    key += static_cast<char>('0' + static_cast<int>(r.direction));
     key += r.language;
     return key;
   }
@@ -1125,12 +938,12 @@ BitmapPtr SdlTextEngine::Render(const TextRequest& request, float pixelScale) {
 
 int SdlTextEngine::CountMissingGlyphs(std::string_view utf8, std::string_view language, bool bold) {
   impl_->Start();
-  std::vector<char32_t> cps;
+  std::u32string cps;
   DecodeUtf8(utf8, cps);
   const CjkKind kind = CjkKindOf(language);
   int missing = 0;
   for (char32_t cp : cps) {
-    if (cp < 0x20 || In(cp, 0x7F, 0x9F) || IsInvisibleFormat(cp) || In(cp, 0x200C, 0x200D)) continue;
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || text::IsIgnorable(cp)) continue;
     bool found = false;
     for (int e = 0; !found && e < static_cast<int>(impl_->chain.size()); ++e)
       found = impl_->Provides(e, bold, kind, cp);

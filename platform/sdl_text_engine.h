@@ -19,7 +19,9 @@ struct SdlFontFile {
 
 // The text engine of the desktop and headless builds, on SDL_ttf with HarfBuzz shaping. It needs
 // no SDL video or window. Each character is drawn with the first font of the chain that has its
-// glyph; mostly-Arabic lines read right to left; lines wrap at spaces and between CJK characters.
+// glyph. Paragraphs take the direction of their first strong letter (or the request's) and are
+// ordered by the Unicode bidirectional algorithm; lines wrap where Unicode's line-breaking rules
+// allow (spaces, between CJK characters, ...). Both come from toolkit/text_layout.h, on ICU.
 //
 // Not thread-safe: one thread at a time per instance. Several instances may coexist.
 class SdlTextEngine : public toolkit::TextEngine {

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libicu-dev             # the text layout: bidi, line breaks, characters and scripts
+  unicode-data           # Unicode's conformance files, which the text layout's tests read
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   clang libclang-rt-dev  # `make test CXX=clang++`, the sanitizers with clang, and libFuzzer (`make fuzz`)
   python3                # `make killtest` (tools/kill_test.py), the level generator (`make levels`)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,25 +21,31 @@
 namespace {
 
 // Drawn by the graphics driver's renderer and by our own drawing onto the window's surface.
-class DesktopWindowTest : public ::testing::TestWithParam<WindowDrawing> {};
+class DesktopWindowTest : public ::testing::TestWithParam<WindowDrawing> {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a window without a display
+    // The driver's path through SDL's own software renderer on the window's plain surface: an
+    // OpenGL library, where there is one, keeps memory of its own to the end of the process.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    HeadlessOptions h;
+    h.assets = PELMORA_ASSETS_DIR;
+    h.storeFile = dir.path() / "store.db";
+    engine::ManualClock* clock = nullptr;
+    GameSetup setup;
+    setup.engine = HeadlessEngineSetup(h, clock);
+    setup.text = std::make_unique<SdlTextEngine>();
+    setup.images = std::make_unique<SdlImageDecoder>();
+    setup.plugin = std::make_unique<HeadlessPlugin>(720, 1280, 0, 1);
+    game = std::make_unique<Game>(std::move(setup));
+  }
+  TempDir dir;
+  std::unique_ptr<Game> game;
+};
 
 TEST_P(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneFrame) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // a window without a display
-  // The driver's path through SDL's own software renderer on the window's plain surface: an OpenGL
-  // library, where there is one, keeps memory of its own to the end of the process.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  TempDir dir;
-  HeadlessOptions h;
-  h.assets = PELMORA_ASSETS_DIR;
-  h.storeFile = dir.path() / "store.db";
-  engine::ManualClock* clock = nullptr;
-  GameSetup setup;
-  setup.engine = HeadlessEngineSetup(h, clock);
-  setup.text = std::make_unique<SdlTextEngine>();
-  setup.images = std::make_unique<SdlImageDecoder>();
-  setup.plugin = std::make_unique<HeadlessPlugin>(720, 1280, 0, 1);
-  Game game(std::move(setup));
+  Game& game = *this->game;
 
   // What the loop saw each time it asked whether to stop: the frames run and the top window.
   struct Turn {
@@ -61,6 +68,26 @@ TEST_P(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneF
   EXPECT_EQ(turns[1].top, "SplashWnd");
   EXPECT_EQ(turns[2].frames, 2);
   EXPECT_EQ(turns[3].frames, 3);
+}
+
+// A component whose frame fails.
+struct FailingFrame : engine::Component {
+  void Update() override { throw std::runtime_error("the first frame fails"); }
+};
+
+TEST_P(DesktopWindowTest, AFirstFrameThatThrowsLetsGoOfTheWindowAndItsRenderer) {
+  // Video kept open here, so that a window left behind would still be there to find.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  game->engine().mainObject().AddComponent<FailingFrame>();
+  DesktopWindowOptions options;
+  options.drawing = GetParam();
+  EXPECT_THROW(RunDesktopWindow(game->engine(), options, [] { return true; }), std::runtime_error);
+  int windows = 0;
+  for (Uint32 id = 1; id < 4096; ++id) windows += SDL_GetWindowFromID(id) != nullptr;
+  EXPECT_EQ(windows, 0);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Its own hold on video and events went too: only the test's, now gone, was left.
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawing, DesktopWindowTest,

@@ -161,11 +161,14 @@ TEST(SdlTextEngine, ArabicIsJoinedByTheShaper) {
   EXPECT_LT(Engine().Measure(Text(word, 40)).width, 0.9f * isolated);
 }
 
-TEST(SdlTextEngine, MostlyArabicLinesReadRightToLeftWithNumbersAndLatinLeftToRight) {
+// A paragraph reads in the direction of its first strong letter unless the request fixes one;
+// within it, numbers and Latin words read left to right, Arabic and Hebrew right to left.
+TEST(SdlTextEngine, ParagraphsReadInTheirOwnDirectionWithNumbersAndLatinLeftToRight) {
   struct Case {
     const char* name;
     std::vector<TextRun> runs;
     bool redRightOfBlue;
+    toolkit::TextDirection direction = toolkit::TextDirection::Auto;
   };
   const Case cases[] = {
       {"Latin reads left to right", {{"Hello", 30, kRed}, {" world", 30, kBlue}}, false},
@@ -185,11 +188,44 @@ TEST(SdlTextEngine, MostlyArabicLinesReadRightToLeftWithNumbersAndLatinLeftToRig
       {"an Arabic phrase in Latin text keeps right to left order",
        {{"Say ", 30, kWhite}, {"مرحبا", 30, kRed}, {" بكم", 30, kBlue}, {" to your friends", 30, kWhite}},
        true},
+      {"a paragraph opening with a Latin word reads left to right, however much Arabic follows",
+       {{"Pelmora", 30, kRed}, {" لعبة رائعة جدا مع أصدقائك", 30, kBlue}},
+       false},
+      {"a paragraph opening with an Arabic word reads right to left, however much Latin follows",
+       {{"مرحبا", 30, kRed}, {" Hello to all of my friends", 30, kBlue}},
+       true},
+      {"a number in Hebrew stands where the sentence puts it, right of the words after it",
+       {{"יש לך ", 30, kWhite}, {"12", 30, kRed}, {" חיים", 30, kBlue}},
+       true},
+      {"a Latin word with a number in Arabic reads left to right as one",
+       {{"العب ", 30, kWhite}, {"Pelmora", 30, kRed}, {" 3", 30, kBlue}, {" مرات", 30, kWhite}},
+       false},
+      {"a number opening a Hebrew sentence stays left to right",
+       {{"3", 30, kRed}, {"5", 30, kBlue}, {" נקודות לשלב הבא", 30, kWhite}},
+       false},
+      {"a right-to-left override turns Latin letters around",
+       {{"\u202E", 30, kWhite}, {"Pel", 30, kRed}, {"mora", 30, kBlue}, {"\u202C", 30, kWhite}},
+       true},
+      {"a left-to-right isolate keeps a Latin name and its number in order inside Arabic",
+       {{"\u0627\u0644\u0644\u0627\u0639\u0628 \u2066", 30, kWhite},
+        {"Ana", 30, kRed},
+        {" 2\u2069", 30, kBlue},
+        {" \u0641\u0627\u0632", 30, kWhite}},
+       false},
+      {"a fixed right-to-left direction puts Latin text's closing mark on its left",
+       {{"Hello", 30, kRed}, {"!", 30, kBlue}},
+       true,
+       toolkit::TextDirection::RightToLeft},
+      {"a fixed left-to-right direction puts an Arabic word's full stop on its right",
+       {{"مرحبا", 30, kBlue}, {".", 30, kRed}},
+       true,
+       toolkit::TextDirection::LeftToRight},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TextRequest r;
     r.runs = c.runs;
+    r.direction = c.direction;
     const BitmapPtr b = Engine().Render(r, 1);
     ASSERT_TRUE(b);
     const Ink red = InkOf(*b, Reddish), blue = InkOf(*b, Bluish);

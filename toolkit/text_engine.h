@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/bitmap.h"
+#include "toolkit/text_layout.h"
 
 namespace toolkit {
 
@@ -30,6 +31,9 @@ struct TextRequest {
   float outline = 0;      // outline width in design units; 0: none
   Color outlineColor{0, 0, 0, 255};
   std::string language;  // a language key ("Japanese", "ChineseTraditional"): picks the CJK face
+                         // and the line-breaking rules
+  // Each paragraph's base direction; Auto: its own, from its first strong letter.
+  TextDirection direction = TextDirection::Auto;
 };
 
 struct TextSize {
