@@ -3,6 +3,7 @@
 // the shop's texts following a language change, and a level that cannot be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,3 +159,22 @@ TEST_F(LevelWindowsTest, AnUnreadableLevelTakesThePlayerBackToTheMenuWithNothing
 }
 
 }  // namespace
+
+// A window that is open and shown again (its opening message sent once more) comes to the front
+// of the open list as its view comes to the front of the screen: the list's top window is the
+// one drawn on top, which takes the back key and the touches.
+TEST_F(LevelWindowsTest, AWindowShownAgainComesToTheFrontOfTheOpenList) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  Do("send OpenShop");
+  Do("wait 1");
+  Do("send OpenSettingWnd");
+  Do("wait 1");
+  Do("send OpenShop");
+  Do("wait 1");
+  const Json open = Do("windows")["windows"];
+  ASSERT_FALSE(open.empty());
+  EXPECT_EQ(open.back()["name"], "ShopWnd") << open.dump();
+  Do("key back");  // the shop, on top, closes: the settings stay
+  Do("wait 1");
+  EXPECT_EQ(Windows(), (std::vector<std::string>{"DadadWnd", "Settings"}));
+}

@@ -90,6 +90,7 @@ void WndBase::Open() {
 void WndBase::Show() {
   View_->SetVisible(true);
   if (UiComponent* parent = View_->parent()) parent->SetChildIndex(View_.get(), parent->numChildren() - 1);
+  WndMgr::Inst()->BringToFront(this);
   View_->SetXY(AppParam::offxy());
   OnShow();
 }

@@ -76,6 +76,11 @@ void WndMgr::Remove(WndBase* wnd) {
   Wnds_.erase(std::remove(Wnds_.begin(), Wnds_.end(), wnd), Wnds_.end());
 }
 
+void WndMgr::BringToFront(WndBase* wnd) {
+  auto it = std::find(Wnds_.begin(), Wnds_.end(), wnd);
+  if (it != Wnds_.end()) std::rotate(it, it + 1, Wnds_.end());
+}
+
 void WndMgr::ResetIdle() {
   IdleMs_ = 0;
   IdleNotified_ = false;  // no idle hint is ever shown, so there is nothing to take down

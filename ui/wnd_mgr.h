@@ -21,6 +21,9 @@ class WndMgr final : public MsgHandlerBase, public IMgr, public IUpdatable {
 
   void Add(WndBase* wnd);
   void Remove(WndBase* wnd);
+  // An open window shown again comes to the front: last in the open list, as its view is last in
+  // the layer, so that the window on top is the one that takes the touches and the back key.
+  void BringToFront(WndBase* wnd);
   WndBase* TopWnd() const { return Wnds_.empty() ? nullptr : Wnds_.back(); }
   // The window the player sees in front: the one whose shown view is drawn last, or null. A
   // hidden window, or one opened earlier and brought forward again, is judged by what is drawn.
