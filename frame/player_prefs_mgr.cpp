@@ -70,7 +70,8 @@ void PlayerPrefsMgr::Flush() {
   }
   engine::Log& log = engine::Engine::Inst().log();
   if (!written && !c.WriteFailing_) log.Error("存档写入失败，数据留在内存中，每秒重试：" + store.LastError());
-  if (written && c.WriteFailing_) log.Info("存档写入已恢复");
+  // The recovery is a warning too, so that it shows wherever the failure did.
+  if (written && c.WriteFailing_) log.Warning("存档写入已恢复");
   c.WriteFailing_ = !written;
   if (!written) return;
   for (PrefInt* e : c.DirtyInts_) e->dirty = false;

@@ -223,7 +223,7 @@ TEST_P(RefusedFlushTest, EveryValueReachesTheFileOnceTheStoreWritesAgainAndTheLo
   RefusingStore::refuse = RefusingStore::Refuse::Nothing;
   Frame(1001);
   Frame(1001);
-  EXPECT_EQ(CountLogged(logs, engine::LogType::Log, kWriteRecovered), 1);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Warning, kWriteRecovered), 1);
   EXPECT_EQ(CountLogged(logs, engine::LogType::Error, kWriteFails), 1);
   StopEngine();
   ExpectInFile(storeFile(), 20, 3);
@@ -240,7 +240,7 @@ TEST_P(RefusedFlushTest, ASecondOutageIsLoggedAgain) {
     EXPECT_EQ(eng().store().GetInt("coins"), outage);
   }
   EXPECT_EQ(CountLogged(logs, engine::LogType::Error, kWriteFails), 2);
-  EXPECT_EQ(CountLogged(logs, engine::LogType::Log, kWriteRecovered), 2);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Warning, kWriteRecovered), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedFlushTest,
@@ -285,7 +285,7 @@ TEST_F(PlayerPrefsTest, AFileLockedByAnotherWriterGetsEveryValueOnceTheLockIsGon
   EXPECT_TRUE(Logged("locked"));
   lock.Release();
   Frame(1001);
-  EXPECT_EQ(CountLogged(logs, engine::LogType::Log, kWriteRecovered), 1);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Warning, kWriteRecovered), 1);
   StopEngine();
   ExpectInFile(storeFile(), 2, 4);
 }
