@@ -1,5 +1,7 @@
 #include "frame/player_prefs_mgr.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/run_state.h"
 
@@ -18,6 +20,10 @@ int PlayerPrefsMgr::GetInt(std::string_view key, int defaultValue) {
   const int value = engine::Engine::Inst().store().GetInt(key, defaultValue);
   c.IntCache_.emplace(std::string(key), PrefInt{std::string(key), value});
   return value;
+}
+
+int PlayerPrefsMgr::GetCount(std::string_view key, int defaultValue) {
+  return std::clamp(GetInt(key, defaultValue), 0, CountMax_);
 }
 
 const std::string& PlayerPrefsMgr::GetString(std::string_view key) {

@@ -33,6 +33,10 @@ class PlayerPrefsMgr final : public engine::Component {
   // the key is set, whatever default they pass.
   static int GetInt(std::string_view key, int defaultValue = 0);
   static void SetInt(std::string_view key, int value, bool saveNow = false);
+  // A stored count that the game adds to (launches, failures, tools): read as 0 to CountMax_, so
+  // that a damaged or edited store can neither make it negative nor let an addition overflow.
+  static constexpr int CountMax_ = 1'000'000'000;
+  static int GetCount(std::string_view key, int defaultValue = 0);
   // Empty text when the key is absent. The reference stays valid for the run.
   static const std::string& GetString(std::string_view key);
   static void SetString(std::string_view key, std::string_view value, bool saveNow = false);
