@@ -1,8 +1,15 @@
 #include "engine/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -69,6 +76,14 @@ bool IsDamaged(int code) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// The files (device, inode) that the stores of this process hold. A second store of this process on
+// a held file is refused before it opens the file at all: closing any descriptor of a file ends
+// every POSIX lock this process holds on it, SQLite's included.
+std::mutex gHeldMutex;
+std::set<std::pair<unsigned long, unsigned long>> gHeld;
+
+constexpr const char* kHeldReason = "another game holds it as its store (only one game may run on a store)";
+
 }  // namespace
 
 StoreOpenError::StoreOpenError(std::filesystem::path file, const std::string& reason)
@@ -85,19 +100,29 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log
   }
   // SQLite is never given anything but a regular file: a folder or a device is not ours to replace.
   if (const char* what = NotAFile(file)) throw StoreOpenError(file, what);
+  Hold(file);
   const auto [code, reason] = Open(file);
   if (code == SQLITE_OK) return;
   Close();
   // Only a file that is there and holds no sound database is moved aside. A busy, locked,
   // read-only or unreadable store may well hold the player's progress: the game does not start.
-  if (!IsDamaged(code) || !std::filesystem::is_regular_file(file, ec)) throw StoreOpenError(file, reason);
+  if (!IsDamaged(code) || !std::filesystem::is_regular_file(file, ec)) {
+    LetGo();
+    throw StoreOpenError(file, reason);
+  }
   const std::filesystem::path aside = AsideName(file);
   std::filesystem::rename(file, aside, ec);
-  if (ec) throw StoreOpenError(file, reason + ", and it cannot be moved aside (" + ec.message() + ")");
+  if (ec) {
+    LetGo();
+    throw StoreOpenError(file, reason + ", and it cannot be moved aside (" + ec.message() + ")");
+  }
   movedAside_ = aside;
+  LetGo();  // the lock stays with the file moved aside; the fresh store at the path is held anew
+  Hold(file);
   if (log_) log_->Error("存档文件无法读取，已移到 " + aside.string() + "，以默认值开始");
   if (const auto [again, why] = Open(file); again != SQLITE_OK) {
     Close();
+    LetGo();
     throw StoreOpenError(file, why);
   }
 }
@@ -105,6 +130,41 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log
 SqliteStore::~SqliteStore() {
   if (inBatch_) CommitBatch();
   Close();
+  LetGo();
+}
+
+void SqliteStore::Hold(const std::filesystem::path& file) {
+  const auto held = [](const struct stat& st) {
+    return gHeld.count({static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)}) > 0;
+  };
+  std::lock_guard<std::mutex> guard(gHeldMutex);
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && held(st)) throw StoreOpenError(file, kHeldReason);
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only file: SQLite refuses it
+  if (fd < 0) return;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) throw StoreOpenError(file, kHeldReason);
+    return;  // a file system without locks: the store still works, unguarded
+  }
+  lockFd_ = fd;
+  lockId_ = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)};
+  gHeld.insert(lockId_);
+}
+
+// After SQLite has closed the file: closing the descriptor earlier would end SQLite's locks on it.
+void SqliteStore::LetGo() {
+  if (lockFd_ < 0) return;
+  std::lock_guard<std::mutex> guard(gHeldMutex);
+  gHeld.erase(lockId_);
+  ::close(lockFd_);
+  lockFd_ = -1;
 }
 
 std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file) {

@@ -16,8 +16,9 @@ namespace engine {
 class Log;
 
 // The store file can be neither opened nor created: its folder cannot be made, the path holds no
-// regular file (a folder, a device), the file cannot be created or written there, or another
-// process holds it locked. what() names the file and the reason.
+// regular file (a folder, a device), the file cannot be created or written there, another
+// process holds it locked, or another game (in this process or another) holds it as its store.
+// what() names the file and the reason.
 class StoreOpenError : public std::runtime_error {
  public:
   StoreOpenError(std::filesystem::path file, const std::string& reason);
@@ -32,6 +33,11 @@ class StoreOpenError : public std::runtime_error {
 // deleted) with an error line in the log, and a fresh store starts in its place. Any other failure
 // to open (a busy or read-only file, a folder or a device at the path) is refused and touches
 // nothing.
+//
+// One game owns its store: the store holds an exclusive advisory lock (flock) on its file from the
+// open until it is destroyed, so a second game on the same file is refused at its start instead of
+// keeping a cache of its own and overwriting the first game's values key by key. The kernel lets
+// the lock go when the process ends, however it ends.
 class SqliteStore final : public KeyValueStore {
  public:
   // Opens or creates the store file (and its folder); throws StoreOpenError when it can do neither.
@@ -59,6 +65,10 @@ class SqliteStore final : public KeyValueStore {
   std::string OpenFailure() const;  // why the last open failed
   bool Exec(const char* sql);
   bool Fail(const char* what);
+  // Takes the lock on `file` (creating it when it is missing); throws StoreOpenError when another
+  // store holds it. A file that cannot be opened at all is left to SQLite's open to report.
+  void Hold(const std::filesystem::path& file);
+  void LetGo();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* getInt_ = nullptr;
@@ -70,6 +80,8 @@ class SqliteStore final : public KeyValueStore {
   std::string lastError_;
   Log* log_;
   std::filesystem::path movedAside_;
+  int lockFd_ = -1;                                   // the held file, open for as long as the store is
+  std::pair<unsigned long, unsigned long> lockId_{};  // its device and inode
 };
 
 }  // namespace engine

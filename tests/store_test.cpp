@@ -385,6 +385,33 @@ TEST_F(SqliteStoreTest, AStoreHeldForAMomentIsWaitedForAtOpen) {
   EXPECT_TRUE(store.movedAside().empty());
 }
 
+// A store is held by one game at a time: a second store on the file in this process is refused and
+// leaves the first one working; once the first is gone the file opens again. A damaged file moved
+// aside lets go of its lock, and the fresh store in its place is held.
+TEST_F(SqliteStoreTest, OneStoreAtATimeHoldsTheFile) {
+  auto first = std::make_unique<engine::SqliteStore>(file(), nullptr);
+  ASSERT_TRUE(first->SetInt("coins", 5));
+  try {
+    engine::SqliteStore second(file(), nullptr);
+    ADD_FAILURE() << "a second store opened a held file";
+  } catch (const engine::StoreOpenError& e) {
+    EXPECT_EQ(e.file(), file());
+    EXPECT_NE(std::string(e.what()).find("another game holds it"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(first->SetInt("coins", 6));  // the refused open disturbed nothing
+  EXPECT_EQ(first->GetInt("coins"), 6);
+  first.reset();
+  {
+    engine::SqliteStore again(file(), nullptr);
+    EXPECT_EQ(again.GetInt("coins"), 6);
+  }
+  dir.Write("nested/store.db", "not a database");
+  engine::SqliteStore fresh(file(), nullptr);
+  ASSERT_FALSE(fresh.movedAside().empty());
+  EXPECT_THROW(engine::SqliteStore(file(), nullptr), engine::StoreOpenError);
+  engine::SqliteStore(fresh.movedAside(), nullptr);  // the file moved aside is nobody's store now
+}
+
 // Once open, a write that finds the file locked gives up soon: the flush tries again a second later,
 // and each try stalls the frame it runs in.
 TEST_F(SqliteStoreTest, AWriteToALockedStoreGivesUpWithinAFractionOfASecond) {
@@ -430,23 +457,25 @@ TEST_F(SqliteStoreTest, ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatch
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(file().parent_path());
-    engine::SqliteStore store(file(), nullptr);
-    ASSERT_TRUE(store.SetInt("before", 1));
     {
-      FileSizeCap cap(std::filesystem::file_size(file().string() + "-wal"));  // the log cannot grow
-      ASSERT_TRUE(store.BeginBatch());
-      store.SetInt("lost", 2);
-      if (c.bigValue) {
-        EXPECT_FALSE(store.SetString("big", std::string(c.bigValue, 'x')));
+      engine::SqliteStore store(file(), nullptr);
+      ASSERT_TRUE(store.SetInt("before", 1));
+      {
+        FileSizeCap cap(std::filesystem::file_size(file().string() + "-wal"));  // the log cannot grow
+        ASSERT_TRUE(store.BeginBatch());
+        store.SetInt("lost", 2);
+        if (c.bigValue) {
+          EXPECT_FALSE(store.SetString("big", std::string(c.bigValue, 'x')));
+        }
+        store.SetString("lost", "too");
+        EXPECT_FALSE(store.CommitBatch());
+        EXPECT_FALSE(store.LastError().empty());
       }
-      store.SetString("lost", "too");
-      EXPECT_FALSE(store.CommitBatch());
-      EXPECT_FALSE(store.LastError().empty());
-    }
-    EXPECT_FALSE(store.GetInt("lost"));
-    ASSERT_TRUE(store.BeginBatch()) << store.LastError();
-    EXPECT_TRUE(store.SetInt("after", 3));
-    EXPECT_TRUE(store.CommitBatch());
+      EXPECT_FALSE(store.GetInt("lost"));
+      ASSERT_TRUE(store.BeginBatch()) << store.LastError();
+      EXPECT_TRUE(store.SetInt("after", 3));
+      EXPECT_TRUE(store.CommitBatch());
+    }  // one store at a time holds the file
     engine::SqliteStore reopened(file(), nullptr);
     EXPECT_EQ(reopened.GetInt("before"), 1);
     EXPECT_EQ(reopened.GetInt("after"), 3);
