@@ -6,13 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <utility>
 
+#include "engine/assets.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -36,10 +42,10 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 // A name beside the file that nothing holds yet: a second damaged file of the same second does not
 // replace the first one moved aside.
-std::filesystem::path AsideName(const std::filesystem::path& file) {
+std::filesystem::path AsideName(const std::filesystem::path& file, const char* why = ".damaged-") {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(now).count();
-  const std::string base = file.string() + ".damaged-" + std::to_string(stamp);
+  const std::string base = file.string() + why + std::to_string(stamp);
   std::filesystem::path aside = base;
   std::error_code ec;
   for (int n = 1; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found;
@@ -80,7 +86,151 @@ bool IsDamaged(int code) {
 // a held file is refused before it opens the file at all: closing any descriptor of a file ends
 // every POSIX lock this process holds on it, SQLite's included.
 std::mutex gHeldMutex;
-std::set<std::pair<unsigned long, unsigned long>> gHeld;
+using FileId = std::pair<unsigned long, unsigned long>;
+std::set<FileId> gHeld;
+
+FileId IdOf(const struct stat& st) {
+  return {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)};
+}
+
+// Reads every row of one table of `db` in the order of its row ids, stepping past the rows that
+// cannot be read: after a failure, the first row id from which reading works again is searched
+// (doubling steps, then halving them), so that a damaged page costs its own rows only. False when
+// the table cannot be read at all (the list of tables is damaged).
+template <class Take>
+bool ReadTolerantly(sqlite3* db, const char* table, Take take) {
+  sqlite3_stmt* stmt = nullptr;
+  const std::string sql =
+      std::string("SELECT rowid, key, value FROM ") + table + " WHERE rowid > ?1 ORDER BY rowid";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  // Whether the rows after `after` can be read from their first on.
+  const auto readable = [&](int64_t after) {
+    sqlite3_bind_int64(stmt, 1, after);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+  };
+  int64_t after = INT64_MIN;
+  while (true) {
+    sqlite3_bind_int64(stmt, 1, after);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      after = sqlite3_column_int64(stmt, 0);
+      if (sqlite3_column_type(stmt, 1) == SQLITE_TEXT) take(stmt);
+    }
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE || after == INT64_MAX) break;
+    int64_t bad = after, good = INT64_MAX;
+    for (int64_t step = 1; bad<INT64_MAX; step = step> INT64_MAX / 2 ? INT64_MAX : step * 2) {
+      const int64_t probe = bad > INT64_MAX - step ? INT64_MAX : bad + step;
+      if (readable(probe)) {
+        good = probe;
+        break;
+      }
+      bad = probe;
+    }
+    if (good == INT64_MAX && !readable(INT64_MAX)) break;
+    while (good - bad > 1) {
+      const int64_t mid = bad + (good - bad) / 2;
+      (readable(mid) ? good : bad) = mid;
+    }
+    after = good;
+  }
+  sqlite3_finalize(stmt);
+  return true;
+}
+
+// Both tables of `db`; false when the list of tables could not be read.
+bool ReadRows(sqlite3* db, SqliteStore::Rows& rows) {
+  const auto text = [](sqlite3_stmt* stmt, int col) {
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
+                       static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
+  };
+  const bool ints = ReadTolerantly(db, "ints", [&](sqlite3_stmt* stmt) {
+    if (sqlite3_column_type(stmt, 2) == SQLITE_INTEGER)
+      rows.ints.emplace_back(text(stmt, 1), sqlite3_column_int64(stmt, 2));
+  });
+  const bool strs = ReadTolerantly(db, "strs", [&](sqlite3_stmt* stmt) {
+    if (sqlite3_column_type(stmt, 2) == SQLITE_TEXT) rows.strs.emplace_back(text(stmt, 1), text(stmt, 2));
+  });
+  return ints && strs;
+}
+
+// Writes `rows` into `db` (its tables made when missing) in one transaction.
+bool WriteRows(sqlite3* db, const SqliteStore::Rows& rows) {
+  if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  sqlite3_stmt* setInt = nullptr;
+  sqlite3_stmt* setStr = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO ints(key,value) VALUES(?1,?2)", -1, &setInt,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO strs(key,value) VALUES(?1,?2)", -1, &setStr,
+                               nullptr) == SQLITE_OK;
+  for (size_t i = 0; ok && i < rows.ints.size(); ++i) {
+    BindText(setInt, 1, rows.ints[i].first);
+    sqlite3_bind_int64(setInt, 2, rows.ints[i].second);
+    ok = sqlite3_step(setInt) == SQLITE_DONE;
+    sqlite3_reset(setInt);
+  }
+  for (size_t i = 0; ok && i < rows.strs.size(); ++i) {
+    BindText(setStr, 1, rows.strs[i].first);
+    BindText(setStr, 2, rows.strs[i].second);
+    ok = sqlite3_step(setStr) == SQLITE_DONE;
+    sqlite3_reset(setStr);
+  }
+  sqlite3_finalize(setInt);
+  sqlite3_finalize(setStr);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+// A sound first page of this store's layout for pages of `pageSize` bytes, in a file of `pages`
+// pages: the header and the list of the two tables with their indexes, as the schema makes them
+// (the tables' first pages are 2 to 5 in every store file).
+std::optional<std::string> SoundFirstPage(int pageSize, uint32_t pages, bool wal) {
+  sqlite3* mem = nullptr;
+  if (sqlite3_open(":memory:", &mem) != SQLITE_OK) {
+    sqlite3_close(mem);
+    return std::nullopt;
+  }
+  const std::string sql = "PRAGMA page_size=" + std::to_string(pageSize) + ";" + kSchema;
+  std::optional<std::string> page;
+  sqlite3_int64 size = 0;
+  if (sqlite3_exec(mem, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (unsigned char* bytes = sqlite3_serialize(mem, "main", &size, 0)) {
+      if (size >= pageSize)
+        page = std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(pageSize));
+      sqlite3_free(bytes);
+    }
+  sqlite3_close(mem);
+  if (!page) return std::nullopt;
+  std::string& p = *page;
+  if (wal) p[18] = p[19] = 2;  // the write-ahead log beside it is read too
+  for (int i = 0; i < 4; ++i)
+    p[static_cast<size_t>(28 + i)] = static_cast<char>((pages >> (24 - 8 * i)) & 0xFF);
+  return page;
+}
+
+// A folder of its own under the system's temporary folder, removed with the object.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pelmora-store-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 constexpr const char* kHeldReason = "another game holds it as its store (only one game may run on a store)";
 
@@ -90,7 +240,7 @@ StoreOpenError::StoreOpenError(std::filesystem::path file, const std::string& re
     : std::runtime_error("cannot open or create the store file " + file.string() + ": " + reason),
       file_(std::move(file)) {}
 
-SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log) {
+SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log), file_(file) {
   std::error_code ec;
   if (file.has_parent_path()) {
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -110,21 +260,82 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log
     LetGo();
     throw StoreOpenError(file, reason);
   }
+  const Rows rows = ReadDamaged(file);
   const std::filesystem::path aside = AsideName(file);
   std::filesystem::rename(file, aside, ec);
   if (ec) {
     LetGo();
     throw StoreOpenError(file, reason + ", and it cannot be moved aside (" + ec.message() + ")");
   }
+  // The write-ahead log belongs to the damaged file: it goes with it, never into the fresh store.
+  const std::string wal = file.string() + "-wal";
+  if (std::filesystem::exists(wal, ec)) std::filesystem::rename(wal, aside.string() + "-wal", ec);
+  std::filesystem::remove(file.string() + "-shm", ec);
   movedAside_ = aside;
   LetGo();  // the lock stays with the file moved aside; the fresh store at the path is held anew
   Hold(file);
-  if (log_) log_->Error("存档文件无法读取，已移到 " + aside.string() + "，以默认值开始");
   if (const auto [again, why] = Open(file); again != SQLITE_OK) {
     Close();
     LetGo();
     throw StoreOpenError(file, why);
   }
+  if (!rows.size() || !WriteRows(db_, rows)) {
+    if (log_) log_->Error("存档文件无法读取，已移到 " + aside.string() + "，以默认值开始");
+    return;
+  }
+  recovered_ = static_cast<int>(rows.size());
+  if (log_)
+    log_->Error("存档文件已损坏，已移到 " + aside.string() + "；从中找回 " + std::to_string(recovered_) +
+                " 条记录，其余以默认值开始");
+}
+
+SqliteStore::Rows SqliteStore::ReadDamaged(const std::filesystem::path& file) {
+  Rows rows;
+  sqlite3* db = nullptr;
+  const bool read =
+      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && ReadRows(db, rows);
+  sqlite3_close(db);
+  if (read) return rows;
+  // The first page cannot be read: the same rows through a copy whose first page is a sound one,
+  // for each page size the file may have (the damaged header's own first), the one that reads most.
+  const std::optional<std::string> bytes = ReadFile(file);
+  ScratchDir scratch;
+  if (!bytes || bytes->empty() || scratch.path().empty()) return Rows{};
+  std::error_code ec;
+  const std::filesystem::path wal = file.string() + "-wal";
+  const bool hasWal = std::filesystem::is_regular_file(wal, ec);
+  std::vector<int> sizes;
+  const int stated = bytes->size() < 18 ? 0
+                                        : (static_cast<unsigned char>((*bytes)[16]) << 8) |
+                                              static_cast<unsigned char>((*bytes)[17]);
+  sizes.push_back(stated == 1 ? 65536 : stated);
+  for (int size = 512; size <= 65536; size *= 2) sizes.push_back(size);
+  Rows best;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const int size = sizes[i];
+    if (size < 512 || size > 65536 || (size & (size - 1)) || bytes->size() % static_cast<size_t>(size) ||
+        std::find(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(i), size) !=
+            sizes.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    const auto first =
+        SoundFirstPage(size, static_cast<uint32_t>(bytes->size() / static_cast<size_t>(size)), hasWal);
+    if (!first) continue;
+    const std::filesystem::path copy = scratch.path() / ("store-" + std::to_string(size) + ".db");
+    {
+      std::ofstream out(copy, std::ios::binary);
+      out.write(first->data(), static_cast<std::streamsize>(first->size()));
+      out.write(bytes->data() + size,
+                static_cast<std::streamsize>(bytes->size() - static_cast<size_t>(size)));
+      if (!out) continue;
+    }
+    if (hasWal) std::filesystem::copy_file(wal, copy.string() + "-wal", ec);
+    Rows found;
+    db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) ReadRows(db, found);
+    sqlite3_close(db);
+    if (found.size() > best.size()) best = std::move(found);
+  }
+  return best;
 }
 
 SqliteStore::~SqliteStore() {
@@ -134,12 +345,9 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::Hold(const std::filesystem::path& file) {
-  const auto held = [](const struct stat& st) {
-    return gHeld.count({static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)}) > 0;
-  };
   std::lock_guard<std::mutex> guard(gHeldMutex);
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && held(st)) throw StoreOpenError(file, kHeldReason);
+  if (::stat(file.c_str(), &st) == 0 && gHeld.count(IdOf(st))) throw StoreOpenError(file, kHeldReason);
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only file: SQLite refuses it
   if (fd < 0) return;
@@ -154,7 +362,7 @@ void SqliteStore::Hold(const std::filesystem::path& file) {
     return;  // a file system without locks: the store still works, unguarded
   }
   lockFd_ = fd;
-  lockId_ = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)};
+  lockId_ = IdOf(st);
   gHeld.insert(lockId_);
 }
 
@@ -167,6 +375,63 @@ void SqliteStore::LetGo() {
   lockFd_ = -1;
 }
 
+bool SqliteStore::FollowPath() {
+  struct stat st {};
+  const bool there = ::stat(file_.c_str(), &st) == 0;
+  if (db_ && there && IdOf(st) == fileId_) return true;
+  if (!db_) {
+    // The new file is in place, but an earlier try could not open it: open it again.
+    try {
+      Hold(file_);
+    } catch (const StoreOpenError& e) {
+      lastError_ = e.what();
+      return false;
+    }
+    if (Open(file_).first == SQLITE_OK) return true;
+    lastError_ = "the store file " + file_.string() + " cannot be opened again: " + OpenFailure();
+    Close();
+    LetGo();
+    return false;
+  }
+  if (!pathLost_ && log_)
+    log_->Error("存档文件已不在原处（被删除或替换）：" + file_.string() + "，把全部数据写入该处的新存档文件");
+  pathLost_ = true;
+  // Every row of the open file (deleted or not, it is still readable) goes into a new file beside
+  // the path, which then takes the path; a file that took the path meanwhile is moved aside, kept.
+  Rows rows;
+  ReadRows(db_, rows);
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  const std::filesystem::path fresh = AsideName(file_, ".new-");
+  sqlite3* out = nullptr;
+  bool written = sqlite3_open_v2(fresh.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                     SQLITE_OK &&
+                 WriteRows(out, rows);
+  if (!written)
+    lastError_ = "a new store file cannot be written at " + fresh.string() + ": " + sqlite3_errmsg(out);
+  sqlite3_close(out);
+  if (written && there) {
+    const std::filesystem::path aside = AsideName(file_, ".replaced-");
+    std::filesystem::rename(file_, aside, ec);
+    if (!ec && log_) log_->Error("存档位置上的另一个文件已移到 " + aside.string());
+    if (ec)
+      written = false, lastError_ = "the file now at the store's path cannot be moved aside: " + ec.message();
+  }
+  if (written) std::filesystem::rename(fresh, file_, ec);
+  if (!written || ec) {
+    if (ec) lastError_ = "the new store file cannot take the store's path: " + ec.message();
+    std::filesystem::remove(fresh, ec);
+    return false;
+  }
+  // The old file's connection goes (it takes its write-ahead log with it) before the new one opens.
+  Close();
+  LetGo();
+  if (!FollowPath()) return false;
+  pathLost_ = false;
+  if (log_) log_->Info("新的存档文件已写好：" + file_.string());
+  return true;
+}
+
 std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file) {
   const int opened = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (opened != SQLITE_OK) return {opened, OpenFailure()};
@@ -176,8 +441,12 @@ std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file)
   // A file that is not a database fails at its first read; a damaged one fails the quick check.
   sqlite3_stmt* check = nullptr;
   if (const int prepared = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-      prepared != SQLITE_OK)
+      prepared != SQLITE_OK) {
+    // A header whose format number is none that SQLite ever wrote is damage, not a newer store.
+    if (prepared == SQLITE_ERROR && std::strcmp(sqlite3_errmsg(db_), "unsupported file format") == 0)
+      return {SQLITE_CORRUPT, "the file is damaged (its header is not a store's)"};
     return {prepared, OpenFailure()};
+  }
   const int stepped = sqlite3_step(check);
   std::string verdict;
   if (const unsigned char* text = stepped == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr)
@@ -200,6 +469,7 @@ std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file)
     if (const int prepared = sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr); prepared != SQLITE_OK)
       return {prepared, OpenFailure()};
   sqlite3_busy_timeout(db_, kWriteBusyMs);
+  if (struct stat st{}; ::stat(file.c_str(), &st) == 0) fileId_ = IdOf(st);
   return {SQLITE_OK, {}};
 }
 
@@ -232,10 +502,17 @@ bool SqliteStore::Exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail(sql);
 }
 
+// A 64-bit value is read within the 32-bit range, never cut to its low bits.
 std::optional<int> SqliteStore::GetInt(std::string_view key) {
+  const std::optional<int64_t> value = GetInt64(key);
+  if (!value) return std::nullopt;
+  return static_cast<int>(std::clamp<int64_t>(*value, INT_MIN, INT_MAX));
+}
+
+std::optional<int64_t> SqliteStore::GetInt64(std::string_view key) {
   BindText(getInt_, 1, key);
-  std::optional<int> value;
-  if (sqlite3_step(getInt_) == SQLITE_ROW) value = sqlite3_column_int(getInt_, 0);
+  std::optional<int64_t> value;
+  if (sqlite3_step(getInt_) == SQLITE_ROW) value = sqlite3_column_int64(getInt_, 0);
   sqlite3_reset(getInt_);
   sqlite3_clear_bindings(getInt_);
   return value;
@@ -254,8 +531,12 @@ std::optional<std::string> SqliteStore::GetString(std::string_view key) {
 }
 
 bool SqliteStore::SetInt(std::string_view key, int value) {
+  return SetInt64(key, value);
+}
+
+bool SqliteStore::SetInt64(std::string_view key, int64_t value) {
   BindText(setInt_, 1, key);
-  sqlite3_bind_int(setInt_, 2, value);
+  sqlite3_bind_int64(setInt_, 2, value);
   const bool written = sqlite3_step(setInt_) == SQLITE_DONE || Fail("write");
   sqlite3_reset(setInt_);
   sqlite3_clear_bindings(setInt_);
@@ -273,6 +554,10 @@ bool SqliteStore::SetString(std::string_view key, std::string_view value) {
 
 bool SqliteStore::BeginBatch() {
   if (inBatch_) return true;
+  if (!FollowPath()) {
+    if (inBatch_) batchFailed_ = true;
+    return false;
+  }
   if (!Exec("BEGIN IMMEDIATE")) return false;
   inBatch_ = true;
   batchFailed_ = false;
