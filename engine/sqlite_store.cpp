@@ -215,6 +215,90 @@ std::optional<std::string> SoundFirstPage(int pageSize, uint32_t pages, bool wal
   return page;
 }
 
+bool IsPageSize(int size) {
+  return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
+}
+
+// SQLite's variable-length integer at `at` of `text`, moving `at` past it; nullopt past the end.
+std::optional<uint64_t> Varint(std::string_view text, size_t& at) {
+  uint64_t value = 0;
+  for (int i = 0; i < 9; ++i) {
+    if (at >= text.size()) return std::nullopt;
+    const auto byte = static_cast<unsigned char>(text[at++]);
+    if (i == 8) return (value << 8) | byte;
+    value = (value << 7) | (byte & 0x7F);
+    if (!(byte & 0x80)) return value;
+  }
+  return value;
+}
+
+// One row of a table's leaf cell: a key (text) and a value (integer or text), or nullopt when the
+// cell is none of this store's rows or does not lie whole on its page.
+struct StrayRow {
+  std::string key;
+  std::optional<int64_t> number;
+  std::string text;
+};
+std::optional<StrayRow> ReadCell(std::string_view page, size_t at) {
+  const std::optional<uint64_t> length = Varint(page, at);
+  if (!length || !Varint(page, at) || *length > page.size() - 35 || at + *length > page.size())
+    return std::nullopt;
+  const std::string_view record = page.substr(at, static_cast<size_t>(*length));
+  size_t head = 0;
+  const std::optional<uint64_t> headLength = Varint(record, head);
+  const std::optional<uint64_t> keyType = Varint(record, head);
+  const std::optional<uint64_t> valueType = Varint(record, head);
+  if (!headLength || !keyType || !valueType || head != *headLength || *keyType < 13 || !(*keyType & 1))
+    return std::nullopt;
+  const size_t keyLength = static_cast<size_t>((*keyType - 13) / 2);
+  size_t body = head;
+  if (body + keyLength > record.size()) return std::nullopt;
+  StrayRow row{std::string(record.substr(body, keyLength)), std::nullopt, {}};
+  body += keyLength;
+  const std::string_view rest = record.substr(body);
+  static constexpr size_t kIntBytes[] = {0, 1, 2, 3, 4, 6, 8};
+  if (*valueType >= 1 && *valueType <= 6) {
+    const size_t n = kIntBytes[*valueType];
+    if (rest.size() != n) return std::nullopt;
+    uint64_t bits = static_cast<unsigned char>(rest[0]) & 0x80 ? ~uint64_t{0} : 0;  // the sign, spread
+    for (char c : rest) bits = (bits << 8) | static_cast<unsigned char>(c);
+    row.number = static_cast<int64_t>(bits);
+  } else if (*valueType == 8 || *valueType == 9) {
+    if (!rest.empty()) return std::nullopt;
+    row.number = *valueType == 9 ? 1 : 0;
+  } else if (*valueType >= 13 && (*valueType & 1) && rest.size() == (*valueType - 13) / 2) {
+    row.text = std::string(rest);
+  } else {
+    return std::nullopt;
+  }
+  return row;
+}
+
+// Adds to `rows` the rows of every table leaf page of the file that the tables' own pages no longer
+// lead to (a damaged inner page hides every leaf below it), for the keys not read already. A row
+// longer than its page holds is left (its rest lies on pages that only the table's own reading
+// follows).
+void AddStrayRows(std::string_view file, size_t pageSize, SqliteStore::Rows& rows) {
+  std::set<std::string, std::less<>> ints, strs;
+  for (const auto& [key, value] : rows.ints) ints.insert(key);
+  for (const auto& [key, value] : rows.strs) strs.insert(key);
+  for (size_t start = pageSize; start + pageSize <= file.size(); start += pageSize) {
+    const std::string_view page = file.substr(start, pageSize);
+    if (static_cast<unsigned char>(page[0]) != 0x0D) continue;  // not a table's leaf
+    const size_t cells = (static_cast<unsigned char>(page[3]) << 8) | static_cast<unsigned char>(page[4]);
+    for (size_t i = 0; i < cells && 8 + 2 * i + 1 < pageSize; ++i) {
+      const size_t at =
+          (static_cast<unsigned char>(page[8 + 2 * i]) << 8) | static_cast<unsigned char>(page[9 + 2 * i]);
+      if (at < 8 + 2 * cells || at >= pageSize) continue;
+      std::optional<StrayRow> row = ReadCell(page, at);
+      if (!row) continue;
+      if (row->number && ints.insert(row->key).second) rows.ints.emplace_back(row->key, *row->number);
+      if (!row->number && strs.insert(row->key).second)
+        rows.strs.emplace_back(row->key, std::move(row->text));
+    }
+  }
+}
+
 // A folder of its own under the system's temporary folder, removed with the object.
 class ScratchDir {
  public:
@@ -295,47 +379,51 @@ SqliteStore::Rows SqliteStore::ReadDamaged(const std::filesystem::path& file) {
   const bool read =
       sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && ReadRows(db, rows);
   sqlite3_close(db);
-  if (read) return rows;
-  // The first page cannot be read: the same rows through a copy whose first page is a sound one,
-  // for each page size the file may have (the damaged header's own first), the one that reads most.
   const std::optional<std::string> bytes = ReadFile(file);
-  ScratchDir scratch;
-  if (!bytes || bytes->empty() || scratch.path().empty()) return Rows{};
-  std::error_code ec;
-  const std::filesystem::path wal = file.string() + "-wal";
-  const bool hasWal = std::filesystem::is_regular_file(wal, ec);
-  std::vector<int> sizes;
-  const int stated = bytes->size() < 18 ? 0
-                                        : (static_cast<unsigned char>((*bytes)[16]) << 8) |
-                                              static_cast<unsigned char>((*bytes)[17]);
-  sizes.push_back(stated == 1 ? 65536 : stated);
-  for (int size = 512; size <= 65536; size *= 2) sizes.push_back(size);
-  Rows best;
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    const int size = sizes[i];
-    if (size < 512 || size > 65536 || (size & (size - 1)) || bytes->size() % static_cast<size_t>(size) ||
-        std::find(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(i), size) !=
-            sizes.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;
-    const auto first =
-        SoundFirstPage(size, static_cast<uint32_t>(bytes->size() / static_cast<size_t>(size)), hasWal);
-    if (!first) continue;
-    const std::filesystem::path copy = scratch.path() / ("store-" + std::to_string(size) + ".db");
-    {
-      std::ofstream out(copy, std::ios::binary);
-      out.write(first->data(), static_cast<std::streamsize>(first->size()));
-      out.write(bytes->data() + size,
-                static_cast<std::streamsize>(bytes->size() - static_cast<size_t>(size)));
-      if (!out) continue;
+  if (!bytes || bytes->size() < 100) return rows;
+  const int stated =
+      (static_cast<unsigned char>((*bytes)[16]) << 8) | static_cast<unsigned char>((*bytes)[17]);
+  int pageSize = stated == 1 ? 65536 : stated;
+  if (!read) {
+    // The first page cannot be read: the same rows through a copy whose first page is a sound one,
+    // for each page size the file may have (the damaged header's own first), the one that reads most.
+    ScratchDir scratch;
+    if (scratch.path().empty()) return rows;
+    std::error_code ec;
+    const std::filesystem::path wal = file.string() + "-wal";
+    const bool hasWal = std::filesystem::is_regular_file(wal, ec);
+    std::vector<int> sizes{pageSize};
+    for (int size = 512; size <= 65536; size *= 2)
+      if (size != pageSize) sizes.push_back(size);
+    int bestSize = 0;
+    for (const int size : sizes) {
+      if (!IsPageSize(size) || bytes->size() % static_cast<size_t>(size)) continue;
+      const auto first =
+          SoundFirstPage(size, static_cast<uint32_t>(bytes->size() / static_cast<size_t>(size)), hasWal);
+      if (!first) continue;
+      const std::filesystem::path copy = scratch.path() / ("store-" + std::to_string(size) + ".db");
+      {
+        std::ofstream out(copy, std::ios::binary);
+        out.write(first->data(), static_cast<std::streamsize>(first->size()));
+        out.write(bytes->data() + size,
+                  static_cast<std::streamsize>(bytes->size() - static_cast<size_t>(size)));
+        if (!out) continue;
+      }
+      if (hasWal) std::filesystem::copy_file(wal, copy.string() + "-wal", ec);
+      Rows found;
+      db = nullptr;
+      if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        ReadRows(db, found);
+      sqlite3_close(db);
+      if (found.size() > rows.size() || !bestSize) {
+        rows = std::move(found);
+        bestSize = size;
+      }
     }
-    if (hasWal) std::filesystem::copy_file(wal, copy.string() + "-wal", ec);
-    Rows found;
-    db = nullptr;
-    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) ReadRows(db, found);
-    sqlite3_close(db);
-    if (found.size() > best.size()) best = std::move(found);
+    pageSize = bestSize;
   }
-  return best;
+  if (IsPageSize(pageSize)) AddStrayRows(*bytes, static_cast<size_t>(pageSize), rows);
+  return rows;
 }
 
 SqliteStore::~SqliteStore() {

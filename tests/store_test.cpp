@@ -513,7 +513,7 @@ TEST_F(SqliteStoreTest, AStoreWithItsFirstPageDamagedKeepsEveryRow) {
 }
 
 // The pages of a store file of 4096-byte pages whose first byte says they are of `kind` (13 a leaf
-// of a table, 10 a leaf of an index), the first page apart.
+// of a table, 5 an inner page of a table, 10 a leaf of an index), the first page apart.
 std::vector<size_t> PagesOfKind(const std::filesystem::path& file, unsigned char kind) {
   const std::string bytes = engine::ReadFile(file).value();
   std::vector<size_t> pages;
@@ -523,18 +523,17 @@ std::vector<size_t> PagesOfKind(const std::filesystem::path& file, unsigned char
 }
 
 // A damaged page further on costs the rows on it, and no more: every other row is found, each with
-// its own value; a damaged index costs nothing. A file with nothing readable starts the player
-// afresh, as before.
+// its own value; a damaged index costs nothing, nor does a damaged inner page of a table (its leaves
+// are read page by page). A file with nothing readable starts the player afresh, as before.
 TEST_F(SqliteStoreTest, AStoreWithLaterPagesDamagedKeepsTheRowsOfTheSoundPages) {
   const struct {
     const char* name;
     unsigned char kind;
     double at;  // which of the pages of that kind, from first to last
     int fewestLost, mostLost;
-  } cases[] = {{"a table's first leaf", 13, 0, 1, 120},
-               {"a table's middle leaf", 13, 0.5, 1, 120},
-               {"a table's last leaf", 13, 1, 1, 120},
-               {"an index's leaf", 10, 0.5, 0, 0}};
+  } cases[] = {{"a table's first leaf", 13, 0, 1, 120},    {"a table's middle leaf", 13, 0.5, 1, 120},
+               {"a table's last leaf", 13, 1, 1, 120},     {"an index's leaf", 10, 0.5, 0, 0},
+               {"a table's first inner page", 5, 0, 0, 0}, {"a table's last inner page", 5, 1, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(file().parent_path());
