@@ -95,10 +95,12 @@ FileId IdOf(const struct stat& st) {
 
 // Reads every row of one table of `db` in the order of its row ids, stepping past the rows that
 // cannot be read: after a failure, the first row id from which reading works again is searched
-// (doubling steps, then halving them), so that a damaged page costs its own rows only. False when
-// the table cannot be read at all (the list of tables is damaged).
+// (doubling steps, then halving them), so that a damaged page costs its own rows only. A row whose
+// id does not follow the one before is damage too (a damaged table can lead back into itself), and
+// at most `budget` rows are read. False when the table cannot be read at all (the list of tables
+// is damaged).
 template <class Take>
-bool ReadTolerantly(sqlite3* db, const char* table, Take take) {
+bool ReadTolerantly(sqlite3* db, const char* table, size_t& budget, Take take) {
   sqlite3_stmt* stmt = nullptr;
   const std::string sql =
       std::string("SELECT rowid, key, value FROM ") + table + " WHERE rowid > ?1 ORDER BY rowid";
@@ -116,13 +118,19 @@ bool ReadTolerantly(sqlite3* db, const char* table, Take take) {
   int64_t after = INT64_MIN;
   while (true) {
     sqlite3_bind_int64(stmt, 1, after);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      after = sqlite3_column_int64(stmt, 0);
+    int rc = SQLITE_DONE;
+    while (budget > 0 && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const int64_t rowid = sqlite3_column_int64(stmt, 0);
+      if (rowid <= after) {
+        rc = SQLITE_CORRUPT;
+        break;
+      }
+      after = rowid;
+      --budget;
       if (sqlite3_column_type(stmt, 1) == SQLITE_TEXT) take(stmt);
     }
     sqlite3_reset(stmt);
-    if (rc == SQLITE_DONE || after == INT64_MAX) break;
+    if (budget == 0 || rc == SQLITE_DONE || after == INT64_MAX) break;
     int64_t bad = after, good = INT64_MAX;
     for (int64_t step = 1; bad<INT64_MAX; step = step> INT64_MAX / 2 ? INT64_MAX : step * 2) {
       const int64_t probe = bad > INT64_MAX - step ? INT64_MAX : bad + step;
@@ -143,17 +151,17 @@ bool ReadTolerantly(sqlite3* db, const char* table, Take take) {
   return true;
 }
 
-// Both tables of `db`; false when the list of tables could not be read.
-bool ReadRows(sqlite3* db, SqliteStore::Rows& rows) {
+// Both tables of `db`, at most `budget` rows; false when the list of tables could not be read.
+bool ReadRows(sqlite3* db, SqliteStore::Rows& rows, size_t budget = SIZE_MAX) {
   const auto text = [](sqlite3_stmt* stmt, int col) {
     return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
                        static_cast<size_t>(sqlite3_column_bytes(stmt, col)));
   };
-  const bool ints = ReadTolerantly(db, "ints", [&](sqlite3_stmt* stmt) {
+  const bool ints = ReadTolerantly(db, "ints", budget, [&](sqlite3_stmt* stmt) {
     if (sqlite3_column_type(stmt, 2) == SQLITE_INTEGER)
       rows.ints.emplace_back(text(stmt, 1), sqlite3_column_int64(stmt, 2));
   });
-  const bool strs = ReadTolerantly(db, "strs", [&](sqlite3_stmt* stmt) {
+  const bool strs = ReadTolerantly(db, "strs", budget, [&](sqlite3_stmt* stmt) {
     if (sqlite3_column_type(stmt, 2) == SQLITE_TEXT) rows.strs.emplace_back(text(stmt, 1), text(stmt, 2));
   });
   return ints && strs;
@@ -374,10 +382,16 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, Log* log) : log_(log
 }
 
 SqliteStore::Rows SqliteStore::ReadDamaged(const std::filesystem::path& file) {
+  // No file holds more rows than a row a few bytes long each would make.
+  std::error_code ec;
+  const std::filesystem::path wal = file.string() + "-wal";
+  const bool hasWal = std::filesystem::is_regular_file(wal, ec);
+  const size_t budget =
+      (std::filesystem::file_size(file, ec) + (hasWal ? std::filesystem::file_size(wal, ec) : 0)) / 4 + 16;
   Rows rows;
   sqlite3* db = nullptr;
-  const bool read =
-      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && ReadRows(db, rows);
+  const bool read = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                    ReadRows(db, rows, budget);
   sqlite3_close(db);
   const std::optional<std::string> bytes = ReadFile(file);
   if (!bytes || bytes->size() < 100) return rows;
@@ -389,9 +403,6 @@ SqliteStore::Rows SqliteStore::ReadDamaged(const std::filesystem::path& file) {
     // for each page size the file may have (the damaged header's own first), the one that reads most.
     ScratchDir scratch;
     if (scratch.path().empty()) return rows;
-    std::error_code ec;
-    const std::filesystem::path wal = file.string() + "-wal";
-    const bool hasWal = std::filesystem::is_regular_file(wal, ec);
     std::vector<int> sizes{pageSize};
     for (int size = 512; size <= 65536; size *= 2)
       if (size != pageSize) sizes.push_back(size);
@@ -413,7 +424,7 @@ SqliteStore::Rows SqliteStore::ReadDamaged(const std::filesystem::path& file) {
       Rows found;
       db = nullptr;
       if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        ReadRows(db, found);
+        ReadRows(db, found, budget);
       sqlite3_close(db);
       if (found.size() > rows.size() || !bestSize) {
         rows = std::move(found);
@@ -526,9 +537,11 @@ std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file)
   // SQLite opens a file it may not write read-only instead; the game would lose every save.
   if (sqlite3_db_readonly(db_, "main") == 1) return {SQLITE_READONLY, "the file is read-only"};
   sqlite3_busy_timeout(db_, kOpenBusyMs);
-  // A file that is not a database fails at its first read; a damaged one fails the quick check.
+  // A file that is not a database fails at its first read; a damaged one fails the check, which
+  // also compares the key index with the table (a damaged index would make reads disagree with
+  // writes). A store of a megabyte takes a few milliseconds.
   sqlite3_stmt* check = nullptr;
-  if (const int prepared = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+  if (const int prepared = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr);
       prepared != SQLITE_OK) {
     // A header whose format number is none that SQLite ever wrote is damage, not a newer store.
     if (prepared == SQLITE_ERROR && std::strcmp(sqlite3_errmsg(db_), "unsupported file format") == 0)
@@ -543,9 +556,27 @@ std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file)
   sqlite3_finalize(check);
   if (stepped != SQLITE_ROW) return {stepped, failure};
   if (verdict != "ok") return {SQLITE_CORRUPT, "the file is damaged (" + verdict + ")"};
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema})
+  // A header that forbids writing makes SQLite read a file it may write read-only: every save would
+  // fail. That is damage; a file or folder that may not be written is refused as it is.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0)
+      return {SQLITE_CORRUPT, "the file is damaged (its header forbids writing)"};
+    return {SQLITE_READONLY, "the file is read-only"};
+  }
+  // Tables other than the store's (a damaged list of tables) fail to be made or read with plain
+  // errors: that is damage too, not a reason to refuse the file.
+  const auto tablesFailed = [this](int code) -> std::pair<int, std::string> {
+    if (code == SQLITE_ERROR)
+      return {SQLITE_CORRUPT,
+              std::string("the file is damaged (its tables are not a store's: ") + sqlite3_errmsg(db_) + ")"};
+    return {code, OpenFailure()};
+  };
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
     if (const int done = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); done != SQLITE_OK)
       return {done, OpenFailure()};
+  if (const int done = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr); done != SQLITE_OK)
+    return tablesFailed(done);
   for (auto [stmt, sql] : {std::pair{&getInt_, "SELECT value FROM ints WHERE key=?1"},
                            std::pair{&getStr_, "SELECT value FROM strs WHERE key=?1"},
                            std::pair{&setInt_,
@@ -555,7 +586,7 @@ std::pair<int, std::string> SqliteStore::Open(const std::filesystem::path& file)
                                      "INSERT INTO strs(key,value) VALUES(?1,?2) "
                                      "ON CONFLICT(key) DO UPDATE SET value=excluded.value"}})
     if (const int prepared = sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr); prepared != SQLITE_OK)
-      return {prepared, OpenFailure()};
+      return tablesFailed(prepared);
   sqlite3_busy_timeout(db_, kWriteBusyMs);
   if (struct stat st{}; ::stat(file.c_str(), &st) == 0) fileId_ = IdOf(st);
   return {SQLITE_OK, {}};

@@ -522,6 +522,33 @@ std::vector<size_t> PagesOfKind(const std::filesystem::path& file, unsigned char
   return pages;
 }
 
+// A header field set to a value SQLite refuses (a write version that forbids writing, a page size
+// or payload fraction it cannot read with) is damage like any other, and one it passes over is
+// none: either way every row is kept, in a store that writes.
+TEST_F(SqliteStoreTest, AStoreWhoseHeaderRefusesItsUseKeepsEveryRow) {
+  const struct {
+    const char* field;
+    std::streamoff offset;
+    char value;
+  } cases[] = {{"write version", 18, 3}, {"read version", 19, 3},  {"payload fraction", 21, 10},
+               {"schema format", 44, 9}, {"text encoding", 56, 7}, {"page size", 16, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::filesystem::remove_all(file().parent_path());
+    Progress::Write(file());
+    {
+      std::fstream f(file(), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(c.offset);
+      f.put(c.value);
+    }
+    engine::SqliteStore store(file(), nullptr);
+    EXPECT_EQ(Progress::Count(store), 2 * Progress::kRows);
+    EXPECT_EQ(store.GetInt("QlCoin"), 777);
+    EXPECT_TRUE(store.SetInt("QlCoin", 778));
+    EXPECT_EQ(store.GetInt("QlCoin"), 778);
+  }
+}
+
 // A damaged page further on costs the rows on it, and no more: every other row is found, each with
 // its own value; a damaged index costs nothing, nor does a damaged inner page of a table (its leaves
 // are read page by page). A file with nothing readable starts the player afresh, as before.
