@@ -307,6 +307,20 @@ void AddStrayRows(std::string_view file, size_t pageSize, SqliteStore::Rows& row
   }
 }
 
+// Whether another store (of this process or another) holds the lock on `file`.
+bool HeldElsewhere(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) {
+    std::lock_guard<std::mutex> guard(gHeldMutex);
+    if (gHeld.count(IdOf(st))) return true;
+  }
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // ends our lock, if we took it
+  return held;
+}
+
 // A folder of its own under the system's temporary folder, removed with the object.
 class ScratchDir {
  public:
@@ -486,8 +500,9 @@ bool SqliteStore::FollowPath() {
       lastError_ = e.what();
       return false;
     }
-    if (Open(file_).first == SQLITE_OK) return true;
-    lastError_ = "the store file " + file_.string() + " cannot be opened again: " + OpenFailure();
+    const auto [code, reason] = Open(file_);
+    if (code == SQLITE_OK) return true;
+    lastError_ = "the store file " + file_.string() + " cannot be opened again: " + reason;
     Close();
     LetGo();
     return false;
@@ -495,6 +510,11 @@ bool SqliteStore::FollowPath() {
   if (!pathLost_ && log_)
     log_->Error("存档文件已不在原处（被删除或替换）：" + file_.string() + "，把全部数据写入该处的新存档文件");
   pathLost_ = true;
+  if (there && HeldElsewhere(file_)) {
+    // Another game started on the path meanwhile: the file is its store now, not ours to replace.
+    lastError_ = "the store file " + file_.string() + " was replaced, and " + kHeldReason;
+    return false;
+  }
   // Every row of the open file (deleted or not, it is still readable) goes into a new file beside
   // the path, which then takes the path; a file that took the path meanwhile is moved aside, kept.
   Rows rows;
@@ -512,9 +532,12 @@ bool SqliteStore::FollowPath() {
   if (written && there) {
     const std::filesystem::path aside = AsideName(file_, ".replaced-");
     std::filesystem::rename(file_, aside, ec);
-    if (!ec && log_) log_->Error("存档位置上的另一个文件已移到 " + aside.string());
-    if (ec)
-      written = false, lastError_ = "the file now at the store's path cannot be moved aside: " + ec.message();
+    if (ec) {
+      written = false;
+      lastError_ = "the file now at the store's path cannot be moved aside: " + ec.message();
+    } else if (log_) {
+      log_->Error("存档位置上的另一个文件已移到 " + aside.string());
+    }
   }
   if (written) std::filesystem::rename(fresh, file_, ec);
   if (!written || ec) {

@@ -327,6 +327,28 @@ TEST_F(PlayerPrefsTest, AStoreFileDeletedOrReplacedWhileTheGameRunsIsWrittenAnew
   }
 }
 
+// A game that started on the path after the file was deleted owns the new file: it is neither moved
+// aside nor written; the values wait in memory and reach the path once that game has ended.
+TEST_F(PlayerPrefsTest, AFileAnotherGameStartedOnAtTheDeletedPathIsLeftToIt) {
+  PlayerPrefsMgr::SetInt("coins", 1);
+  PlayerPrefsMgr::Flush();
+  std::filesystem::remove(storeFile());
+  auto other = std::make_unique<engine::SqliteStore>(storeFile(), nullptr);
+  other->SetInt("other", 9);
+  PlayerPrefsMgr::SetInt("coins", 2);
+  Frame(1001);
+  Frame(1001);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Error, kWriteFails), 1);
+  EXPECT_EQ(other->GetInt("other"), 9);
+  EXPECT_FALSE(other->GetInt("coins"));
+  other.reset();
+  Frame(1001);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Log, kWriteRecovered), 1);
+  StopEngine();
+  engine::SqliteStore file(storeFile(), nullptr);
+  EXPECT_EQ(file.GetInt("coins"), 2);
+}
+
 // A second connection that holds the write lock of the store file until released: `begin` is run
 // on the file when it is opened.
 class WriteLock {
