@@ -45,7 +45,7 @@ class StoreOpenError : public std::runtime_error {
 class SqliteStore final : public KeyValueStore {
  public:
   // Opens or creates the store file (and its folder); throws StoreOpenError when it can do neither.
-  // `log` receives the error line of a moved-aside file; it may be null.
+  // `log` receives the lines of a file moved aside or lost from its path; it may be null.
   SqliteStore(const std::filesystem::path& file, Log* log);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
