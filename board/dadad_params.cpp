@@ -61,7 +61,8 @@ std::string KeepAside(const std::string& key, const std::string& text) {
 }  // namespace
 
 int DadadParams::CurLevel_() {
-  return PlayerPrefsMgr::GetInt("_DADAD_LEVEL", 1);
+  // The level goes up by one at each win: read below the largest count, like the counters.
+  return std::min(PlayerPrefsMgr::GetInt("_DADAD_LEVEL", 1), PlayerPrefsMgr::CountMax_);
 }
 void DadadParams::CurLevel_(int lv) {
   PlayerPrefsMgr::SetInt("_DADAD_LEVEL", lv);
@@ -73,49 +74,49 @@ void DadadParams::MaxLevel_(int lv) {
   PlayerPrefsMgr::SetInt("_DADAD_MAX_LEVEL", lv);
 }
 int DadadParams::ChuiziCount_() {
-  return PlayerPrefsMgr::GetInt("_ChuiziCount", 10);
+  return PlayerPrefsMgr::GetCount("_ChuiziCount", 10);
 }
 void DadadParams::ChuiziCount_(int n) {
   PlayerPrefsMgr::SetIntNow("_ChuiziCount", n);
 }
 int DadadParams::BoomCount_() {
-  return PlayerPrefsMgr::GetInt("_BoomCount", 10);
+  return PlayerPrefsMgr::GetCount("_BoomCount", 10);
 }
 void DadadParams::BoomCount_(int n) {
   PlayerPrefsMgr::SetIntNow("_BoomCount", n);
 }
 int DadadParams::LightCount_() {
-  return PlayerPrefsMgr::GetInt("_LightCount", 10);
+  return PlayerPrefsMgr::GetCount("_LightCount", 10);
 }
 void DadadParams::LightCount_(int n) {
   PlayerPrefsMgr::SetIntNow("_LightCount", n);
 }
 int DadadParams::AddStepCount_() {
-  return PlayerPrefsMgr::GetInt("_AddStepCount", 10);
+  return PlayerPrefsMgr::GetCount("_AddStepCount", 10);
 }
 void DadadParams::AddStepCount_(int n) {
   PlayerPrefsMgr::SetIntNow("_AddStepCount", n);
 }
 int DadadParams::AddTimeCount_() {
-  return PlayerPrefsMgr::GetInt("_AddTimeCount", 10);
+  return PlayerPrefsMgr::GetCount("_AddTimeCount", 10);
 }
 void DadadParams::AddTimeCount_(int n) {
   PlayerPrefsMgr::SetIntNow("_AddTimeCount", n);
 }
 int DadadParams::UseChuizi_() {
-  return PlayerPrefsMgr::GetInt("_UseChuizi", 0);
+  return PlayerPrefsMgr::GetCount("_UseChuizi", 0);
 }
 void DadadParams::UseChuizi_(int n) {
   PlayerPrefsMgr::SetInt("_UseChuizi", n);
 }
 int DadadParams::UseLight_() {
-  return PlayerPrefsMgr::GetInt("_UseLight", 0);
+  return PlayerPrefsMgr::GetCount("_UseLight", 0);
 }
 void DadadParams::UseLight_(int n) {
   PlayerPrefsMgr::SetInt("_UseLight", n);
 }
 int DadadParams::UseBoom_() {
-  return PlayerPrefsMgr::GetInt("_UseBoom", 0);
+  return PlayerPrefsMgr::GetCount("_UseBoom", 0);
 }
 void DadadParams::UseBoom_(int n) {
   PlayerPrefsMgr::SetInt("_UseBoom", n);
@@ -186,7 +187,7 @@ void DadadParams::SetStar(int level, int star) {
 }
 
 int DadadParams::FailCount(int lv) {
-  return PlayerPrefsMgr::GetInt("DADAD_FAIL" + std::to_string(lv), 0);
+  return PlayerPrefsMgr::GetCount("DADAD_FAIL" + std::to_string(lv), 0);
 }
 
 void DadadParams::SetFail(int lv, bool failed) {

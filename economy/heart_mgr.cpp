@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "economy/dadad_heart_wnd.h"
 #include "engine/engine.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/time_util.h"
+#include "frame/wall_period.h"
 
 namespace {
 
@@ -16,30 +18,19 @@ constexpr const char* kCountKey = "_HeartCount";
 constexpr const char* kLastTimeKey = "_TimeHeart";
 constexpr const char* kUnlimitKey = "_UnlimitTime";
 
-// Whole seconds of the local wall clock, the fraction cut off.
-int64_t Now() {
-  return static_cast<int64_t>(std::floor(TimeUtil::GetSeconds()));
-}
-
 int ClampToInt(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+WallPeriod& Unlimit() {
+  static WallPeriod period(kUnlimitKey, HeartMgr::UnlimitSeconds);
+  return period;
 }
 
 }  // namespace
 
 HeartMgr::HeartMgr() = default;
 HeartMgr::~HeartMgr() = default;
-
-int32_t HeartMgr::EncodeStamp(int64_t seconds) {
-  if (seconds < 0) return -1;
-  // 0xFFFFFFFF is the unset mark; a later stamp stays just below it.
-  const int64_t bounded = std::min<int64_t>(seconds, int64_t{UINT32_MAX} - 1);
-  return static_cast<int32_t>(static_cast<uint32_t>(bounded));
-}
-
-int64_t HeartMgr::DecodeStamp(int32_t stored) {
-  return stored == -1 ? -1 : int64_t{static_cast<uint32_t>(stored)};
-}
 
 int HeartMgr::HeartCount_() {
   const int stored = PlayerPrefsMgr::GetInt(kCountKey, MaxLifeNum_);
@@ -51,21 +42,18 @@ void HeartMgr::HeartCount_(int n) {
 }
 
 int64_t HeartMgr::LastTime_() {
-  return DecodeStamp(PlayerPrefsMgr::GetInt(kLastTimeKey, -1));
+  return TimeUtil::ReadStamp(kLastTimeKey, -1);
 }
 void HeartMgr::LastTime_(int64_t t) {
-  PlayerPrefsMgr::SetInt(kLastTimeKey, EncodeStamp(t));
+  TimeUtil::WriteStamp(kLastTimeKey, t);
 }
 
 int64_t HeartMgr::UnlimitTime_() {
-  return DecodeStamp(PlayerPrefsMgr::GetInt(kUnlimitKey, 0));
-}
-void HeartMgr::UnlimitTime_(int64_t t) {
-  PlayerPrefsMgr::SetInt(kUnlimitKey, EncodeStamp(t));
+  return Unlimit().End();
 }
 
 bool HeartMgr::Unlimited() {
-  return UnlimitTime_() > TimeUtil::GetSeconds();
+  return Unlimit().Running();
 }
 
 void HeartMgr::InitMgr() {
@@ -104,8 +92,10 @@ void HeartMgr::InitMgr() {
   Listen(MsgID::GetHeart,
          [](IMsg*) { return MsgRstInt::Create(Unlimited() ? UnlimitedCount : HeartCount_()); });
   Listen(MsgID::GetHeartTime, [](IMsg*) {
-    return MsgRstInt::Create(
-        ClampToInt(static_cast<int64_t>(static_cast<double>(LastTime_()) - TimeUtil::GetSeconds())));
+    // While the clock is unknown nothing is due: the wait shows whole.
+    const std::optional<double> now = TimeUtil::KnownSeconds();
+    if (!now) return MsgRstInt::Create(Infer_);
+    return MsgRstInt::Create(ClampToInt(static_cast<int64_t>(static_cast<double>(LastTime_()) - *now)));
   });
   // Seconds left of the unlimited period, cut toward zero; 0 when none runs.
   Listen(MsgID::GetUnlimitTime, [](IMsg*) {
@@ -113,7 +103,7 @@ void HeartMgr::InitMgr() {
     return MsgRstInt::Create(left > 0 ? ClampToInt(static_cast<int64_t>(left)) : 0);
   });
   Listen(MsgID::DadadUnlimit, [](IMsg*) -> IMsgResult* {
-    UnlimitTime_(Now() + UnlimitSeconds);  // a running period is replaced, not extended
+    Unlimit().Start(UnlimitSeconds);  // a running period is replaced, not extended
     return nullptr;
   });
   MsgSender::SendInt(MsgID::RefashHeart, 1);
@@ -126,13 +116,21 @@ void HeartMgr::OnUpdate(int) {
   const double now = TimeUtil::GetSeconds();
   if (now == Tick_) return;
   Tick_ = now;
+  Unlimit().Follow();
   Refresh();
   MsgSender::SendInt(MsgID::RefashHeart, 0);
 }
 
 void HeartMgr::Refresh() {
+  const std::optional<double> known = TimeUtil::KnownSeconds();
+  if (!known) return;  // nothing falls due on an unknown clock
+  if (PendingRestart_ >= 0) {
+    const bool force = PendingRestart_ == 1;
+    PendingRestart_ = -1;
+    RestartTime(force);
+  }
   if (HeartCount_() >= MaxLifeNum_) return;
-  const double now = TimeUtil::GetSeconds();
+  const double now = *known;
   const int64_t last = LastTime_();
   if (now <= static_cast<double>(last)) return;  // not due, or the clock was set back
   const int64_t overdue = static_cast<int64_t>(now - static_cast<double>(last)) / Infer_;
@@ -141,7 +139,13 @@ void HeartMgr::Refresh() {
 }
 
 void HeartMgr::RestartTime(bool force) {
-  const double now = TimeUtil::GetSeconds();
+  const std::optional<double> known = TimeUtil::KnownSeconds();
+  if (!known) {
+    // The stamp stays as it is; the wait starts once the clock is known again.
+    PendingRestart_ = std::max(PendingRestart_, force ? 1 : 0);
+    return;
+  }
+  const double now = *known;
   if (force || (static_cast<double>(LastTime_()) < now && HeartCount_() < MaxLifeNum_))
     LastTime_(static_cast<int64_t>(now) + Infer_);
 }

@@ -9,7 +9,10 @@
 class DadadHeartWnd;
 
 // Lives: the count, the five-minute regeneration on the device's wall clock (so lives come back
-// while the game is closed too) and the unlimited period, all kept in the store.
+// while the game is closed too) and the unlimited period, all kept in the store. A clock set back
+// delays the next life until it passes the due time again, but never lengthens an unlimited period
+// (frame/wall_period.h); while the clock is unknown (outside the years 2000 to 2200) no life comes
+// back, no period runs and the stored stamps stay as they are.
 class HeartMgr final : public GameCoreMgr, public IUpdatable {
  public:
   static constexpr int MaxLifeNum_ = 5;
@@ -22,19 +25,12 @@ class HeartMgr final : public GameCoreMgr, public IUpdatable {
   void InitMgr() override;
   void OnUpdate(int tick) override;
 
-  // The stored values, time stamps in local wall-clock seconds.
+  // The stored values, time stamps in local wall-clock seconds (64-bit, TimeUtil::ReadStamp).
   static int HeartCount_();
   static void HeartCount_(int n);
   static int64_t LastTime_();
   static void LastTime_(int64_t t);
   static int64_t UnlimitTime_();
-  static void UnlimitTime_(int64_t t);
-
-  // A 32-bit stored stamp and back. Stamps are kept as the bits of an unsigned 32-bit count, so
-  // those written before 2038 read as before and later ones (up to 2106) still fit; -1 is the
-  // "never set" mark and reads as -1, earlier than any clock.
-  static int32_t EncodeStamp(int64_t seconds);
-  static int64_t DecodeStamp(int32_t stored);
 
   static bool Unlimited();
   // Gives back the lives that fell due; the rest of the overdue interval is dropped.
@@ -46,4 +42,7 @@ class HeartMgr final : public GameCoreMgr, public IUpdatable {
  private:
   std::unique_ptr<DadadHeartWnd> HeartWnd_;
   double Tick_ = -1;  // the wall-clock reading of the previous frame
+  // A restart of the wait asked for while the clock was unknown, made once it is known: -1 none,
+  // 0 unforced, 1 forced.
+  int PendingRestart_ = -1;
 };

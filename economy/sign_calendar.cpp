@@ -5,6 +5,7 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "frame/player_prefs_mgr.h"
+#include "frame/time_util.h"
 
 namespace SignCalendar {
 namespace {
@@ -43,6 +44,7 @@ Today FromLocalMs(int64_t localMs) {
   lastDay.month = 12;
   lastDay.day = 31;
   today.prevDays = engine::DayOfYear(lastDay);
+  today.known = TimeUtil::IsKnownLocalMs(localMs);
   return today;
 }
 
@@ -59,6 +61,8 @@ Record Load() {
 }
 
 State Evaluate(const Record& record, const Today& today) {
+  if (!today.known)
+    return {record.signDay == 0 && record.signDate == 0 ? 0 : NextSlot(record.dayIndex), false};
   const bool validSlot = record.dayIndex >= 0 && record.dayIndex <= 6;
   if (const std::optional<int64_t> signed_ = DayNumber(record.signDate)) {
     const std::optional<int64_t> now = DayNumber(today.date);

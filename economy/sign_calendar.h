@@ -12,9 +12,10 @@
 namespace SignCalendar {
 
 struct Today {
-  int yday = 1;      // day of the year, 1 for 1 January
-  int date = 0;      // yyyymmdd
-  int prevDays = 0;  // the number of days of last year (365 or 366)
+  int yday = 1;       // day of the year, 1 for 1 January
+  int date = 0;       // yyyymmdd
+  int prevDays = 0;   // the number of days of last year (365 or 366)
+  bool known = true;  // the clock's date lies in the years it can be trusted in (TimeUtil)
 };
 
 struct Record {
@@ -33,6 +34,7 @@ Today Now();
 Today FromLocalMs(int64_t localMs);
 Record Load();
 // What the window shows and pays for `record` on `today`:
+// - the clock is unknown: nothing is claimable (the record stays as it is until it is known);
 // - claimed today: the next slot, not claimable;
 // - claimed on a later date than today (the clock was moved back, or the record is damaged):
 //   nothing is claimable until that date has passed, so one day is never paid twice;

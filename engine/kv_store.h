@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,14 @@ class KeyValueStore {
   // is ready for the next batch.
   virtual bool BeginBatch() = 0;
   virtual bool CommitBatch() = 0;
+
+  // The same integers as 64-bit values (time stamps that outlive 2038): the value under a key is
+  // one number, read by GetInt within the 32-bit range and by GetInt64 whole. A store that keeps
+  // only 32-bit integers clamps what it is given.
+  virtual std::optional<int64_t> GetInt64(std::string_view key) { return GetInt(key); }
+  virtual bool SetInt64(std::string_view key, int64_t value) {
+    return SetInt(key, static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+  }
 
   // Why the last write, batch or commit failed; empty when the store cannot tell.
   virtual std::string LastError() const { return {}; }

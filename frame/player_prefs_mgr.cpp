@@ -1,5 +1,8 @@
 #include "frame/player_prefs_mgr.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/engine.h"
 #include "engine/run_state.h"
 
@@ -13,11 +16,19 @@ PlayerPrefsMgr::~PlayerPrefsMgr() {
 }
 
 int PlayerPrefsMgr::GetInt(std::string_view key, int defaultValue) {
+  return static_cast<int>(std::clamp<int64_t>(GetInt64(key, defaultValue), INT_MIN, INT_MAX));
+}
+
+int64_t PlayerPrefsMgr::GetInt64(std::string_view key, int64_t defaultValue) {
   Cached& c = Prefs();
   if (auto it = c.IntCache_.find(key); it != c.IntCache_.end()) return it->second.Value_;
-  const int value = engine::Engine::Inst().store().GetInt(key, defaultValue);
+  const int64_t value = engine::Engine::Inst().store().GetInt64(key).value_or(defaultValue);
   c.IntCache_.emplace(std::string(key), PrefInt{std::string(key), value});
   return value;
+}
+
+int PlayerPrefsMgr::GetCount(std::string_view key, int defaultValue) {
+  return std::clamp(GetInt(key, defaultValue), 0, CountMax_);
 }
 
 const std::string& PlayerPrefsMgr::GetString(std::string_view key) {
@@ -29,6 +40,10 @@ const std::string& PlayerPrefsMgr::GetString(std::string_view key) {
 }
 
 void PlayerPrefsMgr::SetInt(std::string_view key, int value, bool saveNow) {
+  SetInt64(key, value, saveNow);
+}
+
+void PlayerPrefsMgr::SetInt64(std::string_view key, int64_t value, bool saveNow) {
   Cached& c = Prefs();
   if (saveNow) c.SaveCountdown_ = 0;
   auto it = c.IntCache_.find(key);
@@ -64,7 +79,11 @@ void PlayerPrefsMgr::Flush() {
   engine::KeyValueStore& store = engine::Engine::Inst().store();
   bool written = store.BeginBatch();
   if (written) {
-    for (PrefInt* e : c.DirtyInts_) written = written && store.SetInt(e->Key_, e->Value_);
+    for (PrefInt* e : c.DirtyInts_) {
+      const bool fits = e->Value_ >= INT_MIN && e->Value_ <= INT_MAX;
+      written = written && (fits ? store.SetInt(e->Key_, static_cast<int>(e->Value_))
+                                 : store.SetInt64(e->Key_, e->Value_));
+    }
     for (PrefStr* e : c.DirtyStrs_) written = written && store.SetString(e->Key_, e->Value_);
     written = store.CommitBatch() && written;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,7 +10,7 @@
 
 struct PrefInt {
   std::string Key_;
-  int Value_ = 0;
+  int64_t Value_ = 0;  // GetInt reads it within the 32-bit range
   bool dirty = false;  // listed in the dirty list
 };
 
@@ -33,6 +34,13 @@ class PlayerPrefsMgr final : public engine::Component {
   // the key is set, whatever default they pass.
   static int GetInt(std::string_view key, int defaultValue = 0);
   static void SetInt(std::string_view key, int value, bool saveNow = false);
+  // A stored count that the game adds to (launches, failures, tools): read as 0 to CountMax_, so
+  // that a damaged or edited store can neither make it negative nor let an addition overflow.
+  static constexpr int CountMax_ = 1'000'000'000;
+  static int GetCount(std::string_view key, int defaultValue = 0);
+  // The same integers whole, for values beyond the 32-bit range (time stamps after 2038).
+  static int64_t GetInt64(std::string_view key, int64_t defaultValue);
+  static void SetInt64(std::string_view key, int64_t value, bool saveNow = false);
   // Empty text when the key is absent. The reference stays valid for the run.
   static const std::string& GetString(std::string_view key);
   static void SetString(std::string_view key, std::string_view value, bool saveNow = false);

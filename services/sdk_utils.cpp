@@ -78,7 +78,8 @@ void PluginUtils::OpenURL(std::string_view url) {
 
 void PluginUtils::JumpAppStore() {
   const Settings& s = Settings::Get();
-  if (!s.appStoreUrl.empty() && !s.packageName.empty()) Open(WithPlaceholder(s.appStoreUrl, s.packageName));
+  if (!s.appStoreUrl.empty() && !s.packageName.empty())
+    Open(WithPlaceholder(s.appStoreUrl, PercentEncode(s.packageName)));
 }
 
 void PluginUtils::JumpYoutubeURL(std::string_view id) {
@@ -110,7 +111,7 @@ void PluginUtils::SetBadger(int num) {
 }
 
 void PluginUtils::SetAbOpen(bool opened) {
-  FreeOpenNum_ = PlayerPrefsMgr::GetInt("OpenScreenNum", 0);
+  FreeOpenNum_ = PlayerPrefsMgr::GetCount("OpenScreenNum", 0);
   if (opened) PlayerPrefsMgr::SetInt("OpenScreenNum", ++FreeOpenNum_);
   const bool enabled = opened && FreeOpenNum_ > FreeOpenMax_;
   plugin_.SetAdOpen(enabled);

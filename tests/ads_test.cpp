@@ -3,10 +3,13 @@
 // caller once, on a later frame.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ad_fakes.h"
 #include "frame/ads_flags.h"
 #include "frame/msg_bus.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "frame/task_type.h"
 #include "platform/headless_services.h"
 #include "services/ads_mgr.h"
@@ -384,6 +387,29 @@ TEST_F(AdsTest, ThePlatformsShowOpenAdReachesTheAdvertsFromTheFourthLaunch) {
     bridge->ShowOpenAd();
     EXPECT_EQ(sdks->o.shows - before, launch >= 4 ? 1 : 0);
     EXPECT_EQ(sdks->o.enabled, launch >= 4);
+  }
+}
+
+// The stored launch count is read within 0 and the largest count: a damaged or edited store can
+// neither overflow the count (and so turn app-open adverts off) nor set the first launches again.
+TEST_F(AdsTest, AStoredLaunchCountOutOfRangeIsReadWithinTheCounts) {
+  struct Case {
+    int stored;
+    int counted;  // the launch this one counts as
+    bool enabled;
+  };
+  const Case cases[] = {{INT_MAX, PlayerPrefsMgr::CountMax_ + 1, true},
+                        {PlayerPrefsMgr::CountMax_, PlayerPrefsMgr::CountMax_ + 1, true},
+                        {INT_MIN, 1, false},
+                        {-7, 1, false},
+                        {3, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    PlayerPrefsMgr::SetInt("OpenScreenNum", c.stored);
+    bridge->SetAbOpen(true);
+    EXPECT_EQ(bridge->FreeOpenNum_, c.counted);
+    EXPECT_EQ(PlayerPrefsMgr::GetInt("OpenScreenNum", 0), c.counted);
+    EXPECT_EQ(sdks->o.enabled, c.enabled);
   }
 }
 

@@ -20,6 +20,7 @@ void DriverFixture::Start(const std::vector<std::string>& extra) {
   std::string error;
   auto options = ParseDriverOptions(args, error);
   ASSERT_TRUE(options) << error;
+  session.reset();  // a game that starts again on the store ends the one before: one game holds a store
   session = std::make_unique<DriverSession>(std::move(*options));
 }
 

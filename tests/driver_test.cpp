@@ -1,12 +1,15 @@
 // End to end: the driver as a separate process, commands in, one JSON line out for each.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -456,6 +459,46 @@ TEST_F(StartFailureTest, AStoreHeldByAnotherProcessIsRefusedAndKept) {
   engine::SqliteStore store(file, nullptr);
   EXPECT_EQ(store.GetInt("lv"), 41);
   EXPECT_TRUE(store.movedAside().empty());
+}
+
+// Whether some process holds the advisory lock a running game keeps on its store file.
+bool LockHeld(const std::string& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  close(fd);
+  return held;
+}
+
+// One game owns its store: while a driver runs on a file, a second driver or the desktop game on it
+// is refused at once (not after the busy wait) with one line that names the file, and the running
+// game's values stay. A killed game leaves nothing held: the next start takes the store.
+TEST_F(StartFailureTest, AStoreAnotherGameRunsOnIsRefusedUntilThatGameEnds) {
+  std::filesystem::create_directories(At("data"));
+  const std::string file = At("data/store.db");
+  // The running game waits for commands on a pipe that this test keeps open.
+  ASSERT_EQ(mkfifo(At("holder.in").c_str(), 0600), 0);
+  const int commands = open(At("holder.in").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(commands, 0);
+  const std::string holder = std::string(PELMORA_DRIVER) + " --store " + file + " --pref QlCoin=int:777 < " +
+                             At("holder.in") + " > /dev/null 2>&1 & echo $! > " + At("holder.pid");
+  ASSERT_EQ(std::system(("(" + holder + ")").c_str()), 0);
+  for (int i = 0; i < 500 && !LockHeld(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(LockHeld(file));
+  const pid_t pid = std::stoi(engine::ReadFile(At("holder.pid")).value());
+  const auto start = std::chrono::steady_clock::now();
+  ExpectRefused(PELMORA_DRIVER, "--store " + file, file);
+  EXPECT_NE(engine::ReadFile(At("err.txt")).value_or("").find("another game holds it"), std::string::npos);
+  ExpectRefused(PELMORA_DRIVER, "--store " + file + " --pref QlCoin=int:1", file);
+  ExpectRefused(PELMORA_GAME, "--data " + At("data"), file);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  kill(pid, SIGKILL);
+  close(commands);
+  for (int i = 0; i < 500 && LockHeld(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(LockHeld(file));
+  const Refusal next = Run(PELMORA_DRIVER, "--store " + file);
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(engine::SqliteStore(file, nullptr).GetInt("QlCoin"), 777);
 }
 
 // `program` run as a user without root's right to write anything, or "" when that cannot be had.

@@ -11,6 +11,7 @@
 #include "economy/heart_mgr.h"
 #include "frame/msg_sender.h"
 #include "frame/task_type.h"
+#include "frame/time_util.h"
 
 namespace {
 
@@ -197,17 +198,101 @@ TEST_F(EconomyTest, StoredLivesOutOfRangeAreReadAsNoneOrFive) {
   EXPECT_EQ(Send("GetHeart"), 5);
 }
 
-// After 2038 a stamp no longer fits a signed 32-bit count; it is kept as the same 32 bits read
-// unsigned, so lives go on regenerating.
-TEST_F(EconomyTest, LivesRegenerateAfter2038WithTheStampsStillIn32Bits) {
-  Wake({"--now", "2040-06-01T12:00:00"});
-  Send("DadadUseHeart 1");
-  const int stored = Stored("_TimeHeart", 0);
-  EXPECT_LT(stored, 0);  // the bits of a count above the signed range
-  EXPECT_EQ(HeartMgr::DecodeStamp(stored), HeartMgr::LastTime_());
-  EXPECT_NEAR(Send("GetHeartTime"), 300, 2);
-  Do("wait 301");
-  EXPECT_EQ(Send("GetHeart"), 5);
+// After 2038 a stamp no longer fits a signed 32-bit count, after 2106 no unsigned one: stamps are
+// kept whole, so lives go on regenerating every five minutes. A store of the older kind, which
+// kept the stamps of 2038 to 2106 as the bits of an unsigned count, reads the same.
+TEST_F(EconomyTest, LivesRegenerateAfter2038And2106WithTheStampsKeptWhole) {
+  for (const char* now : {"2040-06-01T12:00:00", "2110-06-01T12:00:00", "2199-12-31T23:50:00"}) {
+    SCOPED_TRACE(now);
+    Wake({"--now", now});
+    Send("DadadUseHeart 1");
+    EXPECT_NEAR(Send("GetHeartTime"), 300, 2);
+    Do("frames 2");
+    EXPECT_EQ(Send("GetHeart"), 4);
+    Do("wait 1.5");
+    EXPECT_EQ(engine::Engine::Inst().store().GetInt64("_TimeHeart"), HeartMgr::LastTime_());
+    Do("wait 300");
+    EXPECT_EQ(Send("GetHeart"), 5);
+  }
+  // 2040-06-01T12:00:00 is 2222164800: the older store held it as the bits of that count.
+  const int64_t due = 2222164800 + 100;
+  Wake({"--now", "2040-06-01T12:00:00", "--pref", "_HeartCount=int:3", "--pref",
+        Pref("_TimeHeart", static_cast<int32_t>(static_cast<uint32_t>(due)))});
+  EXPECT_EQ(HeartMgr::LastTime_(), due);
+  EXPECT_NEAR(Send("GetHeartTime"), 100, 4);
+  EXPECT_EQ(Send("GetHeart"), 3);
+}
+
+// What each move of the clock may do to the unlimited period and to the lives: a clock set back
+// never lengthens the period (it keeps what it had left) and delays lives; one set forward ends the
+// period and brings lives, as time passing would; a date outside the years 2000 to 2200 is unknown:
+// no period runs, no life comes back, and the stored stamps wait for a known clock.
+TEST_F(EconomyTest, MovingTheClockNeverLengthensARewardAndAnUnknownClockGrantsNothing) {
+  struct Check {
+    std::vector<std::string> commands;
+    int heart;      // GetHeart afterwards: 9999 while unlimited
+    int heartTime;  // GetHeartTime afterwards, or -1 to leave it
+  };
+  struct Case {
+    const char* name;
+    bool period;  // thirty minutes of unlimited lives a minute before the move
+    Check move, later;
+  };
+  const Case cases[] = {
+      {"back a year, then forward a day",
+       true,
+       {{"clock -31536000", "frames 2"}, 9999, -1},
+       {{"clock +86400", "frames 2"}, 2, -1}},
+      {"back a year while the game is closed",
+       true,
+       {{"wait 1.5", "relaunch", "clock -31536000", "wait 2.5"}, 9999, -1},
+       {{"clock +86400", "frames 2"}, 2, -1}},
+      {"back a minute", true, {{"clock -60", "frames 2"}, 9999, -1}, {{"wait 1741"}, 5, -1}},
+      {"forward an hour", true, {{"clock +3600", "frames 2"}, 5, -1}, {{}, 5, -1}},
+      {"before 1970",
+       false,
+       {{"clock set 1969-07-20T20:17:00", "frames 2"}, 2, 300},
+       {{"clock set 2026-01-01T12:00:30", "frames 2"}, 2, 70}},
+      {"before 1970 during a period",
+       true,
+       {{"clock set 1969-07-20T20:17:00", "frames 2"}, 2, 300},
+       {{"clock set 2026-01-01T12:00:30", "frames 2"}, 9999, -1}},
+      {"a period given before 1970 starts once the clock is known",
+       false,
+       {{"clock set 1969-07-20T20:17:00", "send DadadUnlimit", "frames 2"}, 2, 300},
+       {{"clock set 2026-01-01T12:00:30", "frames 2", "wait 1799"}, 9999, -1}},
+      {"after 2106",
+       false,
+       {{"clock set 2110-01-01T00:00:00", "frames 2"}, 5, -1},
+       {{"send DadadUseHeart 1", "frames 2"}, 4, 300}},
+      {"after 2200",
+       false,
+       {{"clock set 2300-01-01T00:00:00", "frames 2"}, 2, 300},
+       {{"clock set 2026-01-01T12:02:00", "frames 2"}, 3, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.reset();
+    for (const char* ending : {"", "-wal", "-shm"})
+      std::filesystem::remove(dir.path() / ("store.db" + std::string(ending)));
+    // Two lives, the next due 100 s after the wake.
+    Wake({"--pref", "_HeartCount=int:2", "--pref", Pref("_TimeHeart", kWake + 100)});
+    if (c.period) Send("DadadUnlimit");
+    Do("wait 60");
+    for (const Check* check : {&c.move, &c.later}) {
+      for (const std::string& command : check->commands) {
+        Do(command);
+        if (command == "relaunch") PastSplash();
+      }
+      EXPECT_EQ(Send("GetHeart"), check->heart);
+      if (check->heartTime >= 0) {
+        EXPECT_NEAR(Send("GetHeartTime"), check->heartTime, 3);
+      }
+      if (check->heartTime == 300 && check->heart == 2) {
+        EXPECT_EQ(HeartMgr::LastTime_(), kWake + 100);  // an unknown clock leaves the stamps alone
+      }
+    }
+  }
 }
 
 TEST_F(EconomyTest, TheFirstStartIsRecordedOnceAndMakesANewPlayerForItsFirstTwoHours) {
@@ -228,13 +313,21 @@ TEST_F(EconomyTest, TheFirstStartIsRecordedOnceAndMakesANewPlayerForItsFirstTwoH
   EXPECT_TRUE(CoinMgr::IsOldPlayer());
 }
 
-TEST(HeartStampTest, StampsRoundTripThroughTheStoredBits) {
-  for (int64_t s :
-       {int64_t{0}, int64_t{1767268800}, int64_t{2147483647}, int64_t{2147483648}, int64_t{4000000000}})
-    EXPECT_EQ(HeartMgr::DecodeStamp(HeartMgr::EncodeStamp(s)), s) << s;
-  EXPECT_EQ(HeartMgr::DecodeStamp(-1), -1);  // never set
-  EXPECT_EQ(HeartMgr::EncodeStamp(-5), -1);
-  EXPECT_EQ(HeartMgr::DecodeStamp(HeartMgr::EncodeStamp(int64_t{1} << 40)), int64_t{UINT32_MAX} - 1);
+// A stored stamp reads as itself; a negative one but the unset mark is the older store's unsigned
+// 32-bit count, which is also what a 32-bit reader makes of a 64-bit stamp up to 2106.
+TEST(HeartStampTest, StoredStampsReadAsTheirCountWhicheverWidthWroteThem) {
+  const struct {
+    int64_t stored, stamp;
+  } cases[] = {{-1, -1},
+               {0, 0},
+               {1767268800, 1767268800},
+               {INT32_MAX, INT32_MAX},
+               {INT32_MIN, int64_t{1} << 31},
+               {-2, (int64_t{1} << 32) - 2},
+               {int64_t{1} << 40, int64_t{1} << 40}};
+  for (const auto& c : cases) EXPECT_EQ(TimeUtil::DecodeStamp(c.stored), c.stamp) << c.stored;
+  for (int64_t s : {int64_t{2147483648}, int64_t{3000000000}, int64_t{4294967294}})
+    EXPECT_EQ(TimeUtil::DecodeStamp(static_cast<int32_t>(static_cast<uint32_t>(s))), s) << s;
 }
 
 // The lives window and the shop --------------------------------------------------------------

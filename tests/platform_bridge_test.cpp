@@ -52,6 +52,29 @@ TEST(UrlPolicyTest, OnlyWebMailAndStoreAddressesWithoutControlCharactersOrALeadi
   EXPECT_TRUE(engine::UrlRefusal(std::string("https://pelmora.example/\0x", 26)).has_value());
 }
 
+// A character that reorders the text around it makes an address read as another one where it is
+// shown ("https://pelmora.example/\u202Egpj.exe" reads as ending in "exe.jpg"): refused anywhere in
+// it. Its neighbours in the same UTF-8 blocks are ordinary characters.
+TEST(UrlPolicyTest, BidirectionalControlsAreRefusedAnywhereInTheAddress) {
+  struct Case {
+    const char* character;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"\u061C", false}, {"\u200E", false}, {"\u200F", false}, {"\u202A", false}, {"\u202B", false},
+      {"\u202C", false}, {"\u202D", false}, {"\u202E", false}, {"\u2066", false}, {"\u2067", false},
+      {"\u2068", false}, {"\u2069", false}, {"\u061B", true},  {"\u200D", true},  {"\u2029", true},
+      {"\u202F", true},  {"\u2065", true},  {"\u206A", true},  {"\u00E9", true},  {"\u4E16", true},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& url : {"https://pelmora.example/" + std::string(c.character) + "gpj.exe",
+                                   "https://pelmora" + std::string(c.character) + ".example",
+                                   "market://details?id=com.pelmora.dots" + std::string(c.character),
+                                   "mailto:" + std::string(c.character) + "help@pelmora.example"})
+      EXPECT_EQ(!engine::UrlRefusal(url).has_value(), c.opened) << url;
+  }
+}
+
 // The opener gets the address as its one argument, as it is: a shell would have run the
 // substitution and split at the blanks.
 TEST(UrlOpenerTest, TheAddressReachesTheOpenerAsOneArgumentAndARefusedOneNeverDoes) {

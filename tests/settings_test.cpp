@@ -90,6 +90,20 @@ TEST_F(SettingWindowsTest, TheRowsOpenPrivacyMailRatingAndExit) {
   EXPECT_TRUE(Node("/_ExitWnd")["shown"].get<bool>());
 }
 
+// The package name is one value of the store page's address: whatever it holds, it adds no
+// parameter of its own.
+TEST_F(SettingWindowsTest, ThePackageNameStaysOneValueOfTheStorePage) {
+  std::string settings =
+      engine::ReadFile(std::filesystem::path(PELMORA_ASSETS_DIR) / "settings.json").value();
+  const std::string shipped = "\"com.pelmora.dots\"";
+  settings.replace(settings.find(shipped), shipped.size(), "\"com.pelmora.dots&referrer=x#y z\"");
+  dir.Write("overlay/settings.json", settings);
+  OpenSettings({"--overlay", (dir.path() / "overlay").string()});
+  Do("played");
+  Do("tap /Settings/_Good");
+  EXPECT_EQ(Urls(), Json::array({"market://details?id=com.pelmora.dots%26referrer%3Dx%23y%20z"}));
+}
+
 // Only an https privacy page is opened; anything else is logged and goes nowhere.
 TEST_F(SettingWindowsTest, APrivacyPageThatIsNotHttpsIsNotOpened) {
   ASSERT_NO_FATAL_FAILURE(Start());

@@ -2,8 +2,13 @@
 // stop window, the text tip, sound, vibration and the window manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
+#include "board/dadad_params.h"
 #include "driver_fixture.h"
 #include "frame/msg_bus.h"
+#include "frame/player_prefs_mgr.h"
 #include "toolkit/ui_root.h"
 
 namespace {
@@ -57,6 +62,28 @@ TEST_F(ShellTest, TheSplashShowsTheGamesNameForMostOfItsTime) {
     EXPECT_TRUE(title->shown());
     EXPECT_FLOAT_EQ(title->alpha(), 1);
     EXPECT_GT(title->scale().x, 0.9f);
+  }
+}
+
+// Counts that the game adds to are read within 0 and the largest count, whatever the store holds.
+TEST_F(ShellTest, StoredCountsOutOfRangeAreReadWithinTheCounts) {
+  const int max = PlayerPrefsMgr::CountMax_;
+  struct Case {
+    int stored;
+    int after;  // what the launch counts stores
+  };
+  for (const Case& c : {Case{INT_MAX, max + 1}, Case{max, max + 1}, Case{-1, 1}, Case{INT_MIN, 1}}) {
+    SCOPED_TRACE(c.stored);
+    session.reset();
+    Start({"--pref", "AutoFirst=int:" + std::to_string(c.stored), "--pref",
+           "DADAD_FAIL7=int:" + std::to_string(c.stored), "--pref",
+           "_BoomCount=int:" + std::to_string(c.stored)});
+    PastSplash();
+    EXPECT_EQ(Do("store get AutoFirst int")["value"], c.after);
+    EXPECT_EQ(DadadParams::FailCount(7), c.after - 1);
+    DadadParams::SetFail(7, true);
+    EXPECT_EQ(DadadParams::FailCount(7), std::min(c.after, max));
+    EXPECT_EQ(DadadParams::BoomCount_(), c.after - 1);
   }
 }
 

@@ -48,6 +48,13 @@ TEST(SignCalendar, TodaysSlotAndClaimFollowTheRecord) {
       {"old record: last day of a leap year", {366, 0, 0}, Day(2025, 1, 1), 1, true},
       {"old record: a day out of range", {400, 2, 0}, Day(2026, 3, 5), 0, true},
       {"old record: a negative day", {-3, 2, 0}, Day(2026, 3, 5), 0, true},
+      // A clock outside the years 2000 to 2200 is unknown: nothing is claimed on it.
+      {"a clock before 1970", {63, 2, 20260304}, Day(1969, 7, 20), 3, false},
+      {"a clock in 1999", {0, 0, 0}, Day(1999, 12, 31), 0, false},
+      {"a clock after 2106", {63, 2, 20260304}, Day(2110, 1, 1), 0, true},
+      {"a clock after 2200", {63, 2, 20260304}, Day(2201, 1, 1), 3, false},
+      {"the last known day", {0, 0, 0}, Day(2200, 12, 31), 0, true},
+      {"the first known day", {0, 0, 0}, Day(2000, 1, 1), 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

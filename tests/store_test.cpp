@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -27,6 +28,11 @@ class CountingStore final : public engine::KeyValueStore {
   bool SetString(std::string_view k, std::string_view v) override {
     ++writes;
     return inner_->SetString(k, v);
+  }
+  std::optional<int64_t> GetInt64(std::string_view k) override { return inner_->GetInt64(k); }
+  bool SetInt64(std::string_view k, int64_t v) override {
+    ++writes;
+    return inner_->SetInt64(k, v);
   }
   bool BeginBatch() override {
     ++batches;
@@ -90,6 +96,26 @@ TEST_F(PlayerPrefsTest, IntegersAndStringsOfOneKeyAreApart) {
   PlayerPrefsMgr::Flush();
   EXPECT_EQ(eng().store().GetInt("k"), 3);
   EXPECT_EQ(eng().store().GetString("k"), "three");
+}
+
+// A value beyond 32 bits is kept whole and read by the 32-bit readers within their range, never cut
+// to its low bits (which could make a huge count negative).
+TEST_F(PlayerPrefsTest, ValuesBeyond32BitsAreKeptWholeAndReadClampedAs32Bits) {
+  const struct {
+    int64_t value;
+    int as32;
+  } cases[] = {{int64_t{1} << 40, INT_MAX},
+               {(int64_t{1} << 32) + 5, INT_MAX},
+               {-(int64_t{1} << 33), INT_MIN},
+               {-7, -7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    PlayerPrefsMgr::SetInt64("big", c.value);
+    EXPECT_EQ(PlayerPrefsMgr::GetInt("big", 0), c.as32);
+    PlayerPrefsMgr::Flush();
+    EXPECT_EQ(eng().store().GetInt64("big"), c.value);
+    EXPECT_EQ(eng().store().GetInt("big"), c.as32);
+  }
 }
 
 TEST_F(PlayerPrefsTest, PausingLosingFocusAndQuittingFlush) {
@@ -249,6 +275,80 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusedFlushTest,
                                            RefusalCase{"Commit", RefusingStore::Refuse::Commits}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A store file deleted (alone or with its write-ahead log) or replaced while the game runs: the next
+// flush notices, says so once, and writes a new file at the path with every value, those flushed
+// before, those written straight into the store and those still in memory. A file that took the
+// path is moved aside, not overwritten.
+TEST_F(PlayerPrefsTest, AStoreFileDeletedOrReplacedWhileTheGameRunsIsWrittenAnewWithEverything) {
+  const struct {
+    const char* name;
+    std::vector<const char*> removed;  // endings of the files removed
+    bool replaced;
+  } cases[] = {{"the file deleted", {""}, false},
+               {"the file and its log deleted", {"", "-wal", "-shm"}, false},
+               {"the file replaced", {""}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StopEngine();
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    logs.clear();
+    StartEngine();
+    eng().mainObject().AddComponent<PlayerPrefsMgr>();
+    PlayerPrefsMgr::SetInt("coins", 1);
+    PlayerPrefsMgr::SetString("name", "ada");
+    PlayerPrefsMgr::Flush();
+    eng().store().SetInt("lesson", 1);  // straight into the store, as the lessons do
+    for (const char* ending : c.removed) std::filesystem::remove(storeFile().string() + ending);
+    if (c.replaced) {  // another store file, made elsewhere, moved onto the path
+      const std::filesystem::path elsewhere = dir.path() / "elsewhere" / "store.db";
+      engine::SqliteStore(elsewhere, nullptr).SetInt("other", 9);
+      std::filesystem::rename(elsewhere, storeFile());
+    }
+    PlayerPrefsMgr::SetInt("coins", 2);
+    Frame(1001);
+    PlayerPrefsMgr::SetInt64("stamp", int64_t{1} << 40);
+    Frame(1001);
+    EXPECT_EQ(CountLogged(logs, engine::LogType::Error, "存档文件已不在原处"), 1);
+    StopEngine();
+    engine::SqliteStore file(storeFile(), nullptr);
+    EXPECT_EQ(file.GetInt("coins"), 2);
+    EXPECT_EQ(file.GetString("name"), "ada");
+    EXPECT_EQ(file.GetInt("lesson"), 1);
+    EXPECT_EQ(file.GetInt64("stamp"), int64_t{1} << 40);
+    EXPECT_FALSE(file.GetInt("other"));
+    int replaced = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path())) {
+      if (f.path().filename().string().find("store.db.replaced-") != 0) continue;
+      ++replaced;
+      EXPECT_EQ(engine::SqliteStore(f.path(), nullptr).GetInt("other"), 9);
+    }
+    EXPECT_EQ(replaced, c.replaced ? 1 : 0);
+  }
+}
+
+// A game that started on the path after the file was deleted owns the new file: it is neither moved
+// aside nor written; the values wait in memory and reach the path once that game has ended.
+TEST_F(PlayerPrefsTest, AFileAnotherGameStartedOnAtTheDeletedPathIsLeftToIt) {
+  PlayerPrefsMgr::SetInt("coins", 1);
+  PlayerPrefsMgr::Flush();
+  std::filesystem::remove(storeFile());
+  auto other = std::make_unique<engine::SqliteStore>(storeFile(), nullptr);
+  other->SetInt("other", 9);
+  PlayerPrefsMgr::SetInt("coins", 2);
+  Frame(1001);
+  Frame(1001);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Error, kWriteFails), 1);
+  EXPECT_EQ(other->GetInt("other"), 9);
+  EXPECT_FALSE(other->GetInt("coins"));
+  other.reset();
+  Frame(1001);
+  EXPECT_EQ(CountLogged(logs, engine::LogType::Warning, kWriteRecovered), 1);
+  StopEngine();
+  engine::SqliteStore file(storeFile(), nullptr);
+  EXPECT_EQ(file.GetInt("coins"), 2);
+}
+
 // A second connection that holds the write lock of the store file until released: `begin` is run
 // on the file when it is opened.
 class WriteLock {
@@ -364,6 +464,145 @@ TEST_F(SqliteStoreTest, ADamagedDatabaseIsMovedAsideAndEveryOneIsKept) {
   EXPECT_EQ(engine::ReadFile(aside[1]), "not a database either");
 }
 
+// A store of many rows of both kinds, written and closed; `Expect...` checks what a store holds of it.
+struct Progress {
+  static constexpr int kRows = 300;
+  static constexpr int64_t kStamp = int64_t{5} << 32;  // a time stamp after 2106
+  static std::string Text(int i) { return "text " + std::to_string(i) + std::string(30, 'x'); }
+  static void Write(const std::filesystem::path& file) {
+    engine::SqliteStore store(file, nullptr);
+    store.BeginBatch();
+    store.SetInt("QlCoin", 777);
+    store.SetString("name", "ada");
+    store.SetInt64("stamp", kStamp);
+    for (int i = 0; i < kRows; ++i) {
+      store.SetInt("int" + std::to_string(i), i * 3);
+      store.SetString("str" + std::to_string(i), Text(i));
+    }
+    store.CommitBatch();
+  }
+  // How many of the rows `store` holds, each with its value; a wrong value fails.
+  static int Count(engine::SqliteStore& store) {
+    int n = 0;
+    for (int i = 0; i < kRows; ++i) {
+      if (auto v = store.GetInt("int" + std::to_string(i))) {
+        EXPECT_EQ(*v, i * 3) << i;
+        ++n;
+      }
+      if (auto v = store.GetString("str" + std::to_string(i))) {
+        EXPECT_EQ(*v, Text(i)) << i;
+        ++n;
+      }
+    }
+    return n;
+  }
+};
+
+// Overwrites `length` bytes of `file` at `offset` with bytes that are no store's.
+void Damage(const std::filesystem::path& file, std::streamoff offset, size_t length) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(offset);
+  std::string garbage(length, '\0');
+  uint32_t x = 12345;
+  for (char& c : garbage) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+// Wherever 200 bytes of the first page are damaged (its header, the page's own header, the list of
+// tables at its end, or the unused middle), the player keeps every row: what SQLite can read is
+// copied into the fresh store, and the damaged file is still moved aside whole.
+TEST_F(SqliteStoreTest, AStoreWithItsFirstPageDamagedKeepsEveryRow) {
+  for (std::streamoff offset : {0, 16, 24, 40, 56, 92, 100, 300, 2000, 3700, 3896}) {
+    SCOPED_TRACE(offset);
+    std::filesystem::remove_all(file().parent_path());
+    Progress::Write(file());
+    const auto size = std::filesystem::file_size(file());
+    Damage(file(), offset, 200);
+    engine::Log log;
+    log.SetEcho(false);
+    std::string said;
+    log.Subscribe([&](engine::LogType, std::string_view m, std::string_view) { said = m; });
+    engine::SqliteStore store(file(), &log);
+    EXPECT_EQ(store.GetInt("QlCoin"), 777);
+    EXPECT_EQ(store.GetString("name"), "ada");
+    EXPECT_EQ(store.GetInt64("stamp"), Progress::kStamp);
+    EXPECT_EQ(Progress::Count(store), 2 * Progress::kRows);
+    if (store.movedAside().empty()) continue;  // bytes no reader looks at: the file is sound
+    EXPECT_EQ(store.recovered(), 2 * Progress::kRows + 3);
+    EXPECT_EQ(std::filesystem::file_size(store.movedAside()), size);
+    EXPECT_NE(said.find(std::to_string(store.recovered())), std::string::npos) << said;
+  }
+}
+
+// The pages of a store file of 4096-byte pages whose first byte says they are of `kind` (13 a leaf
+// of a table, 5 an inner page of a table, 10 a leaf of an index), the first page apart.
+std::vector<size_t> PagesOfKind(const std::filesystem::path& file, unsigned char kind) {
+  const std::string bytes = engine::ReadFile(file).value();
+  std::vector<size_t> pages;
+  for (size_t page = 1; (page + 1) * 4096 <= bytes.size(); ++page)
+    if (static_cast<unsigned char>(bytes[page * 4096]) == kind) pages.push_back(page);
+  return pages;
+}
+
+// A header field set to a value SQLite refuses (a write version that forbids writing, a page size
+// or payload fraction it cannot read with) is damage like any other, and one it passes over is
+// none: either way every row is kept, in a store that writes.
+TEST_F(SqliteStoreTest, AStoreWhoseHeaderRefusesItsUseKeepsEveryRow) {
+  const struct {
+    const char* field;
+    std::streamoff offset;
+    char value;
+  } cases[] = {{"write version", 18, 3}, {"read version", 19, 3},  {"payload fraction", 21, 10},
+               {"schema format", 44, 9}, {"text encoding", 56, 7}, {"page size", 16, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::filesystem::remove_all(file().parent_path());
+    Progress::Write(file());
+    {
+      std::fstream f(file(), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(c.offset);
+      f.put(c.value);
+    }
+    engine::SqliteStore store(file(), nullptr);
+    EXPECT_EQ(Progress::Count(store), 2 * Progress::kRows);
+    EXPECT_EQ(store.GetInt("QlCoin"), 777);
+    EXPECT_TRUE(store.SetInt("QlCoin", 778));
+    EXPECT_EQ(store.GetInt("QlCoin"), 778);
+  }
+}
+
+// A damaged page further on costs the rows on it, and no more: every other row is found, each with
+// its own value; a damaged index costs nothing, nor does a damaged inner page of a table (its leaves
+// are read page by page). A file with nothing readable starts the player afresh, as before.
+TEST_F(SqliteStoreTest, AStoreWithLaterPagesDamagedKeepsTheRowsOfTheSoundPages) {
+  const struct {
+    const char* name;
+    unsigned char kind;
+    double at;  // which of the pages of that kind, from first to last
+    int fewestLost, mostLost;
+  } cases[] = {{"a table's first leaf", 13, 0, 1, 120},    {"a table's middle leaf", 13, 0.5, 1, 120},
+               {"a table's last leaf", 13, 1, 1, 120},     {"an index's leaf", 10, 0.5, 0, 0},
+               {"a table's first inner page", 5, 0, 0, 0}, {"a table's last inner page", 5, 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file().parent_path());
+    Progress::Write(file());
+    const std::vector<size_t> pages = PagesOfKind(file(), c.kind);
+    ASSERT_FALSE(pages.empty());
+    const size_t page = pages[static_cast<size_t>(c.at * static_cast<double>(pages.size() - 1))];
+    Damage(file(), static_cast<std::streamoff>(page * 4096), 4096);
+    engine::SqliteStore store(file(), nullptr);
+    ASSERT_FALSE(store.movedAside().empty());
+    const int lost = 2 * Progress::kRows - Progress::Count(store);
+    EXPECT_GE(lost, c.fewestLost);
+    EXPECT_LE(lost, c.mostLost);
+  }
+  dir.Write("nested/store.db", std::string(8192, 'z'));
+  engine::SqliteStore store(file(), nullptr);
+  EXPECT_EQ(store.recovered(), 0);
+  EXPECT_FALSE(store.GetInt("QlCoin"));
+}
+
 // Opening waits for a store that another program holds for a moment, and finds the progress in it.
 // The lock of a rollback-journal store keeps out readers too. It ends when any descriptor of the file
 // in this process closes: the file is not read directly while it is held.
@@ -383,6 +622,33 @@ TEST_F(SqliteStoreTest, AStoreHeldForAMomentIsWaitedForAtOpen) {
   release.join();
   EXPECT_EQ(store.GetInt("lv"), 41);
   EXPECT_TRUE(store.movedAside().empty());
+}
+
+// A store is held by one game at a time: a second store on the file in this process is refused and
+// leaves the first one working; once the first is gone the file opens again. A damaged file moved
+// aside lets go of its lock, and the fresh store in its place is held.
+TEST_F(SqliteStoreTest, OneStoreAtATimeHoldsTheFile) {
+  auto first = std::make_unique<engine::SqliteStore>(file(), nullptr);
+  ASSERT_TRUE(first->SetInt("coins", 5));
+  try {
+    engine::SqliteStore second(file(), nullptr);
+    ADD_FAILURE() << "a second store opened a held file";
+  } catch (const engine::StoreOpenError& e) {
+    EXPECT_EQ(e.file(), file());
+    EXPECT_NE(std::string(e.what()).find("another game holds it"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(first->SetInt("coins", 6));  // the refused open disturbed nothing
+  EXPECT_EQ(first->GetInt("coins"), 6);
+  first.reset();
+  {
+    engine::SqliteStore again(file(), nullptr);
+    EXPECT_EQ(again.GetInt("coins"), 6);
+  }
+  dir.Write("nested/store.db", "not a database");
+  engine::SqliteStore fresh(file(), nullptr);
+  ASSERT_FALSE(fresh.movedAside().empty());
+  EXPECT_THROW(engine::SqliteStore(file(), nullptr), engine::StoreOpenError);
+  engine::SqliteStore(fresh.movedAside(), nullptr);  // the file moved aside is nobody's store now
 }
 
 // Once open, a write that finds the file locked gives up soon: the flush tries again a second later,
@@ -430,23 +696,25 @@ TEST_F(SqliteStoreTest, ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatch
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(file().parent_path());
-    engine::SqliteStore store(file(), nullptr);
-    ASSERT_TRUE(store.SetInt("before", 1));
     {
-      FileSizeCap cap(std::filesystem::file_size(file().string() + "-wal"));  // the log cannot grow
-      ASSERT_TRUE(store.BeginBatch());
-      store.SetInt("lost", 2);
-      if (c.bigValue) {
-        EXPECT_FALSE(store.SetString("big", std::string(c.bigValue, 'x')));
+      engine::SqliteStore store(file(), nullptr);
+      ASSERT_TRUE(store.SetInt("before", 1));
+      {
+        FileSizeCap cap(std::filesystem::file_size(file().string() + "-wal"));  // the log cannot grow
+        ASSERT_TRUE(store.BeginBatch());
+        store.SetInt("lost", 2);
+        if (c.bigValue) {
+          EXPECT_FALSE(store.SetString("big", std::string(c.bigValue, 'x')));
+        }
+        store.SetString("lost", "too");
+        EXPECT_FALSE(store.CommitBatch());
+        EXPECT_FALSE(store.LastError().empty());
       }
-      store.SetString("lost", "too");
-      EXPECT_FALSE(store.CommitBatch());
-      EXPECT_FALSE(store.LastError().empty());
-    }
-    EXPECT_FALSE(store.GetInt("lost"));
-    ASSERT_TRUE(store.BeginBatch()) << store.LastError();
-    EXPECT_TRUE(store.SetInt("after", 3));
-    EXPECT_TRUE(store.CommitBatch());
+      EXPECT_FALSE(store.GetInt("lost"));
+      ASSERT_TRUE(store.BeginBatch()) << store.LastError();
+      EXPECT_TRUE(store.SetInt("after", 3));
+      EXPECT_TRUE(store.CommitBatch());
+    }  // one store at a time holds the file
     engine::SqliteStore reopened(file(), nullptr);
     EXPECT_EQ(reopened.GetInt("before"), 1);
     EXPECT_EQ(reopened.GetInt("after"), 3);

@@ -17,7 +17,7 @@ int& AutoOpenMgr::LaunchCount_() {
 
 void AutoOpenMgr::InitMgr() {
   Listen(MsgID::AutoOpenWnd, [](IMsg*) {
-    const int n = PlayerPrefsMgr::GetInt("AutoFirst", 0);
+    const int n = PlayerPrefsMgr::GetCount("AutoFirst", 0);
     LaunchCount_() = n;
     PlayerPrefsMgr::SetInt("AutoFirst", n + 1);
     MsgSender::SendNil(MsgID::CanReview);
