@@ -69,7 +69,15 @@ void ShopWnd::OnCoinBtn() {
 
 bool ShopWnd::OnBackKey() {
   // On the home pages the back key asks whether to quit; over a level it leaves the shop.
-  return OverLevel_ ? CloseOnBackKey() : WndBase::OnBackKey();
+  return LevelBelow() ? CloseOnBackKey() : WndBase::OnBackKey();
+}
+
+bool ShopWnd::LevelBelow() const {
+  // Opened over a level, and the level is still there: the menu, opened over the level before the
+  // shop, closes the level when the shop leaves it for one of its tabs.
+  if (!OverLevel_) return false;
+  IMsgResult* playing = MsgSender::SendNil(MsgID::DadadExit);
+  return playing && playing->ToBool();
 }
 
 bool ShopWnd::OnClose() {
@@ -77,7 +85,7 @@ bool ShopWnd::OnClose() {
     // The menu opens the window of the chosen tab. Over a level, the levels tab (or the back key,
     // which leaves the shop's own tab chosen) goes back to the level, which is still open below.
     const int page = Tabs_.page();
-    const bool backToLevel = OverLevel_ && (page == MenuTabBar::Levels || page == MenuTabBar::Shop);
+    const bool backToLevel = LevelBelow() && (page == MenuTabBar::Levels || page == MenuTabBar::Shop);
     if (!backToLevel) MsgSender::SendInt2(MsgID::SwitchMenu, page, 1);
     if (!FreeTaken_ && MsgSender::HasVideo()) MsgSender::SendNil(MsgID::OpenFreeCoins);
   }

@@ -18,6 +18,8 @@ class ShopWnd final : public WndBase {
   bool OnClose() override;
   void ChangeLge() override;
   bool OnBackKey() override;
+  // Closing the shop goes back to the level it was opened over, if that level is still open.
+  bool LevelBelow() const;
   // The coin button of the shop stays on the shop page.
   void OnCoinBtn() override;
 

@@ -68,8 +68,11 @@ void DadadEventMgr::InitSubMgr() {
     if (DadadCenter* board = Board()) board->Poi(cell);
     return nullptr;
   });
+  // A level is under way while it is played or paused and its game window is still open (the
+  // menu opened over it closes it).
   Listen(MsgID::DadadExit, [this](IMsg*) {
-    return MsgRstBool::Create(GetStatus() == GameCoreStatus::PLAYER || GetStatus() == GameCoreStatus::STOP);
+    const bool running = GetStatus() == GameCoreStatus::PLAYER || GetStatus() == GameCoreStatus::STOP;
+    return MsgRstBool::Create(running && SpotWnd_ && SpotWnd_->IsOpen());
   });
   Listen(MsgID::DadadSix, [this](IMsg* m) -> IMsgResult* {
     // The how-to-play board, when its window is up, takes the spark instead.

@@ -111,6 +111,30 @@ TEST_F(LevelWindowsTest, TheClockRunsOnlyWhileTheLevelIsInFrontAndTheAppHasTheFo
 }
 
 // An open shop sets its own texts again in the new language, as the package's texts do.
+// A shop opened over a level whose game window closes meanwhile (the menu, opened over the level
+// from the lives window, closes it) has no level to go back to: its levels tab and the back key
+// behave as on the home pages (the tab opens the menu, the back key asks whether to quit), never
+// leaving an empty screen.
+TEST_F(LevelWindowsTest, TheShopOverALevelThatClosedMeanwhileLeavesForTheMenu) {
+  struct Case {
+    const char* leave;
+    const char* opens;
+  };
+  for (const Case& c : {Case{"tap /ShopWnd/_Menu/_Tab0", "_MenuWnd"}, Case{"key back", "_ExitWnd"}}) {
+    SCOPED_TRACE(c.leave);
+    PlayTimed();
+    Do("tap /DadadWnd/_CoinBtn");
+    Do("wait 0.5");
+    Do("send DadadClose");
+    Do("wait 1");
+    ASSERT_EQ(Windows(), (std::vector<std::string>{"ShopWnd"}));
+    Do(c.leave);
+    Do("wait 1");
+    const std::vector<std::string> open = Windows();
+    EXPECT_NE(std::find(open.begin(), open.end(), c.opens), open.end());
+  }
+}
+
 TEST_F(LevelWindowsTest, AnOpenShopFollowsALanguageChange) {
   PlayTimed();
   Do("tap /DadadWnd/_CoinBtn");

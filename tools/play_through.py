@@ -32,6 +32,9 @@ import tempfile
 import time
 
 ANSWER_TIMEOUT_S = 20
+# In a written command stream, the line where the game ended from its exit window and a new driver
+# process started on the same store (with the store and the consent options only).
+RESTART = "# restart"
 STRANDED_S = 60
 # Values that a kill must never lose: what the game held just before it is what the store holds.
 # Each with the value the game gives it when the store has none.
@@ -211,7 +214,7 @@ class Player:
             self.problem("the game did not end cleanly from the exit window")
         log = self.driver.log
         self.driver = Driver(self.binary, self.args[:2] + ["--consent", "non-personalized"], self.driver.errors)
-        self.driver.log = log + ["# the game ended from the exit window and was started again"]
+        self.driver.log = log + [RESTART]
         self.kills += 1
         self.last_window = self.won_level = None
         self.do("frames 1")
@@ -341,15 +344,41 @@ class Player:
         self.folder.cleanup()
 
 
+def replay(binary, seed, path):
+    """Sends a written command stream to the driver again, a process per segment, on one store."""
+    with open(path) as f:
+        segments = f.read().rstrip("\n").split("\n" + RESTART + "\n")
+    with tempfile.TemporaryDirectory(prefix="pelmora-replay-") as folder:
+        store = os.path.join(folder, "store.db")
+        args = ["--store", store, "--seed", str(seed), "--consent", "non-personalized"]
+        for lv in range(1, 7):
+            args += ["--pref", "DADAD_GUIDE%d=int:1" % lv]
+        answers = []
+        for k, segment in enumerate(segments):
+            run = args if k == 0 else args[:2] + ["--consent", "non-personalized"]
+            done = subprocess.run([binary] + run, input=segment + "\n", capture_output=True, text=True)
+            answers += done.stdout.splitlines()
+            if done.returncode != 0:
+                print("the driver ended with status %d; its last lines:" % done.returncode)
+                print("\n".join(done.stderr.splitlines()[-10:]))
+    print("\n".join(answers[-10:]))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--driver", default="build/bin/pelmora-driver")
     parser.add_argument("--levels", type=int, default=60, help="levels to win")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--commands", help="write every command sent to this file (a replay for the driver)")
+    parser.add_argument(
+        "--replay", metavar="FILE", help="play a written command stream again (with the same --seed) and print its last answers"
+    )
     parser.add_argument("--quiet", action="store_true", help="print only problems and the closing line")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(2**31)
+    if args.replay:
+        return replay(args.driver, seed, args.replay)
     print("play-through: %d levels, seed %d (replay: --seed %d)" % (args.levels, seed, seed), flush=True)
 
     def report(line):
