@@ -208,7 +208,8 @@ class Player:
     def quit_and_start_again(self, quit_button):
         """The player ends the app from the exit window and starts it again on the same store."""
         before = self.stored()
-        self.do("tap " + quit_button)
+        if not self.do("tap " + quit_button, must=False).get("ok"):
+            return False  # the window is still coming in
         self.driver.proc.stdin.close()
         if self.driver.proc.wait(timeout=ANSWER_TIMEOUT_S) != 0:
             self.problem("the game did not end cleanly from the exit window")
@@ -223,6 +224,7 @@ class Player:
             if before[key] != after[key]:
                 self.problem("after quitting %s reads %r, the game held %r" % (key, after[key], before[key]))
         self.do("wait 3")
+        return True
 
     def check_progress(self):
         max_level = self.do("store get _DADAD_MAX_LEVEL int 1")["value"]
@@ -288,8 +290,7 @@ class Player:
         preferred = [b for b in buttons if b.rsplit("/", 1)[-1] in liked]
         choice = self.rng.choice(preferred if preferred and self.rng.random() < 0.8 else buttons)
         if window == "_ExitWnd" and choice.endswith("/OKBtn"):
-            self.quit_and_start_again(choice)
-            return True
+            return self.quit_and_start_again(choice)
         tapped = self.do("tap " + choice, must=False).get("ok", False)
         if tapped and self.rng.random() < 0.08:
             self.kill()  # right after a tap, maybe one that pays or rewards
