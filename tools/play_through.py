@@ -173,6 +173,7 @@ class Player:
         self.last_progress = 0.0
         self.time_ms = 0
         self.last_window = None
+        self.seen = {}  # how often each window came to the front
 
     def problem(self, text):
         self.problems += 1
@@ -328,6 +329,8 @@ class Player:
             self.steps += 1
             window = self.top()
             opened, self.last_window = window != self.last_window, window
+            if opened and window:
+                self.seen[window] = self.seen.get(window, 0) + 1
             progressed = self.on_board() if window == "DadadWnd" else self.on_window(window, opened)
             if progressed:
                 self.last_progress = self.time_ms
@@ -397,6 +400,7 @@ def main():
             with open(args.commands, "w") as out:
                 out.write("\n".join(player.driver.log) + "\n")
         player.close()
+    print("windows met: " + ", ".join("%s %d" % kv for kv in sorted(player.seen.items())))
     print(
         "%d levels won, %d steps, %d kills, %d problems, %.0f s"
         % (player.wins, player.steps, player.kills, player.problems, time.monotonic() - started)
