@@ -293,6 +293,36 @@ TEST_F(ResultWindowsTest, TheFailWindowCostsALifeAtOpeningAndRetryPlaysTheSameLe
   EXPECT_EQ(Send("GetHeart"), 4);
 }
 
+TEST_F(ResultWindowsTest, HomeFromTheWinOrTheFailWindowTakesTheInterstitialsTurnAndReturnsToTheMenu) {
+  struct Case {
+    const char* window;
+    bool win;
+    int current;  // the level current afterwards: a win made the next one current
+  };
+  for (const Case c : {Case{"_DadadOverWnd", true, 2}, Case{"_DadadFailWnd", false, 1}}) {
+    SCOPED_TRACE(c.window);
+    Play(LevelText("0/20", c.win ? "100/200/300" : "100/200/900"));
+    Sent interstitial(MsgID::ShowInterstitial), restart(MsgID::DadadRestart);
+    Do("drag 0 1 2");
+    if (c.win) {
+      ASSERT_TRUE(WaitFor(c.window, 20));
+      Do("wait 2.5");  // the stars light
+    } else {
+      Do("wait 2");
+      Do("send OpenDadadFailWnd");
+      Do("wait 0.5");
+    }
+    ASSERT_TRUE(Tap(std::string("/") + c.window + "/_Home"));
+    Do("wait 2");
+    EXPECT_EQ(interstitial.count, 1);
+    EXPECT_EQ(restart.count, 0);
+    EXPECT_FALSE(Has(c.window));
+    EXPECT_FALSE(Has("DadadWnd"));
+    EXPECT_TRUE(Has("_MenuWnd"));
+    EXPECT_EQ(Stored("_DADAD_LEVEL", 0), c.current);
+  }
+}
+
 TEST_F(ResultWindowsTest, TheQuitConfirmationNamesItsButtonAfterTheQuestionAndAnswersTheCaller) {
   Play(LevelText("0/20"));
   struct Case {
