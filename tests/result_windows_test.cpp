@@ -25,21 +25,6 @@ std::string LevelText(const std::string& limit = "0/2", const std::string& stars
          "10,4 10,2 10,4 10,2 10,4 10,2\n";
 }
 
-// Records the integers and task types a message was sent with.
-class Sent : public MsgHandlerBase {
- public:
-  explicit Sent(MsgID id) {
-    Listen(id, [this](IMsg* m) -> IMsgResult* {
-      ++count;
-      if (auto* i = dynamic_cast<MsgInt*>(m)) values.push_back(i->Value_);
-      if (auto* t = dynamic_cast<MsgTaskType*>(m)) values.push_back(static_cast<int>(t->TaskType_));
-      return nullptr;
-    });
-  }
-  int count = 0;
-  std::vector<int> values;
-};
-
 class ResultWindowsTest : public BoardTest {
  protected:
   bool Has(const std::string& window) {
