@@ -166,23 +166,7 @@ bool LvData::AddCollects(const std::vector<int>& kinds, const std::vector<int>& 
 
 void LvData::SetCloud() {
   int layers = 0;
-  for (const auto& [i, type] : Boxs_) {
-    switch (static_cast<BOX_TYPE>(type)) {
-      case BOX_TYPE::CLOUD:
-      case BOX_TYPE::CLOUD_BOX:
-      case BOX_TYPE::CLOUD_POISON:
-        layers += 1;
-        break;
-      case BOX_TYPE::CLOUD2:
-      case BOX_TYPE::CLOUD2_BOX:
-      case BOX_TYPE::CLOUD2_BOX2:
-      case BOX_TYPE::CLOUD2_POISON:
-        layers += 2;
-        break;
-      default:
-        break;
-    }
-  }
+  for (const auto& [i, type] : Boxs_) layers += FloorLayers(static_cast<BOX_TYPE>(type));
   Items_[20] = layers;
 }
 
@@ -257,6 +241,22 @@ bool LvData::Block(BOX_TYPE t) {
       return true;
     default:
       return false;
+  }
+}
+
+int LvData::FloorLayers(BOX_TYPE t) {
+  switch (t) {
+    case BOX_TYPE::CLOUD:
+    case BOX_TYPE::CLOUD_BOX:
+    case BOX_TYPE::CLOUD_POISON:
+      return 1;
+    case BOX_TYPE::CLOUD2:
+    case BOX_TYPE::CLOUD2_BOX:
+    case BOX_TYPE::CLOUD2_BOX2:
+    case BOX_TYPE::CLOUD2_POISON:
+      return 2;
+    default:
+      return 0;
   }
 }
 

@@ -86,6 +86,9 @@ class LvData final : public IPoolable, public LvState {
   int LastTime_() const { return BegainTouch_ ? CurTime_ : Max_; }
   static bool Block(BOX_TYPE type);
   static bool Cross(BOX_TYPE type);
+  // The floor layers under a cell of this type: 1 for CLOUD and what covers it, 2 for CLOUD2 and
+  // what covers it, 0 elsewhere. A floor level's goal is the sum of them.
+  static int FloorLayers(BOX_TYPE type);
   // No cell but holes lies below `i` in its column, on the current level.
   static bool IsLow(int i);
   // The same on this level (which need not be current yet: a level being read draws with it).

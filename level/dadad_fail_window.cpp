@@ -3,20 +3,8 @@
 #include "frame/msg_sender.h"
 #include "ui/mtext.h"
 
-using namespace toolkit;
-
 bool DadadFailWindow::OnOpen() {
-  STATUS_ = CloseStatus::HOME;
-  HomeBtn_ = View_->RequireChild("_Home");
-  PlayBtn_ = View_->RequireChild("_PlayBtn");
-  HomeBtn_->onClick().Add([this](EventContext&) {
-    STATUS_ = CloseStatus::HOME;
-    Close();
-  });
-  PlayBtn_->onClick().Add([this](EventContext&) {
-    STATUS_ = CloseStatus::RESTART;
-    Close();
-  });
+  BindHomeAndPlay();
   SetMText(View_->RequireChild("_Tex1"), "请再试一次！");
   SetTitle("失败");
   MsgSender::SendInt(MsgID::DadadAddPig, 10);
@@ -25,23 +13,6 @@ bool DadadFailWindow::OnOpen() {
 }
 
 bool DadadFailWindow::OnClose() {
-  if (IsOpen() && (STATUS_ == CloseStatus::HOME || STATUS_ == CloseStatus::RESTART)) {
-    const CloseStatus status = STATUS_;
-    MsgSender::ShowInterstitial([this, status](bool) {
-      if (status == CloseStatus::HOME)
-        OnHome();
-      else
-        OnRestart();
-    });
-  }
+  if (IsOpen()) Leave(true);
   return WndBase::OnClose();
-}
-
-void DadadFailWindow::OnRestart() {
-  MsgSender::SendNil(MsgID::DadadRestart);
-}
-
-void DadadFailWindow::OnHome() {
-  MsgSender::SendNil(MsgID::OpenMenuWnd);
-  MsgSender::SendNil(MsgID::DadadClose);
 }

@@ -21,17 +21,7 @@ const char* const kStarSounds[3] = {"通用-结算星星1", "通用-结算星星
 }  // namespace
 
 bool DadadOverWindow::OnOpen() {
-  STATUS_ = CloseStatus::HOME;
-  HomeBtn_ = View_->RequireChild("_Home");
-  PlayBtn_ = View_->RequireChild("_PlayBtn");
-  HomeBtn_->onClick().Add([this](EventContext&) {
-    STATUS_ = CloseStatus::HOME;
-    Close();
-  });
-  PlayBtn_->onClick().Add([this](EventContext&) {
-    STATUS_ = CloseStatus::RESTART;
-    Close();
-  });
+  BindHomeAndPlay();
   InitUI();
   return WndBase::OnOpen();
 }
@@ -101,24 +91,8 @@ bool DadadOverWindow::OnClose() {
   if (IsOpen()) {
     TweenManager::Kill(View_.get());
     TweenManager::Kill(ScoreBar_);
-    if (STATUS_ == CloseStatus::RESTART) {
-      if (Level_ < FirstInterstitialLevel)
-        OnRestart();
-      else
-        MsgSender::ShowInterstitial([this](bool) { OnRestart(); });
-    } else if (STATUS_ == CloseStatus::HOME) {
-      MsgSender::ShowInterstitial([this](bool) { OnHome(); });
-    }
+    // The win made the next level the current one: the restart plays it.
+    Leave(Level_ >= FirstInterstitialLevel);
   }
   return WndBase::OnClose();
-}
-
-// The win made the next level the current one: the restart plays it.
-void DadadOverWindow::OnRestart() {
-  MsgSender::SendNil(MsgID::DadadRestart);
-}
-
-void DadadOverWindow::OnHome() {
-  MsgSender::SendNil(MsgID::OpenMenuWnd);
-  MsgSender::SendNil(MsgID::DadadClose);
 }

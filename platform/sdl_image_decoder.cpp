@@ -5,19 +5,16 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <locale>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/assets.h"
+#include "platform/svg_root.h"
 
 namespace {
 
@@ -49,59 +46,6 @@ SDL_Surface* LoadSvg(const std::string& text, int width, int height) {
   return surface;
 }
 
-// The root element of an SVG document: its size and view box as given, and whether it holds
-// nothing else but its namespaces and version.
-struct SvgRoot {
-  std::optional<float> width, height;       // in pixels
-  std::optional<std::array<float, 4>> box;  // x, y, width, height
-  bool plain = true;
-  size_t body = 0;  // where what follows the root element's tag begins
-};
-
-std::optional<SvgRoot> SvgRootOf(const std::string& text) {
-  const size_t open = text.find("<svg");
-  const size_t close = open == std::string::npos ? open : text.find('>', open);
-  if (close == std::string::npos) return std::nullopt;
-  const std::string tag = text.substr(open + 4, close - open - 4);
-  static const std::regex attribute(R"re(\s*([A-Za-z][\w:.-]*)\s*=\s*"([^"]*)")re");
-  const auto number = [](const std::string& t, float& out) {
-    const char* end = t.data() + t.size();
-    const auto [p, ec] = std::from_chars(t.data(), end, out);
-    return ec == std::errc() && (p == end || std::string_view(p, end - p) == "px");
-  };
-  SvgRoot root;
-  root.body = close + 1;
-  root.plain = text[close - 1] != '/';
-  size_t at = 0;
-  for (std::sregex_iterator it(tag.begin(), tag.end(), attribute), none; it != none; ++it) {
-    if (static_cast<size_t>(it->position()) != at) root.plain = false;  // something else between them
-    at = static_cast<size_t>(it->position() + it->length());
-    const std::string name = (*it)[1];
-    std::string value = (*it)[2];
-    float v = 0;
-    if (name == "width" && number(value, v)) {
-      root.width = v;
-    } else if (name == "height" && number(value, v)) {
-      root.height = v;
-    } else if (name == "viewBox") {
-      std::replace(value.begin(), value.end(), ',', ' ');
-      std::array<float, 4> b{};
-      std::istringstream in(value);
-      in.imbue(std::locale::classic());
-      bool read = true;
-      for (float& f : b) read = read && static_cast<bool>(in >> f);
-      if (read)
-        root.box = b;
-      else
-        root.plain = false;
-    } else if (name != "xmlns" && name != "xmlns:xlink" && name != "version") {
-      root.plain = false;
-    }
-  }
-  if (tag.find_first_not_of(" \t\r\n/", at) != std::string::npos) root.plain = false;
-  return root;
-}
-
 // The view box of a document whose root element is plain, with its size (if given) the view
 // box's: such a document can be cut into strips of rows by narrowing the view box.
 struct PlainSvg {
@@ -110,7 +54,7 @@ struct PlainSvg {
 };
 
 std::optional<PlainSvg> PlainSvgOf(const std::string& text) {
-  const std::optional<SvgRoot> root = SvgRootOf(text);
+  const std::optional<SvgRoot> root = ReadSvgRoot(text, nullptr);
   if (!root || !root->plain) return std::nullopt;
   PlainSvg svg;
   svg.body = root->body;
@@ -126,12 +70,6 @@ std::optional<PlainSvg> PlainSvgOf(const std::string& text) {
   }
   if (!(svg.w > 0 && svg.h > 0)) return std::nullopt;
   return svg;
-}
-
-std::string Decimal(float f) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
-  return ec == std::errc() ? std::string(text, end) : "0";
 }
 
 // A large SVG rasterised in strips of rows, one thread each: the document again with its view
@@ -156,11 +94,7 @@ toolkit::BitmapPtr RasteriseInStrips(const std::string& text, int width, int hei
   auto strip = [&](int k) {
     const int y0 = height * k / kStrips, y1 = height * (k + 1) / kStrips;
     const float top = svg->y + static_cast<float>(y0) / scale, rows = static_cast<float>(y1 - y0) / scale;
-    const std::string doc =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-        "width=\"" +
-        Decimal(svg->w) + "\" height=\"" + Decimal(rows) + "\" viewBox=\"" + Decimal(svg->x) + " " +
-        Decimal(top) + " " + Decimal(svg->w) + " " + Decimal(rows) + "\">" + body;
+    const std::string doc = PlainSvgTag({svg->x, top, svg->w, rows}) + body;
     SDL_Surface* surface = LoadSvg(doc, width, y1 - y0);
     SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (surface) SDL_FreeSurface(surface);
@@ -222,18 +156,8 @@ bool SdlImageDecoder::NaturalSize(const char* path, int& width, int& height) {
   if (IsSvg(path)) {
     // The root element's width and height (or its view box) give the size without rasterising.
     const std::optional<std::string> text = engine::ReadFile(path);
-    const std::optional<SvgRoot> root = text ? SvgRootOf(*text) : std::nullopt;
-    if (!root) return false;
-    if (root->width && root->height) {
-      width = static_cast<int>(*root->width + 0.5f);
-      height = static_cast<int>(*root->height + 0.5f);
-    } else if (root->box) {
-      width = static_cast<int>((*root->box)[2] + 0.5f);
-      height = static_cast<int>((*root->box)[3] + 0.5f);
-    } else {
-      return false;
-    }
-    return width > 0 && height > 0;
+    const std::optional<SvgRoot> root = text ? ReadSvgRoot(*text, nullptr) : std::nullopt;
+    return root && SvgNaturalSize(*root, width, height);
   }
   SDL_Surface* surface = IMG_Load(path);
   if (!surface) return false;

@@ -126,6 +126,28 @@ bool ShowTrack::TimedOut(double now) {
   return late;
 }
 
+// --- ShowWatchdog ---
+
+bool ShowWatchdog::Settle() {
+  if (settled_) return false;
+  settled_ = true;
+  ms_ = -1;
+  return true;
+}
+
+bool ShowWatchdog::Poll(AdUnit& unit, int& result) {
+  const int read = ms_;
+  result = unit.AdUnit::Poll();
+  if (ms_ >= 0) ms_ -= 16;
+  if (result != -1 || read < 17 || read > 1015) return false;
+  // The SDK said nothing about the show: it counts as shown.
+  settled_ = true;
+  ms_ = -1;
+  unit.State_ = AdState::NONE;
+  result = 1;
+  return true;
+}
+
 // --- BannerUnit ---
 
 void BannerUnit::Load(bool isAuto) {
@@ -236,9 +258,7 @@ void FullScreenAds::CleanAds(bool isHandle) {
 // --- InterstitialAds ---
 
 void InterstitialAds::Shown() {
-  if (settled_) return;  // the show has given its result already
-  settled_ = true;
-  ShowWatchdog_ = -1;
+  if (!Watchdog_.Settle()) return;  // the show has given its result already
   LoadedAt_ = -1;
   Report(AdState::SHOW, Ad_ != nullptr);
 }
@@ -247,8 +267,7 @@ void InterstitialAds::Show() {
   FullScreenAd* ad = TakeForShow();
   if (!ad) return;
   LoadedAt_ = -1;
-  ShowWatchdog_ = 2000;
-  settled_ = false;
+  Watchdog_.Begin();
   const auto shown = [this, ad] {
     if (Shown_.get() == ad) Shown();
   };
@@ -259,17 +278,8 @@ void InterstitialAds::Show() {
 }
 
 int InterstitialAds::Poll() {
-  const int read = ShowWatchdog_;
-  int result = AdUnit::Poll();
-  if (ShowWatchdog_ >= 0) ShowWatchdog_ -= 16;
-  if (result == -1 && read >= 17 && read <= 1015) {
-    // The SDK said nothing about the show: it counts as shown.
-    settled_ = true;
-    State_ = AdState::NONE;
-    ShowWatchdog_ = -1;
-    LoadedAt_ = -1;
-    result = 1;
-  }
+  int result = -1;
+  if (Watchdog_.Poll(*this, result)) LoadedAt_ = -1;
   CleanAds(false);
   return result;
 }
@@ -278,7 +288,7 @@ void InterstitialAds::CleanAds(bool isHandle) {
   const bool expired =
       isHandle || (State_ == AdState::DONE && LoadedAt_ != -1 && Now() - LoadedAt_ > kExpirySeconds);
   FullScreenAds::CleanAds(isHandle);
-  if (expired) ShowWatchdog_ = -1;
+  if (expired) Watchdog_.Stop();
 }
 
 // --- RewardedAds ---
@@ -394,28 +404,17 @@ void MedInterstitialAds::OnAllFailed() {
 }
 
 void MedInterstitialAds::Shown() {
-  if (settled_) return;
-  settled_ = true;
-  ShowWatchdog_ = -1;
-  Report(AdState::SHOW, false);
+  if (Watchdog_.Settle()) Report(AdState::SHOW, false);
 }
 
 void MedInterstitialAds::Show() {
-  ShowWatchdog_ = 2000;
-  settled_ = false;
+  Watchdog_.Begin();
   Sdk_.ShowInterstitial();
 }
 
 int MedInterstitialAds::Poll() {
-  const int read = ShowWatchdog_;
-  int result = AdUnit::Poll();
-  if (ShowWatchdog_ >= 0) ShowWatchdog_ -= 16;
-  if (result == -1 && read >= 17 && read <= 1015) {
-    settled_ = true;
-    State_ = AdState::NONE;
-    ShowWatchdog_ = -1;
-    result = 1;
-  }
+  int result = -1;
+  Watchdog_.Poll(*this, result);
   return result;
 }
 

@@ -99,6 +99,29 @@ class ShowTrack {
   double askedAt_ = 0, openedAt_ = 0, closedAt_ = 0;
 };
 
+// The watchdog of one interstitial show: the show gives one result, and a show the SDK says nothing
+// about counts as shown on the 63rd poll after it began (about a second of frames). Both SDKs'
+// interstitials keep one.
+class ShowWatchdog {
+ public:
+  // A show begins: the watchdog counts its polls.
+  void Begin() {
+    ms_ = 2000;
+    settled_ = false;
+  }
+  // The SDK told the show's end: true the first time for a show, when the unit reports it.
+  bool Settle();
+  // The advert was discarded: the watchdog counts no more.
+  void Stop() { ms_ = -1; }
+  // Polls `unit` (its AdUnit::Poll) into `result`. When the show has had no word from the SDK for
+  // its count, the show is settled, the unit is NONE and `result` is 1: then it returns true.
+  bool Poll(AdUnit& unit, int& result);
+
+ private:
+  int ms_ = -1;          // counts down 16 a poll while a show waits for its word; -1 when none
+  bool settled_ = true;  // the show in progress has given its result
+};
+
 // What both SDKs' banners share: a load that asks first shows the banner, and a banner that loads
 // shows or hides itself as it is wanted.
 class BannerUnit : public AdUnit {
@@ -161,11 +184,9 @@ class InterstitialAds final : public FullScreenAds {
   void Show() override;
   void CleanAds(bool isHandle) override;
 
-  int ShowWatchdog_ = -1;
-
  private:
   void Shown();
-  bool settled_ = true;  // the show in progress has given its result
+  ShowWatchdog Watchdog_;
 };
 
 // The primary SDK's rewarded kinds: a show ends in one result, with the rules of ShowTrack.
@@ -229,14 +250,12 @@ class MedInterstitialAds final : public AdUnit {
   void Show() override;
   bool SdkReady() { return Sdk_.IsInterstitialReady(); }
 
-  int ShowWatchdog_ = -1;
-
  private:
   void LoadCurrent() override;
   void Shown();
   MediationAdsSdk& Sdk_;
   uint64_t serial_ = 0;
-  bool settled_ = true;
+  ShowWatchdog Watchdog_;
 };
 
 // The mediation SDK's rewarded video, which the SDK fetches by itself.

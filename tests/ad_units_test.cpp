@@ -63,23 +63,55 @@ TEST_F(AdUnitsTest, AUnitLoadsOnItsSecondPollTriesTheNextIdAndRetriesAfterItsDel
 }
 
 TEST_F(AdUnitsTest, AnInterstitialWhoseSdkSaysNothingCountsAsShownOnThe63rdPoll) {
-  InterstitialAds unit({"inter"});
-  Step(unit);
-  Step(unit);
-  ASSERT_TRUE(sdks->p.Fill(AdFormat::Interstitial));
-  ASSERT_EQ(unit.State_, AdState::DONE);
-  unit.Show();
-  int polls = 0, result = -1;
-  while (result == -1 && polls < 200) {
-    result = Step(unit);
-    ++polls;
+  // Both SDKs' interstitials, loaded; each says how its SDK tells of the show afterwards.
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<AdUnit>()> loaded;
+    std::function<void()> lateEvents;
+  };
+  const Case cases[] = {
+      {"the primary SDK's",
+       [&] {
+         auto unit = std::make_unique<InterstitialAds>(std::vector<std::string>{"inter"});
+         Step(*unit);
+         Step(*unit);
+         EXPECT_TRUE(sdks->p.Fill(AdFormat::Interstitial));
+         return unit;
+       },
+       [&] {
+         Fire(sdks->p.ads.back()->onOpened);
+         Fire(sdks->p.ads.back()->onClosed);
+       }},
+      {"the mediation SDK's",
+       [&] {
+         auto unit = std::make_unique<MedInterstitialAds>(std::vector<std::string>{}, sdks->m);
+         Step(*unit);
+         Step(*unit);
+         Fire(sdks->m.ev.interReady);
+         return unit;
+       },
+       [&] {
+         Fire(sdks->m.ev.interOpened);
+         Fire(sdks->m.ev.interClosed);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<AdUnit> unit = c.loaded();
+    ASSERT_EQ(unit->State_, AdState::DONE);
+    unit->Show();
+    int polls = 0, result = -1;
+    while (result == -1 && polls < 200) {
+      result = Step(*unit);
+      ++polls;
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(polls, 63);
+    EXPECT_NE(unit->State_, AdState::SHOW);
+    // The SDK's late events of that show give no second result.
+    c.lateEvents();
+    EXPECT_TRUE(Run(*unit, 1).empty());
   }
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(polls, 63);
-  // The SDK's late events of that show give no second result.
-  Fire(sdks->p.ads[0]->onOpened);
-  Fire(sdks->p.ads[0]->onClosed);
-  EXPECT_TRUE(Run(unit, 1).empty());
 }
 
 // A rewarded show as a script of SDK events; each unit kind answers with one result.

@@ -12,6 +12,7 @@
 #include "board/six.h"
 #include "driver_fixture.h"
 #include "frame/mgr_root.h"
+#include "frame/msg.h"
 #include "frame/msg_bus.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/time_mgr.h"
@@ -79,6 +80,21 @@ class BoardTest : public DriverFixture {
     return std::to_string(n["x"].get<double>() + n["w"].get<double>() / 2) + " " +
            std::to_string(n["y"].get<double>() + n["h"].get<double>() / 2);
   }
+};
+
+// Records the sends of one message: how many, and the integer or the task type of each.
+class Sent : public MsgHandlerBase {
+ public:
+  explicit Sent(MsgID id) {
+    Listen(id, [this](IMsg* m) -> IMsgResult* {
+      ++count;
+      if (auto* i = dynamic_cast<MsgInt*>(m)) values.push_back(i->Value_);
+      if (auto* t = dynamic_cast<MsgTaskType*>(m)) values.push_back(static_cast<int>(t->TaskType_));
+      return nullptr;
+    });
+  }
+  int count = 0;
+  std::vector<int> values;
 };
 
 // Counts the sends of one message.

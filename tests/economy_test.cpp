@@ -18,22 +18,6 @@ namespace {
 // The driver's wall clock at the wake: 2026-01-01T12:00:00, local = UTC.
 constexpr int64_t kWake = 1767268800;
 
-// Records every value a message was sent with.
-class Values : public MsgHandlerBase {
- public:
-  explicit Values(MsgID id) {
-    Listen(id, [this](IMsg* m) -> IMsgResult* {
-      ++count;
-      if (auto* i = dynamic_cast<MsgInt*>(m)) values.push_back(i->Value_);
-      if (auto* t = dynamic_cast<MsgTaskType*>(m)) tasks.push_back(static_cast<int>(t->TaskType_));
-      return nullptr;
-    });
-  }
-  int count = 0;
-  std::vector<int> values;
-  std::vector<int> tasks;
-};
-
 class EconomyTest : public DriverFixture {
  protected:
   // A game of its own on the test's store; the previous one ends first, so it writes nothing after.
@@ -63,7 +47,7 @@ TEST_F(EconomyTest, ANewPlayerHasOneHundredCoinsAndSpendingNeverGoesBelowNothing
   };
   // From 100: more than held, a negative amount (an income in disguise), all of it, nothing more.
   const Case cases[] = {{101, 0, 100}, {-50, 0, 100}, {100, 1, 0}, {1, 0, 0}, {0, 1, 0}};
-  Values refresh(MsgID::RefashCoin);
+  Sent refresh(MsgID::RefashCoin);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spend);
     refresh.values.clear();
@@ -75,13 +59,13 @@ TEST_F(EconomyTest, ANewPlayerHasOneHundredCoinsAndSpendingNeverGoesBelowNothing
 
 TEST_F(EconomyTest, EveryChangeSendsOneRefreshAndOneTaskReportAndIsStoredAtOnce) {
   Wake();
-  Values refresh(MsgID::RefashCoin);
-  Values task(MsgID::CompleteTask);
+  Sent refresh(MsgID::RefashCoin);
+  Sent task(MsgID::CompleteTask);
   Send("InCome 250");
   Send("UseCoin 30");
   EXPECT_EQ(refresh.values, (std::vector<int>{350, 320}));
-  EXPECT_EQ(task.tasks, (std::vector<int>{static_cast<int>(TaskType::Daily_GetCoin),
-                                          static_cast<int>(TaskType::LJ_UseCoin)}));
+  EXPECT_EQ(task.values, (std::vector<int>{static_cast<int>(TaskType::Daily_GetCoin),
+                                           static_cast<int>(TaskType::LJ_UseCoin)}));
   EXPECT_EQ(Stored("QlCoin", -1), 320);
   Do("wait 1.5");  // the store's flush
   Do("relaunch");
@@ -121,7 +105,7 @@ TEST_F(EconomyTest, ALifeJustDueComesBackWithTheNextAFullIntervalLater) {
 TEST_F(EconomyTest, TheFirstLossFromAFullStockStartsTheWaitAndLaterLossesDoNotMoveIt) {
   Wake();
   EXPECT_EQ(Send("GetHeart"), 5);
-  Values refresh(MsgID::RefashHeart);
+  Sent refresh(MsgID::RefashHeart);
   Send("DadadUseHeart 1");
   EXPECT_EQ(Send("GetHeart"), 4);
   const int64_t due = HeartMgr::LastTime_();
@@ -403,7 +387,7 @@ TEST_F(EconomyWindowsTest, FullOrUnlimitedLivesAreNotSoldAgain) {
 
 TEST_F(EconomyWindowsTest, WithTooFewCoinsTheLivesWindowSendsThePlayerToTheFreeCoins) {
   Wake(OneLifeWaiting());
-  Values freeCoins(MsgID::OpenFreeCoins);
+  Sent freeCoins(MsgID::OpenFreeCoins);
   Do("tap /DadadWnd/_HeartBtn");  // the lives button opens the window
   Do("wait 0.5");
   Do("tap /_HeartWnd/_Buy");
@@ -507,7 +491,7 @@ TEST_F(EconomyWindowsTest, TheShopPaysAHundredCoinsForAWatchedAdvertWhenTheCoins
   EXPECT_EQ(Send("GetCoin"), 200);
   EXPECT_EQ(Node("/ShopWnd/_CoinBtn")["text"], "200");
   SwitchWatch menu;
-  Values freeCoins(MsgID::OpenFreeCoins);
+  Sent freeCoins(MsgID::OpenFreeCoins);
   Do("tap /ShopWnd/_Menu/_Tab0");
   Do("wait 1");
   EXPECT_FALSE(Has("ShopWnd"));
@@ -523,7 +507,7 @@ TEST_F(EconomyWindowsTest, LeavingTheShopWithoutItsAdvertCoinsOffersTheFreeCoins
   Do("wait 1");
   Do("send OpenShop");
   Do("wait 0.5");
-  Values freeCoins(MsgID::OpenFreeCoins);
+  Sent freeCoins(MsgID::OpenFreeCoins);
   SwitchWatch menu;
   Do("tap /ShopWnd/_Menu/_Tab0");
   Do("wait 0.2");

@@ -119,6 +119,8 @@ TEST_F(LevelTest, StarThresholdsFollowTheThirdStar) {
 TEST_F(LevelTest, ModesSetTheirGoals) {
   ASSERT_TRUE(Read(Header(3, 3, 1) + "cloud x\n20 60 25\n"));
   EXPECT_EQ(lv->Items_.at(20), 4);  // one, two and one floor layers
+  ASSERT_TRUE(Read(Header(3, 5, 1) + "cloud x\n28 64 65 68 15\n")) << error.what;
+  EXPECT_EQ(lv->Items_.at(20), 7);  // one under poison, two under each cover of CLOUD2, none under a box
   ASSERT_TRUE(Read(Header(4, 3, 1) + "other 3\n13 10 13\n"));
   EXPECT_EQ(lv->Items_, (std::map<int, int>{{DadadParams::ICE_KEY(0), 3}, {DadadParams::ICE_KEY(2), 3}}));
   ASSERT_TRUE(Read(Header(1, 2, 2) + "goal x 0/1\ncount x 2/3\n10 10\n10 10\n"));

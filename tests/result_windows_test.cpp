@@ -25,21 +25,6 @@ std::string LevelText(const std::string& limit = "0/2", const std::string& stars
          "10,4 10,2 10,4 10,2 10,4 10,2\n";
 }
 
-// Records the integers and task types a message was sent with.
-class Sent : public MsgHandlerBase {
- public:
-  explicit Sent(MsgID id) {
-    Listen(id, [this](IMsg* m) -> IMsgResult* {
-      ++count;
-      if (auto* i = dynamic_cast<MsgInt*>(m)) values.push_back(i->Value_);
-      if (auto* t = dynamic_cast<MsgTaskType*>(m)) values.push_back(static_cast<int>(t->TaskType_));
-      return nullptr;
-    });
-  }
-  int count = 0;
-  std::vector<int> values;
-};
-
 class ResultWindowsTest : public BoardTest {
  protected:
   bool Has(const std::string& window) {
@@ -291,6 +276,36 @@ TEST_F(ResultWindowsTest, TheFailWindowCostsALifeAtOpeningAndRetryPlaysTheSameLe
   EXPECT_EQ(lv["cur_score"], 0);
   EXPECT_EQ(lv["cur_step"], 20);
   EXPECT_EQ(Send("GetHeart"), 4);
+}
+
+TEST_F(ResultWindowsTest, HomeFromTheWinOrTheFailWindowTakesTheInterstitialsTurnAndReturnsToTheMenu) {
+  struct Case {
+    const char* window;
+    bool win;
+    int current;  // the level current afterwards: a win made the next one current
+  };
+  for (const Case c : {Case{"_DadadOverWnd", true, 2}, Case{"_DadadFailWnd", false, 1}}) {
+    SCOPED_TRACE(c.window);
+    Play(LevelText("0/20", c.win ? "100/200/300" : "100/200/900"));
+    Sent interstitial(MsgID::ShowInterstitial), restart(MsgID::DadadRestart);
+    Do("drag 0 1 2");
+    if (c.win) {
+      ASSERT_TRUE(WaitFor(c.window, 20));
+      Do("wait 2.5");  // the stars light
+    } else {
+      Do("wait 2");
+      Do("send OpenDadadFailWnd");
+      Do("wait 0.5");
+    }
+    ASSERT_TRUE(Tap(std::string("/") + c.window + "/_Home"));
+    Do("wait 2");
+    EXPECT_EQ(interstitial.count, 1);
+    EXPECT_EQ(restart.count, 0);
+    EXPECT_FALSE(Has(c.window));
+    EXPECT_FALSE(Has("DadadWnd"));
+    EXPECT_TRUE(Has("_MenuWnd"));
+    EXPECT_EQ(Stored("_DADAD_LEVEL", 0), c.current);
+  }
 }
 
 TEST_F(ResultWindowsTest, TheQuitConfirmationNamesItsButtonAfterTheQuestionAndAnswersTheCaller) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/memory_store.h"
 #include "engine/sqlite_store.h"
 #include "frame/player_prefs_mgr.h"
 #include "test_support.h"
@@ -412,6 +413,32 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopeningAndBatchesCommitTogether) {
   EXPECT_EQ(store.GetString(""), "empty key");
   EXPECT_FALSE(store.GetInt("b"));
   EXPECT_TRUE(store.movedAside().empty());
+}
+
+// The store in memory (the bot's and the fuzz runs') answers every read as a fresh store file
+// does after the same writes: integers and strings of one key apart, a write replacing the value.
+TEST_F(SqliteStoreTest, TheStoreInMemoryAnswersAsAFreshStoreFile) {
+  engine::SqliteStore disk(file(), nullptr);
+  engine::MemoryStore memory;
+  const auto write = [](engine::KeyValueStore& s) {
+    s.SetInt("k", 3);
+    s.SetString("k", "three");
+    s.BeginBatch();
+    s.SetInt("k", 4);
+    s.SetString("", "empty key");
+    s.CommitBatch();
+    s.SetString("s", "世界");
+    s.SetString("s", "");
+  };
+  write(disk);
+  write(memory);
+  for (const char* key : {"k", "", "s", "absent"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(memory.GetInt(key), disk.GetInt(key));
+    EXPECT_EQ(memory.GetString(key), disk.GetString(key));
+  }
+  EXPECT_EQ(memory.GetInt("k", -1), 4);
+  EXPECT_EQ(memory.GetInt("absent", -1), -1);
 }
 
 TEST_F(SqliteStoreTest, AFileThatIsNoDatabaseIsMovedAsideAndKept) {

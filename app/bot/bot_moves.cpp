@@ -25,19 +25,6 @@ bool SideHit(BOX_TYPE t) {
   return t != BOX_TYPE::ICE && LvData::Block(t);
 }
 
-bool IsCloudFamily(BOX_TYPE t) {
-  switch (t) {
-    case BOX_TYPE::CLOUD_BOX:
-    case BOX_TYPE::CLOUD_POISON:
-    case BOX_TYPE::CLOUD2_BOX:
-    case BOX_TYPE::CLOUD2_BOX2:
-    case BOX_TYPE::CLOUD2_POISON:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int Remaining(const LvData& lv, int key) {
   auto need = lv.Items_.find(key);
   if (need == lv.Items_.end()) return 0;
@@ -120,7 +107,7 @@ double MoveFinder::CellValue(int cell) const {
   const DADAD_STATUS mode = Lv_.Mode_;
   if (t == BOX_TYPE::NONE) return 0;
   if (SideHit(t)) {
-    if (mode == DADAD_STATUS::COLLECT_CLOUD && IsCloudFamily(t)) return 1.0;
+    if (mode == DADAD_STATUS::COLLECT_CLOUD && LvData::FloorLayers(t) > 0) return 1.0;  // a cover on a floor
     const bool poison = t == BOX_TYPE::POISON || t == BOX_TYPE::CLOUD_POISON || t == BOX_TYPE::CLOUD2_POISON;
     double v = poison ? kPoisonHit : kBoxHit;
     // A box under a falling piece holds the piece up.
@@ -137,7 +124,7 @@ double MoveFinder::CellValue(int cell) const {
     case DADAD_STATUS::COLLECT:
       return Remaining(Lv_, stored) > 0 ? 1.0 : 0.0;
     case DADAD_STATUS::COLLECT_CLOUD:
-      return t == BOX_TYPE::CLOUD || t == BOX_TYPE::CLOUD2 ? 1.0 : 0.0;
+      return LvData::FloorLayers(t) > 0 ? 1.0 : 0.0;
     case DADAD_STATUS::COLLECT_BOOM:
       return stored > 10000 ? kBomb : 0.0;
     case DADAD_STATUS::FALL: {

@@ -1,7 +1,6 @@
 #include "app/bot/bot_table.h"
 
 #include <cmath>
-#include <map>
 #include <random>
 
 #include "board/dadad_params.h"
@@ -10,6 +9,7 @@
 #include "board/six.h"
 #include "board/win.h"
 #include "engine/engine.h"
+#include "engine/memory_store.h"
 #include "frame/msg.h"
 #include "frame/msg_bus.h"
 #include "frame/msg_handler.h"
@@ -17,35 +17,6 @@
 #include "frame/time_mgr.h"
 
 namespace {
-
-// The bot's store lives in memory: each table starts from a fresh install and nothing reaches the
-// disk.
-class MemoryStore final : public engine::KeyValueStore {
- public:
-  using engine::KeyValueStore::GetInt;
-  std::optional<int> GetInt(std::string_view key) override {
-    auto it = ints_.find(std::string(key));
-    return it == ints_.end() ? std::nullopt : std::optional<int>(it->second);
-  }
-  std::optional<std::string> GetString(std::string_view key) override {
-    auto it = strings_.find(std::string(key));
-    return it == strings_.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  bool SetInt(std::string_view key, int value) override {
-    ints_[std::string(key)] = value;
-    return true;
-  }
-  bool SetString(std::string_view key, std::string_view value) override {
-    strings_[std::string(key)] = std::string(value);
-    return true;
-  }
-  bool BeginBatch() override { return true; }
-  bool CommitBatch() override { return true; }
-
- private:
-  std::map<std::string, int, std::less<>> ints_;
-  std::map<std::string, std::string, std::less<>> strings_;
-};
 
 // Hands the board's messages back to the headless board, as the level manager hands them to the
 // game window's board: the sixth dot's spark, the tool bar's disarm after a tool, and the loss of a
@@ -95,7 +66,7 @@ BotTable::BotTable(const std::filesystem::path& assets) {
   setup.log = std::make_unique<engine::Log>();
   setup.log->SetEcho(false);
   setup.clock = std::make_unique<engine::ManualClock>(0, 0);
-  setup.store = std::make_unique<MemoryStore>();
+  setup.store = std::make_unique<engine::MemoryStore>();  // each table starts from a fresh install
   setup.assets = std::make_unique<engine::Assets>(assets);
   Engine_ = std::make_unique<engine::Engine>(std::move(setup));
   Engine_->mainObject().AddComponent<PlayerPrefsMgr>();

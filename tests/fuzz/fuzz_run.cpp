@@ -5,37 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <system_error>
 
+#include "engine/memory_store.h"
+
 namespace {
-
-// The store of a fuzz run: a map, gone with the run.
-class MemoryStore final : public engine::KeyValueStore {
- public:
-  std::optional<int> GetInt(std::string_view key) override { return Find(ints_, key); }
-  std::optional<std::string> GetString(std::string_view key) override { return Find(strings_, key); }
-  bool SetInt(std::string_view key, int value) override {
-    ints_[std::string(key)] = value;
-    return true;
-  }
-  bool SetString(std::string_view key, std::string_view value) override {
-    strings_[std::string(key)] = std::string(value);
-    return true;
-  }
-  bool BeginBatch() override { return true; }
-  bool CommitBatch() override { return true; }
-
- private:
-  template <class V>
-  static std::optional<V> Find(const std::map<std::string, V, std::less<>>& map, std::string_view key) {
-    auto it = map.find(key);
-    return it == map.end() ? std::nullopt : std::optional<V>(it->second);
-  }
-  std::map<std::string, int, std::less<>> ints_;
-  std::map<std::string, std::string, std::less<>> strings_;
-};
 
 // The overlay folder, removed when the process ends normally. It is in memory where the machine
 // has /dev/shm: a file rewritten on disk for every input would make the disk the bottleneck.
@@ -67,7 +41,7 @@ FuzzRun::FuzzRun() {
     if (type == engine::LogType::Error) errors_.emplace_back(message);
   });
   setup.clock = std::make_unique<engine::ManualClock>(1767268800000 /* 2026-01-01T12:00:00Z */, 0);
-  setup.store = std::make_unique<MemoryStore>();
+  setup.store = std::make_unique<engine::MemoryStore>();
   setup.assets = std::make_unique<engine::Assets>(PELMORA_ASSETS_DIR, Overlay());
   engine_ = std::make_unique<engine::Engine>(std::move(setup));
 }
