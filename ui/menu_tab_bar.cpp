@@ -71,4 +71,14 @@ void MenuTabBar::RefreshTabs() {
       tab->SetGrayed(!opens);
       tab->SetTouchable(opens);
     }
+  // The tasks tab carries the number of tasks waiting to be claimed.
+  if (auto* tab = dynamic_cast<UiComponent*>(Menu_->GetChild("_Tab" + std::to_string(Tasks)))) {
+    IMsgResult* red = MsgSender::SendNil(MsgID::GetTaskRed);
+    const int n = red ? red->ToInt() : 0;
+    if (UiObject* dot = tab->GetChild("_Red")) dot->SetVisible(n > 0);
+    if (UiObject* lab = tab->GetChild("_RedLab")) {
+      lab->SetVisible(n > 0);
+      lab->SetText(n > 9 ? "9+" : std::to_string(n));
+    }
+  }
 }

@@ -1,0 +1,201 @@
+// Daily tasks and achievements: the rules of reports, day changes and claims on a small table, the
+// stored list read back whatever it holds, and the task page of the menu end to end.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/clock.h"
+#include "frame/msg_bus.h"
+#include "frame/player_prefs_mgr.h"
+#include "home_fixture.h"
+#include "meta/task_data.h"
+#include "test_support.h"
+
+namespace {
+
+TaskDay Day(int year, int month, int day) {
+  engine::DateTime t;
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  t.hour = 12;
+  return TaskDay::FromLocalMs(engine::MsFromCivil(t));
+}
+
+// Two daily tasks, a chain of two achievement levels and a task without a numeric target.
+constexpr const char* kTable =
+    "d\nID\tDesc\tbType\tIsDaily\tReward\tIntParams\tStrParams\tlv\tachievement\n"
+    "1\tlogin\t1\t1\t20\t1\t\t0\t\n"
+    "2\tplay\t4\t1\t30\t3\t\t0\t\n"
+    "3\twin\t1702\t0\t100\t5\t\t1\t成功之路\n"
+    "4\twin\t1702\t0\t200\t10\t\t2\t成功之路\n"
+    "5\tvideo\t7\t0\t10\t0\tonce\t0\t\n";
+
+class TaskDataTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    WriteAsset("settings.json", R"({"data_marker":"pelmora"})");
+    WriteAsset("cfg/Task.tsv", kTable);
+    StartEngine();
+    bus = std::make_unique<MsgBus>();
+  }
+  void TearDown() override { bus.reset(); }
+  std::unique_ptr<MsgBus> bus;
+  TaskData& T(TaskDataMgr& m, int id) { return *m.Find(id); }
+  static nlohmann::json Stored() {
+    return nlohmann::json::parse(PlayerPrefsMgr::GetString(TaskDataMgr::StoreKey));
+  }
+};
+
+TEST_F(TaskDataTest, ADailyTaskCountsTillItsTargetAndStartsAgainNextDayClaimIncluded) {
+  TaskDataMgr m;
+  const TaskDay d1 = Day(2026, 2, 9);
+  m.Load("", d1);
+  for (int i = 0; i < 5; ++i) m.CompleteTask(TaskType::Daily_PlayGame, 1, true, d1);
+  EXPECT_EQ(T(m, 2).Progress_, 3);  // reached today: later reports wait for tomorrow
+  EXPECT_TRUE(T(m, 2).CanClaim_());
+  EXPECT_EQ(m.RedNum_, 1);
+  ASSERT_TRUE(m.Claim(T(m, 2), d1));
+  EXPECT_FALSE(m.Claim(T(m, 2), d1));                          // a second tap pays nothing
+  EXPECT_TRUE(Stored()["target"][1]["_Claimed"].get<bool>());  // stored at the claim
+  EXPECT_EQ(m.GetShowData(-1, false).size(), 3u);  // login, wins and video: the claimed task is gone
+
+  struct Case {
+    const char* name;
+    TaskDay day;
+    int progress;
+    bool claimed;
+  };
+  const Case cases[] = {
+      {"the clock moved back a day: nothing is offered again", Day(2026, 2, 8), 3, true},
+      {"the same day again", d1, 3, true},
+      {"the next day: a new round", Day(2026, 2, 10), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.Update(c.day);
+    EXPECT_EQ(T(m, 2).Progress_, c.progress);
+    EXPECT_EQ(T(m, 2).Claimed_, c.claimed);
+  }
+  m.CompleteTask(TaskType::Daily_PlayGame, 1, true, Day(2026, 2, 10));
+  EXPECT_EQ(T(m, 2).Progress_, 1);
+}
+
+TEST_F(TaskDataTest, TheSameDayOfTheNextYearIsANewDay) {
+  TaskDataMgr m;
+  m.Load("", Day(2026, 2, 9));
+  m.CompleteTask(TaskType::Daily_Login, 1, true, Day(2026, 2, 9));
+  ASSERT_TRUE(m.Claim(T(m, 1), Day(2026, 2, 9)));
+  m.CompleteTask(TaskType::Daily_Login, 1, true, Day(2027, 2, 9));
+  EXPECT_TRUE(T(m, 1).CanClaim_());
+}
+
+TEST_F(TaskDataTest, ChainRowsAdvanceTogetherAndTheNextLevelIsListedOnceTheFirstIsClaimed) {
+  TaskDataMgr m;
+  const TaskDay d = Day(2026, 3, 1);
+  m.Load("", d);
+  m.CompleteTask(TaskType::DADAD_COMPLETE_LV, 12, true, d);
+  EXPECT_EQ(T(m, 3).Progress_, 12);
+  EXPECT_EQ(T(m, 4).Progress_, 12);
+  EXPECT_EQ(m.RedNum_, 2);
+  auto listed = [&](int type) {
+    for (const TaskData* t : m.GetShowData(-1, false))
+      if (static_cast<int>(t->Type_()) == type) return t->TaskID_;
+    return 0;
+  };
+  EXPECT_EQ(listed(1702), 3);
+  ASSERT_TRUE(m.Claim(T(m, 3), d));
+  EXPECT_EQ(listed(1702), 4);
+  EXPECT_TRUE(T(m, 4).CanClaim_());
+  // Without a numeric target a task is done with any progress.
+  EXPECT_FALSE(T(m, 5).CanClaim_());
+  m.CompleteTask(TaskType::Youtube, 1, true, d);
+  EXPECT_TRUE(T(m, 5).CanClaim_());
+}
+
+TEST_F(TaskDataTest, AStoredListKeepsEveryReadableEntryAndLogsWhatItDrops) {
+  const TaskDay d = Day(2026, 2, 9);  // day 40 of the year
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<int> progress;  // of tasks 1 to 5 after loading
+    bool logged;
+  };
+  const Case cases[] = {
+      {"not JSON", "{oops", {0, 0, 0, 0, 0}, true},
+      {"not a list", R"({"target":7})", {0, 0, 0, 0, 0}, true},
+      {"a row gone from the table, the rest kept, new rows added",
+       R"({"target":[{"_TaskID":99,"_Progress":4},{"_TaskID":3,"_Progress":4,"_Claimed":false}]})",
+       {0, 0, 4, 0, 0},
+       true},
+      {"negative and huge progress are brought into range",
+       R"({"target":[{"_TaskID":3,"_Progress":-8},{"_TaskID":4,"_Progress":1e300}]})",
+       {0, 0, 0, TaskDataMgr::MaxCount, 0},
+       false},
+      {"an id stored twice keeps the first",
+       R"({"target":[{"_TaskID":3,"_Progress":2},{"_TaskID":3,"_Progress":9}]})",
+       {0, 0, 2, 0, 0},
+       true},
+      {"entries of the wrong shape",
+       R"({"target":[5,{"_Progress":3},{"_TaskID":"3"},{"_TaskID":4,"_Progress":"x"},{"_TaskID":5,"_Progress":1}]})",
+       {0, 0, 0, 0, 1},
+       true},
+      {"an old record reached today, by the day of the year",
+       R"({"target":[{"_TaskID":2,"_Progress":3,"_Claimed":true,"_Time":40}]})",
+       {0, 3, 0, 0, 0},
+       false},
+      {"an old record of another day starts the daily task again",
+       R"({"target":[{"_TaskID":2,"_Progress":3,"_Claimed":true,"_Time":39}]})",
+       {0, 0, 0, 0, 0},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logs.clear();
+    TaskDataMgr m;
+    m.Load(c.text, d);
+    std::vector<int> progress;
+    for (TaskData* t : m.All()) progress.push_back(t->Progress_);
+    EXPECT_EQ(progress, c.progress);
+    EXPECT_EQ(Logged("任务存档有问题"), c.logged);
+  }
+  // What was read is what is stored next, with every table row.
+  TaskDataMgr m;
+  m.Load(R"({"target":[{"_TaskID":2,"_Progress":3,"_Claimed":true,"_Time":40}]})", d);
+  EXPECT_TRUE(T(m, 2).Claimed_);
+  EXPECT_FALSE(m.Claim(T(m, 2), d));
+  EXPECT_EQ(Stored()["target"].size(), 5u);
+}
+
+// The task page of the menu, through the driver.
+class TaskPageTest : public HomeTest {
+ protected:
+  int Coins() { return Int("QlCoin", 0); }
+};
+
+TEST_F(TaskPageTest, TheTasksTabShowsTodaysTasksAndAClaimPaysOnceAtTheTap) {
+  Home({"QlCoin=int:100"});
+  Do("wait 0.5");
+  EXPECT_TRUE(Node("/_MenuWnd/_Menu/_Tab3/_Red")["visible"].get<bool>());  // today's login waits
+  Do("tap /_MenuWnd/_Menu/_Tab3");
+  Do("wait 1");
+  ASSERT_EQ(Top(), "TaskWnd");
+  ASSERT_TRUE(Do("ui /TaskWnd/_Task/_Task/[0]/_ClaimBtn 0")["node"]["visible"].get<bool>());
+  Do("tap /TaskWnd/_Task/_Task/[0]/_ClaimBtn");
+  const int paid = Coins();
+  EXPECT_EQ(paid, 120);  // stored at the tap, before the coins fly
+  EXPECT_FALSE(TryTap("/TaskWnd/_Task/_Task/[0]/_ClaimBtn"));
+  Do("wait 3");
+  EXPECT_EQ(Coins(), 120);
+  // A kill now keeps the claim and the coins; the next day the daily tasks return.
+  Do("relaunch");
+  PastSplash();
+  EXPECT_EQ(Coins(), 120);
+  EXPECT_EQ(Do("send GetTaskRed")["result"]["int"], 0);
+  Do("clock +86400");
+  Do("relaunch");
+  PastSplash();
+  EXPECT_GE(Do("send GetTaskRed")["result"]["int"].get<int>(), 1);  // a new day's login
+}
+
+}  // namespace
