@@ -199,3 +199,23 @@ TEST_F(TaskPageTest, TheTasksTabShowsTodaysTasksAndAClaimPaysOnceAtTheTap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole minutes of play count towards the play-time achievement; the part of a minute is kept.
+TEST_F(TaskPageTest, MinutesOfPlayAdvanceThePlayTimeAchievement) {
+  Home();
+  auto minutes = [&] {
+    const Json list = Json::parse(Do("store get TaskDataMgr str")["value"].get<std::string>());
+    for (const Json& e : list["target"])
+      if (e["_Data"]["bType"] == static_cast<int>(TaskType::LJ_Time)) return e["_Progress"].get<int>();
+    return -1;
+  };
+  EXPECT_EQ(minutes(), 0);
+  Do("wait 50");
+  EXPECT_EQ(minutes(), 0);
+  Do("wait 100");  // two and a half minutes since the start, and a bit
+  EXPECT_EQ(minutes(), 2);
+}
+
+}  // namespace
