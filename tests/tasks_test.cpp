@@ -202,6 +202,36 @@ TEST_F(TaskPageTest, TheTasksTabShowsTodaysTasksAndAClaimPaysOnceAtTheTap) {
 
 namespace {
 
+// The advert task's "go to" plays a rewarded advert, which pays its coins and completes the task;
+// its claim then pays the task's reward.
+TEST_F(TaskPageTest, AnAdvertWatchedFromItsTaskPaysAndCompletesTheTask) {
+  Home({"QlCoin=int:100"}, true, {"ads rewarded ready", "ads outcome watched"});
+  Do("wait 2");
+  Do("send OpenTaskWnd");
+  Do("wait 1");
+  auto indexOf = [&](const std::string& text) {
+    const Json list = Do("ui /TaskWnd/_Task/_Task 2")["node"];
+    for (size_t i = 0; i < list["children"].size(); ++i)
+      for (const Json& c : list["children"][i]["children"])
+        if (c["name"] == "desc" && c["text"] == text) return static_cast<int>(i);
+    return -1;
+  };
+  int ads = indexOf("Watch 1 videos");
+  ASSERT_GE(ads, 0);
+  const std::string item = "/TaskWnd/_Task/_Task/[" + std::to_string(ads) + "]";
+  ASSERT_FALSE(Node(item + "/_ClaimBtn")["visible"].get<bool>());
+  Do("tap " + item + "/_GoToBtn");
+  Do("wait 8");
+  ASSERT_EQ(Top(), "TaskWnd");
+  EXPECT_EQ(Coins(), 200);  // the advert's coins
+  ads = indexOf("Watch 1 videos");
+  ASSERT_GE(ads, 0);
+  const std::string again = "/TaskWnd/_Task/_Task/[" + std::to_string(ads) + "]";
+  ASSERT_TRUE(Node(again + "/_ClaimBtn")["visible"].get<bool>());
+  Do("tap " + again + "/_ClaimBtn");
+  EXPECT_EQ(Coins(), 250);
+}
+
 // Whole minutes of play count towards the play-time achievement; the part of a minute is kept.
 TEST_F(TaskPageTest, MinutesOfPlayAdvanceThePlayTimeAchievement) {
   Home();
