@@ -232,6 +232,48 @@ TEST_F(TaskPageTest, AnAdvertWatchedFromItsTaskPaysAndCompletesTheTask) {
   EXPECT_EQ(Coins(), 250);
 }
 
+// A day of play counts once towards the login achievement, however often the game starts; the
+// achievement shows its next level and target.
+TEST_F(TaskPageTest, TheLoginAchievementAdvancesOnceADayAndShowsItsNextTarget) {
+  Home();
+  auto days = [&] {
+    const Json list = Json::parse(Do("store get TaskDataMgr str")["value"].get<std::string>());
+    for (const Json& e : list["target"])
+      if (e["_Data"]["bType"] == static_cast<int>(TaskType::LJ_Login)) return e["_Progress"].get<int>();
+    return -1;
+  };
+  EXPECT_EQ(days(), 1);
+  Do("relaunch");
+  PastSplash();
+  EXPECT_EQ(days(), 1);
+  for (int day = 2; day <= 3; ++day) {
+    Do("clock +86400");
+    Do("relaunch");
+    PastSplash();
+    EXPECT_EQ(days(), day);
+  }
+  Do("clock -86400");  // the clock moved back: no day is counted twice
+  Do("relaunch");
+  PastSplash();
+  EXPECT_EQ(days(), 3);
+  Do("send OpenTaskWnd");
+  Do("wait 1");
+  Do("tap /TaskWnd/_Task/_Btn2");
+  Do("wait 0.5");
+  const Json list = Do("ui /TaskWnd/_Task/_Chengjiu 2")["node"];
+  bool found = false;
+  for (const Json& item : list["children"]) {
+    std::map<std::string, std::string> texts;
+    for (const Json& c : item["children"])
+      if (c.contains("text")) texts[c["name"]] = c["text"];
+    if (texts["title"] != "Perseverance") continue;
+    found = true;
+    EXPECT_EQ(texts["_LvLab"], "2");  // three days reach level 1; level 2 is next
+    EXPECT_EQ(texts["desc"], "Log in on 7 days");
+  }
+  EXPECT_TRUE(found);
+}
+
 // Whole minutes of play count towards the play-time achievement; the part of a minute is kept.
 TEST_F(TaskPageTest, MinutesOfPlayAdvanceThePlayTimeAchievement) {
   Home();
