@@ -17,6 +17,7 @@
 #include "level/dadad_event_mgr.h"
 #include "meta/pause_mgr.h"
 #include "meta/task_mgr.h"
+#include "meta/theme_mgr.h"
 #include "services/ads_mgr.h"
 #include "services/analytics_mgr.h"
 #include "services/good_mgr.h"
@@ -39,12 +40,12 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),    MakeMgr<TaskMgr>(), MakeMgr<AdsMgr>(),        MakeMgr<PauseMgr>(),
-      MakeMgr<GradientMgr>(), MakeMgr<CoinMgr>(), MakeMgr<SoundMgr>(),      MakeMgr<VibratorMgr>(),
-      MakeMgr<SettingMgr>(),  MakeMgr<GoodMgr>(), MakeMgr<ShareMgr>(),      MakeMgr<ChengjiuTipMgr>(),
-      MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(), MakeMgr<BeizerMgr>(),     MakeMgr<TextTipMgr>(),
-      MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(), MakeMgr<DadadEventMgr>(), MakeMgr<DadadBoxMgr>(),
-      MakeMgr<HeartMgr>(),
+      MakeMgr<UtilsMgr>(),    MakeMgr<TaskMgr>(),     MakeMgr<AdsMgr>(),   MakeMgr<PauseMgr>(),
+      MakeMgr<GradientMgr>(), MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(), MakeMgr<VibratorMgr>(),
+      MakeMgr<SettingMgr>(),  MakeMgr<GoodMgr>(),     MakeMgr<ShareMgr>(), MakeMgr<ChengjiuTipMgr>(),
+      MakeMgr<ThemeMgr>(),    MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),  MakeMgr<BeizerMgr>(),
+      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),  MakeMgr<DadadEventMgr>(),
+      MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
   };
   return table;
 }

@@ -11,7 +11,6 @@
 #include "frame/player_prefs_mgr.h"
 #include "meta/task_data.h"
 #include "toolkit/transition.h"
-#include "toolkit/tween.h"
 #include "toolkit/ui_list.h"
 #include "ui/mtext.h"
 
@@ -39,17 +38,9 @@ bool TaskWnd::DownloadOpen() {
 
 bool TaskWnd::OnOpen() {
   ++OpenSeq_;
-  Leaving_ = false;
   Dirty_ = false;
   Hiding_ = 0;
-  if (!Tabs_.Bind(View_->RequireChildAs<UiComponent>("_Menu"), MenuTabBar::Tasks, [this](int) {
-        if (Leaving_) return;
-        Leaving_ = true;
-        BlockInput();
-        TweenManager::DelayedCall(0.3f).SetTarget(View_.get()).OnComplete([this] { Close(); });
-      }))
-    throw std::logic_error("the task window's tab bar has no controller _Status");
-  Tabs_.RefreshTabs();
+  Tabs_.BindPage(*this, MenuTabBar::Tasks);
   Task_ = View_->RequireChildAs<UiComponent>("_Task");
   TaskList_ = dynamic_cast<UiList*>(Task_->RequireChild("_Task"));
   ChengjiuList_ = dynamic_cast<UiList*>(Task_->RequireChild("_Chengjiu"));
@@ -118,7 +109,7 @@ void TaskWnd::RenderTask(UiObject* item, TaskData& task) {
 }
 
 void TaskWnd::OnClaim(UiObject* item, TaskData& task) {
-  if (!IsOpen() || Leaving_) return;
+  if (!IsOpen() || Tabs_.leaving()) return;
   // The claim and its coins are stored together, at the tap, in one write: a second tap finds
   // the task claimed, and a kill while the coins fly loses nothing. The flight only shows them.
   if (!Data_.Claim(task, TaskDay::Now())) {

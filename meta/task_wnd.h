@@ -45,7 +45,6 @@ class TaskWnd final : public WndBase {
   toolkit::UiList* TaskList_ = nullptr;
   toolkit::UiList* ChengjiuList_ = nullptr;
   MenuTabBar Tabs_;
-  bool Leaving_ = false;
   bool Dirty_ = false;
   int Hiding_ = 0;   // claimed items playing their exit: the list waits for them
   int OpenSeq_ = 0;  // counts openings: an exit that ends after the window closed does nothing

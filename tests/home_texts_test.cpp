@@ -80,8 +80,8 @@ TEST_F(HomeTextsTest, EveryHomeTextFitsItsBoxInEveryLanguage) {
 }
 
 // The task page and the achievements, with a task to claim, tasks to go to, achievements under way
-// and one at its highest level.
-TEST_F(HomeTextsTest, EveryTaskTextFitsItsBoxInEveryLanguage) {
+// and one at its highest level; then the themes.
+TEST_F(HomeTextsTest, EveryTaskAndThemeTextFitsItsBoxInEveryLanguage) {
   std::string won = R"({"target":[)";
   for (int id = 44; id <= 50; ++id)
     won +=
@@ -96,6 +96,9 @@ TEST_F(HomeTextsTest, EveryTaskTextFitsItsBoxInEveryLanguage) {
     Do("tap /TaskWnd/_Task/_Btn2");
     Do("wait 0.5");
     CheckShownTexts("the achievements");
+    Do("tap /TaskWnd/_Menu/_Tab2");
+    Do("wait 1");
+    CheckShownTexts("the themes");
   }
 }
 

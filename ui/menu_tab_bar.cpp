@@ -1,9 +1,12 @@
 #include "ui/menu_tab_bar.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "frame/msg_bus.h"
 #include "frame/msg_sender.h"
+#include "toolkit/tween.h"
+#include "ui/wnd_base.h"
 
 using namespace toolkit;
 
@@ -27,6 +30,19 @@ bool MenuTabBar::Bind(UiComponent* menu, int page, std::function<void(int)> chan
     if (changed && Ctrl_) changed(Ctrl_->selectedIndex());
   });
   return true;
+}
+
+void MenuTabBar::BindPage(WndBase& wnd, int page) {
+  Leaving_ = false;
+  UiComponent* view = wnd.GetView();
+  if (!Bind(view->RequireChildAs<UiComponent>("_Menu"), page, [this, &wnd, view](int) {
+        if (Leaving_) return;
+        Leaving_ = true;
+        wnd.BlockInput();
+        TweenManager::DelayedCall(0.3f).SetTarget(view).OnComplete([&wnd] { wnd.Close(); });
+      }))
+    throw std::logic_error("the page " + wnd.WndName_() + " has a tab bar without a controller _Status");
+  RefreshTabs();
 }
 
 void MenuTabBar::Unbind() {
