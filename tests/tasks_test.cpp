@@ -274,6 +274,27 @@ TEST_F(TaskPageTest, TheLoginAchievementAdvancesOnceADayAndShowsItsNextTarget) {
   EXPECT_TRUE(found);
 }
 
+// Sharing and the video channel count their tasks, whatever the phone made of them.
+TEST_F(TaskPageTest, SharingAndTheVideoChannelCountTheirTasks) {
+  Home();
+  auto progress = [&](TaskType type) {
+    const Json list = Json::parse(Do("store get TaskDataMgr str")["value"].get<std::string>());
+    for (const Json& e : list["target"])
+      if (e["_Data"]["bType"] == static_cast<int>(type)) return e["_Progress"].get<int>();
+    return -1;
+  };
+  Do("played");
+  EXPECT_EQ(progress(TaskType::Daily_Share), 0);
+  EXPECT_EQ(Do("send OnShare")["result"]["int"], 1);
+  EXPECT_EQ(progress(TaskType::Daily_Share), 1);
+  Do("send OnShare");  // today's target is reached: the second share waits for tomorrow
+  EXPECT_EQ(progress(TaskType::Daily_Share), 1);
+  EXPECT_TRUE(Do("send OnYoutube")["result"].is_null());
+  const Json events = Do("played")["events"];
+  EXPECT_NE(std::find(events.begin(), events.end(), Json::array({"youtube", "任务点击跳转YOUTUBE"})),
+            events.end());
+}
+
 // Whole minutes of play count towards the play-time achievement; the part of a minute is kept.
 TEST_F(TaskPageTest, MinutesOfPlayAdvanceThePlayTimeAchievement) {
   Home();
