@@ -99,6 +99,9 @@ TEST_F(HomeTextsTest, EveryTaskAndThemeTextFitsItsBoxInEveryLanguage) {
     Do("tap /TaskWnd/_Menu/_Tab2");
     Do("wait 1");
     CheckShownTexts("the themes");
+    Do("send OpenGoodWnd 1");
+    Do("wait 1");
+    CheckShownTexts("the rating question");
   }
 }
 
