@@ -13,6 +13,7 @@ TaskMgr::~TaskMgr() = default;
 void TaskMgr::InitMgr() {
   Data_ = std::make_unique<TaskDataMgr>();
   const TaskDay today = TaskDay::Now();
+  Date_ = today.date;
   Data_->CompleteTask(TaskType::Daily_Login, 1, true, today);
   Data_->ComleteLogin(today);
   Listen(MsgID::CompleteTask, [this](IMsg* m) -> IMsgResult* {
@@ -50,7 +51,10 @@ void TaskMgr::OnUpdate(int tick) {
   }
   if (SaveMs_ > SaveMs) {
     SaveMs_ -= SaveMs;
-    Data_->Update(TaskDay::Now());
+    const TaskDay today = TaskDay::Now();
+    Data_->Update(today);
+    if (today.date != Date_ && Wnd_ && Wnd_->IsOpen()) Wnd_->ListDirty();
+    Date_ = today.date;
   }
 }
 

@@ -30,6 +30,7 @@ class TaskMgr final : public MsgHandlerBase, public IMgr, public IUpdatable {
   std::unique_ptr<TaskWnd> Wnd_;  // made at the first opening, kept for the run
   int MinuteMs_ = 0;
   int SaveMs_ = 0;
+  int Date_ = 0;  // the local date of the last refresh: a new day redraws an open window
 };
 
 // Reports a reached achievement level to the game services, once per task and run. The game has

@@ -40,6 +40,7 @@ bool TaskWnd::OnOpen() {
   ++OpenSeq_;
   Dirty_ = false;
   Hiding_ = 0;
+  HidingMs_ = 0;
   Tabs_.BindPage(*this, MenuTabBar::Tasks);
   Task_ = View_->RequireChildAs<UiComponent>("_Task");
   TaskList_ = dynamic_cast<UiList*>(Task_->RequireChild("_Task"));
@@ -254,6 +255,8 @@ void TaskWnd::OnCoinBtn() {
 
 void TaskWnd::OnUpdate(int tick) {
   WndBase::OnUpdate(tick);
+  HidingMs_ = Hiding_ > 0 ? HidingMs_ + tick : 0;
+  if (HidingMs_ > 3000) Hiding_ = 0;
   if (IsOpen() && Dirty_ && Hiding_ == 0) {
     RebuildTasks();
     RebuildChengjiu();

@@ -46,6 +46,7 @@ class TaskWnd final : public WndBase {
   toolkit::UiList* ChengjiuList_ = nullptr;
   MenuTabBar Tabs_;
   bool Dirty_ = false;
-  int Hiding_ = 0;   // claimed items playing their exit: the list waits for them
-  int OpenSeq_ = 0;  // counts openings: an exit that ends after the window closed does nothing
+  int Hiding_ = 0;    // claimed items playing their exit: the list waits for them
+  int HidingMs_ = 0;  // how long it has waited; an exit that never ends holds it 3 s at most
+  int OpenSeq_ = 0;   // counts openings: an exit that ends after the window closed does nothing
 };

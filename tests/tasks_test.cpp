@@ -159,6 +159,16 @@ TEST_F(TaskDataTest, AStoredListKeepsEveryReadableEntryAndLogsWhatItDrops) {
     EXPECT_EQ(progress, c.progress);
     EXPECT_EQ(Logged("任务存档有问题"), c.logged);
   }
+  // A stored row is not believed: type, target and reward are the table's.
+  {
+    TaskDataMgr m;
+    m.Load(
+        R"({"target":[{"_TaskID":1,"_Progress":0,"_Data":{"ID":1,"bType":999,"Reward":99999,"IntParams":0}}]})",
+        d);
+    EXPECT_EQ(T(m, 1).Reward_(), 20);
+    EXPECT_EQ(T(m, 1).Type_(), TaskType::Daily_Login);
+    EXPECT_FALSE(T(m, 1).CanClaim_());
+  }
   // What was read is what is stored next, with every table row.
   TaskDataMgr m;
   m.Load(R"({"target":[{"_TaskID":2,"_Progress":3,"_Claimed":true,"_Time":40}]})", d);
@@ -177,6 +187,8 @@ TEST_F(TaskPageTest, TheTasksTabShowsTodaysTasksAndAClaimPaysOnceAtTheTap) {
   Home({"QlCoin=int:100"});
   Do("wait 0.5");
   EXPECT_TRUE(Node("/_MenuWnd/_Menu/_Tab3/_Red")["visible"].get<bool>());  // today's login waits
+  EXPECT_EQ(Do("send GetCurTask 4")["result"]["int"], 3);                  // the target of today's games
+  EXPECT_EQ(Do("send GetCurTask 999")["result"]["int"], 0);
   Do("tap /_MenuWnd/_Menu/_Tab3");
   Do("wait 1");
   ASSERT_EQ(Top(), "TaskWnd");
@@ -293,6 +305,33 @@ TEST_F(TaskPageTest, SharingAndTheVideoChannelCountTheirTasks) {
   const Json events = Do("played")["events"];
   EXPECT_NE(std::find(events.begin(), events.end(), Json::array({"youtube", "任务点击跳转YOUTUBE"})),
             events.end());
+}
+
+// A task window left open over midnight shows the new day's round.
+TEST_F(TaskPageTest, AnOpenWindowShowsTheNewDayAfterMidnight) {
+  Home();
+  Do("send OpenTaskWnd");
+  Do("wait 1");
+  const std::string login = "/TaskWnd/_Task/_Task/[0]";
+  ASSERT_EQ(Node(login + "/desc")["text"], "Log in 1 times");
+  Do("tap " + login + "/_ClaimBtn");
+  Do("wait 3");
+  EXPECT_EQ(Do("send GetTaskRed")["result"]["int"], 0);
+  Do("clock +43200");  // past midnight
+  Do("wait 6");
+  bool found = false;
+  const Json list = Do("ui /TaskWnd/_Task/_Task 2")["node"];
+  for (const Json& item : list["children"])
+    for (const Json& c : item["children"])
+      if (c["name"] == "desc" && c["text"] == "Log in 1 times") {
+        found = true;
+        for (const Json& b : item["children"]) {
+          if (b["name"] == "_GoToBtn") {
+            EXPECT_TRUE(b["visible"].get<bool>());
+          }
+        }
+      }
+  EXPECT_TRUE(found);  // listed again, to be done today
 }
 
 // Whole minutes of play count towards the play-time achievement; the part of a minute is kept.
