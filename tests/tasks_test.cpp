@@ -197,9 +197,7 @@ TEST_F(TaskPageTest, TheTasksTabShowsTodaysTasksAndAClaimPaysOnceAtTheTap) {
   const int paid = Coins();
   EXPECT_EQ(paid, 120);  // stored at the tap, before the coins fly
   EXPECT_FALSE(TryTap("/TaskWnd/_Task/_Task/[0]/_ClaimBtn"));
-  Do("wait 3");
-  EXPECT_EQ(Coins(), 120);
-  // A kill now keeps the claim and the coins; the next day the daily tasks return.
+  // A kill while the coins fly keeps the claim and the coins; the next day the daily tasks return.
   Do("relaunch");
   PastSplash();
   EXPECT_EQ(Coins(), 120);
