@@ -21,7 +21,7 @@ void GoodMgr::InitMgr() {
   Listen(MsgID::CanReview, [this](IMsg*) { return MsgRstBool::Create(OpenedStore_); });
   Listen(MsgID::OpenGoodWnd, [this](IMsg* m) {
     if (MsgAs<MsgInt>(m).Value_ == 1 || (PlayMs_ > AskAfterMs && !OpenedStore_)) {
-      if (!Wnd_) Wnd_ = std::make_unique<GoodWnd>();
+      if (!Wnd_) Wnd_ = std::make_unique<OneTapWnd>(OneTapWnd::Good);
       Wnd_->Open();
     }
     return MsgRstInt::One();

@@ -4,7 +4,7 @@
 
 #include "frame/mgr.h"
 #include "frame/msg_handler.h"
-#include "services/good_wnd.h"
+#include "services/one_tap_wnd.h"
 
 // Rating: opens the app's store page and remembers, across runs ("_OpenedStore"), that the
 // player went there. The rating window opens when asked with 1, or once the player has played
@@ -23,5 +23,5 @@ class GoodMgr final : public MsgHandlerBase, public IMgr, public IUpdatable {
   int64_t PlayMs_ = 0;        // this run's play time while OpenedStore_ is false (not stored)
 
  private:
-  std::unique_ptr<GoodWnd> Wnd_;  // made at the first opening, kept for the run
+  std::unique_ptr<OneTapWnd> Wnd_;  // made at the first opening, kept for the run
 };

@@ -6,6 +6,9 @@
 #include "frame/settings.h"
 #include "frame/task_type.h"
 
+ShareMgr::ShareMgr() = default;
+ShareMgr::~ShareMgr() = default;
+
 void ShareMgr::InitMgr() {
   Listen(MsgID::OnShare, [](IMsg*) {
     if (ISDKUtils* bridge = ISDKUtils::inst())
@@ -19,5 +22,10 @@ void ShareMgr::InitMgr() {
     MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::Youtube, 1, true);
     MsgSender::UmengLog("youtube", "任务点击跳转YOUTUBE");
     return nullptr;
+  });
+  Listen(MsgID::OpenShareFriend, [this](IMsg*) {
+    if (!Wnd_) Wnd_ = std::make_unique<OneTapWnd>(OneTapWnd::ShareFriend);
+    Wnd_->Open();
+    return MsgRstInt::One();
   });
 }

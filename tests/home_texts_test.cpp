@@ -102,6 +102,10 @@ TEST_F(HomeTextsTest, EveryTaskAndThemeTextFitsItsBoxInEveryLanguage) {
     Do("send OpenGoodWnd 1");
     Do("wait 1");
     CheckShownTexts("the rating question");
+    Do("key back");
+    Do("send OpenShareFriend");
+    Do("wait 1");
+    CheckShownTexts("the share question");
   }
 }
 

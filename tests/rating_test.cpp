@@ -1,5 +1,6 @@
 // The rating question: asked with 1 at once, otherwise only after six minutes of play in a run
 // by a player who never went to the store page; its rate button goes there and remembers it.
+// The share question: its button shares.
 #include <gtest/gtest.h>
 
 #include "home_fixture.h"
@@ -8,9 +9,9 @@ namespace {
 
 class RatingTest : public HomeTest {
  protected:
-  bool Asked() {
+  bool Asked(const char* wnd = "_GoodWnd") {
     const std::vector<std::string> w = Windows();
-    return std::find(w.begin(), w.end(), "_GoodWnd") != w.end();
+    return std::find(w.begin(), w.end(), wnd) != w.end();
   }
 };
 
@@ -38,6 +39,21 @@ TEST_F(RatingTest, TheQuestionWaitsForSixMinutesOfPlayAndTheRateButtonGoesToTheS
   Do("key back");
   Do("wait 1");
   EXPECT_FALSE(Asked());
+}
+
+TEST_F(RatingTest, TheShareQuestionSharesAndCountsTheShareTask) {
+  Home();
+  Do("send OpenShareFriend");
+  Do("wait 1");
+  ASSERT_TRUE(Asked("_ShareFriendWnd"));
+  Do("tap /_ShareFriendWnd/_ShareBtn");
+  Do("wait 1");
+  EXPECT_FALSE(Asked("_ShareFriendWnd"));
+  const Json list = Json::parse(Do("store get TaskDataMgr str")["value"].get<std::string>());
+  int shared = -1;
+  for (const Json& e : list["target"])
+    if (e["_Data"]["bType"] == 3) shared = e["_Progress"];
+  EXPECT_EQ(shared, 1);
 }
 
 }  // namespace
