@@ -38,6 +38,11 @@ class TaskData {
     return !Claimed_ && (MaxProgress_() != 0 ? Progress_ >= MaxProgress_() : Progress_ > 0);
   }
   bool Achievement_() const { return Progress_ > MaxProgress_(); }
+  // The target shown in the task's text: its number, or the table's words when it has none.
+  static std::string TargetText(const Task& row) {
+    return row.IntParams != 0 ? std::to_string(row.IntParams) : row.StrParams;
+  }
+  std::string TargetText_() const { return TargetText(*Data_); }
   bool HaveChengjiu_() const { return !ChengjiuName_().empty(); }
   // The achievement name of the task's type: that of the first table row of the type that has one.
   const std::string& ChengjiuName_() const;

@@ -9,6 +9,7 @@
 #include "frame/msg_result.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
+#include "meta/chengjiu_list.h"
 #include "meta/task_data.h"
 #include "toolkit/transition.h"
 #include "toolkit/ui_list.h"
@@ -20,16 +21,14 @@ namespace {
 
 constexpr int kTasksPage = 0, kChengjiuPage = 1;
 
-// The target shown in a task's text: its number, or the table's words when it has none.
-std::string TargetText(const Task& row) {
-  return row.IntParams != 0 ? std::to_string(row.IntParams) : row.StrParams;
-}
-
 Vec2 Centre(UiObject* o) {
   return o->LocalToGlobal({o->width() / 2, o->height() / 2});
 }
 
 }  // namespace
+
+TaskWnd::TaskWnd(TaskDataMgr& data) : Data_(data) {}
+TaskWnd::~TaskWnd() = default;
 
 bool TaskWnd::DownloadOpen() {
   IMsgResult* r = MsgSender::SendNil(MsgID::MoreGameCanOpen);
@@ -44,8 +43,9 @@ bool TaskWnd::OnOpen() {
   Tabs_.BindPage(*this, MenuTabBar::Tasks);
   Task_ = View_->RequireChildAs<UiComponent>("_Task");
   TaskList_ = dynamic_cast<UiList*>(Task_->RequireChild("_Task"));
-  ChengjiuList_ = dynamic_cast<UiList*>(Task_->RequireChild("_Chengjiu"));
-  if (!TaskList_ || !ChengjiuList_) throw std::logic_error("the task window's lists are no lists");
+  auto* chengjiu = dynamic_cast<UiList*>(Task_->RequireChild("_Chengjiu"));
+  if (!TaskList_ || !chengjiu) throw std::logic_error("the task window's lists are no lists");
+  Chengjiu_ = std::make_unique<ChengjiuList>(chengjiu);
   Task_->RequireChild("_Btn1")->onClick().Add([this](EventContext&) {
     MsgSender::PlayClipSound("通用-点击（界面）");
     ShowPage(kTasksPage);
@@ -82,7 +82,7 @@ void TaskWnd::RenderTask(UiObject* item, TaskData& task) {
   if (!view) return;
   view->SetAlpha(1);
   view->SetScale(1, 1);
-  MTextFormat(view->RequireChild("desc"), task.Desc_(), TargetText(*task.Data_));
+  MTextFormat(view->RequireChild("desc"), task.Desc_(), task.TargetText_());
   view->RequireChild("coinLab")->SetText(" +" + std::to_string(task.Reward_()));
   if (auto* bar = dynamic_cast<UiProgressBar*>(view->RequireChild("bar"))) {
     const bool noTarget = task.MaxProgress_() == 0;
@@ -176,69 +176,7 @@ void TaskWnd::OnGoTo(const TaskData& task) {
 }
 
 void TaskWnd::RebuildChengjiu() {
-  if (!ChengjiuList_) return;
-  IMsgResult* r = MsgSender::SendNil(MsgID::TaskList);
-  auto* list = dynamic_cast<MsgRstListTaskData*>(r);
-  std::vector<TaskData*> groups;
-  if (list)
-    for (TaskData* t : list->Result_) {
-      if (!t->HaveChengjiu_()) continue;
-      auto it = std::find_if(groups.begin(), groups.end(),
-                             [&](const TaskData* g) { return g->ChengjiuName_() == t->ChengjiuName_(); });
-      if (it == groups.end())
-        groups.push_back(t);
-      else if (t->Lv_() > (*it)->Lv_() && t->Achievement_())
-        *it = t;
-    }
-  ChengjiuList_->RemoveChildrenToPool();
-  TaskTable& table = TaskTable::Instance();
-  for (TaskData* t : groups) {
-    auto* item = dynamic_cast<UiComponent*>(ChengjiuList_->AddItemFromPool());
-    if (!item) continue;
-    SetMText(item->RequireChild("title"), t->ChengjiuName_());
-    item->RequireChild("icon")->SetIcon("ui://Dadad/" + t->ChengjiuName_());
-    UiObject* lvLab = item->RequireChild("_LvLab");
-    auto* bar = dynamic_cast<UiProgressBar*>(item->RequireChild("_Bar"));
-    Controller* type = item->GetController("type");
-    Controller* lv = item->GetController("_Lv");
-    UiObject* desc = item->GetChild("desc");
-    auto setLv = [lv](int page) {
-      if (lv) lv->SetSelectedIndex(std::clamp(page, 0, static_cast<int>(lv->pages().size()) - 1));
-    };
-    if (t->MaxProgress_() <= 0) {
-      lvLab->SetText("");
-      if (bar) bar->SetValue(0);
-      if (type) type->SetSelectedIndex(0);
-      setLv(t->Lv_());
-      if (desc) desc->SetText("");
-      continue;
-    }
-    // The next level: the first row of the chain, from this one on, whose target is not reached.
-    const Task* next = nullptr;
-    const Task* last = t->Data_;
-    for (int id = t->TaskID_;; ++id) {
-      const Task* row = table.Get(id);
-      if (!row || row->bType != t->Data_->bType) break;
-      last = row;
-      if (row->IntParams > t->Progress_) {
-        next = row;
-        break;
-      }
-    }
-    if (next) {
-      if (type) type->SetSelectedIndex(0);
-      lvLab->SetText(std::to_string(next->lv));
-      setLv(next->lv);
-      if (bar) bar->SetValue(static_cast<double>(t->Progress_) / next->IntParams * 100.0);
-      if (desc) MTextFormat(desc, next->Desc, TargetText(*next));
-    } else {
-      if (type) type->SetSelectedIndex(1);
-      SetMText(lvLab, "满级");
-      setLv(t->Lv_());
-      if (bar) bar->SetValue(100);
-      if (desc) MTextFormat(desc, last->Desc, TargetText(*last));
-    }
-  }
+  if (Chengjiu_) Chengjiu_->Rebuild();
 }
 
 void TaskWnd::ChangeLge() {
@@ -269,6 +207,6 @@ bool TaskWnd::OnClose() {
   Tabs_.Unbind();
   Task_ = nullptr;
   TaskList_ = nullptr;
-  ChengjiuList_ = nullptr;
+  Chengjiu_.reset();
   return WndBase::OnClose();
 }

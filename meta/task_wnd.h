@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "ui/menu_tab_bar.h"
 #include "ui/wnd_base.h"
 
+class ChengjiuList;
 class TaskData;
 class TaskDataMgr;
 
@@ -17,7 +19,8 @@ class TaskWnd final : public WndBase {
   // The coins a rewarded advert watched from the task list pays.
   static constexpr int VideoCoins = 100;
 
-  explicit TaskWnd(TaskDataMgr& data) : Data_(data) {}
+  explicit TaskWnd(TaskDataMgr& data);
+  ~TaskWnd() override;
   std::string PkgName_() const override { return "Dadad"; }
   std::string WndName_() const override { return "TaskWnd"; }
   uint8_t GetAdsPos() override { return 0; }
@@ -43,7 +46,7 @@ class TaskWnd final : public WndBase {
   TaskDataMgr& Data_;
   toolkit::UiComponent* Task_ = nullptr;
   toolkit::UiList* TaskList_ = nullptr;
-  toolkit::UiList* ChengjiuList_ = nullptr;
+  std::unique_ptr<ChengjiuList> Chengjiu_;  // while the window is open
   MenuTabBar Tabs_;
   bool Dirty_ = false;
   int Hiding_ = 0;    // claimed items playing their exit: the list waits for them
