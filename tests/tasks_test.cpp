@@ -9,6 +9,7 @@
 #include "frame/player_prefs_mgr.h"
 #include "home_fixture.h"
 #include "meta/task_data.h"
+#include "meta/task_mgr.h"
 #include "test_support.h"
 
 namespace {
@@ -177,6 +178,21 @@ TEST_F(TaskDataTest, AStoredListKeepsEveryReadableEntryAndLogsWhatItDrops) {
   EXPECT_EQ(Stored()["target"].size(), 5u);
 }
 
+// A reached achievement level is reported once a run; without a game-services component the
+// report is logged and goes nowhere.
+TEST_F(TaskDataTest, AnAchievementLevelIsReportedOnceARun) {
+  TaskDataMgr m;
+  m.Load("", Day(2026, 3, 1));
+  ChengjiuReport report;
+  report.Report(T(m, 3));
+  report.Report(T(m, 3));
+  report.Report(T(m, 4));
+  EXPECT_EQ(report.Reported(), (std::set<int>{3, 4}));
+  int lines = 0;
+  for (const auto& [type, text] : logs) lines += text.find("not reported") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 2);
+}
+
 // The task page of the menu, through the driver.
 class TaskPageTest : public HomeTest {
  protected:
@@ -330,6 +346,35 @@ TEST_F(TaskPageTest, AnOpenWindowShowsTheNewDayAfterMidnight) {
         }
       }
   EXPECT_TRUE(found);  // listed again, to be done today
+}
+
+// An achievement whose last level is passed shows "Max" and its full bar.
+TEST_F(TaskPageTest, APassedLastLevelShowsMax) {
+  std::string won = R"({"target":[)";
+  for (int id = 44; id <= 50; ++id)
+    won +=
+        (id > 44 ? "," : "") + std::string(R"({"_TaskID":)") + std::to_string(id) + R"(,"_Progress":6000})";
+  Home({"TaskDataMgr=str:" + won + "]}"});
+  Do("send OpenTaskWnd");
+  Do("wait 1");
+  Do("tap /TaskWnd/_Task/_Btn2");
+  Do("wait 0.5");
+  const Json list = Do("ui /TaskWnd/_Task/_Chengjiu 2")["node"];
+  int maxed = 0;
+  for (const Json& item : list["children"]) {
+    if (item["controllers"]["type"] != "max") continue;
+    ++maxed;
+    EXPECT_EQ(item["controllers"]["_Lv"], "7");
+    for (const Json& c : item["children"]) {
+      if (c["name"] == "_LvLab") {
+        EXPECT_EQ(c["text"], "Max");
+      }
+      if (c["name"] == "_Bar") {
+        EXPECT_EQ(c["value"], 100);
+      }
+    }
+  }
+  EXPECT_EQ(maxed, 1);
 }
 
 // Whole minutes of play count towards the play-time achievement; the part of a minute is kept.
