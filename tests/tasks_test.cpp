@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board_fixtures.h"
 #include "engine/clock.h"
 #include "frame/msg_bus.h"
 #include "frame/player_prefs_mgr.h"
@@ -21,6 +22,15 @@ TaskDay Day(int year, int month, int day) {
   t.day = day;
   t.hour = 12;
   return TaskDay::FromLocalMs(engine::MsFromCivil(t));
+}
+
+// The stored progress of the first task of `type`, from the driver's answer to
+// "store get TaskDataMgr str"; -1 when no task has the type.
+int StoredProgress(const nlohmann::json& answer, TaskType type) {
+  const nlohmann::json list = nlohmann::json::parse(answer["value"].get<std::string>());
+  for (const nlohmann::json& e : list["target"])
+    if (e["_Data"]["bType"] == static_cast<int>(type)) return e["_Progress"].get<int>();
+  return -1;
 }
 
 // Two daily tasks, a chain of two achievement levels and a task without a numeric target.
@@ -262,12 +272,7 @@ TEST_F(TaskPageTest, AnAdvertWatchedFromItsTaskPaysAndCompletesTheTask) {
 // achievement shows its next level and target.
 TEST_F(TaskPageTest, TheLoginAchievementAdvancesOnceADayAndShowsItsNextTarget) {
   Home();
-  auto days = [&] {
-    const Json list = Json::parse(Do("store get TaskDataMgr str")["value"].get<std::string>());
-    for (const Json& e : list["target"])
-      if (e["_Data"]["bType"] == static_cast<int>(TaskType::LJ_Login)) return e["_Progress"].get<int>();
-    return -1;
-  };
+  auto days = [&] { return StoredProgress(Do("store get TaskDataMgr str"), TaskType::LJ_Login); };
   EXPECT_EQ(days(), 1);
   Do("relaunch");
   PastSplash();
@@ -303,12 +308,7 @@ TEST_F(TaskPageTest, TheLoginAchievementAdvancesOnceADayAndShowsItsNextTarget) {
 // Sharing and the video channel count their tasks, whatever the phone made of them.
 TEST_F(TaskPageTest, SharingAndTheVideoChannelCountTheirTasks) {
   Home();
-  auto progress = [&](TaskType type) {
-    const Json list = Json::parse(Do("store get TaskDataMgr str")["value"].get<std::string>());
-    for (const Json& e : list["target"])
-      if (e["_Data"]["bType"] == static_cast<int>(type)) return e["_Progress"].get<int>();
-    return -1;
-  };
+  auto progress = [&](TaskType type) { return StoredProgress(Do("store get TaskDataMgr str"), type); };
   Do("played");
   EXPECT_EQ(progress(TaskType::Daily_Share), 0);
   EXPECT_EQ(Do("send OnShare")["result"]["int"], 1);
@@ -377,15 +377,31 @@ TEST_F(TaskPageTest, APassedLastLevelShowsMax) {
   EXPECT_EQ(maxed, 1);
 }
 
+// Tools used in a level count towards today's tool task and their achievements.
+class TaskToolTest : public BoardTest {};
+
+TEST_F(TaskToolTest, ToolsUsedInALevelCountTowardsTheToolTaskAndTheirAchievements) {
+  Play(
+      "mode 0\nsize 5/3\nlimit 0/30\ncolor x 3\nstar 0/0/1000000\nother 3\n"
+      "10,1 10,1 10,1 10,1 10,1\n10,2 10,3 10,2 10,3 10,2\n10,3 10,2 10,3 10,2 10,3\n");
+  auto progress = [&](TaskType type) { return StoredProgress(Do("store get TaskDataMgr str"), type); };
+  Do("tap /DadadWnd/_Tool/_Chuizi");
+  Do("drag 7");
+  Do("wait 3");
+  EXPECT_EQ(progress(TaskType::Daily_Tools), 1);
+  EXPECT_EQ(progress(TaskType::USE_ADD_CHUIZI), 1);
+  Do("tap /DadadWnd/_Tool/_Boom");
+  Do("drag 7");
+  Do("wait 3");
+  EXPECT_EQ(progress(TaskType::Daily_Tools), 2);
+  EXPECT_EQ(progress(TaskType::USE_BOM), 1);
+  EXPECT_GE(Do("send GetTaskRed")["result"]["int"].get<int>(), 1);  // today's tools task is done
+}
+
 // Whole minutes of play count towards the play-time achievement; the part of a minute is kept.
 TEST_F(TaskPageTest, MinutesOfPlayAdvanceThePlayTimeAchievement) {
   Home();
-  auto minutes = [&] {
-    const Json list = Json::parse(Do("store get TaskDataMgr str")["value"].get<std::string>());
-    for (const Json& e : list["target"])
-      if (e["_Data"]["bType"] == static_cast<int>(TaskType::LJ_Time)) return e["_Progress"].get<int>();
-    return -1;
-  };
+  auto minutes = [&] { return StoredProgress(Do("store get TaskDataMgr str"), TaskType::LJ_Time); };
   EXPECT_EQ(minutes(), 0);
   Do("wait 50");
   EXPECT_EQ(minutes(), 0);
