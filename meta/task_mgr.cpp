@@ -12,10 +12,6 @@ TaskMgr::~TaskMgr() = default;
 
 void TaskMgr::InitMgr() {
   Data_ = std::make_unique<TaskDataMgr>();
-  const TaskDay today = TaskDay::Now();
-  Date_ = today.date;
-  Data_->CompleteTask(TaskType::Daily_Login, 1, true, today);
-  Data_->ComleteLogin(today);
   Listen(MsgID::CompleteTask, [this](IMsg* m) -> IMsgResult* {
     if (auto* t = dynamic_cast<MsgTaskType*>(m)) {
       Data_->CompleteTask(t->TaskType_, t->Value_, t->IsAdd_, TaskDay::Now());
@@ -39,6 +35,12 @@ void TaskMgr::InitMgr() {
     return MsgRstInt::Create(0);
   });
   Listen(MsgID::TaskList, [this](IMsg*) -> IMsgResult* { return MsgRstListTaskData::Create(Data_->All()); });
+  // Today's login is counted once the handlers stand: the daily login task it completes counts
+  // towards the achievement of daily tasks done.
+  const TaskDay today = TaskDay::Now();
+  Date_ = today.date;
+  Data_->CompleteTask(TaskType::Daily_Login, 1, true, today);
+  Data_->ComleteLogin(today);
 }
 
 void TaskMgr::OnUpdate(int tick) {

@@ -274,6 +274,8 @@ TEST_F(TaskPageTest, TheLoginAchievementAdvancesOnceADayAndShowsItsNextTarget) {
   Home();
   auto days = [&] { return StoredProgress(Do("store get TaskDataMgr str"), TaskType::LJ_Login); };
   EXPECT_EQ(days(), 1);
+  // Today's completed login task counts towards the daily tasks done.
+  EXPECT_EQ(StoredProgress(Do("store get TaskDataMgr str"), TaskType::LJ_CompleteDaily), 1);
   Do("relaunch");
   PastSplash();
   EXPECT_EQ(days(), 1);
