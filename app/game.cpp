@@ -16,10 +16,13 @@
 #include "frame/utils_mgr.h"
 #include "level/dadad_event_mgr.h"
 #include "meta/pause_mgr.h"
+#include "meta/task_mgr.h"
+#include "meta/theme_mgr.h"
 #include "services/ads_mgr.h"
 #include "services/analytics_mgr.h"
 #include "services/good_mgr.h"
 #include "services/sdk_utils.h"
+#include "services/share_mgr.h"
 #include "toolkit/ui_services.h"
 #include "ui/auto_open_mgr.h"
 #include "ui/beizer_mgr.h"
@@ -37,10 +40,11 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),    MakeMgr<GradientMgr>(),
-      MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(), MakeMgr<SettingMgr>(),
-      MakeMgr<GoodMgr>(),     MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),     MakeMgr<BeizerMgr>(),
-      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),     MakeMgr<DadadEventMgr>(),
+      MakeMgr<UtilsMgr>(),    MakeMgr<TaskMgr>(),     MakeMgr<AdsMgr>(),   MakeMgr<PauseMgr>(),
+      MakeMgr<GradientMgr>(), MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(), MakeMgr<VibratorMgr>(),
+      MakeMgr<SettingMgr>(),  MakeMgr<GoodMgr>(),     MakeMgr<ShareMgr>(), MakeMgr<ChengjiuTipMgr>(),
+      MakeMgr<ThemeMgr>(),    MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),  MakeMgr<BeizerMgr>(),
+      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),  MakeMgr<DadadEventMgr>(),
       MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
   };
   return table;

@@ -8,17 +8,29 @@
 
 namespace ThemeUtil {
 
-void SetThemeID(int id) {
+bool SetThemeID(int id) {
+  if (id < MinTheme || id > MaxTheme) return false;
   PlayerPrefsMgr::SetInt("_ThemeID", id);
+  return true;
 }
 
 int GetThemeID() {
-  return PlayerPrefsMgr::GetInt("_ThemeID", 2);
+  // A damaged store must not ask for images that do not exist.
+  const int id = PlayerPrefsMgr::GetInt("_ThemeID", DefaultTheme);
+  return id >= MinTheme && id <= MaxTheme ? id : DefaultTheme;
 }
 
 bool IsLightTheme() {
   const int t = GetThemeID();
   return t == 2 || t == 4;
+}
+
+std::string ThemeDotURL(int theme, int code) {
+  return "ui://Dadad/qiu" + std::to_string(theme) + "_" + std::to_string(code);
+}
+
+std::string ThemeBgURL(int theme) {
+  return "ui://Dadad/bj" + std::to_string(theme) + "_9";
 }
 
 namespace {
@@ -35,8 +47,7 @@ const std::string& IconOf(int theme, int code) {
   std::array<std::string, 9>& urls = icons.urls;
   if (icons.theme != theme) {
     icons.theme = theme;
-    for (int c = 1; c <= 6; ++c)
-      urls[static_cast<size_t>(c)] = "ui://Dadad/qiu" + std::to_string(theme) + "_" + std::to_string(c);
+    for (int c = 1; c <= 6; ++c) urls[static_cast<size_t>(c)] = ThemeDotURL(theme, c);
     urls[7] = "ui://Dadad/djq_bw_1";
     urls[8] = "ui://Dadad/djq_bw_2";
   }
@@ -54,7 +65,11 @@ void SetDotIcon(toolkit::UiObject* object, int code) {
 }
 
 void SetBgIcon(toolkit::UiObject* loader) {
-  loader->SetIcon("ui://Dadad/bj" + std::to_string(GetThemeID()) + "_9");
+  loader->SetIcon(ThemeBgURL(GetThemeID()));
+}
+
+void SetGridIcon(toolkit::UiObject* object) {
+  object->SetIcon("ui://Dadad/qiu" + std::to_string(GetThemeID()) + "_di");
 }
 
 }  // namespace ThemeUtil

@@ -120,7 +120,7 @@ void UIBox::SetValue(int type) {
       break;
     case BOX_TYPE::NONE:
       page = 11;
-      Grid_->SetIcon("ui://Dadad/qiu" + std::to_string(ThemeUtil::GetThemeID()) + "_di");
+      ThemeUtil::SetGridIcon(Grid_.get());
       break;
   }
   if (page >= 0 && Ctrl_) Ctrl_->SetSelectedIndex(page);

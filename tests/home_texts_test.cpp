@@ -79,4 +79,34 @@ TEST_F(HomeTextsTest, EveryHomeTextFitsItsBoxInEveryLanguage) {
   }
 }
 
+// The task page and the achievements, with a task to claim, tasks to go to, achievements under way
+// and one at its highest level; then the themes.
+TEST_F(HomeTextsTest, EveryTaskAndThemeTextFitsItsBoxInEveryLanguage) {
+  std::string won = R"({"target":[)";
+  for (int id = 44; id <= 50; ++id)
+    won +=
+        (id > 44 ? "," : "") + std::string(R"({"_TaskID":)") + std::to_string(id) + R"(,"_Progress":6000})";
+  won += "]}";
+  for (const LangMgr::Language& lang : LangMgr::Languages()) {
+    SCOPED_TRACE(lang.key);
+    Home({"TaskDataMgr=str:" + won}, true, {}, {"--lang", std::string(lang.key)});
+    Do("send OpenTaskWnd");
+    Do("wait 1");
+    CheckShownTexts("the tasks");
+    Do("tap /TaskWnd/_Task/_Btn2");
+    Do("wait 0.5");
+    CheckShownTexts("the achievements");
+    Do("tap /TaskWnd/_Menu/_Tab2");
+    Do("wait 1");
+    CheckShownTexts("the themes");
+    Do("send OpenGoodWnd 1");
+    Do("wait 1");
+    CheckShownTexts("the rating question");
+    Do("key back");
+    Do("send OpenShareFriend");
+    Do("wait 1");
+    CheckShownTexts("the share question");
+  }
+}
+
 }  // namespace

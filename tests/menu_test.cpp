@@ -200,8 +200,8 @@ TEST_F(MenuTest, TheMenuSlidesInFromTheLeftAndLeavesToTheRight) {
 
 TEST_F(MenuTest, ATabWhosePageDoesNotExistYetKeepsTheMenu) {
   Home();
-  EXPECT_TRUE(Node("/_MenuWnd/_Menu/_Tab2")["grayed"].get<bool>());
-  EXPECT_FALSE(TryTap("/_MenuWnd/_Menu/_Tab2"));
+  EXPECT_TRUE(Node("/_MenuWnd/_Menu/_Tab4")["grayed"].get<bool>());
+  EXPECT_FALSE(TryTap("/_MenuWnd/_Menu/_Tab4"));
   EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
   EXPECT_EQ(Node("/_MenuWnd/_Menu")["controllers"]["_Status"], "levels");
   Do("tap /_MenuWnd/_Lv/_Play");  // still takes touches

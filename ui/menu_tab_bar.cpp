@@ -1,9 +1,12 @@
 #include "ui/menu_tab_bar.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "frame/msg_bus.h"
 #include "frame/msg_sender.h"
+#include "toolkit/tween.h"
+#include "ui/wnd_base.h"
 
 using namespace toolkit;
 
@@ -27,6 +30,19 @@ bool MenuTabBar::Bind(UiComponent* menu, int page, std::function<void(int)> chan
     if (changed && Ctrl_) changed(Ctrl_->selectedIndex());
   });
   return true;
+}
+
+void MenuTabBar::BindPage(WndBase& wnd, int page) {
+  Leaving_ = false;
+  UiComponent* view = wnd.GetView();
+  if (!Bind(view->RequireChildAs<UiComponent>("_Menu"), page, [this, &wnd, view](int) {
+        if (Leaving_) return;
+        Leaving_ = true;
+        wnd.BlockInput();
+        TweenManager::DelayedCall(0.3f).SetTarget(view).OnComplete([&wnd] { wnd.Close(); });
+      }))
+    throw std::logic_error("the page " + wnd.WndName_() + " has a tab bar without a controller _Status");
+  RefreshTabs();
 }
 
 void MenuTabBar::Unbind() {
@@ -71,4 +87,14 @@ void MenuTabBar::RefreshTabs() {
       tab->SetGrayed(!opens);
       tab->SetTouchable(opens);
     }
+  // The tasks tab carries the number of tasks waiting to be claimed.
+  if (auto* tab = dynamic_cast<UiComponent*>(Menu_->GetChild("_Tab" + std::to_string(Tasks)))) {
+    IMsgResult* red = MsgSender::SendNil(MsgID::GetTaskRed);
+    const int n = red ? red->ToInt() : 0;
+    if (UiObject* dot = tab->GetChild("_Red")) dot->SetVisible(n > 0);
+    if (UiObject* lab = tab->GetChild("_RedLab")) {
+      lab->SetVisible(n > 0);
+      lab->SetText(n > 9 ? "9+" : std::to_string(n));
+    }
+  }
 }

@@ -6,6 +6,8 @@
 #include "frame/msg_id.h"
 #include "toolkit/ui_component.h"
 
+class WndBase;
+
 // The tab bar at the foot of the home pages (the menu, the shop, the themes, the tasks and the
 // leaderboard): the component "_Menu" of package "Dadad" with its controller "_Status" and one
 // tab button "_Tab0" to "_Tab4" a page. A tap on a tab selects its page; the page that owns the
@@ -18,6 +20,12 @@ class MenuTabBar {
   // new page after every change. Returns false (and binds nothing) when `menu` has no "_Status".
   bool Bind(toolkit::UiComponent* menu, int page, std::function<void(int)> changed);
   void Unbind();
+  // Binds the bar of the home page `wnd` showing `page`: choosing another tab makes the window
+  // untouchable and closes it 0.3 s later (its close opens the chosen page). Throws when the
+  // window's "_Menu" has no "_Status".
+  void BindPage(WndBase& wnd, int page);
+  // Whether a tab was chosen since BindPage: the window is on its way out.
+  bool leaving() const { return Leaving_; }
   // The message that opens a page from the bar.
   static MsgID PageMessage(int page);
   // Whether something answers the page's message (the level page always opens).
@@ -31,4 +39,5 @@ class MenuTabBar {
  private:
   toolkit::UiComponent* Menu_ = nullptr;
   toolkit::Controller* Ctrl_ = nullptr;
+  bool Leaving_ = false;
 };
