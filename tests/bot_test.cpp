@@ -109,6 +109,33 @@ TEST_F(BotTest, APlayIsTheSameForTheSameSeedAndTheToolsAreSpent) {
   EXPECT_EQ(tools.moves, 3);
 }
 
+// On a timed level the player's pace is what the clock counts: a level won at a quick pace runs
+// out of seconds at a slow one, and every move costs its pace on top of the board's settling.
+TEST_F(BotTest, ATimedLevelsClockCountsThePlayersPace) {
+  Write(1, Level(0, "6/6", "1/12", 4, 1500, "other 3\n",
+                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"
+                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"));
+  BotTable table(assets.path());
+  for (Strategy s : {Strategy::GREEDY, Strategy::PLAN}) {
+    SCOPED_TRACE(StrategyName(s));
+    const PlayResult quick = table.Play(1, s, 11, {.pace = 0.2});
+    const PlayResult slow = table.Play(1, s, 11, {.pace = 6});
+    EXPECT_TRUE(quick.won);
+    EXPECT_FALSE(slow.won);
+    EXPECT_EQ(slow.lost, "time");
+    EXPECT_GE(slow.seconds, 12);
+    EXPECT_GE(quick.seconds, 0.2 * quick.moves);
+    EXPECT_GE(slow.seconds, 6 * slow.moves);
+    EXPECT_LT(slow.moves, quick.moves + 2);
+  }
+  // A level of moves knows no pace.
+  Write(2, kEasy);
+  const PlayResult a = table.Play(2, Strategy::GREEDY, 4, {.pace = 0.1}),
+                   b = table.Play(2, Strategy::GREEDY, 4, {.pace = 9});
+  EXPECT_EQ(a.moves, b.moves);
+  EXPECT_EQ(a.won, b.won);
+}
+
 TEST_F(BotTest, TheExitStatusSaysWhetherEveryLevelWasWon) {
   Write(1, kEasy);
   Write(2, Level(2, "6/6", "0/5", 4, 3000, "goal x 6\ncount x 10\n",
@@ -187,6 +214,9 @@ TEST(BotOptionsTest, BadOptionsAreRefusedWithAReason) {
       {{"--jobs", "many"}, "--jobs wants"},
       {{"--seed", "-1"}, "--seed wants"},
       {{"--strategy", "greedy,clever"}, "not \"clever\""},
+      {{"--pace", "-1"}, "--pace wants seconds"},
+      {{"--pace", "2s"}, "--pace wants seconds"},
+      {{"--pace", "61"}, "--pace wants seconds"},
       {{"--plays"}, "--plays needs a value"},
       {{"--fast"}, "unknown option \"--fast\""},
   };
@@ -196,12 +226,18 @@ TEST(BotOptionsTest, BadOptionsAreRefusedWithAReason) {
     EXPECT_NE(error.find(c.said), std::string::npos) << error;
   }
   std::string error;
-  auto o =
-      ParseBotOptions({"--levels", "3,10-12", "--strategy", "tools,random", "--seed", "4294967295"}, error);
+  auto o = ParseBotOptions({"--levels", "3,10-12", "--strategy", "tools,random,plan", "--seed", "4294967295"},
+                           error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->levels, (std::vector<int>{3, 10, 11, 12}));
-  EXPECT_EQ(o->strategies, (std::vector<Strategy>{Strategy::TOOLS, Strategy::RANDOM}));
+  EXPECT_EQ(o->strategies, (std::vector<Strategy>{Strategy::TOOLS, Strategy::RANDOM, Strategy::PLAN}));
   EXPECT_EQ(o->seed, 4294967295u);
+  EXPECT_EQ(o->player.pace, 0.6);
+  EXPECT_FALSE(o->player.assist);
+  o = ParseBotOptions({"--pace", "2.5", "--assist"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->player.pace, 2.5);
+  EXPECT_TRUE(o->player.assist);
   EXPECT_FALSE(ParseBotOptions({"--help"}, error));
   EXPECT_TRUE(error.empty());
 }
@@ -225,6 +261,20 @@ TEST(ShippedLevelsTest, EveryLevelReadsAndASpreadOfThemIsWon) {
       wins += table.Play(level, Strategy::GREEDY, PlaySeed(1, level, play)).won;
     EXPECT_GT(wins, 0) << "level " << level << " was not won in 4 plays";
   }
+}
+
+// The planning player, which weighs each path with the best one the board then leaves, wins the
+// shipped levels more often than the greedy player, on a spread of them through the ramp.
+TEST(ShippedLevelsTest, ThePlanningPlayerWinsMoreThanTheGreedyOne) {
+  BotTable table(PELMORA_ASSETS_DIR);
+  int planned = 0, greedy = 0;
+  for (int level = 20; level <= kLevels; level += 125)
+    for (int play = 0; play < 6; ++play) {
+      const uint32_t seed = PlaySeed(77, level, play);
+      planned += table.Play(level, Strategy::PLAN, seed).won;
+      greedy += table.Play(level, Strategy::GREEDY, seed).won;
+    }
+  EXPECT_GT(planned, greedy + 5) << planned << " wins against " << greedy;
 }
 
 }  // namespace
