@@ -76,6 +76,8 @@ class LvData final : public IPoolable {
   // The same on this level (which need not be current yet: a level being read draws with it).
   bool LowCell(int i) const;
   int RandomColor(bool initial, int i);
+  // The colour of an assisted new dot on a level that does not collect colours alone.
+  int EasyColor() const;
 
   void Start();
   void StartTouch();

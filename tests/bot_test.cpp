@@ -136,6 +136,19 @@ TEST_F(BotTest, ATimedLevelsClockCountsThePlayersPace) {
   EXPECT_EQ(a.won, b.won);
 }
 
+// With the assistance on, a falling-piece level that collects a colour is won: the assistance
+// never thins out the colour it asks for.
+TEST_F(BotTest, TheAssistedPlayerWinsALevelThatAsksForAColourBesidesItsPieces) {
+  Write(1, Level(1, "6/6", "0/30", 5, 300, "goal x 0/5\ncount x 1/12\n",
+                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"
+                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"));
+  BotTable table(assets.path());
+  int assisted = 0;
+  for (uint32_t seed = 1; seed <= 8; ++seed)
+    assisted += table.Play(1, Strategy::PLAN, seed, {.assist = true}).won;
+  EXPECT_GE(assisted, 6);
+}
+
 TEST_F(BotTest, TheExitStatusSaysWhetherEveryLevelWasWon) {
   Write(1, kEasy);
   Write(2, Level(2, "6/6", "0/5", 4, 3000, "goal x 6\ncount x 10\n",
