@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "app/bot/bot_options.h"
 #include "app/bot/bot_run.h"
 #include "app/bot/bot_table.h"
+#include "board/level_text.h"
 #include "test_support.h"
 
 namespace {
@@ -276,18 +281,62 @@ TEST(ShippedLevelsTest, EveryLevelReadsAndASpreadOfThemIsWon) {
   }
 }
 
+// The shipped boards differ: many outlines, not all of them mirrored, and within each five hundred
+// levels no two share mode, outline and obstacles. Timed levels are won at a person's pace.
+TEST(ShippedLevelsTest, BoardsDifferAndTimedLevelsAreWonAtAPersonsPace) {
+  std::map<std::string, int> outlines;
+  std::set<std::tuple<int, int, std::string, std::set<int>>> seen;
+  int asymmetric = 0;
+  std::vector<int> timed;
+  for (int level = 1; level <= kLevels; ++level) {
+    std::ifstream in(std::string(PELMORA_ASSETS_DIR) + "/cfg/dadad_levels/" + std::to_string(level) + ".txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LevelError error;
+    const auto parsed = ParseLevelText(text, error);
+    ASSERT_TRUE(parsed) << "level " << level << ": " << error.what;
+    std::string mask;
+    std::set<int> obstacles;
+    bool mirrored = true;
+    for (int r = 0; r < parsed->y; ++r)
+      for (int c = 0; c < parsed->x; ++c) {
+        const int type = parsed->cells[static_cast<size_t>(r * parsed->x + c)].type;
+        const int mirror = parsed->cells[static_cast<size_t>(r * parsed->x + parsed->x - 1 - c)].type;
+        mask += type == 0 ? '.' : '#';
+        if (type != 0 && type != 10) obstacles.insert(type);
+        mirrored = mirrored && (type == 0) == (mirror == 0);
+      }
+    mask += "/" + std::to_string(parsed->x);
+    ++outlines[mask];
+    asymmetric += !mirrored;
+    EXPECT_TRUE(seen.insert({(level - 1) / 500, parsed->mode, mask, obstacles}).second)
+        << "level " << level
+        << " shares mode, outline and obstacles with an earlier level of its five hundred";
+    if (parsed->min != 0 && level % 9 == 0) timed.push_back(level);
+  }
+  EXPECT_GE(outlines.size(), 1000u);
+  EXPECT_GE(asymmetric, 1000);
+  // A spread of the timed levels: a person wins most plays of them, as of the levels of moves.
+  BotTable table(PELMORA_ASSETS_DIR);
+  ASSERT_FALSE(timed.empty());
+  int wins = 0, plays = 0;
+  for (int level : timed)
+    for (int play = 0; play < 3; ++play, ++plays)
+      wins += table.Play(level, Strategy::PLAN, PlaySeed(3, level, play), {.pace = 2}).won;
+  EXPECT_GT(wins, plays * 6 / 10) << wins << " of " << plays << " plays of timed levels won at 2 s a move";
+}
+
 // The planning player, which weighs each path with the best one the board then leaves, wins the
 // shipped levels more often than the greedy player, on a spread of them through the ramp.
 TEST(ShippedLevelsTest, ThePlanningPlayerWinsMoreThanTheGreedyOne) {
   BotTable table(PELMORA_ASSETS_DIR);
   int planned = 0, greedy = 0;
-  for (int level = 20; level <= kLevels; level += 125)
-    for (int play = 0; play < 6; ++play) {
+  for (int level = 20; level <= kLevels; level += 50)
+    for (int play = 0; play < 4; ++play) {
       const uint32_t seed = PlaySeed(77, level, play);
-      planned += table.Play(level, Strategy::PLAN, seed).won;
-      greedy += table.Play(level, Strategy::GREEDY, seed).won;
+      planned += table.Play(level, Strategy::PLAN, seed, {.pace = 2}).won;
+      greedy += table.Play(level, Strategy::GREEDY, seed, {.pace = 2}).won;
     }
-  EXPECT_GT(planned, greedy + 5) << planned << " wins against " << greedy;
+  EXPECT_GT(planned, greedy + 10) << planned << " wins against " << greedy;
 }
 
 }  // namespace
