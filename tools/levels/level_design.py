@@ -148,7 +148,7 @@ def trend(level):
     """How far along the ramp a level is, 0 at the first generated level to 1 at the last: quick at
     first, then rising evenly to the last level so that every stretch asks a little more."""
     early = min(1.0, math.log(level / FIRST_LEVEL) / math.log(LAST_LEVEL / FIRST_LEVEL)) ** 0.85
-    even = (level - FIRST_LEVEL) / (LAST_LEVEL - FIRST_LEVEL)
+    even = ((level - FIRST_LEVEL) / (LAST_LEVEL - FIRST_LEVEL)) ** 1.3
     return min(1.0, 0.4 * early + 0.6 * even)
 
 
@@ -157,7 +157,7 @@ def trend(level):
 # on other plays.
 def target_win_rate(level):
     t = trend(level)
-    return {"intro": 0.97, "rest": 0.97 - 0.15 * t, "normal": 0.95 - 0.40 * t, "hard": 0.82 - 0.42 * t,
+    return {"intro": 0.97, "rest": 0.97 - 0.15 * t, "normal": 0.95 - 0.44 * t, "hard": 0.82 - 0.42 * t,
             "peak": 0.62 - 0.30 * t}[kind_of(level)]
 
 
