@@ -51,20 +51,19 @@ def write(docs_dir, results, designs, levels_dir, last):
             continue
         # The quick player differs from the person only on a timed level.
         gq = results.get((n, "greedy_quick"), g)
-        pq = results.get((n, "plan_quick"), p)
         mode, timed, x, y, colors, types, mask = read_level(os.path.join(levels_dir, f"{n}.txt"))
         rows.append(dict(level=n, kind=kind(n), mode=ld.MODE_NAMES[mode], timed=timed, size=f"{x}x{y}",
                          colors=colors, obstacles=", ".join(CELL_NAMES.get(t, str(t)) for t in types) or "-",
                          types=tuple(types), mask=mask,
                          limit=g["limit"], greedy=g["win_rate"], random=r["win_rate"], plan=p["win_rate"],
-                         assisted=a["win_rate"], greedy_quick=gq["win_rate"], plan_quick=pq["win_rate"],
+                         assisted=a["win_rate"], greedy_quick=gq["win_rate"],
                          left=g["median_left"], used=g["median_used"], stars=g["mean_stars"],
                          shape=designs[n].shape if n in designs else "lesson"))
     plots(docs_dir, rows)
     with open(os.path.join(docs_dir, "report.md"), "w") as f:
         f.write(summary(rows))
         f.write("\n## Every level\n\n")
-        f.write("Win rates are over 20 seeded plays of each bot (10 of the assisted one) at a person's pace "
+        f.write("Win rates are over 20 seeded plays of each bot (6 of the assisted one) at a person's pace "
                 "of 2 s a move; \"quick\" is the greedy bot at 0.6 s a move (it differs on timed levels "
                 "only). Moves left (or seconds, for a timed level) is the median over the greedy bot's "
                 "wins.\n\n")

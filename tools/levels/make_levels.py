@@ -54,7 +54,7 @@ REDESIGNS = 3
 PACE = 2.0  # seconds a person takes over a move of a timed level
 OLD_PACE = 0.6  # the quick player the levels were once tuned for, for the report
 PLAN_FLOOR = 0.2  # the least share of plays the planning bot wins on any level
-ASSIST_PLAYS = 10
+ASSIST_PLAYS = 6
 # A level the greedy bot wins this much more often than its target is too easy for its place.
 CEILING_MARGIN = 0.3
 
@@ -274,7 +274,7 @@ def main():
             todo = stuck
         # The quick player of old on the timed levels, for the report.
         timed = [n for n in everything if results.get((n, "greedy"), {}).get("timed")]
-        quick, _ = run_bot(args.bot, os.path.join(ROOT, "assets"), timed, ["greedy", "plan"], VALIDATION_PLAYS,
+        quick, _ = run_bot(args.bot, os.path.join(ROOT, "assets"), timed, ["greedy"], VALIDATION_PLAYS,
                            VALIDATION_SEED, args.jobs, pace=OLD_PACE)
         results.update({(n, s + "_quick"): r for (n, s), r in quick.items()})
 
