@@ -16,6 +16,7 @@ struct DadadParams::RunValues {
   int NUMBER_ = 0;
   int USE_STATUS_ = 0;
   bool Eazy_ = false;
+  bool ForceEazy_ = false;
   bool starsLoaded_ = false;
   std::map<int, int> Stars_;     // level -> stars, read from the store on first use
   std::vector<int> Candidates_;  // scratch of RandoBall, reused so that a draw allocates nothing
@@ -36,6 +37,9 @@ int& DadadParams::USE_STATUS_() {
 }
 bool DadadParams::EAZY_() {
   return Run().Eazy_;
+}
+bool& DadadParams::ForceEazy_() {
+  return Run().ForceEazy_;
 }
 
 namespace {
@@ -195,6 +199,10 @@ void DadadParams::SetFail(int lv, bool failed) {
 }
 
 void DadadParams::RestEezy(int lv) {
+  if (Run().ForceEazy_) {
+    Run().Eazy_ = true;
+    return;
+  }
   const bool struggling = FailCount(lv) >= 3;
   // The draw is made only for a struggling player, so other loads leave the random sequence alone.
   Run().Eazy_ = struggling && engine::Engine::Inst().random().Range(0, 100) < 20;

@@ -25,6 +25,9 @@ class DadadParams {
   static int& NUMBER_();      // dots removed by the current move
   static int& USE_STATUS_();  // the armed tool, a USE_ value (0: none)
   static bool EAZY_();
+  // Every load of the bound run has the easy assistance on, whatever the failures (the bot's
+  // assisted player).
+  static bool& ForceEazy_();
 
   // Persistent progress and stock: each reads or writes its store key on every call.
   static int CurLevel_();

@@ -308,9 +308,27 @@ int LvData::RandomColor(bool initial, int i) {
       std::advance(it, random.Range(0, static_cast<int>(Items_.size())));
       return it->first;
     }
-    if (Mode_ != DADAD_STATUS::COLLECT) return random.Range(1, MaxColor_ - 1);
+    if (Mode_ != DADAD_STATUS::COLLECT) return EasyColor();
   }
   return random.Range(1, MaxColor_ + 1);
+}
+
+int LvData::EasyColor() const {
+  // Two colours are thinned out: the highest two that no goal asks for, so that a level that
+  // collects colours besides its pieces never loses them. At least one colour always stays.
+  int kept[6], n = 0, thinned = 0;
+  for (int c = std::min(MaxColor_, 6); c >= 1; --c) {
+    const int left = std::min(MaxColor_, 6) - thinned;
+    if (thinned < 2 && left > 1 && !Items_.count(c))
+      ++thinned;
+    else
+      kept[n++] = c;
+  }
+  engine::Random& random = engine::Engine::Inst().random();
+  if (n == 0) return random.Range(1, MaxColor_ + 1);  // a level without colours
+  // In rising order: with the two highest colours thinned, the draw is the same as 1..n's.
+  std::reverse(kept, kept + n);
+  return kept[random.Range(0, n)];
 }
 
 void LvData::Start() {

@@ -94,6 +94,8 @@ class LvData final : public IPoolable, public LvState {
   // The same on this level (which need not be current yet: a level being read draws with it).
   bool LowCell(int i) const;
   int RandomColor(bool initial, int i);
+  // The colour of an assisted new dot on a level that does not collect colours alone.
+  int EasyColor() const;
 
   void Start();
   void StartTouch();

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "app/bot/bot_options.h"
 #include "app/bot/bot_run.h"
 #include "app/bot/bot_table.h"
+#include "board/level_text.h"
 #include "test_support.h"
 
 namespace {
@@ -109,6 +114,46 @@ TEST_F(BotTest, APlayIsTheSameForTheSameSeedAndTheToolsAreSpent) {
   EXPECT_EQ(tools.moves, 3);
 }
 
+// On a timed level the player's pace is what the clock counts: a level won at a quick pace runs
+// out of seconds at a slow one, and every move costs its pace on top of the board's settling.
+TEST_F(BotTest, ATimedLevelsClockCountsThePlayersPace) {
+  Write(1, Level(0, "6/6", "1/12", 4, 1500, "other 3\n",
+                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"
+                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"));
+  BotTable table(assets.path());
+  for (Strategy s : {Strategy::GREEDY, Strategy::PLAN}) {
+    SCOPED_TRACE(StrategyName(s));
+    const PlayResult quick = table.Play(1, s, 11, {.pace = 0.2});
+    const PlayResult slow = table.Play(1, s, 11, {.pace = 6});
+    EXPECT_TRUE(quick.won);
+    EXPECT_FALSE(slow.won);
+    EXPECT_EQ(slow.lost, "time");
+    EXPECT_GE(slow.seconds, 12);
+    EXPECT_GE(quick.seconds, 0.2 * quick.moves);
+    EXPECT_GE(slow.seconds, 6 * slow.moves);
+    EXPECT_LT(slow.moves, quick.moves + 2);
+  }
+  // A level of moves knows no pace.
+  Write(2, kEasy);
+  const PlayResult a = table.Play(2, Strategy::GREEDY, 4, {.pace = 0.1}),
+                   b = table.Play(2, Strategy::GREEDY, 4, {.pace = 9});
+  EXPECT_EQ(a.moves, b.moves);
+  EXPECT_EQ(a.won, b.won);
+}
+
+// With the assistance on, a falling-piece level that collects a colour is won: the assistance
+// never thins out the colour it asks for.
+TEST_F(BotTest, TheAssistedPlayerWinsALevelThatAsksForAColourBesidesItsPieces) {
+  Write(1, Level(1, "6/6", "0/30", 5, 300, "goal x 0/5\ncount x 1/12\n",
+                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"
+                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"));
+  BotTable table(assets.path());
+  int assisted = 0;
+  for (uint32_t seed = 1; seed <= 8; ++seed)
+    assisted += table.Play(1, Strategy::PLAN, seed, {.assist = true}).won;
+  EXPECT_GE(assisted, 6);
+}
+
 TEST_F(BotTest, TheExitStatusSaysWhetherEveryLevelWasWon) {
   Write(1, kEasy);
   Write(2, Level(2, "6/6", "0/5", 4, 3000, "goal x 6\ncount x 10\n",
@@ -187,6 +232,9 @@ TEST(BotOptionsTest, BadOptionsAreRefusedWithAReason) {
       {{"--jobs", "many"}, "--jobs wants"},
       {{"--seed", "-1"}, "--seed wants"},
       {{"--strategy", "greedy,clever"}, "not \"clever\""},
+      {{"--pace", "-1"}, "--pace wants seconds"},
+      {{"--pace", "2s"}, "--pace wants seconds"},
+      {{"--pace", "61"}, "--pace wants seconds"},
       {{"--plays"}, "--plays needs a value"},
       {{"--fast"}, "unknown option \"--fast\""},
   };
@@ -196,12 +244,18 @@ TEST(BotOptionsTest, BadOptionsAreRefusedWithAReason) {
     EXPECT_NE(error.find(c.said), std::string::npos) << error;
   }
   std::string error;
-  auto o =
-      ParseBotOptions({"--levels", "3,10-12", "--strategy", "tools,random", "--seed", "4294967295"}, error);
+  auto o = ParseBotOptions({"--levels", "3,10-12", "--strategy", "tools,random,plan", "--seed", "4294967295"},
+                           error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->levels, (std::vector<int>{3, 10, 11, 12}));
-  EXPECT_EQ(o->strategies, (std::vector<Strategy>{Strategy::TOOLS, Strategy::RANDOM}));
+  EXPECT_EQ(o->strategies, (std::vector<Strategy>{Strategy::TOOLS, Strategy::RANDOM, Strategy::PLAN}));
   EXPECT_EQ(o->seed, 4294967295u);
+  EXPECT_EQ(o->player.pace, 0.6);
+  EXPECT_FALSE(o->player.assist);
+  o = ParseBotOptions({"--pace", "2.5", "--assist"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->player.pace, 2.5);
+  EXPECT_TRUE(o->player.assist);
   EXPECT_FALSE(ParseBotOptions({"--help"}, error));
   EXPECT_TRUE(error.empty());
 }
@@ -225,6 +279,64 @@ TEST(ShippedLevelsTest, EveryLevelReadsAndASpreadOfThemIsWon) {
       wins += table.Play(level, Strategy::GREEDY, PlaySeed(1, level, play)).won;
     EXPECT_GT(wins, 0) << "level " << level << " was not won in 4 plays";
   }
+}
+
+// The shipped boards differ: many outlines, not all of them mirrored, and within each five hundred
+// levels no two share mode, outline and obstacles. Timed levels are won at a person's pace.
+TEST(ShippedLevelsTest, BoardsDifferAndTimedLevelsAreWonAtAPersonsPace) {
+  std::map<std::string, int> outlines;
+  std::set<std::tuple<int, int, std::string, std::set<int>>> seen;
+  int asymmetric = 0;
+  std::vector<int> timed;
+  for (int level = 1; level <= kLevels; ++level) {
+    std::ifstream in(std::string(PELMORA_ASSETS_DIR) + "/cfg/dadad_levels/" + std::to_string(level) + ".txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LevelError error;
+    const auto parsed = ParseLevelText(text, error);
+    ASSERT_TRUE(parsed) << "level " << level << ": " << error.what;
+    std::string mask;
+    std::set<int> obstacles;
+    bool mirrored = true;
+    for (int r = 0; r < parsed->y; ++r)
+      for (int c = 0; c < parsed->x; ++c) {
+        const int type = parsed->cells[static_cast<size_t>(r * parsed->x + c)].type;
+        const int mirror = parsed->cells[static_cast<size_t>(r * parsed->x + parsed->x - 1 - c)].type;
+        mask += type == 0 ? '.' : '#';
+        if (type != 0 && type != 10) obstacles.insert(type);
+        mirrored = mirrored && (type == 0) == (mirror == 0);
+      }
+    mask += "/" + std::to_string(parsed->x);
+    ++outlines[mask];
+    asymmetric += !mirrored;
+    EXPECT_TRUE(seen.insert({(level - 1) / 500, parsed->mode, mask, obstacles}).second)
+        << "level " << level
+        << " shares mode, outline and obstacles with an earlier level of its five hundred";
+    if (parsed->min != 0 && level % 9 == 0) timed.push_back(level);
+  }
+  EXPECT_GE(outlines.size(), 1000u);
+  EXPECT_GE(asymmetric, 1000);
+  // A spread of the timed levels: a person wins most plays of them, as of the levels of moves.
+  BotTable table(PELMORA_ASSETS_DIR);
+  ASSERT_FALSE(timed.empty());
+  int wins = 0, plays = 0;
+  for (int level : timed)
+    for (int play = 0; play < 3; ++play, ++plays)
+      wins += table.Play(level, Strategy::PLAN, PlaySeed(3, level, play), {.pace = 2}).won;
+  EXPECT_GT(wins, plays * 6 / 10) << wins << " of " << plays << " plays of timed levels won at 2 s a move";
+}
+
+// The planning player, which weighs each path with the best one the board then leaves, wins the
+// shipped levels more often than the greedy player, on a spread of them through the ramp.
+TEST(ShippedLevelsTest, ThePlanningPlayerWinsMoreThanTheGreedyOne) {
+  BotTable table(PELMORA_ASSETS_DIR);
+  int planned = 0, greedy = 0;
+  for (int level = 20; level <= kLevels; level += 50)
+    for (int play = 0; play < 4; ++play) {
+      const uint32_t seed = PlaySeed(77, level, play);
+      planned += table.Play(level, Strategy::PLAN, seed, {.pace = 2}).won;
+      greedy += table.Play(level, Strategy::GREEDY, seed, {.pace = 2}).won;
+    }
+  EXPECT_GT(planned, greedy + 10) << planned << " wins against " << greedy;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Level texts, the level record and the puzzle's persistent parameters.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "board/dadad_params.h"
@@ -36,6 +37,57 @@ class LevelTest : public EngineTest {
   LevelError error;
   MsgBus bus;
 };
+
+// The easy assistance thins out two colours of new dots, never one a goal asks for: a falling-piece
+// level that also collects a colour stays winnable for the player it is meant to help.
+TEST_F(LevelTest, AssistedDotsThinOutOnlyColoursNoGoalAsksFor) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::set<int> thinned;  // drawn only by the unassisted fifth of the draws
+  };
+  const std::string grid5 = "10 10 10\n10 10 10\n10 10 10\n";
+  const Case cases[] = {
+      {"a score level thins its two highest colours", Header(0, 3, 3, 5) + "other 0\n" + grid5, {4, 5}},
+      {"pieces and the highest colour: the two below it are thinned",
+       Header(1, 3, 3, 5) + "goal x 1/5\ncount x 2/10\n" + grid5,
+       {3, 4}},
+      {"pieces and the two highest colours",
+       Header(1, 3, 3, 6) + "goal x 0/5/6\ncount x 2/9/9\n" + grid5,
+       {3, 4}},
+      {"three colours, two of them goals: one is left to thin",
+       Header(1, 3, 3, 3) + "goal x 0/2/3\ncount x 2/9/9\n" + grid5,
+       {1}},
+      {"only pieces: the two highest colours", Header(1, 3, 3, 4) + "goal x 0\ncount x 2\n" + grid5, {3, 4}},
+  };
+  DadadParams::ForceEazy_() = true;
+  DadadParams::RestEezy(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Read(c.text)) << error.what;
+    std::map<int, int> drawn;
+    constexpr int kDraws = 4000;
+    for (int k = 0; k < kDraws; ++k) ++drawn[lv->EasyColor()];
+    std::map<int, int> dots;
+    lv->Laves_.clear();  // no pieces: only the colours of the dots
+    for (int k = 0; k < kDraws; ++k) ++dots[lv->RandomColor(false, 0)];
+    for (int color = 1; color <= lv->MaxColor_; ++color) {
+      SCOPED_TRACE(color);
+      if (c.thinned.count(color)) {
+        EXPECT_EQ(drawn[color], 0);
+        EXPECT_LT(dots[color], kDraws / lv->MaxColor_ / 2);
+      } else {
+        EXPECT_GT(drawn[color], 0);
+        EXPECT_GT(dots[color], kDraws / lv->MaxColor_);  // more often than without the assistance
+      }
+    }
+    for (const auto& [key, amount] : lv->Items_)
+      if (key <= 6) EXPECT_FALSE(c.thinned.count(key)) << "goal " << key;
+  }
+  DadadParams::ForceEazy_() = false;
+  DadadParams::RestEezy(1);
+  EXPECT_FALSE(DadadParams::EAZY_());
+}
 
 TEST_F(LevelTest, MalformedTextsFailAndSayWhere) {
   struct Case {

@@ -42,13 +42,40 @@ const char* StrategyName(Strategy s) {
       return "greedy";
     case Strategy::TOOLS:
       return "tools";
+    case Strategy::PLAN:
+      return "plan";
   }
   return "?";
 }
 
+MoveFinder::MoveFinder(const LvData& lv, const BoardCells& cells)
+    : Lv_(lv),
+      Type_(static_cast<size_t>(lv.XY_()), BOX_TYPE::NONE),
+      Stored_(static_cast<size_t>(lv.XY_()), 0),
+      Blast_(static_cast<size_t>(lv.XY_()), 0) {
+  for (int cell = 0; cell < lv.XY_(); ++cell) {
+    int stored = 0;
+    Type_[static_cast<size_t>(cell)] = lv.GetData_(cell, stored);
+    Stored_[static_cast<size_t>(cell)] = stored;
+    Blast_[static_cast<size_t>(cell)] = cells.Blast(cell);
+  }
+}
+
+BOX_TYPE MoveFinder::Read_(int cell, int& stored) const {
+  const bool on = cell >= 0 && cell < Lv_.XY_();
+  stored = on ? Stored_[static_cast<size_t>(cell)] : 0;
+  return on ? Type_[static_cast<size_t>(cell)] : BOX_TYPE::NONE;
+}
+
+BOX_TYPE MoveFinder::Read(int cell, int& color) const {
+  const BOX_TYPE t = Read_(cell, color);
+  if (color > 10000) color -= 10000;
+  return t;
+}
+
 bool MoveFinder::Joinable(int cell, int color) const {
   int c = 0;
-  const BOX_TYPE t = Lv_.GetData(cell, c);
+  const BOX_TYPE t = Read(cell, c);
   return LvData::Cross(t) && c >= 1 && c <= 6 && (color == 0 || c == color);
 }
 
@@ -68,9 +95,9 @@ std::vector<int> MoveFinder::RandomPath(std::mt19937& random) const {
   // can begin at each of them.
   std::vector<int> starts;
   int around[8];
-  for (auto [cell, stored] : Lv_.Colors_) {
+  for (int cell = 0; cell < Lv_.XY_(); ++cell) {
     int c = 0;
-    Lv_.GetData(cell, c);
+    Read(cell, c);
     if (!Joinable(cell, 0)) continue;
     const int n = Neighbours(cell, around);
     for (int k = 0; k < n; ++k)
@@ -82,7 +109,7 @@ std::vector<int> MoveFinder::RandomPath(std::mt19937& random) const {
   std::shuffle(starts.begin(), starts.end(), random);
   for (int start : starts) {
     int color = 0;
-    Lv_.GetData(start, color);
+    Read(start, color);
     // A walk to a length drawn at the start, or until it is stuck.
     const size_t want = 3 + random() % 6;
     std::vector<int> path{start};
@@ -102,7 +129,7 @@ std::vector<int> MoveFinder::RandomPath(std::mt19937& random) const {
 
 double MoveFinder::CellValue(int cell) const {
   int stored = 0;
-  const BOX_TYPE t = Lv_.GetData_(cell, stored);
+  const BOX_TYPE t = Read_(cell, stored);
   const int plain = stored > 10000 ? stored - 10000 : stored;
   const DADAD_STATUS mode = Lv_.Mode_;
   if (t == BOX_TYPE::NONE) return 0;
@@ -114,7 +141,7 @@ double MoveFinder::CellValue(int cell) const {
     if (mode == DADAD_STATUS::FALL)
       for (int up = cell - Lv_.X_; up >= 0; up -= Lv_.X_) {
         int c = 0;
-        Lv_.GetData(up, c);
+        Read(up, c);
         if (c == 7 || c == 8) v += 1.0;
       }
     return v;
@@ -132,7 +159,7 @@ double MoveFinder::CellValue(int cell) const {
       // Every piece above the dot comes one row nearer the bottom.
       for (int up = cell - Lv_.X_; up >= 0; up -= Lv_.X_) {
         int c = 0;
-        const BOX_TYPE above = Lv_.GetData(up, c);
+        const BOX_TYPE above = Read(up, c);
         if (LvData::Block(above)) break;
         if (c == 7 || c == 8) v += 1.0;
       }
@@ -153,7 +180,7 @@ double MoveFinder::SideHits(const std::vector<int>& area) const {
     for (int n : side) {
       if (n < 0 || n >= Lv_.XY_() || std::find(area.begin(), area.end(), n) != area.end()) continue;
       int c = 0;
-      if (SideHit(Lv_.GetData(n, c))) v += CellValue(n);
+      if (SideHit(Read(n, c))) v += CellValue(n);
     }
   }
   return v;
@@ -172,7 +199,7 @@ double MoveFinder::AreaValue(const std::vector<int>& area) const {
   double v = SideHits(area);
   for (int cell : area) {
     int c = 0;
-    const BOX_TYPE t = Lv_.GetData(cell, c);
+    const BOX_TYPE t = Read(cell, c);
     if (Lv_.Mode_ == DADAD_STATUS::COLLECT_ICE && t == BOX_TYPE::ICE) {
       // A tool gives an ice cell five melt points.
       const int left = Remaining(Lv_, DadadParams::ICE_KEY(cell));
@@ -190,10 +217,10 @@ double MoveFinder::PathValue(const std::vector<int>& path) const {
   int marks = 0, lastMark = 0, dots = 0;
   for (int cell : path) {
     int stored = 0;
-    const BOX_TYPE t = Lv_.GetData_(cell, stored);
+    const BOX_TYPE t = Read_(cell, stored);
     if (stored >= 1 && stored <= 6) ++dots;
     if (stored > 10000) ++dots;
-    if (const int mark = Cells_.Blast(cell)) {
+    if (const int mark = Blast_[static_cast<size_t>(cell)]) {
       ++marks;
       lastMark = mark;
     }
@@ -210,7 +237,7 @@ double MoveFinder::PathValue(const std::vector<int>& path) const {
   if (Lv_.Mode_ == DADAD_STATUS::COLLECT_ICE && Lv_.Other_ > 0)
     for (int cell : path) {
       int c = 0;
-      if (Lv_.GetData(cell, c) != BOX_TYPE::ICE) continue;
+      if (Read(cell, c) != BOX_TYPE::ICE) continue;
       const int left = Remaining(Lv_, DadadParams::ICE_KEY(cell));
       v += kIceBroken * std::min(left, dots) / Lv_.Other_;
     }
@@ -230,16 +257,16 @@ double MoveFinder::PathValue(const std::vector<int>& path) const {
   return v;
 }
 
-BotMove MoveFinder::BestPath() const {
+std::vector<BotMove> MoveFinder::Candidates(int fromColumn, int toColumn) const {
   // From every dot a path grows one dot at a time: to the neighbour worth most for the goals, and
   // among equals to the one with the fewest ways on, so that the path does not cut itself off.
-  BotMove best;
+  std::vector<BotMove> found;
   int around[8], onward[8];
   std::vector<int> path;
-  for (auto [start, stored] : Lv_.Colors_) {
-    if (!Joinable(start, 0)) continue;
+  for (int start = 0; start < Lv_.XY_(); ++start) {
+    if (start % Lv_.X_ < fromColumn || start % Lv_.X_ > toColumn || !Joinable(start, 0)) continue;
     int color = 0;
-    Lv_.GetData(start, color);
+    Read(start, color);
     path.assign(1, start);
     while (true) {
       int choice = -1, choiceWays = 0;
@@ -263,10 +290,95 @@ BotMove MoveFinder::BestPath() const {
       path.push_back(choice);
     }
     if (path.size() < 3) continue;
-    const double value = PathValue(path);
-    if (best.path.empty() || value > best.value || (value == best.value && path.size() > best.path.size())) {
-      best.path = path;
-      best.value = value;
+    found.push_back({path, USE_::NONE, PathValue(path)});
+  }
+  return found;
+}
+
+namespace {
+
+// The first of the moves worth most, the longest among equals.
+bool Better(const BotMove& a, const BotMove& b) {
+  return b.path.empty() || a.value > b.value || (a.value == b.value && a.path.size() > b.path.size());
+}
+
+}  // namespace
+
+BotMove MoveFinder::BestPath() const {
+  BotMove best;
+  for (BotMove& move : Candidates(0, Lv_.X_ - 1))
+    if (Better(move, best)) best = std::move(move);
+  return best;
+}
+
+void MoveFinder::Clear(const std::vector<int>& path) {
+  for (int cell : path) Stored_[static_cast<size_t>(cell)] = 0;
+  std::fill(Blast_.begin(), Blast_.end(), 0);
+  // What is left falls in its column to the lowest free cell above the next obstacle; holes are
+  // passed through. The cells it leaves at the top are unknown: the refill is not foreseen.
+  std::vector<size_t> stretch;
+  for (int col = 0; col < Lv_.X_; ++col) {
+    stretch.clear();
+    for (int row = Lv_.Y_ - 1; row >= -1; --row) {
+      const size_t cell = static_cast<size_t>(row * Lv_.X_ + col);
+      const BOX_TYPE t = row < 0 ? BOX_TYPE::BOX : Type_[cell];
+      if (t == BOX_TYPE::NONE) continue;
+      if (!LvData::Block(t)) {
+        stretch.push_back(cell);
+        continue;
+      }
+      // An obstacle ends the stretch below it: its dots settle to its bottom.
+      size_t to = 0;
+      for (size_t from = 0; from < stretch.size(); ++from)
+        if (const int dot = Stored_[stretch[from]]) {
+          Stored_[stretch[from]] = 0;
+          Stored_[stretch[to++]] = dot;
+        }
+      stretch.clear();
+    }
+  }
+}
+
+BotMove MoveFinder::PlannedPath() const {
+  std::vector<BotMove> moves = Candidates(0, Lv_.X_ - 1);
+  std::stable_sort(moves.begin(), moves.end(),
+                   [](const BotMove& a, const BotMove& b) { return Better(a, b); });
+  // The few paths worth most now are weighed with what the board they leave offers next: a path
+  // that brings dots of a goal colour together (or pieces down to where the next path moves them)
+  // beats one that is worth as much now and leaves scattered dots. The refill is unknown, so the
+  // next path is sought among the dots that are there already.
+  BotMove best;
+  double bestPlan = 0;
+  size_t weighed = 0;
+  for (size_t k = 0; k < moves.size() && weighed < kPlanWidth; ++k) {
+    const BotMove& move = moves[k];
+    bool seen = false;
+    for (size_t j = 0; j < k && !seen; ++j)
+      seen =
+          std::is_permutation(moves[j].path.begin(), moves[j].path.end(), move.path.begin(), move.path.end());
+    if (seen) continue;
+    ++weighed;
+    int left = Lv_.X_, right = 0;
+    for (int cell : move.path) {
+      left = std::min(left, cell % Lv_.X_);
+      right = std::max(right, cell % Lv_.X_);
+    }
+    MoveFinder after(*this);
+    after.Clear(move.path);
+    // Away from the columns the path empties the board stands as it was: the best path there is
+    // one found already, if it keeps clear of those columns.
+    double next = 0;
+    for (const BotMove& other : moves) {
+      const bool apart = std::none_of(other.path.begin(), other.path.end(), [&](int cell) {
+        return cell % Lv_.X_ >= left - 1 && cell % Lv_.X_ <= right + 1;
+      });
+      if (apart) next = std::max(next, other.value);
+    }
+    for (const BotMove& other : after.Candidates(left - 2, right + 2)) next = std::max(next, other.value);
+    const double plan = move.value + kLookAhead * next;
+    if (best.path.empty() || plan > bestPlan) {
+      best = move;
+      bestPlan = plan;
     }
   }
   return best;
@@ -276,7 +388,7 @@ BotMove MoveFinder::BestTool(const int (&stock)[4]) const {
   BotMove best;
   for (int cell = 0; cell < Lv_.XY_(); ++cell) {
     int c = 0;
-    if (Lv_.GetData(cell, c) == BOX_TYPE::NONE || !Lv_.Boxs_.count(cell)) continue;
+    if (Read(cell, c) == BOX_TYPE::NONE) continue;
     for (USE_ tool : {USE_::CHUIZI, USE_::BOOM, USE_::LIGHT}) {
       if (stock[static_cast<int>(tool)] <= 0) continue;
       std::vector<int> area;

@@ -14,9 +14,20 @@ enum class Strategy {
   RANDOM,  // a random valid path
   GREEDY,  // the path that most advances the goals, then the longest
   TOOLS,   // greedy, with the player's hammer, bomb and lightning when they do more than a path
+  PLAN,    // the path that, with the best one the board then leaves, does most for the goals
 };
 
 const char* StrategyName(Strategy s);
+
+// How the person the bot stands for plays, besides the strategy.
+struct PlayerModel {
+  // Seconds the player takes over each move on a timed level (looking and drawing); the settling
+  // of the move runs on the board's clock besides.
+  double pace = 0.6;
+  // Every load has the easy assistance on, as for a player who failed the level three times and
+  // drew it.
+  bool assist = false;
+};
 
 // One move: a path of three or more dots, or a tool used on one cell.
 struct BotMove {
@@ -25,24 +36,38 @@ struct BotMove {
   double value = 0;  // what it does for the goals, as the greedy player judges it
 };
 
-// The moves a player can see on the current board: it reads the level record and the dots' marks
-// and changes nothing. Every path it offers is one the touch rules accept (neighbouring dots of
-// one plain colour, diagonal steps allowed, each dot once).
+// The moves a player can see on the current board: it takes in the level record's cells and the
+// dots' marks once and changes nothing. Every path it offers is one the touch rules accept
+// (neighbouring dots of one plain colour, diagonal steps allowed, each dot once).
 class MoveFinder {
  public:
-  MoveFinder(const LvData& lv, const BoardCells& cells) : Lv_(lv), Cells_(cells) {}
+  MoveFinder(const LvData& lv, const BoardCells& cells);
 
   // A random valid path, or empty when no three dots of one colour touch.
   std::vector<int> RandomPath(std::mt19937& random) const;
   // The path that most advances the goals, the longest among equals; empty when there is none.
   BotMove BestPath() const;
+  // Of the kPlanWidth paths worth most now, the one that with the best path on the board it leaves
+  // (kLookAhead of that path's worth) does most; empty when there is none.
+  BotMove PlannedPath() const;
   // The tool use (of those with stock in `stock`, indexed by USE_) that does most for the goals.
   BotMove BestTool(const int (&stock)[4]) const;
 
   // What clearing the dot or hitting the obstacle of `cell` does for the goals.
   double CellValue(int cell) const;
 
+  // The board as this finder sees it once `path` is cleared and the dots above have fallen.
+  void Clear(const std::vector<int>& path);
+
+  static constexpr size_t kPlanWidth = 6;
+  static constexpr double kLookAhead = 0.6;
+
  private:
+  // The cell's type and its stored colour (bomb mark included), or its plain colour.
+  BOX_TYPE Read_(int cell, int& stored) const;
+  BOX_TYPE Read(int cell, int& color) const;
+  // The path grown from each dot of the columns `fromColumn`..`toColumn`, with its worth.
+  std::vector<BotMove> Candidates(int fromColumn, int toColumn) const;
   bool Joinable(int cell, int color) const;
   // The cells around `cell` that a path may step to from it, in a fixed order.
   int Neighbours(int cell, int (&out)[8]) const;
@@ -53,6 +78,8 @@ class MoveFinder {
   // The row or column through `cell` that a blast sweeps.
   std::vector<int> Line(int cell, bool row) const;
 
-  const LvData& Lv_;
-  const BoardCells& Cells_;
+  const LvData& Lv_;  // the goals and what has been collected
+  std::vector<BOX_TYPE> Type_;
+  std::vector<int> Stored_;
+  std::vector<int> Blast_;
 };

@@ -16,10 +16,12 @@ constexpr int kLastLevel = 5000;
 }  // namespace
 
 const char* BotUsage() {
-  return "usage: pelmora-bot [--levels A-B[,...]] [--plays N] [--strategy random|greedy|tools[,...]]\n"
-         "                   [--jobs N] [--seed N] [--json] [--assets DIR]\n"
+  return "usage: pelmora-bot [--levels A-B[,...]] [--plays N] [--strategy random|greedy|tools|plan[,...]]\n"
+         "                   [--pace S] [--assist] [--jobs N] [--seed N] [--json] [--assets DIR]\n"
          "Plays levels on the game's headless board and reports, per level and strategy, the win\n"
          "rate, the moves (or seconds) used and left, the stars and the score.\n"
+         "--pace S: the seconds a timed level's player takes over each move (default 0.6; 2 is a\n"
+         "person's pace). --assist: every play has the easy assistance on.\n"
          "Exit status: 0 every level was won at least once, 1 a level was never won, 2 bad options\n"
          "or an unreadable level.\n";
 }
@@ -95,12 +97,26 @@ std::optional<BotOptions> ParseBotOptions(const std::vector<std::string>& args, 
           o.strategies.push_back(Strategy::GREEDY);
         } else if (name == "tools") {
           o.strategies.push_back(Strategy::TOOLS);
+        } else if (name == "plan") {
+          o.strategies.push_back(Strategy::PLAN);
         } else {
-          error = "--strategy knows random, greedy and tools, not \"" + name + "\"";
+          error = "--strategy knows random, greedy, tools and plan, not \"" + name + "\"";
           return std::nullopt;
         }
         start = comma + 1;
       }
+    } else if (a == "--pace") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      double pace = -1;
+      auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), pace);
+      if (ec != std::errc() || p != v->data() + v->size() || !(pace >= 0 && pace <= 60)) {
+        error = "--pace wants seconds from 0 to 60, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.player.pace = pace;
+    } else if (a == "--assist") {
+      o.player.assist = true;
     } else if (a == "--json") {
       o.json = true;
     } else if (a == "--assets") {

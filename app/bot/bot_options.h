@@ -13,6 +13,7 @@ struct BotOptions {
   std::vector<int> levels{1};  // the levels, in the order asked
   int plays = 20;              // seeded plays of each level and strategy
   std::vector<Strategy> strategies{Strategy::GREEDY};
+  PlayerModel player;
   int jobs = 1;  // worker threads
   uint32_t seed = 1;
   bool json = false;  // JSON lines instead of a table

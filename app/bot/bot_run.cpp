@@ -60,7 +60,7 @@ int RunBot(const BotOptions& options, std::ostream& out, std::ostream& err, bool
         for (Strategy strategy : options.strategies) {
           std::vector<PlayResult> plays;
           for (int play = 0; play < options.plays; ++play)
-            plays.push_back(table.Play(level, strategy, PlaySeed(options.seed, level, play)));
+            plays.push_back(table.Play(level, strategy, PlaySeed(options.seed, level, play), options.player));
           LevelReport r = Summarise(level, strategy, plays);
           r.mode = facts.mode;
           r.x = facts.x;

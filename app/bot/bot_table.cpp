@@ -99,13 +99,14 @@ std::optional<std::string> BotTable::Check(int lv, LevelFacts& facts) {
   return (error.line >= 0 ? "line " + std::to_string(error.line + 1) + ": " : std::string()) + error.what;
 }
 
-PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed) {
+PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed, const PlayerModel& model) {
   engine::RunState::Scope bound(Run_);
   PlayResult result;
   Engine_->random().InitState(seed);
   SetStock(strategy == Strategy::TOOLS ? kToolsPerPlay : 0);
   DadadParams::USE_STATUS_() = 0;
   Lost_ = false;
+  DadadParams::ForceEazy_() = model.assist;
   if (!LoadMgr::Load(lv)) {
     result.lost = "unreadable";
     return result;
@@ -134,6 +135,8 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed) {
     BotMove move;
     if (strategy == Strategy::RANDOM) {
       move.path = finder.RandomPath(player);
+    } else if (strategy == Strategy::PLAN) {
+      move = finder.PlannedPath();
     } else {
       move = finder.BestPath();
       if (strategy == Strategy::TOOLS) {
@@ -170,7 +173,7 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed) {
     if (made) ++(move.tool == USE_::NONE ? result.moves : result.tools);
     if (!level.IsStep_()) {
       // The level's clock runs from the first touch, through the settling, in whole seconds.
-      result.seconds += Board_->Now() - before + kThinkSeconds;
+      result.seconds += Board_->Now() - before + model.pace;
       level.CurTime_ = std::max(0, level.Max_ - static_cast<int>(std::floor(result.seconds)));
     }
   }

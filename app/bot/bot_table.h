@@ -50,14 +50,11 @@ class BotTable {
   // Why level `lv` cannot be read (with the line), or nullopt when it can; `facts` then says what
   // it is.
   std::optional<std::string> Check(int lv, LevelFacts& facts);
-  // One play of level `lv` with the board's random generator seeded with `seed`.
-  PlayResult Play(int lv, Strategy strategy, uint32_t seed);
+  // One play of level `lv` with the board's random generator seeded with `seed`, by `player`.
+  PlayResult Play(int lv, Strategy strategy, uint32_t seed, const PlayerModel& player = {});
 
   // The tools the tools strategy has for each play: a hammer, a bomb and a lightning each.
   static constexpr int kToolsPerPlay = 1;
-  // A timed level's player looks this long at the board before each move; the settling of the
-  // move runs on the board's clock as well.
-  static constexpr double kThinkSeconds = 0.6;
   // A play never runs longer than this many moves, whatever the level allows.
   static constexpr int kMaxMoves = 500;
 

@@ -20,10 +20,12 @@ def read_level(path):
     colors = int(lines[3].split(" ")[2])
     grid_at = 7 if mode in (1, 2, 5) else 6
     types = set()
+    mask = []
     for row in lines[grid_at:grid_at + y]:
-        for cell in row.split(" "):
-            types.add(int(cell.split(",")[0]))
-    return mode, timed, x, y, colors, sorted(types - {10})
+        cells = [int(cell.split(",")[0]) for cell in row.split(" ")]
+        types.update(cells)
+        mask.append("".join("." if c == 0 else "#" for c in cells))
+    return mode, timed, x, y, colors, sorted(types - {10}), "/".join(mask)
 
 
 def kind(n):
@@ -44,62 +46,120 @@ def write(docs_dir, results, designs, levels_dir, last):
     rows = []
     for n in range(1, last + 1):
         g, r = results.get((n, "greedy")), results.get((n, "random"))
-        if g is None or r is None:
+        p, a = results.get((n, "plan")), results.get((n, "assisted"))
+        if g is None or r is None or p is None or a is None:
             continue
-        mode, timed, x, y, colors, types = read_level(os.path.join(levels_dir, f"{n}.txt"))
+        # The quick player differs from the person only on a timed level.
+        gq = results.get((n, "greedy_quick"), g)
+        mode, timed, x, y, colors, types, mask = read_level(os.path.join(levels_dir, f"{n}.txt"))
         rows.append(dict(level=n, kind=kind(n), mode=ld.MODE_NAMES[mode], timed=timed, size=f"{x}x{y}",
                          colors=colors, obstacles=", ".join(CELL_NAMES.get(t, str(t)) for t in types) or "-",
-                         limit=g["limit"], greedy=g["win_rate"], random=r["win_rate"], left=g["median_left"],
-                         used=g["median_used"], stars=g["mean_stars"],
+                         types=tuple(types), mask=mask,
+                         limit=g["limit"], greedy=g["win_rate"], random=r["win_rate"], plan=p["win_rate"],
+                         assisted=a["win_rate"], greedy_quick=gq["win_rate"],
+                         left=g["median_left"], used=g["median_used"], stars=g["mean_stars"],
                          shape=designs[n].shape if n in designs else "lesson"))
     plots(docs_dir, rows)
     with open(os.path.join(docs_dir, "report.md"), "w") as f:
         f.write(summary(rows))
         f.write("\n## Every level\n\n")
-        f.write("Win rates are over 20 seeded plays of each bot; moves left (or seconds, for a timed level) "
-                "is the median over the greedy bot's wins.\n\n")
-        f.write("| level | kind | mode | size | colours | obstacles | limit | greedy win | random win "
-                "| moves left | stars |\n")
-        f.write("|---:|---|---|---|---:|---|---:|---:|---:|---:|---:|\n")
+        f.write("Win rates are over 20 seeded plays of each bot (6 of the assisted one) at a person's pace "
+                "of 2 s a move; \"quick\" is the greedy bot at 0.6 s a move (it differs on timed levels "
+                "only). Moves left (or seconds, for a timed level) is the median over the greedy bot's "
+                "wins.\n\n")
+        f.write("| level | kind | mode | shape | size | colours | obstacles | limit | plan win | greedy win "
+                "| quick greedy | assisted | random win | moves left | stars |\n")
+        f.write("|---:|---|---|---|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n")
         for row in rows:
             limit = f"{row['limit']} s" if row["timed"] else str(row["limit"])
-            f.write(f"| {row['level']} | {row['kind']} | {row['mode']} | {row['size']} | {row['colors']} "
-                    f"| {row['obstacles']} | {limit} | {row['greedy']:.0%} | {row['random']:.0%} "
+            f.write(f"| {row['level']} | {row['kind']} | {row['mode']} | {row['shape']} | {row['size']} "
+                    f"| {row['colors']} | {row['obstacles']} | {limit} | {row['plan']:.0%} | {row['greedy']:.0%} "
+                    f"| {row['greedy_quick']:.0%} | {row['assisted']:.0%} | {row['random']:.0%} "
                     f"| {row['left']:g} | {row['stars']:.1f} |\n")
 
 
+def pct(values, how):
+    values = list(values)
+    return f"{how(values):.0%}" if values else "-"
+
+
 def summary(rows):
+    med, mean = statistics.median, statistics.mean
     out = ["# The levels: how winnable they are\n",
-           "Written by `make levels` (tools/levels/make_levels.py); do not edit by hand.\n"]
-    never = [r["level"] for r in rows if r["greedy"] == 0]
-    out.append(f"{len(rows)} levels played. Levels no play of the greedy bot won: "
-               f"{', '.join(map(str, never)) if never else 'none'}.\n")
-    out.append("| kind | levels | greedy win (median) | greedy win (lowest) | random win (median) |")
-    out.append("|---|---:|---:|---:|---:|")
+           "Written by `make levels` (tools/levels/make_levels.py); do not edit by hand.\n",
+           "Every level is played by the bot at a person's pace: 2 s over each move of a timed level, "
+           "besides the settling of the board. `plan` looks one path ahead, `greedy` takes the path "
+           "worth most, `random` any path; `assisted` is the planning bot with the easy assistance "
+           "on; `quick` is the greedy bot at the old pace of 0.6 s a move.\n"]
+    never = [r["level"] for r in rows if r["plan"] == 0]
+    unassisted = [r["level"] for r in rows if r["assisted"] == 0]
+    out.append(f"{len(rows)} levels played. Levels no play of the planning bot won: "
+               f"{', '.join(map(str, never)) if never else 'none'}; lowest planning win rate "
+               f"{min(r['plan'] for r in rows):.0%}. Levels the assisted player never won: "
+               f"{', '.join(map(str, unassisted)) if unassisted else 'none'}.\n")
+    out.append("| kind | levels | plan win (median) | greedy win (median) | greedy win (lowest) "
+               "| random win (median) |")
+    out.append("|---|---:|---:|---:|---:|---:|")
     for k in ["lesson", "intro", "rest", "normal", "hard", "peak"]:
         sel = [r for r in rows if r["kind"] == k]
         if sel:
-            out.append(f"| {k} | {len(sel)} | {statistics.median(r['greedy'] for r in sel):.0%} "
-                       f"| {min(r['greedy'] for r in sel):.0%} | {statistics.median(r['random'] for r in sel):.0%} |")
+            out.append(f"| {k} | {len(sel)} | {pct((r['plan'] for r in sel), med)} "
+                       f"| {pct((r['greedy'] for r in sel), med)} | {pct((r['greedy'] for r in sel), min)} "
+                       f"| {pct((r['random'] for r in sel), med)} |")
     out.append("")
-    out.append("| levels | greedy win | random win | limit (moves levels) | moves left |")
-    out.append("|---|---:|---:|---:|---:|")
-    for lo in [1, 101, 501, 1001, 2001, 3001, 4001]:
-        hi = {1: 100, 101: 500, 501: 1000}.get(lo, lo + 999)
+    out.append("By stretches of 500 levels (medians, then means in brackets):\n")
+    out.append("| levels | plan win | greedy win | quick greedy | assisted | timed: plan | timed: quick greedy "
+               "| limit (moves levels) | moves left |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for lo in range(1, 5001, 500):
+        hi = lo + 499
         sel = [r for r in rows if lo <= r["level"] <= hi]
         if not sel:
             continue
         moves = [r for r in sel if not r["timed"]]
-        out.append(f"| {lo}-{hi} | {statistics.mean(r['greedy'] for r in sel):.0%} "
-                   f"| {statistics.mean(r['random'] for r in sel):.0%} "
-                   f"| {statistics.mean(r['limit'] for r in moves):.1f} "
-                   f"| {statistics.mean(r['left'] for r in moves):.1f} |")
+        timed = [r for r in sel if r["timed"]]
+
+        def both(key, chosen=sel):
+            return (f"{pct((r[key] for r in chosen), med)} ({pct((r[key] for r in chosen), mean)})"
+                    if chosen else "-")
+
+        out.append(f"| {lo}-{hi} | {both('plan')} | {both('greedy')} | {both('greedy_quick')} "
+                   f"| {both('assisted')} | {both('plan', timed)} | {both('greedy_quick', timed)} "
+                   f"| {mean(r['limit'] for r in moves):.1f} | {mean(r['left'] for r in moves):.1f} |")
     out.append("")
     modes = {}
     for r in rows:
         modes[r["mode"]] = modes.get(r["mode"], 0) + 1
     out.append("Modes: " + ", ".join(f"{m} {c}" for m, c in sorted(modes.items())) +
-               f"; timed levels: {sum(r['timed'] for r in rows)}.\n")
+               f"; timed levels: {sum(r['timed'] for r in rows)} (" +
+               ", ".join(f"{m} {sum(r['timed'] and r['mode'] == m for r in rows)}" for m in sorted(modes)) + ").\n")
+    masks = {}
+    for r in rows:
+        masks[r["mask"]] = masks.get(r["mask"], 0) + 1
+    symmetric = sum(all(row == row[::-1] for row in r["mask"].split("/")) for r in rows)
+    holey = sum(r["mask"].count(".") * 5 >= len(r["mask"].replace("/", "")) for r in rows)
+    shared = 0
+    seen = set()
+    for r in rows:
+        key = ((r["level"] - 1) // 500, r["mode"], r["mask"], r["types"])
+        shared += key in seen
+        seen.add(key)
+    families = {}
+    for r in rows:
+        family = r["shape"].split("-")[0]
+        families[family] = families.get(family, 0) + 1
+    out.append(f"Boards: {len(masks)} distinct outlines (the most used {max(masks.values())} times); "
+               f"{len(rows) - symmetric} boards whose holes are not mirrored left to right; {holey} with a fifth "
+               f"or more of the board in holes; {shared} levels share mode, outline and obstacles with an "
+               "earlier level of their five hundred. Shapes: " +
+               ", ".join(f"{k} {v}" for k, v in sorted(families.items())) + ".\n")
+    out.append("New elements, each alone on an easy level of its own (the lessons, levels 1 to 6, bring the "
+               "six modes, floor layers, ice and holes):\n")
+    out.append("| level | element | mode |")
+    out.append("|---:|---|---|")
+    for at, what in sorted(ld.INTRODUCTIONS.items()):
+        out.append(f"| {at} | {what.replace('_', ' ')} | {ld.MODE_NAMES[ld.INTRODUCTION_MODE[what]]} |")
+    out.append("")
     out.append("![Win rates along the levels](difficulty.png)\n")
     out.append("![The first hundred levels: the ramp and its rests](ramp.png)\n")
     out.append("![Moves given and moves left](moves.png)\n")
@@ -113,16 +173,20 @@ def plots(docs_dir, rows):
 
     levels = [r["level"] for r in rows]
     greedy = [1 - r["greedy"] for r in rows]
+    plan = [1 - r["plan"] for r in rows]
+    quick = [1 - r["greedy_quick"] for r in rows]
     rand = [1 - r["random"] for r in rows]
 
     fig, ax = plt.subplots(figsize=(11, 4.5))
-    ax.scatter(levels, greedy, s=2, alpha=0.25, color="tab:blue")
-    ax.plot(levels, rolling(greedy, 101), color="tab:blue", label="greedy bot: share of plays lost (mean of 101)")
-    ax.plot(levels, rolling(rand, 101), color="tab:red", label="random bot: share of plays lost (mean of 101)")
+    ax.scatter(levels, plan, s=2, alpha=0.25, color="tab:green")
+    ax.plot(levels, rolling(plan, 101), color="tab:green", label="planning bot at 2 s a move (mean of 101)")
+    ax.plot(levels, rolling(greedy, 101), color="tab:blue", label="greedy bot at 2 s a move")
+    ax.plot(levels, rolling(quick, 101), color="tab:blue", ls=":", label="greedy bot at 0.6 s a move")
+    ax.plot(levels, rolling(rand, 101), color="tab:red", label="random bot")
     ax.set_xlabel("level")
     ax.set_ylabel("difficulty: share of plays lost")
     ax.set_ylim(-0.02, 1.02)
-    ax.legend(loc="lower right")
+    ax.legend(loc="center right", fontsize=8)
     ax.set_title("Difficulty against level number")
     fig.tight_layout()
     fig.savefig(os.path.join(docs_dir, "difficulty.png"), dpi=90, metadata={"Software": None})

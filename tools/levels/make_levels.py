@@ -3,16 +3,22 @@
 
   tools/levels/make_levels.py --bot build/bin/pelmora-bot [--jobs N]
 
-1. Draft: every level is designed (level_design.py) with a generous limit of moves or seconds.
-2. Calibration: the greedy bot plays each draft CALIBRATION_PLAYS times (its own seeds); the limit
-   becomes the moves (or seconds) within which it won the level's target share of those plays, and
-   the three-star score follows from the scores it made. A draft that the bot does not win often
-   enough, or only with too many moves, or that repeats an earlier level, is designed again with a
-   softer attempt.
-3. Validation: the greedy and the random bot play every level 1 to 5000 VALIDATION_PLAYS times on
-   other seeds. A level that the greedy bot wins less often than its floor gets more moves and is
-   played again; a level the reader refuses, or that no play wins, fails the run with its number.
-4. The report: docs/levels/report.md (a table per level) and the plots of difficulty.
+1. Draft: every level is designed (level_design.py) with a generous limit of moves or seconds; a
+   draft that shares its mode, outline and obstacles with another level of the same five hundred
+   draws another board. Every text must read back as the same level.
+2. Calibration: the greedy bot plays each draft CALIBRATION_PLAYS times (its own seeds) at a
+   person's pace (PACE seconds a move on a timed level); the limit becomes the moves (or seconds)
+   within which it won the level's target share of those plays, and the three-star score follows
+   from the scores it made. A draft that the bot does not win often enough, or only with too many
+   moves, or that repeats an earlier level, is designed again with a softer attempt.
+3. Validation: the greedy, the planning and the random bot play every level 1 to 5000
+   VALIDATION_PLAYS times on other seeds at a person's pace, and the planning bot plays it with
+   the easy assistance on. A level that the greedy bot wins less often than its floor, or far more
+   often than its target, that the planning bot wins in fewer than PLAN_FLOOR of its plays, or that
+   the assisted player never wins gets its limit mended and is played again; a level the reader
+   refuses, or still outside its targets, fails the run with its number and why.
+4. The report: docs/levels/report.md (tables by kind and stretch, a table per level) and the plots
+   of difficulty, at a person's pace and at the quick pace of OLD_PACE.
 
 The same code and the same bot always give the same levels, byte for byte.
 """
@@ -39,20 +45,29 @@ CALIBRATION_SEED = 7919
 VALIDATION_PLAYS = 20
 VALIDATION_SEED = 1
 DRAFT_MOVES = 70
-DRAFT_SECONDS = 200
-MOVE_RANGE = (10, 50)
-SECOND_RANGE = (25, 150)
+DRAFT_SECONDS = 400
+MOVE_RANGE = (8, 50)
+SECOND_RANGE = (25, 300)
 ATTEMPTS = 6
 REPAIRS = 4
+REDESIGNS = 3
+PACE = 2.0  # seconds a person takes over a move of a timed level
+OLD_PACE = 0.6  # the quick player the levels were once tuned for, for the report
+PLAN_FLOOR = 0.2  # the least share of plays the planning bot wins on any level
+ASSIST_PLAYS = 6
+# A level the greedy bot wins this much more often than its target is too easy for its place.
+CEILING_MARGIN = 0.3
 
 
-def run_bot(bot, assets, levels, strategies, plays, seed, jobs):
+def run_bot(bot, assets, levels, strategies, plays, seed, jobs, pace=PACE, assist=False):
     """The bot's reports, by (level, strategy); the bot's exit status."""
     if not levels:
         return {}, 0
     level_list = ",".join(map(str, sorted(levels)))
     cmd = [bot, "--levels", level_list, "--plays", str(plays), "--strategy", ",".join(strategies),
-           "--seed", str(seed), "--jobs", str(jobs), "--json", "--assets", assets]
+           "--seed", str(seed), "--jobs", str(jobs), "--json", "--assets", assets, "--pace", str(pace)]
+    if assist:
+        cmd.append("--assist")
     proc = subprocess.run(cmd, capture_output=True, text=True)
     if proc.returncode == 2:
         sys.stderr.write(proc.stderr)
@@ -72,6 +87,19 @@ def likeness(text):
     """What two levels share when they are alike: the text without its limit and its star score."""
     lines = text.split("\n")
     return "\n".join(lines[:2] + lines[3:4] + lines[5:])
+
+
+def reads_back(text):
+    """Whether a level text reads back as the same level: parsed and written again, it is the
+    same text."""
+    fields = ld.read_text(text)
+    return fields is not None and ld.write_text(fields) == text
+
+
+def ceiling_win_rate(level):
+    """The most a level's greedy plays may win: none for the kinds meant to be won nearly always."""
+    ceiling = ld.target_win_rate(level) + CEILING_MARGIN
+    return ceiling if ceiling < 0.95 else 1.0
 
 
 def calibrate(design, report):
@@ -115,16 +143,28 @@ def main():
             with open(os.path.join(LEVELS_DIR, f"{n}.txt")) as f:
                 seen.add(likeness(f.read()))
         pending = list(generated)
+        signatures = {}  # level -> what no other level of its five hundred may share
+        for n in range(1, ld.FIRST_LEVEL):
+            mode, _, _, _, _, types, mask = level_report.read_level(os.path.join(LEVELS_DIR, f"{n}.txt"))
+            signatures[n] = (mode, mask, tuple(t for t in types if t != ld.HOLE))
         for round_ in range(ATTEMPTS + 1):
             if not pending:
                 break
             for n in pending:
-                if attempts[n] >= ATTEMPTS:
-                    designs[n] = ld.design(n, ATTEMPTS + 3)  # the softest there is
-                else:
-                    designs[n] = ld.design(n, attempts[n])
-                d = designs[n]
-                write_level(drafts_dir, n, d.text(DRAFT_SECONDS if d.timed else DRAFT_MOVES, d.score_goal or 100))
+                attempt = ATTEMPTS + 3 if attempts[n] >= ATTEMPTS else attempts[n]  # the softest there is
+                block = (n - 1) // 500
+                taken = {sig for m, sig in signatures.items() if m != n and (m - 1) // 500 == block}
+                for variant in range(40):
+                    d = ld.design(n, attempt, variant)
+                    if ld.signature(d) not in taken:
+                        break
+                designs[n] = d
+                signatures[n] = ld.signature(d)
+                draft = d.text(DRAFT_SECONDS if d.timed else DRAFT_MOVES, d.score_goal or 100)
+                if not reads_back(draft):
+                    print(f"level {n}: its text does not read back as the same level", file=sys.stderr)
+                    return 1
+                write_level(drafts_dir, n, draft)
             print(f"calibrating {len(pending)} levels (round {round_ + 1})", file=sys.stderr)
             reports, _ = run_bot(args.bot, work, pending, ["greedy"], CALIBRATION_PLAYS, CALIBRATION_SEED,
                                  args.jobs)
@@ -156,37 +196,87 @@ def main():
         for n, (d, limit, star3) in final.items():
             write_level(LEVELS_DIR, n, d.text(limit, star3))
 
-        # Validation on other seeds, with more moves where the greedy bot falls below the floor.
+        # Validation on other seeds, with more moves where a bot falls below its floor and fewer
+        # where the greedy bot is far above its target.
         everything = list(range(1, last + 1))
         todo = everything
         results = {}
         failed = {}
-        for repair in range(REPAIRS + 1):
-            print(f"validating {len(todo)} levels", file=sys.stderr)
-            reports, status = run_bot(args.bot, os.path.join(ROOT, "assets"), todo, ["greedy", "random"],
-                                      VALIDATION_PLAYS, VALIDATION_SEED, args.jobs)
-            results.update(reports)
-            weak = []
-            for n in todo:
-                g = results.get((n, "greedy"))
-                if g is None:
-                    failed[n] = "the reader refuses it"
-                    continue
-                if g["win_rate"] >= ld.floor_win_rate(n) if n >= ld.FIRST_LEVEL else g["wins"] > 0:
-                    failed.pop(n, None)
-                    continue
-                if n in final and repair < REPAIRS:
-                    d, limit, star3 = final[n]
-                    lo, hi = SECOND_RANGE if d.timed else MOVE_RANGE
-                    limit = limit + max(1, limit // 8)
-                    final[n] = (d, limit, star3)
-                    write_level(LEVELS_DIR, n, d.text(limit, star3))
-                    weak.append(n)
-                failed[n] = (f"the greedy bot wins {g['wins']} of {g['plays']} plays, "
-                             f"below its floor of {ld.floor_win_rate(n):.0%}")
-            todo = weak
-            if not todo:
+        for redesign in range(REDESIGNS + 1):
+            for repair in range(REPAIRS + 1):
+                print(f"validating {len(todo)} levels", file=sys.stderr)
+                reports, status = run_bot(args.bot, os.path.join(ROOT, "assets"), todo, ["greedy", "plan", "random"],
+                                          VALIDATION_PLAYS, VALIDATION_SEED, args.jobs)
+                assisted, _ = run_bot(args.bot, os.path.join(ROOT, "assets"), todo, ["plan"], ASSIST_PLAYS,
+                                      VALIDATION_SEED, args.jobs, assist=True)
+                results.update(reports)
+                results.update({(n, "assisted"): r for (n, _), r in assisted.items()})
+                weak = []
+                for n in todo:
+                    g, p, a = results.get((n, "greedy")), results.get((n, "plan")), results.get((n, "assisted"))
+                    if g is None or p is None or a is None:
+                        failed[n] = "the reader refuses it"
+                        continue
+                    why, more = None, True
+                    if a["wins"] == 0:
+                        why = f"the assisted player never wins it in {a['plays']} plays"
+                    elif p["win_rate"] < PLAN_FLOOR:
+                        why = (f"the planning bot wins {p['wins']} of {p['plays']} plays at {PACE:g} s a move, "
+                               f"below {PLAN_FLOOR:.0%}")
+                    elif n >= ld.FIRST_LEVEL and g["win_rate"] < ld.floor_win_rate(n):
+                        why = (f"the greedy bot wins {g['wins']} of {g['plays']} plays, "
+                               f"below its floor of {ld.floor_win_rate(n):.0%}")
+                    elif n >= ld.FIRST_LEVEL and g["win_rate"] > ceiling_win_rate(n):
+                        why = (f"the greedy bot wins {g['wins']} of {g['plays']} plays, "
+                               f"above its ceiling of {ceiling_win_rate(n):.0%}")
+                        more = False
+                    elif n < ld.FIRST_LEVEL and g["wins"] == 0:
+                        why = "no greedy play wins it"
+                    if why is None:
+                        failed.pop(n, None)
+                        continue
+                    if n in final and repair < REPAIRS:
+                        d, limit, star3 = final[n]
+                        lo, hi = SECOND_RANGE if d.timed else MOVE_RANGE
+                        step = max(1, limit // 8)
+                        limit = limit + step if more else max(lo, limit - step)
+                        final[n] = (d, limit, star3)
+                        write_level(LEVELS_DIR, n, d.text(limit, star3))
+                        weak.append(n)
+                    failed[n] = why
+                todo = weak
+                if not todo:
+                    break
+            # A level its limit cannot mend gets another board, calibrated afresh, and is played again.
+            stuck = [n for n in sorted(failed) if n in final]
+            if not stuck or redesign == REDESIGNS:
                 break
+            for n in stuck:
+                d0 = final[n][0]
+                block = (n - 1) // 500
+                taken = {sig for m, sig in signatures.items() if m != n and (m - 1) // 500 == block}
+                for variant in range(d0.variant + 1, d0.variant + 40):
+                    d = ld.design(n, d0.attempt, variant)
+                    if ld.signature(d) not in taken:
+                        break
+                signatures[n] = ld.signature(d)
+                designs[n] = d
+                write_level(drafts_dir, n, d.text(DRAFT_SECONDS if d.timed else DRAFT_MOVES, d.score_goal or 100))
+            print(f"designing {len(stuck)} levels again", file=sys.stderr)
+            reports, _ = run_bot(args.bot, work, stuck, ["greedy"], CALIBRATION_PLAYS, CALIBRATION_SEED, args.jobs)
+            for n in stuck:
+                d = designs[n]
+                r = reports.get((n, "greedy"))
+                fit = (calibrate(d, r) if r else None) or (DRAFT_SECONDS if d.timed else MOVE_RANGE[1],
+                                                            d.score_goal or 1000)
+                final[n] = (d, *fit)
+                write_level(LEVELS_DIR, n, d.text(*fit))
+            todo = stuck
+        # The quick player of old on the timed levels, for the report.
+        timed = [n for n in everything if results.get((n, "greedy"), {}).get("timed")]
+        quick, _ = run_bot(args.bot, os.path.join(ROOT, "assets"), timed, ["greedy"], VALIDATION_PLAYS,
+                           VALIDATION_SEED, args.jobs, pace=OLD_PACE)
+        results.update({(n, s + "_quick"): r for (n, s), r in quick.items()})
 
         level_report.write(DOCS_DIR, results, designs={n: f[0] for n, f in final.items()},
                            levels_dir=LEVELS_DIR, last=last)
