@@ -81,8 +81,11 @@ TEST_F(LevelTest, AssistedDotsThinOutOnlyColoursNoGoalAsksFor) {
         EXPECT_GT(dots[color], kDraws / lv->MaxColor_);  // more often than without the assistance
       }
     }
-    for (const auto& [key, amount] : lv->Items_)
-      if (key <= 6) EXPECT_FALSE(c.thinned.count(key)) << "goal " << key;
+    for (const auto& [key, amount] : lv->Items_) {
+      if (key <= 6) {
+        EXPECT_FALSE(c.thinned.count(key)) << "goal " << key;
+      }
+    }
   }
   DadadParams::ForceEazy_() = false;
   DadadParams::RestEezy(1);
