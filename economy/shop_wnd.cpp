@@ -54,12 +54,10 @@ void ShopWnd::OnAdsItem() {
     PlayerPrefsMgr::Flush();
     FreeTaken_ = true;
     if (!IsOpen()) return;
-    MsgSender::PlayLoopBeizer(
-        AppParam::offxy(), CoinIconPos_,
-        [this] {
-          if (IsOpen()) FreeNumLab_->SetText(std::to_string(kAdvertCoins));
-        },
-        CoinIcon_, 1.6f, "", 8, 150);
+    MsgSender::PlayLoopBeizer(AppParam::offxy(), CoinIconPos_, WhileOpen([this] {
+                                if (FreeNumLab_) FreeNumLab_->SetText(std::to_string(kAdvertCoins));
+                              }),
+                              CoinIcon_, 1.6f, "", 8, 150);
   });
 }
 

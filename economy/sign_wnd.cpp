@@ -136,7 +136,9 @@ void SignMonthCtrl::ToolFlights(SignWnd& wnd, Vec2 start, int n) {
   SignWnd* w = &wnd;
   for (int k = 0; k < 5; ++k) {
     const char* icon = kIcons[k];
+    // Delays set on the window: its close drops them.
     TweenManager::DelayedCall(static_cast<float>(n) * 0.1f * static_cast<float>(k + 1))
+        .SetTarget(w)
         .OnComplete([w, start, icon, n] { w->IconFlight(start, icon, n, nullptr); });
   }
 }

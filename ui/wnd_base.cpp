@@ -56,7 +56,12 @@ void WndBase::ClearBindings() {
 void WndBase::Open() {
   // An opening during the exit animation of a close: the close is finished now and the window
   // opens afresh, instead of showing a view that the animation's end would then take away.
-  if (Closing_) OnClose();
+  // The flag goes first: a window whose close opens it again (the shop's tab chosen when it
+  // closes) must not finish the same close over and over.
+  if (Closing_) {
+    Closing_ = false;
+    OnClose();
+  }
   if (!IsOpen()) {
     Trans_ = WndTransitions{};
     ClearBindings();
@@ -71,6 +76,7 @@ void WndBase::Open() {
     // The view is laid out mirrored while the language reads right to left, unless its package
     // keeps it as it is (the splash's logo).
     if (View_->mirror == toolkit::Mirror::Inherit) View_->mirror = toolkit::Mirror::Root;
+    Opening_ = std::make_shared<const Opening>();
     WndMgr::Inst()->Add(this);
     // Full screen below the top inset, placed by its centre.
     View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()),
@@ -122,6 +128,11 @@ void WndBase::Close() {
 bool WndBase::OnClose() {
   Closing_ = false;
   ++OutSeq_;
+  // What the opening handed out ends with it: its callbacks do nothing, and the delays it set on
+  // the window (under either address of the object) are dropped.
+  Opening_.reset();
+  TweenManager::Kill(this);
+  TweenManager::Kill(dynamic_cast<const void*>(this));
   if (IsOpen()) {
     WndMgr::Inst()->Remove(this);
     View_.reset();
@@ -144,6 +155,7 @@ bool WndBase::OnHide() {
 }
 
 void WndBase::EnsureOccluder() {
+  if (!IsOpen()) return;  // a closed window has nothing to cover
   if (auto occluder = Occluder_.lock(); occluder && !occluder->isDisposed()) return;
   UiObjectPtr occluder = UiPackage::CreateObject("UtilsPkg", "_Occlude");
   if (!occluder) throw std::logic_error("the package UtilsPkg has no _Occlude");
@@ -154,17 +166,18 @@ void WndBase::EnsureOccluder() {
 
 void WndBase::BlockInput() {
   EnsureOccluder();
-  Occluder_.lock()->SetTouchable(true);
+  if (auto occluder = Occluder_.lock()) occluder->SetTouchable(true);
 }
 
 void WndBase::UnblockInput() {
   EnsureOccluder();
-  Occluder_.lock()->SetTouchable(false);
+  if (auto occluder = Occluder_.lock()) occluder->SetTouchable(false);
 }
 
 bool WndBase::IsInteractive() {
   EnsureOccluder();
-  return !Occluder_.lock()->touchable();
+  auto occluder = Occluder_.lock();
+  return occluder && !occluder->touchable();
 }
 
 bool WndBase::AcceptsInput() const {
