@@ -24,7 +24,7 @@ bool ShopWnd::OnOpen() {
         BlockInput();
         TweenManager::DelayedCall(0.3f).SetTarget(View_.get()).OnComplete([this] { Close(); });
       }))
-    throw std::logic_error("the shop's tab bar has no controller _Status");
+    throw toolkit::MissingPiece("the shop's tab bar has no controller _Status");
   Tabs_.RefreshTabs();
   InitAdsItem();
   return WndBase::OnOpen();

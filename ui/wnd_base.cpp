@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "frame/app_param.h"
 #include "frame/msg_sender.h"
 #include "toolkit/ui_package.h"
@@ -13,6 +15,15 @@
 #include "ui/wnd_mgr.h"
 
 using namespace toolkit;
+
+namespace {
+
+// The windows that could not be built, with why: each is logged once a run.
+struct AbandonedWindows {
+  std::set<std::string> said;
+};
+
+}  // namespace
 
 void WndTransitions::PlayIn() {
   if (!hasIn) return;
@@ -62,35 +73,58 @@ void WndBase::Open() {
     Closing_ = false;
     OnClose();
   }
-  if (!IsOpen()) {
-    Trans_ = WndTransitions{};
-    ClearBindings();
-    CloseDelay_ = false;
-    UiPackage::AddPackage("UI/" + PkgName_());
-    View_ = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(PkgName_(), WndName_()));
-    if (!View_) {
-      // The package already logged what is missing; the window stays closed.
-      engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_());
-      return;
-    }
-    // The view is laid out mirrored while the language reads right to left, unless its package
-    // keeps it as it is (the splash's logo).
-    if (View_->mirror == toolkit::Mirror::Inherit) View_->mirror = toolkit::Mirror::Root;
-    Opening_ = std::make_shared<const Opening>();
-    WndMgr::Inst()->Add(this);
-    // Full screen below the top inset, placed by its centre.
-    View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()),
-                   static_cast<float>(AppParam::GUIBaseHeight()));
-    View_->SetPivot(0.5f, 0.5f, true);
-    View_->SetXY(AppParam::offxy());
-    InitCoinBtn();
-    InitBtmPanel();
-    InitInTrans();
-    InitOutTrans();
-    OnOpen();
+  // A piece the window needs that its package lacks (or has of another kind) stops this window
+  // alone: it is logged and stays closed, and the game goes on.
+  try {
+    if (!IsOpen() && !Build()) return;
+    Trans_.PlayIn();
+    Show();
+  } catch (const MissingPiece& e) {
+    Abandon(e.what());
   }
-  Trans_.PlayIn();
-  Show();
+}
+
+bool WndBase::Build() {
+  Trans_ = WndTransitions{};
+  ClearBindings();
+  CloseDelay_ = false;
+  UiPackage::AddPackage("UI/" + PkgName_());
+  View_ = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(PkgName_(), WndName_()));
+  if (!View_) {
+    // The package already logged what is missing; the window stays closed.
+    engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_());
+    return false;
+  }
+  // The view is laid out mirrored while the language reads right to left, unless its package
+  // keeps it as it is (the splash's logo).
+  if (View_->mirror == toolkit::Mirror::Inherit) View_->mirror = toolkit::Mirror::Root;
+  Opening_ = std::make_shared<const Opening>();
+  WndMgr::Inst()->Add(this);
+  // Full screen below the top inset, placed by its centre.
+  View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()), static_cast<float>(AppParam::GUIBaseHeight()));
+  View_->SetPivot(0.5f, 0.5f, true);
+  View_->SetXY(AppParam::offxy());
+  InitCoinBtn();
+  InitBtmPanel();
+  InitInTrans();
+  InitOutTrans();
+  OnOpen();
+  return true;
+}
+
+void WndBase::Abandon(const std::string& why) {
+  // Said once a run for each window and reason: a window asked for again and again (at every
+  // level's end) does not fill the log.
+  if (engine::PerRun<AbandonedWindows>().said.insert(PkgName_() + "/" + WndName_() + " " + why).second)
+    engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_() + " (" + why + ")");
+  Closing_ = false;
+  ++OutSeq_;
+  Opening_.reset();
+  TweenManager::Kill(this);
+  TweenManager::Kill(dynamic_cast<const void*>(this));
+  if (IsOpen()) WndMgr::Inst()->Remove(this);
+  View_.reset();
+  ClearBindings();
 }
 
 void WndBase::Show() {
@@ -260,7 +294,7 @@ void WndBase::SetHeart() {
   HeartBtn_->onClick().Add([](EventContext&) { MsgSender::SendNil(MsgID::OpenDadadHeart); });
   HeartIcon_ = HeartBtn_->RequireChild("icon");
   HeartTrans_ = HeartBtn_->GetTransition("tran");
-  if (!HeartTrans_) throw std::logic_error("the lives button has no transition tran");
+  if (!HeartTrans_) throw MissingPiece("the lives button has no transition tran");
   HeartCountText_ = HeartBtn_->RequireChild("title2");
   UnlimitImg_ = HeartBtn_->RequireChild("_Unlimit");
   RefreshHeart(1);

@@ -135,6 +135,11 @@ class WndBase : public IWnd, public IAdsPos, public IUpdatable {
   std::weak_ptr<toolkit::UiObject> Occluder_;
 
  private:
+  // Builds the view and binds it; false when the package has no such component.
+  bool Build();
+  // Ends an opening whose view lacks a piece the window needs: logged once, the window closed.
+  void Abandon(const std::string& why);
+
   std::shared_ptr<const Opening> Opening_;  // null while closed
   void ClearBindings();
 };
