@@ -119,12 +119,18 @@ void WndBase::Abandon(const std::string& why) {
     engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_() + " (" + why + ")");
   Closing_ = false;
   ++OutSeq_;
-  Opening_.reset();
-  TweenManager::Kill(this);
-  TweenManager::Kill(dynamic_cast<const void*>(this));
+  EndOpening();
   if (IsOpen()) WndMgr::Inst()->Remove(this);
   View_.reset();
   ClearBindings();
+}
+
+void WndBase::EndOpening() {
+  // What the opening handed out ends with it: its callbacks do nothing, and the delays it set on
+  // the window (under either address of the object) are dropped.
+  Opening_.reset();
+  TweenManager::Kill(this);
+  TweenManager::Kill(dynamic_cast<const void*>(this));
 }
 
 void WndBase::Show() {
@@ -162,11 +168,7 @@ void WndBase::Close() {
 bool WndBase::OnClose() {
   Closing_ = false;
   ++OutSeq_;
-  // What the opening handed out ends with it: its callbacks do nothing, and the delays it set on
-  // the window (under either address of the object) are dropped.
-  Opening_.reset();
-  TweenManager::Kill(this);
-  TweenManager::Kill(dynamic_cast<const void*>(this));
+  EndOpening();
   if (IsOpen()) {
     WndMgr::Inst()->Remove(this);
     View_.reset();

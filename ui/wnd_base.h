@@ -139,6 +139,8 @@ class WndBase : public IWnd, public IAdsPos, public IUpdatable {
   bool Build();
   // Ends an opening whose view lacks a piece the window needs: logged once, the window closed.
   void Abandon(const std::string& why);
+  // The opening's callbacks and the delays set on the window end.
+  void EndOpening();
 
   std::shared_ptr<const Opening> Opening_;  // null while closed
   void ClearBindings();
