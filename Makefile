@@ -4,6 +4,8 @@
 # the default compiler is g++, in build/.
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs each FUZZ_SECONDS.
 # `make killtest` kills the driver while it writes and checks the store after each kill.
+# `make soak` plays at random through the driver built with the sanitizers, MINUTES (default 20)
+# minutes on SEED (default: a new one, printed); see tools/play_through.py.
 # `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/.
 # `make run` builds the game alone (`make build-game`) and plays it; `make run ARGS="..."` passes
 # options to the game (`--drawing own`, `--data DIR`, `--verbose`, `--help`, ...).
@@ -31,12 +33,15 @@ else
 endif
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+MINUTES ?= 20
+SEED ?=
+SOAK_DIR ?= build$(COMPILER_SUFFIX)-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++
 # Debian's Python, which has python3-matplotlib for the level report's plots.
 PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps configure build build-game test run bench fuzz killtest levels clean format
+.PHONY: all deps configure build build-game test run bench fuzz killtest soak levels clean format
 
 all: build
 
@@ -73,6 +78,15 @@ fuzz: deps $(FUZZ_DIR)/build.ninja
 
 killtest: build
 	python3 tools/kill_test.py --driver $(BUILD_DIR)/bin/pelmora-driver
+
+# The sanitizer build's driver alone; a finding fails the run, and the commands that replay it are
+# in $(SOAK_DIR)/soak.commands.
+soak: deps
+	$(MAKE) --no-print-directory configure SANITIZE=1
+	cmake --build $(SOAK_DIR) -j $(JOBS) --target pelmora-driver
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  python3 tools/play_through.py --soak --quiet --driver $(SOAK_DIR)/bin/pelmora-driver \
+	  --minutes $(MINUTES) --answer-timeout 10 --commands $(SOAK_DIR)/soak.commands $(if $(SEED),--seed $(SEED))
 
 levels: build
 	$(PYTHON) tools/levels/make_levels.py --bot $(BUILD_DIR)/bin/pelmora-bot --jobs $(JOBS)

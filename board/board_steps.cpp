@@ -1,5 +1,39 @@
 #include "board/board_steps.h"
 
+#include <unordered_map>
+
+#include "engine/run_state.h"
+
+namespace {
+
+// The run's live steps by number. Numbers are never reused within a run, so a handle of steps
+// that are gone cannot reach others made later.
+struct LiveSteps {
+  std::unordered_map<uint32_t, BoardSteps*> byId;
+  uint32_t last = 0;
+};
+
+LiveSteps& Live() {
+  return engine::PerRun<LiveSteps>();
+}
+
+}  // namespace
+
+BoardSteps::BoardSteps(DadadBase* dadad) : Dadad_(dadad), Id_(++Live().last) {
+  Live().byId.emplace(Id_, this);
+}
+
+BoardSteps::~BoardSteps() {
+  Live().byId.erase(Id_);
+  Dadad_->View().Cancel(this);
+}
+
+void BoardSteps::Handle::operator()() const {
+  const LiveSteps& live = Live();
+  auto it = live.byId.find(steps_);
+  if (it != live.byId.end()) it->second->Run(slot_, ticket_);
+}
+
 uint32_t BoardSteps::TakeSlot() {
   if (++tickets_ == 0) tickets_ = 1;  // 0 marks a free slot
   uint32_t index;

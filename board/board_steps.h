@@ -16,25 +16,30 @@
 // while the board is not live, they do nothing.
 //
 // The steps are kept in slots of their own, each storing its callable in place, and what is handed
-// out is a two-word handle (slot and ticket) that a `std::function` stores without the heap: once
-// the slots have grown to a level's peak, the waits of the level-end bonus and of the tools
-// allocate nothing. A handle runs its step at most once, however often it is copied or called.
+// out is a small handle (the steps' number, slot and ticket) that a `std::function` stores without
+// the heap: once the slots have grown to a level's peak, the waits of the level-end bonus and of
+// the tools allocate nothing. A handle runs its step at most once, however often it is copied or
+// called.
+//
+// A handle holds its steps weakly, by number: an animation may land after the board that asked
+// for it went away (the how-to-play window closed while a spark flew), and the handle then finds
+// no steps of that number and does nothing.
 class BoardSteps {
  public:
-  explicit BoardSteps(DadadBase* dadad) : Dadad_(dadad) {}
-  ~BoardSteps() { Dadad_->View().Cancel(this); }
+  explicit BoardSteps(DadadBase* dadad);
+  ~BoardSteps();
   BoardSteps(const BoardSteps&) = delete;
   BoardSteps& operator=(const BoardSteps&) = delete;
 
   // What `Guard` hands out: runs its step once, if the step is still wanted.
   class Handle {
    public:
-    void operator()() const { steps_->Run(slot_, ticket_); }
+    void operator()() const;
 
    private:
     friend class BoardSteps;
-    Handle(BoardSteps* steps, uint32_t slot, uint32_t ticket) : steps_(steps), slot_(slot), ticket_(ticket) {}
-    BoardSteps* steps_;
+    Handle(uint32_t steps, uint32_t slot, uint32_t ticket) : steps_(steps), slot_(slot), ticket_(ticket) {}
+    uint32_t steps_;  // the number of the steps that made it
     uint32_t slot_;
     uint32_t ticket_;
   };
@@ -45,7 +50,7 @@ class BoardSteps {
     const uint32_t index = TakeSlot();
     Slot& slot = *slots_[index];
     slot.step.Set(std::move(step));
-    return Handle(this, index, slot.ticket);
+    return Handle(Id_, index, slot.ticket);
   }
   // Runs `step` `seconds` later.
   template <class Step>
@@ -101,6 +106,7 @@ class BoardSteps {
   void Run(uint32_t index, uint32_t ticket);
 
   DadadBase* Dadad_;
+  const uint32_t Id_;  // its number among the run's live steps
   // Each slot has an address of its own, so a running step stays put while new slots are added.
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<uint32_t> free_;  // its capacity keeps up with `slots_`

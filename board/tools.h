@@ -36,6 +36,8 @@ class Tools {
   void Clear();
 
   const std::vector<int>& boomList() const { return BoomList_; }
+  // A strike or a clear is on its way.
+  bool striking() const { return Steps_.Waiting() > 0; }
 
  private:
   // The hammer or the bomb strikes at `index`: its cells are cleared `t` seconds later.

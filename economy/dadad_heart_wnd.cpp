@@ -81,8 +81,8 @@ void DadadHeartWnd::Add(Vec2 start, int n) {
   BlockInput();  // one reward at a time: the window closes when it lands
   const Vec2 end =
       HeartIcon_ ? HeartIcon_->LocalToGlobal({HeartIcon_->width() / 2, HeartIcon_->height() / 2}) : start;
-  MsgSender::PlayLoopBeizer(
-      start, end, [this] { Close(); }, HeartIcon_, 1.6f, "ui://Dadad/ks_icon_tili", n - 1, 150);
+  MsgSender::PlayLoopBeizer(start, end, WhileOpen([this] { Close(); }), HeartIcon_, 1.6f,
+                            "ui://Dadad/ks_icon_tili", n - 1, 150);
 }
 
 void DadadHeartWnd::OnUpdate(int tick) {

@@ -11,7 +11,7 @@ using namespace toolkit;
 bool FreeCoinsWnd::OnOpen() {
   SetTitle("免费钻石！");
   Paying_ = false;
-  LookAdsBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_LookAdsBtn"));
+  LookAdsBtn_ = View_->RequireChildAs<UiButton>("_LookAdsBtn");
   DescLab_ = View_->GetChild("_DescLab");
   const bool ready = MsgSender::HasVideo();
   LookAdsBtn_->SetGrayed(!ready);

@@ -54,18 +54,18 @@ bool FreeGiftWnd::OnOpen() {
   Chose_ = false;
   Closing_ = false;
   DrawOffer();
-  GiftGroup_ = dynamic_cast<UiComponent*>(View_->RequireChild("_GiftGroup"));
+  GiftGroup_ = View_->RequireChildAs<UiComponent>("_GiftGroup");
   BeginMove_ = GiftGroup_->GetTransition("BeginMove");
   Rotate_ = GiftGroup_->GetTransition("Rotate");
   Point_ = GiftGroup_->GetChild("point");
   for (size_t i = 0; i < 3; ++i) {
-    Gifts_[i] = dynamic_cast<UiComponent*>(GiftGroup_->RequireChild(std::to_string(i)));
+    Gifts_[i] = GiftGroup_->RequireChildAs<UiComponent>(std::to_string(i));
     if (UiObject* gift = Gifts_[i]->GetChild("gift")) gift->SetText(std::to_string(Amounts_[i]));
   }
   DescLab_ = View_->GetChild("_DescLab");
   DescLab1_ = View_->GetChild("_DescLab1");
   DescLab2_ = View_->GetChild("_DescLab2");
-  LookAdsBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_LookAdsBtn"));
+  LookAdsBtn_ = View_->RequireChildAs<UiButton>("_LookAdsBtn");
   const bool ready = MsgSender::HasVideo();
   LookAdsBtn_->SetGrayed(!ready);
   LookAdsBtn_->SetTouchable(ready);

@@ -25,8 +25,8 @@ bool GiftWnd::OnOpen() {
   Double_ = false;
   Paying_ = false;
   Tick_ = 0;
-  ClaimBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_Claim"));
-  LookAdsBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_LookAdsBtn"));
+  ClaimBtn_ = View_->RequireChildAs<UiButton>("_Claim");
+  LookAdsBtn_ = View_->RequireChildAs<UiButton>("_LookAdsBtn");
   StatusCtrl_ = View_->GetController("_Status");
   DescLab_ = View_->GetChild("_DescLab");
   Tran_ = View_->GetTransition("tran");

@@ -50,7 +50,7 @@ bool MenuWnd::OnOpen() {
   Tabs_.RefreshTabs();
 
   // The level panel, with the progress of this moment.
-  LvPanel_ = dynamic_cast<UiComponent*>(View_->RequireChild("_Lv"));
+  LvPanel_ = View_->RequireChildAs<UiComponent>("_Lv");
   const int storedCur = DadadParams::CurLevel_();
   if (storedCur < 1) DadadParams::CurLevel_(1);
   if (DadadParams::MaxLevel_() < 1) DadadParams::MaxLevel_(1);
@@ -59,7 +59,7 @@ bool MenuWnd::OnOpen() {
     MsgSender::PlayClipSound("通用-点击（界面）");
     Close();
   });
-  List_ = dynamic_cast<UiList*>(LvPanel_->RequireChild("_List"));
+  List_ = LvPanel_->RequireChildAs<UiList>("_List");
   List_->itemRenderer = [this](int row, UiObject* item) {
     auto* rowView = dynamic_cast<UiComponent*>(item);
     if (!rowView) return;
@@ -89,10 +89,10 @@ bool MenuWnd::OnOpen() {
     });
 
   // The reward buttons and their meters.
-  PigBtn_ = dynamic_cast<UiComponent*>(LvPanel_->RequireChild("_Pig"));
-  GiftBtn_ = dynamic_cast<UiComponent*>(LvPanel_->RequireChild("_Gift"));
-  LvBoxBtn_ = dynamic_cast<UiComponent*>(LvPanel_->RequireChild("_LvBox"));
-  StarBoxBtn_ = dynamic_cast<UiComponent*>(LvPanel_->RequireChild("_StarBox"));
+  PigBtn_ = LvPanel_->RequireChildAs<UiComponent>("_Pig");
+  GiftBtn_ = LvPanel_->RequireChildAs<UiComponent>("_Gift");
+  LvBoxBtn_ = LvPanel_->RequireChildAs<UiComponent>("_LvBox");
+  StarBoxBtn_ = LvPanel_->RequireChildAs<UiComponent>("_StarBox");
   PigBar_ = PigBtn_->GetChildAs<UiProgressBar>("_Bar");
   LvBoxBar_ = LvBoxBtn_->GetChildAs<UiProgressBar>("_Bar");
   StarBoxBar_ = StarBoxBtn_->GetChildAs<UiProgressBar>("_Bar");

@@ -31,10 +31,10 @@ bool PigWnd::OnOpen() {
   BlockEffectUtil::Attach(View_.get());
   Paying_ = false;
   SetTitle("金猪！");
-  Pig_ = dynamic_cast<UiComponent*>(View_->RequireChild("_Pig"));
+  Pig_ = View_->RequireChildAs<UiComponent>("_Pig");
   ClaimBtn_ = View_->RequireChild("_Claim");
-  LookAdsBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_LookAdsBtn"));
-  Bar_ = dynamic_cast<UiProgressBar*>(View_->RequireChild("_Bar"));
+  LookAdsBtn_ = View_->RequireChildAs<UiButton>("_LookAdsBtn");
+  Bar_ = View_->RequireChildAs<UiProgressBar>("_Bar");
   ImagePos_ = ChildPos("_Pig/_Image");
   if (UiObject* free = Pig_->GetChild("_free")) free->SetText(LangText::Localize("免费[大]"));
   Bar_->SetMax(800);

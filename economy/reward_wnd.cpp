@@ -9,13 +9,22 @@
 
 using namespace toolkit;
 
+// The reward is stored before it flies, so a closed window has nothing left to show; what a flight
+// calls back when it lands is for this opening only.
 void RewardWnd::CoinFlight(Vec2 start, CallBack landed) {
-  MsgSender::PlayLoopBeizer(start, CoinIconPos_, std::move(landed), CoinIcon_, 1.6f, "", 8, 150);
+  if (!IsOpen()) return;
+  MsgSender::PlayLoopBeizer(start, CoinIconPos_, Landed(std::move(landed)), CoinIcon_, 1.6f, "", 8, 150);
 }
 
 void RewardWnd::IconFlight(Vec2 start, std::string_view item, int n, CallBack landed) {
+  if (!IsOpen()) return;
   const std::string url = "ui://Dadad/" + std::string(item);
-  MsgSender::PlayLoopBeizer(start, CoinIconPos_, std::move(landed), CoinIcon_, 1.6f, url, n - 1, 150);
+  MsgSender::PlayLoopBeizer(start, CoinIconPos_, Landed(std::move(landed)), CoinIcon_, 1.6f, url, n - 1, 150);
+}
+
+CallBack RewardWnd::Landed(CallBack landed) const {
+  if (!landed) return nullptr;
+  return WhileOpen(std::move(landed));
 }
 
 UiObject* RewardWnd::Find(std::string_view path) const {

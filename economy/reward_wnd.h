@@ -9,8 +9,9 @@
 // coin button, and the global position of a child that flights start from.
 class RewardWnd : public WndBase {
  public:
-  // Nine coins from `start` to the coin button; `landed` runs when the last one lands (that is
-  // where the caller credits them).
+  // Nine coins from `start` to the coin button; `landed` runs when the last one lands, if the
+  // window is still in the opening that launched them. The coins are credited before they fly.
+  // A closed window launches nothing.
   void CoinFlight(Vec2 start, CallBack landed);
   // `n` icons of the item `item` of package "Dadad" from `start` to the coin button.
   void IconFlight(Vec2 start, std::string_view item, int n, CallBack landed);
@@ -21,5 +22,7 @@ class RewardWnd : public WndBase {
   void OnUpdate(int tick) override;
 
  protected:
+  // `landed` (may be empty) for the opening that launches the flight.
+  CallBack Landed(CallBack landed) const;
   toolkit::UiObject* Find(std::string_view path) const;
 };

@@ -24,7 +24,7 @@ bool ShopWnd::OnOpen() {
         BlockInput();
         TweenManager::DelayedCall(0.3f).SetTarget(View_.get()).OnComplete([this] { Close(); });
       }))
-    throw std::logic_error("the shop's tab bar has no controller _Status");
+    throw toolkit::MissingPiece("the shop's tab bar has no controller _Status");
   Tabs_.RefreshTabs();
   InitAdsItem();
   return WndBase::OnOpen();
@@ -54,12 +54,10 @@ void ShopWnd::OnAdsItem() {
     PlayerPrefsMgr::Flush();
     FreeTaken_ = true;
     if (!IsOpen()) return;
-    MsgSender::PlayLoopBeizer(
-        AppParam::offxy(), CoinIconPos_,
-        [this] {
-          if (IsOpen()) FreeNumLab_->SetText(std::to_string(kAdvertCoins));
-        },
-        CoinIcon_, 1.6f, "", 8, 150);
+    MsgSender::PlayLoopBeizer(AppParam::offxy(), CoinIconPos_, WhileOpen([this] {
+                                if (FreeNumLab_) FreeNumLab_->SetText(std::to_string(kAdvertCoins));
+                              }),
+                              CoinIcon_, 1.6f, "", 8, 150);
   });
 }
 

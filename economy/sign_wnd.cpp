@@ -34,11 +34,11 @@ bool SignMonthCtrl::Claimed(int i) {
 }
 
 SignMonthCtrl::SignMonthCtrl(SignWnd& wnd, UiComponent* root) : Wnd_(wnd), Root_(root) {
-  Bar_ = dynamic_cast<UiProgressBar*>(Root_->RequireChild("_Bar"));
+  Bar_ = Root_->RequireChildAs<UiProgressBar>("_Bar");
   Bar_->SetMax(Max);
   Bar_->SetValue(0);
   for (int i = 0; i < 4; ++i) {
-    auto* btn = dynamic_cast<UiComponent*>(Bar_->RequireChild("_Btn" + std::to_string(i)));
+    auto* btn = Bar_->RequireChildAs<UiComponent>("_Btn" + std::to_string(i));
     btn->data = i;
     btn->onClick().Add([this, i](EventContext&) { ClaimMilestone(i); });
     Btns_[static_cast<size_t>(i)] = btn;
@@ -136,7 +136,9 @@ void SignMonthCtrl::ToolFlights(SignWnd& wnd, Vec2 start, int n) {
   SignWnd* w = &wnd;
   for (int k = 0; k < 5; ++k) {
     const char* icon = kIcons[k];
+    // Delays set on the window: its close drops them.
     TweenManager::DelayedCall(static_cast<float>(n) * 0.1f * static_cast<float>(k + 1))
+        .SetTarget(w)
         .OnComplete([w, start, icon, n] { w->IconFlight(start, icon, n, nullptr); });
   }
 }
@@ -158,7 +160,7 @@ bool SignWnd::OnOpen() {
   SetTitle("每日奖励！");
   Claiming_ = false;
   Tick_ = 0;
-  ClaimBtn_ = dynamic_cast<UiButton*>(View_->RequireChild("_ClaimBtn"));
+  ClaimBtn_ = View_->RequireChildAs<UiButton>("_ClaimBtn");
   ClaimBtn_->SetText(LangText::Localize("领取"));
   ClaimBtn_->onClick().Add([this](EventContext&) { OnClaim(1); });
   LookAdsBtn_ = View_->GetChildAs<UiButton>("_LookAdsBtn");
@@ -167,9 +169,9 @@ bool SignWnd::OnOpen() {
     LookAdsBtn_->onClick().Add([this](EventContext&) { OnLookAds(); });
   }
   for (size_t i = 0; i < Items_.size(); ++i)
-    Items_[i] = dynamic_cast<UiComponent*>(View_->RequireChild("_Item" + std::to_string(i)));
+    Items_[i] = View_->RequireChildAs<UiComponent>("_Item" + std::to_string(i));
   DrawToday();
-  Month_ = std::make_unique<SignMonthCtrl>(*this, dynamic_cast<UiComponent*>(View_->RequireChild("_Month")));
+  Month_ = std::make_unique<SignMonthCtrl>(*this, View_->RequireChildAs<UiComponent>("_Month"));
   UnblockInput();
   return RewardWnd::OnOpen();
 }

@@ -489,6 +489,8 @@ void SqliteStore::LetGo() {
 }
 
 bool SqliteStore::FollowPath() {
+  // A store without a path is SQLite's private temporary database: there is no file to follow.
+  if (file_.empty()) return db_ != nullptr;
   struct stat st {};
   const bool there = ::stat(file_.c_str(), &st) == 0;
   if (db_ && there && IdOf(st) == fileId_) return true;

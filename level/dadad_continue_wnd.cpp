@@ -24,7 +24,7 @@ bool DadadContinueWnd::OnOpen() {
   LookAdsBtn_ = View_->RequireChild("_LookAdsBtn");
   ContinueBtn_ = View_->RequireChild("_ContinueBtn");
   Ctrl_ = View_->GetController("_Status");
-  if (!Ctrl_) throw std::logic_error("the continue window has no controller _Status");
+  if (!Ctrl_) throw toolkit::MissingPiece("the continue window has no controller _Status");
   DescLab_ = View_->RequireChild("_DescLab");
   Bar_ = View_->RequireChildAs<UiProgressBar>("_Bar");
   // The paid offer is an advert and says so, as the advert tag does; the free one is free.

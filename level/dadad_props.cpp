@@ -12,7 +12,7 @@ bool DadadProps::OnOpen() {
   SetTitle("道具！");
   BlockEffectUtil::Attach(View_.get());
   Ctrl_ = View_->GetController("_Status");
-  if (!Ctrl_) throw std::logic_error("the tool offer has no controller _Status");
+  if (!Ctrl_) throw toolkit::MissingPiece("the tool offer has no controller _Status");
   DescLab_ = View_->RequireChild("_DescLab");
   UseCoins_ = View_->RequireChild("_UseCoins");
   LookAdsBtn_ = View_->RequireChild("_LookAdsBtn");

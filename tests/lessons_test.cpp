@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "board/guide_ctrl.h"
 #include "board/howtoplay_ctrl.h"
 #include "board/no_move.h"
+#include "board/six.h"
+#include "board/tools.h"
 #include "board_fixtures.h"
 #include "frame/lang_mgr.h"
 #include "frame/lang_text.h"
@@ -179,6 +182,45 @@ TEST_F(LessonTest, Level2DemonstrationAlternatesItsTwoSteps) {
   EXPECT_TRUE(DemoShowing());
   // The small board's settling is not the game's: the game window's lesson has not begun.
   EXPECT_FALSE(MaskShown());
+}
+
+// The demonstration closed while one of its board's effects is on its way (a sixth-dot spark to
+// the collector or to a dot, a tool's strike): the effect lands on nothing, since the small board
+// is gone, and the level starts as usual.
+TEST_F(LessonTest, TheDemonstrationClosedWhileItsEffectsFlyStartsTheLevel) {
+  struct Case {
+    const char* name;
+    int lv;
+    std::function<bool(HowToDadad&)> inFlight;
+  };
+  const Case cases[] = {
+      {"a spark to the collector", 2,
+       [](HowToDadad& b) { return b.SixMgr_->flying() > 0 && b.SixMgr_->count() == 0; }},
+      {"a spark to a dot", 2,
+       [seen = false](HowToDadad& b) mutable {
+         seen = seen || b.SixMgr_->count() > 0;  // the collector has its mark
+         return seen && b.SixMgr_->flying() > 0;
+       }},
+      {"the hammer", 4, [](HowToDadad& b) { return b.ToolsMgr_->striking(); }},
+      {"the bomb", 5, [](HowToDadad& b) { return b.ToolsMgr_->striking(); }},
+      {"the lightning", 6, [](HowToDadad& b) { return b.ToolsMgr_->striking(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(StartOn(c.lv));
+    ASSERT_TRUE(DemoShowing());
+    bool flying = false;
+    for (int k = 0; k < 1000 && !flying; ++k) {
+      Do("frames 1");
+      flying = c.inFlight(*LevelMgr()->HowToPlay()->board());
+    }
+    ASSERT_TRUE(flying);
+    Do("key back");
+    Do("wait 3");
+    EXPECT_FALSE(DemoShowing());
+    EXPECT_TRUE(Do("level")["start"].get<bool>());
+    Forget();
+  }
 }
 
 // The demonstration lays its board out again after each showing from the level text it read once:

@@ -12,6 +12,8 @@
 #include "frame/mgr_root.h"
 #include "home_fixture.h"
 #include "ui/beizer_mgr.h"
+#include "ui/wnd_base.h"
+#include "ui/wnd_mgr.h"
 
 namespace {
 
@@ -46,19 +48,21 @@ std::vector<std::string> OnlineGiftReady() {
   return steps;
 }
 
-TEST_F(PaymentsTest, APaymentIsStoredAtTheTapSurvivesAKillDuringTheFlightAndIsPaidOnce) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> prefs;
-    bool signedToday;
-    bool advert;                    // the tap starts a rewarded advert, which is watched
-    std::vector<std::string> open;  // what brings the offer up
-    const char* tap;                // the paying tap
-    const char* amount;             // a text that shows the coins paid (added to 100), or null
-    std::map<std::string, int> stored;
-  };
+struct Payment {
+  const char* name;
+  std::vector<std::string> prefs;
+  bool signedToday;
+  bool advert;                    // the tap starts a rewarded advert, which is watched
+  std::vector<std::string> open;  // what brings the offer up
+  const char* tap;                // the paying tap
+  const char* amount;             // a text that shows the coins paid (added to 100), or null
+  std::map<std::string, int> stored;
+};
+
+// Every offer of the game that pays with a flight.
+std::vector<Payment> Payments() {
   const std::vector<std::string> signWnd{"send OpenSignWnd", "wait 1"};
-  const Case cases[] = {
+  return {
       {"the first day's sign-in",
        {},
        false,
@@ -177,7 +181,10 @@ TEST_F(PaymentsTest, APaymentIsStoredAtTheTapSurvivesAKillDuringTheFlightAndIsPa
        nullptr,
        {{"QlCoin", 30}, {"_BoomCount", 1}}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST_F(PaymentsTest, APaymentIsStoredAtTheTapSurvivesAKillDuringTheFlightAndIsPaidOnce) {
+  for (const Payment& c : Payments()) {
     for (const bool twice : {false, true}) {
       SCOPED_TRACE(std::string(c.name) +
                    (twice ? ": tapped twice, the flight landed" : ": killed in flight"));
@@ -202,6 +209,46 @@ TEST_F(PaymentsTest, APaymentIsStoredAtTheTapSurvivesAKillDuringTheFlightAndIsPa
       EXPECT_EQ(Node("/_MenuWnd/_CoinBtn")["text"], std::to_string(stored["QlCoin"]));
       session.reset();
       std::filesystem::remove(dir.path() / "store.db");  // the next case starts from a new install
+    }
+  }
+}
+
+// A window closed while its reward flies (the player leaves, or it closes itself) keeps what was
+// paid, and the flight's landing reaches nothing of it: neither the view that went away nor the
+// window opened again meanwhile, which stays open.
+TEST_F(PaymentsTest, AWindowClosedWhileItsRewardFliesKeepsThePaymentAndTheFlightLandsOnNothing) {
+  for (const Payment& c : Payments()) {
+    for (const bool reopen : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reopen ? ": closed and opened again" : ": closed"));
+      std::vector<std::string> prefs{"QlCoin=int:100"};
+      prefs.insert(prefs.end(), c.prefs.begin(), c.prefs.end());
+      ASSERT_NO_FATAL_FAILURE(Home(prefs, c.signedToday, {"ads rewarded ready", "ads outcome watched"}));
+      if (c.advert) {
+        ASSERT_NO_FATAL_FAILURE(AdvertReady());
+      }
+      for (const std::string& step : c.open) Do(step);
+      std::map<std::string, int> stored = c.stored;
+      if (c.amount) stored["QlCoin"] = 100 + std::stoi(Node(c.amount)["text"].get<std::string>());
+      ASSERT_TRUE(TryTap(c.tap));
+      ASSERT_NO_FATAL_FAILURE(RewardFlies());
+      WndBase* paying = WndMgr::Inst()->TopWnd();
+      ASSERT_NE(paying, nullptr);
+      const std::string name = paying->WndName_();
+      paying->Close();
+      Do("wait 1");
+      if (paying->IsOpen()) paying->OnClose();  // one that waits for its coins is ended at once
+      ASSERT_FALSE(paying->IsOpen());
+      const bool opensBySend = c.open.front().rfind("send ", 0) == 0;
+      if (reopen && opensBySend) Do(c.open.front());
+      Do("wait 6");  // every flight lands
+      if (reopen && opensBySend) {
+        EXPECT_EQ(Top(), name);
+      }
+      for (const auto& [key, value] : stored) {
+        EXPECT_EQ(engine::Engine::Inst().store().GetInt(key, -1), value) << key;
+      }
+      session.reset();
+      std::filesystem::remove(dir.path() / "store.db");
     }
   }
 }

@@ -16,6 +16,8 @@
 #include "board/win.h"
 #include "board_fixtures.h"
 #include "frame/task_type.h"
+#include "ui/wnd_base.h"
+#include "ui/wnd_mgr.h"
 
 namespace {
 
@@ -354,6 +356,47 @@ std::string Row6(const std::string& limit = "0/20", int mode = 0, const std::str
          "10,2 10,3 10,2 10,3 10,2 10,3\n"
          "10,3 10,4 10,3 10,4 10,3 10,4\n"
          "10,4 10,2 10,4 10,2 10,4 10,2\n";
+}
+
+// The game window ended at once (as the way home ends it) while one of its board's effects is on
+// its way: the effect lands on nothing, and the next level plays as usual.
+TEST_F(BoardTest, TheGameWindowEndedWhileItsEffectsFlyLeavesTheNextLevelPlayable) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> move;
+    bool spark;  // what flies: the sixth dot's spark, or the tool's strike
+  };
+  const Case cases[] = {
+      {"the sixth dot's spark", {"drag 0 1 2 3 4 5"}, true},
+      {"the hammer", {"tool hammer", "drag 9"}, false},
+      {"the bomb", {"tool bomb", "drag 9"}, false},
+      {"the lightning", {"tool lightning", "drag 9"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Play(Row6()));
+    for (const std::string& step : c.move) Do(step);
+    DadadCenter* board = OpenBoard();
+    ASSERT_NE(board, nullptr);
+    bool flying = false;
+    for (int k = 0; k < 200 && !flying; ++k) {
+      flying = c.spark ? board->SixMgr_->flying() > 0 : board->ToolsMgr_->striking();
+      if (!flying) Do("frames 1");
+    }
+    ASSERT_TRUE(flying);
+    WndBase* game = WndMgr::Inst()->TopWnd();
+    ASSERT_EQ(game->WndName_(), "DadadWnd");
+    game->OnClose();
+    Do("wait 3");
+    EXPECT_FALSE(game->IsOpen());
+    Do("send OpenDadadWnd");
+    ASSERT_NO_FATAL_FAILURE(PastIntro());
+    EXPECT_EQ(Level()["cur_score"], 0);
+    Do("drag 0 1 2");
+    Do("wait 2");
+    EXPECT_EQ(Level()["cur_score"], 300);
+    session.reset();
+  }
 }
 
 TEST_F(BoardTest, ThePathMeterFillsThreeDotsAStageAndEmptiesAtTheRelease) {

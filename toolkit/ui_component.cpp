@@ -91,7 +91,7 @@ UiObject* UiComponent::GetChild(std::string_view n) const {
 
 UiObject* UiComponent::RequireChild(std::string_view n) const {
   UiObject* child = GetChild(n);
-  if (!child) throw std::logic_error("component " + name + " has no child " + std::string(n));
+  if (!child) throw MissingPiece("component " + name + " has no child " + std::string(n));
   return child;
 }
 

@@ -14,6 +14,13 @@ namespace toolkit {
 class Controller;
 class Transition;
 
+// A piece that a window's code needs is missing from its package, or is of another kind: the
+// window that asked for it cannot be built (it is logged and not opened); the game goes on.
+class MissingPiece : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
 // An object with children, controllers and transitions. Children are drawn in order, the last on
 // top, and hit-tested from the top down.
 class UiComponent : public UiObject {
@@ -33,7 +40,7 @@ class UiComponent : public UiObject {
   UiObject* GetChildAt(int index) const;
   // The first direct child called `name`, or null.
   UiObject* GetChild(std::string_view name) const;
-  // As GetChild, but a missing child is a programming error: throws std::logic_error naming it.
+  // As GetChild, but a missing child is a fault of the package: throws MissingPiece naming it.
   UiObject* RequireChild(std::string_view name) const;
   template <class T>
   T* GetChildAs(std::string_view name) const {
@@ -78,8 +85,7 @@ class UiComponent : public UiObject {
 template <class T>
 T* UiComponent::RequireChildAs(std::string_view name) const {
   T* child = dynamic_cast<T*>(RequireChild(name));
-  if (!child)
-    throw std::logic_error("child " + std::string(name) + " of " + this->name + " has the wrong type");
+  if (!child) throw MissingPiece("child " + std::string(name) + " of " + this->name + " has the wrong type");
   return child;
 }
 

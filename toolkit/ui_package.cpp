@@ -385,6 +385,16 @@ bool UiPackage::SplitURL(std::string_view url, std::string& package, std::string
   return true;
 }
 
+const nlohmann::json* UiPackage::ComponentDefinition(std::string_view component) const {
+  auto it = components_.find(component);
+  return it == components_.end() ? nullptr : &it->second;
+}
+
+void UiPackage::SetComponent(std::string_view component, nlohmann::json definition) {
+  components_[std::string(component)] = std::move(definition);
+  if (auto it = checked_.find(component); it != checked_.end()) checked_.erase(it);
+}
+
 ImageItemPtr UiPackage::GetImage(std::string_view item) const {
   auto it = images_.find(item);
   return it == images_.end() ? nullptr : it->second;

@@ -44,6 +44,11 @@ class UiPackage {
   bool HasComponent(std::string_view component) const {
     return components_.count(std::string(component)) > 0;
   }
+  // The definition of a component as its file held it; null when there is none.
+  const nlohmann::json* ComponentDefinition(std::string_view component) const;
+  // Replaces (or adds) a component's definition, as a new file of the package would: its next
+  // build reads and reports on it afresh. For tools that vary a package without writing files.
+  void SetComponent(std::string_view component, nlohmann::json definition);
 
  private:
   struct Builders;  // the builders of each component kind and child type

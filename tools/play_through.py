@@ -18,6 +18,13 @@ What must hold all along, checked after every step:
 - progress never goes back: the highest level reached and every level's stars only grow, and a
   win recorded (whatever button follows) unlocks the next level.
 
+With `--soak` the player is more restless still, for a given time (`--minutes`) instead of a
+number of levels: it also opens the home screen's windows out of turn and leaves them at once
+(often while their rewards fly), jumps the wall clock, pauses and resumes the app and relaunches
+it. A driver built with the address and undefined-behaviour sanitizers (`make soak`) turns a
+sanitizer report, a crash, a hang (no answer within `--answer-timeout` seconds) or a leak at exit
+into a problem, and the command stream that led there is written out (`--commands`).
+
 The session follows from the seed (printed first; `--seed` replays it). Prints one line per
 problem and a closing line; exits 1 when a problem was found."""
 
@@ -31,7 +38,7 @@ import sys
 import tempfile
 import time
 
-ANSWER_TIMEOUT_S = 20
+ANSWER_TIMEOUT_S = 20  # --answer-timeout
 # In a written command stream, the line where the game ended from its exit window and a new driver
 # process started on the same store (with the store and the consent options only).
 RESTART = "# restart"
@@ -60,14 +67,44 @@ LIKED = {
 }
 
 
+# Windows a soaking player opens out of turn, and what it taps in them before leaving.
+SOAK_WINDOWS = [
+    ("send OpenSignWnd", "SignWnd", ["_ClaimBtn", "_LookAdsBtn", "_Btn0", "_Btn1", "_Btn2", "_Btn3"]),
+    ("send OpenLvReward", "_GiftWnd", ["_Claim", "_LookAdsBtn"]),
+    ("send OpenStarReward", "_GiftWnd", ["_Claim", "_LookAdsBtn"]),
+    ("send OpenOnlineGift", "_GiftWnd", ["_Claim", "_LookAdsBtn"]),
+    ("send OpenPigWnd", "_PigWnd", ["_LookAdsBtn"]),
+    ("send OpenFreeGift", "FreeGiftWnd", ["0", "1", "2", "_LookAdsBtn"]),
+    ("send OpenFreeCoins", "FreeCoinsWnd", ["_LookAdsBtn"]),
+    ("send OpenShop", "ShopWnd", ["_Btn"]),
+    ("send OpenDadadHeart", "_HeartWnd", ["_Buy", "_LookAds"]),
+    ("send OpenSettingWnd", None, []),
+]
+# What in a sanitizer's output is a finding.
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer")
+
+
+def sanitizer_report(errors):
+    """The first line of a sanitizer's report in the driver's standard error, or None."""
+    try:
+        with open(errors, errors="replace") as err:
+            for line in err:
+                if any(mark in line for mark in SANITIZER_MARKS):
+                    return line.strip()
+    except OSError:
+        pass
+    return None
+
+
 class DriverError(Exception):
     pass
 
 
 class Driver:
-    def __init__(self, binary, args, errors):
+    def __init__(self, binary, args, errors, timeout=ANSWER_TIMEOUT_S):
         self.errors = errors
-        with open(errors, "wb") as err:
+        self.timeout = timeout
+        with open(errors, "ab") as err:
             self.proc = subprocess.Popen([binary] + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err)
         self.buffer = b""
         self.log = []
@@ -76,12 +113,12 @@ class Driver:
         self.log.append(command)
         self.proc.stdin.write((command + "\n").encode())
         self.proc.stdin.flush()
-        deadline = time.monotonic() + ANSWER_TIMEOUT_S
+        deadline = time.monotonic() + self.timeout
         fd = self.proc.stdout.fileno()
         while b"\n" not in self.buffer:
             left = deadline - time.monotonic()
             if left <= 0 or not select.select([fd], [], [], left)[0]:
-                raise DriverError("no answer to %r within %d s" % (command, ANSWER_TIMEOUT_S))
+                raise DriverError("no answer to %r within %d s (a hang)" % (command, self.timeout))
             chunk = os.read(fd, 1 << 20)
             if not chunk:
                 with open(self.errors, errors="replace") as err:
@@ -97,12 +134,15 @@ class Driver:
         return reply
 
     def quit(self):
+        """Ends the driver; its exit status (None when it had to be killed)."""
         try:
             self.proc.stdin.write(b"quit\n")
             self.proc.stdin.close()
-            self.proc.wait(timeout=ANSWER_TIMEOUT_S)
-        except (BrokenPipeError, subprocess.TimeoutExpired):
+            return self.proc.wait(timeout=self.timeout)
+        except (BrokenPipeError, OSError, subprocess.TimeoutExpired):
             self.proc.kill()
+            self.proc.wait()
+            return None
 
 
 def neighbours(cell, width, height):
@@ -151,8 +191,11 @@ def touchable_buttons(node, path="", inside_list=False):
 
 
 class Player:
-    def __init__(self, binary, seed, levels, report):
+    def __init__(self, binary, seed, levels, report, soak=False, minutes=None, timeout=ANSWER_TIMEOUT_S):
         self.binary = binary
+        self.soak = soak
+        self.deadline = time.monotonic() + minutes * 60 if minutes else None
+        self.timeout = timeout
         self.rng = random.Random(seed)
         self.levels = levels
         self.report = report
@@ -162,11 +205,12 @@ class Player:
         for lv in range(1, 7):
             args += ["--pref", "DADAD_GUIDE%d=int:1" % lv]
         self.args = args  # the store first: a start after quitting passes only the store
-        self.driver = Driver(binary, args, os.path.join(self.folder.name, "driver.log"))
+        self.driver = Driver(binary, args, os.path.join(self.folder.name, "driver.log"), timeout)
         self.wins = 0
         self.kills = 0
         self.steps = 0
         self.problems = 0
+        self.notes = 0
         self.best_stars = {}
         self.max_level = 1
         self.won_level = None  # the level whose win the player saw, until its window shows
@@ -174,8 +218,15 @@ class Player:
         self.time_ms = 0
         self.last_window = None
         self.seen = {}  # how often each window came to the front
+        self.clock_jumped = False
 
-    def problem(self, text):
+    def problem(self, text, fatal=False):
+        """A problem found. In a soak only what ends or breaks the driver (a sanitizer report, a
+        crash, a hang, a leak, an unclean exit) counts; what the fair-play checks find is noted."""
+        if self.soak and not fatal:
+            self.notes += 1
+            self.report("note: %s (step %d, game time %.1f s)" % (text, self.steps, self.time_ms / 1000))
+            return
         self.problems += 1
         self.report("problem: %s (step %d, game time %.1f s)" % (text, self.steps, self.time_ms / 1000))
 
@@ -202,7 +253,7 @@ class Player:
         self.won_level = None
         after = self.stored()
         for key in before:
-            if before[key] != after[key]:
+            if self.lost(key, before[key], after[key]):
                 self.problem("after a kill %s reads %r, the game held %r" % (key, after[key], before[key]))
         self.do("wait 3")
 
@@ -212,20 +263,29 @@ class Player:
         if not self.do("tap " + quit_button, must=False).get("ok"):
             return False  # the window is still coming in
         self.driver.proc.stdin.close()
-        if self.driver.proc.wait(timeout=ANSWER_TIMEOUT_S) != 0:
-            self.problem("the game did not end cleanly from the exit window")
+        if self.driver.proc.wait(timeout=self.timeout) != 0:
+            self.problem("the game did not end cleanly from the exit window", fatal=True)
         log = self.driver.log
-        self.driver = Driver(self.binary, self.args[:2] + ["--consent", "non-personalized"], self.driver.errors)
+        self.driver = Driver(
+            self.binary, self.args[:2] + ["--consent", "non-personalized"], self.driver.errors, self.timeout
+        )
         self.driver.log = log + [RESTART]
         self.kills += 1
         self.last_window = self.won_level = None
         self.do("frames 1")
         after = self.stored()
         for key in before:
-            if before[key] != after[key]:
+            if self.lost(key, before[key], after[key]):
                 self.problem("after quitting %s reads %r, the game held %r" % (key, after[key], before[key]))
         self.do("wait 3")
         return True
+
+    def lost(self, key, before, after):
+        """Whether a value read after a restart differs from what the game held. Once the wall
+        clock has jumped, lives may come back at the restart: only fewer is a loss then."""
+        if key == "_HeartCount" and self.clock_jumped:
+            return after < before
+        return before != after
 
     def check_progress(self):
         max_level = self.do("store get _DADAD_MAX_LEVEL int 1")["value"]
@@ -325,8 +385,10 @@ class Player:
     def play(self):
         self.do("frames 1")
         self.do("wait 3")
-        while self.wins < self.levels:
+        while not self.done():
             self.steps += 1
+            if self.soak and self.restless():
+                continue
             window = self.top()
             opened, self.last_window = window != self.last_window, window
             if opened and window:
@@ -335,16 +397,87 @@ class Player:
             if progressed:
                 self.last_progress = self.time_ms
             elif self.time_ms - self.last_progress > STRANDED_S * 1000:
-                self.problem("stranded on %s: nothing to do for %d s" % (window, STRANDED_S))
+                self.problem("stranded on %s: nothing to do for %d s" % (window, STRANDED_S), fatal=True)
                 self.report("windows: %s" % json.dumps(self.do("windows")["windows"]))
                 self.report("last commands: %s" % " | ".join(self.driver.log[-40:]))
                 return
             if self.steps % 25 == 0:
                 self.check_progress()
+                self.check_sanitizers()
         self.check_progress()
 
+    def done(self):
+        if self.deadline is not None:
+            return time.monotonic() >= self.deadline
+        return self.wins >= self.levels
+
+    def check_sanitizers(self):
+        report = sanitizer_report(self.driver.errors)
+        if report:
+            raise DriverError("sanitizer: " + report)
+
+    def restless(self):
+        """Now and then something out of turn; true when it did something."""
+        roll = self.rng.random()
+        if roll < 0.05:
+            self.visit_window()
+        elif roll < 0.065:
+            jump = self.rng.choice(["+%d" % self.rng.randint(30, 90000), "-%d" % self.rng.randint(1, 3600)])
+            self.do("clock " + jump)
+            self.clock_jumped = True
+            self.do("frames 2")
+        elif roll < 0.08:
+            self.do("lifecycle pause")
+            self.do("wait %.1f" % self.rng.uniform(0.1, 2))
+            self.do("lifecycle resume")
+        elif roll < 0.085:
+            self.kill()
+        elif roll < 0.1:
+            self.do("key back")
+            self.do("wait %.2f" % self.rng.uniform(0, 0.5))
+        else:
+            return False
+        self.last_progress = self.time_ms
+        return True
+
+    def visit_window(self):
+        """Opens a window of the home screen, taps in it and leaves it, often before its reward
+        has landed."""
+        send, name, liked = self.rng.choice(SOAK_WINDOWS)
+        self.do(send)
+        self.do("wait %.2f" % self.rng.uniform(0, 1.2))
+        window = name or self.top()
+        if window is None:
+            return
+        node = self.do("ui /%s" % window, must=False)
+        if node.get("ok"):
+            buttons = touchable_buttons(node["node"])
+            preferred = [b for b in buttons if b.rsplit("/", 1)[-1] in liked]
+            for _ in range(self.rng.randint(0, 2)):
+                pool = preferred if preferred and self.rng.random() < 0.7 else buttons
+                if pool:
+                    choice = self.rng.choice(pool)
+                    if not choice.endswith("/OKBtn"):
+                        self.do("tap " + choice, must=False)
+                self.do("frames %d" % self.rng.randint(0, 20))
+        leave = self.rng.random()
+        if leave < 0.4:
+            self.do("tap /%s/_BtmPanel/_CloseBtn" % window, must=False)
+        elif leave < 0.7:
+            self.do("key back")
+        elif leave < 0.85:
+            self.do(self.rng.choice(SOAK_WINDOWS)[0])  # another window over it
+        self.do("wait %.2f" % self.rng.uniform(0, 3))
+
     def close(self):
-        self.driver.quit()
+        status = self.driver.quit()
+        if self.soak:
+            # A leak is reported as the driver exits.
+            report = sanitizer_report(self.driver.errors)
+            if report:
+                self.problem("sanitizer: " + report, fatal=True)
+            elif status not in (0, None):
+                self.problem("the driver exited with status %s at the end" % status, fatal=True)
         self.folder.cleanup()
 
 
@@ -379,31 +512,47 @@ def main():
         "--replay", metavar="FILE", help="play a written command stream again (with the same --seed) and print its last answers"
     )
     parser.add_argument("--quiet", action="store_true", help="print only problems and the closing line")
+    parser.add_argument("--soak", action="store_true", help="a still more restless player (see above)")
+    parser.add_argument("--minutes", type=float, default=None, help="play this long instead of --levels")
+    parser.add_argument(
+        "--answer-timeout", type=float, default=ANSWER_TIMEOUT_S, help="seconds without an answer that are a hang"
+    )
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(2**31)
     if args.replay:
         return replay(args.driver, seed, args.replay)
-    print("play-through: %d levels, seed %d (replay: --seed %d)" % (args.levels, seed, seed), flush=True)
+    what = "%.1f minutes" % args.minutes if args.minutes else "%d levels" % args.levels
+    print("play-through%s: %s, seed %d (replay: --seed %d)" % (" (soak)" if args.soak else "", what, seed, seed), flush=True)
 
     def report(line):
-        if not args.quiet or line.startswith("problem"):
+        if not args.quiet or line.startswith(("problem", "note")):
             print(line, flush=True)
 
-    player = Player(args.driver, seed, args.levels, report)
+    player = Player(args.driver, seed, args.levels, report, args.soak, args.minutes, args.answer_timeout)
     started = time.monotonic()
     try:
         player.play()
     except DriverError as e:
-        player.problem(str(e))
+        player.problem(str(e), fatal=True)
     finally:
+        log = player.driver.log
+        player.close()
         if args.commands:
             with open(args.commands, "w") as out:
-                out.write("\n".join(player.driver.log) + "\n")
-        player.close()
+                out.write("\n".join(log) + "\n")
+            if player.problems:
+                print("the commands that lead there: %s" % args.commands, flush=True)
     print("windows met: " + ", ".join("%s %d" % kv for kv in sorted(player.seen.items())))
     print(
-        "%d levels won, %d steps, %d kills, %d problems, %.0f s"
-        % (player.wins, player.steps, player.kills, player.problems, time.monotonic() - started)
+        "%d levels won, %d steps, %d kills, %d problems%s, %.0f s"
+        % (
+            player.wins,
+            player.steps,
+            player.kills,
+            player.problems,
+            " (%d notes)" % player.notes if args.soak else "",
+            time.monotonic() - started,
+        )
     )
     return 1 if player.problems else 0
 

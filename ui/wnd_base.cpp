@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "engine/engine.h"
+#include "engine/run_state.h"
 #include "frame/app_param.h"
 #include "frame/msg_sender.h"
 #include "toolkit/ui_package.h"
@@ -13,6 +15,15 @@
 #include "ui/wnd_mgr.h"
 
 using namespace toolkit;
+
+namespace {
+
+// The windows that could not be built, with why: each is logged once a run.
+struct AbandonedWindows {
+  std::set<std::string> said;
+};
+
+}  // namespace
 
 void WndTransitions::PlayIn() {
   if (!hasIn) return;
@@ -56,35 +67,70 @@ void WndBase::ClearBindings() {
 void WndBase::Open() {
   // An opening during the exit animation of a close: the close is finished now and the window
   // opens afresh, instead of showing a view that the animation's end would then take away.
-  if (Closing_) OnClose();
-  if (!IsOpen()) {
-    Trans_ = WndTransitions{};
-    ClearBindings();
-    CloseDelay_ = false;
-    UiPackage::AddPackage("UI/" + PkgName_());
-    View_ = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(PkgName_(), WndName_()));
-    if (!View_) {
-      // The package already logged what is missing; the window stays closed.
-      engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_());
-      return;
-    }
-    // The view is laid out mirrored while the language reads right to left, unless its package
-    // keeps it as it is (the splash's logo).
-    if (View_->mirror == toolkit::Mirror::Inherit) View_->mirror = toolkit::Mirror::Root;
-    WndMgr::Inst()->Add(this);
-    // Full screen below the top inset, placed by its centre.
-    View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()),
-                   static_cast<float>(AppParam::GUIBaseHeight()));
-    View_->SetPivot(0.5f, 0.5f, true);
-    View_->SetXY(AppParam::offxy());
-    InitCoinBtn();
-    InitBtmPanel();
-    InitInTrans();
-    InitOutTrans();
-    OnOpen();
+  // The flag goes first: a window whose close opens it again (the shop's tab chosen when it
+  // closes) must not finish the same close over and over.
+  if (Closing_) {
+    Closing_ = false;
+    OnClose();
   }
-  Trans_.PlayIn();
-  Show();
+  // A piece the window needs that its package lacks (or has of another kind) stops this window
+  // alone: it is logged and stays closed, and the game goes on.
+  try {
+    if (!IsOpen() && !Build()) return;
+    Trans_.PlayIn();
+    Show();
+  } catch (const MissingPiece& e) {
+    Abandon(e.what());
+  }
+}
+
+bool WndBase::Build() {
+  Trans_ = WndTransitions{};
+  ClearBindings();
+  CloseDelay_ = false;
+  UiPackage::AddPackage("UI/" + PkgName_());
+  View_ = std::dynamic_pointer_cast<UiComponent>(UiPackage::CreateObject(PkgName_(), WndName_()));
+  if (!View_) {
+    // The package already logged what is missing; the window stays closed.
+    engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_());
+    return false;
+  }
+  // The view is laid out mirrored while the language reads right to left, unless its package
+  // keeps it as it is (the splash's logo).
+  if (View_->mirror == toolkit::Mirror::Inherit) View_->mirror = toolkit::Mirror::Root;
+  Opening_ = std::make_shared<const Opening>();
+  WndMgr::Inst()->Add(this);
+  // Full screen below the top inset, placed by its centre.
+  View_->SetSize(static_cast<float>(AppParam::GUIBaseWidth()), static_cast<float>(AppParam::GUIBaseHeight()));
+  View_->SetPivot(0.5f, 0.5f, true);
+  View_->SetXY(AppParam::offxy());
+  InitCoinBtn();
+  InitBtmPanel();
+  InitInTrans();
+  InitOutTrans();
+  OnOpen();
+  return true;
+}
+
+void WndBase::Abandon(const std::string& why) {
+  // Said once a run for each window and reason: a window asked for again and again (at every
+  // level's end) does not fill the log.
+  if (engine::PerRun<AbandonedWindows>().said.insert(PkgName_() + "/" + WndName_() + " " + why).second)
+    engine::Engine::Inst().log().Error("窗口无法打开：" + PkgName_() + "/" + WndName_() + " (" + why + ")");
+  Closing_ = false;
+  ++OutSeq_;
+  EndOpening();
+  if (IsOpen()) WndMgr::Inst()->Remove(this);
+  View_.reset();
+  ClearBindings();
+}
+
+void WndBase::EndOpening() {
+  // What the opening handed out ends with it: its callbacks do nothing, and the delays it set on
+  // the window (under either address of the object) are dropped.
+  Opening_.reset();
+  TweenManager::Kill(this);
+  TweenManager::Kill(dynamic_cast<const void*>(this));
 }
 
 void WndBase::Show() {
@@ -123,6 +169,7 @@ void WndBase::Close() {
 bool WndBase::OnClose() {
   Closing_ = false;
   ++OutSeq_;
+  EndOpening();
   if (IsOpen()) {
     WndMgr::Inst()->Remove(this);
     View_.reset();
@@ -145,6 +192,7 @@ bool WndBase::OnHide() {
 }
 
 void WndBase::EnsureOccluder() {
+  if (!IsOpen()) return;  // a closed window has nothing to cover
   if (auto occluder = Occluder_.lock(); occluder && !occluder->isDisposed()) return;
   UiObjectPtr occluder = UiPackage::CreateObject("UtilsPkg", "_Occlude");
   if (!occluder) throw std::logic_error("the package UtilsPkg has no _Occlude");
@@ -155,17 +203,18 @@ void WndBase::EnsureOccluder() {
 
 void WndBase::BlockInput() {
   EnsureOccluder();
-  Occluder_.lock()->SetTouchable(true);
+  if (auto occluder = Occluder_.lock()) occluder->SetTouchable(true);
 }
 
 void WndBase::UnblockInput() {
   EnsureOccluder();
-  Occluder_.lock()->SetTouchable(false);
+  if (auto occluder = Occluder_.lock()) occluder->SetTouchable(false);
 }
 
 bool WndBase::IsInteractive() {
   EnsureOccluder();
-  return !Occluder_.lock()->touchable();
+  auto occluder = Occluder_.lock();
+  return occluder && !occluder->touchable();
 }
 
 bool WndBase::AcceptsInput() const {
@@ -248,7 +297,7 @@ void WndBase::SetHeart() {
   HeartBtn_->onClick().Add([](EventContext&) { MsgSender::SendNil(MsgID::OpenDadadHeart); });
   HeartIcon_ = HeartBtn_->RequireChild("icon");
   HeartTrans_ = HeartBtn_->GetTransition("tran");
-  if (!HeartTrans_) throw std::logic_error("the lives button has no transition tran");
+  if (!HeartTrans_) throw MissingPiece("the lives button has no transition tran");
   HeartCountText_ = HeartBtn_->RequireChild("title2");
   UnlimitImg_ = HeartBtn_->RequireChild("_Unlimit");
   RefreshHeart(1);

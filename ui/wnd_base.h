@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "frame/mgr.h"
 #include "toolkit/ui_button.h"
@@ -94,11 +95,25 @@ class WndBase : public IWnd, public IAdsPos, public IUpdatable {
   // window that has none: asking must not freeze a window that never needed one.
   bool AcceptsInput() const;
 
+  // `f`, made to run only while the opening in which it was made lasts: what a window hands to a
+  // flight, a tween, a timer or an advert does nothing once the window has closed, also when it
+  // has opened again meanwhile (the callback of the earlier opening must not close the new one).
+  template <class F>
+  auto WhileOpen(F f) const {
+    return [opening = std::weak_ptr<const Opening>(Opening_), f = std::move(f)](auto&&... args) {
+      if (!opening.expired()) f(std::forward<decltype(args)>(args)...);
+    };
+  }
+
   toolkit::Vec2 CoinIconPos() const { return CoinIconPos_; }
   // Where the coin icon stands now: the target of coin flights (again after the layout turned).
   void FindCoinIcon();
 
  protected:
+  // One opening of the window, from the building of its view to its close: callbacks hold it
+  // weakly (WhileOpen).
+  struct Opening {};
+
   WndTransitions Trans_;
   std::shared_ptr<toolkit::UiComponent> View_;
   toolkit::UiButton* CoinBtn_ = nullptr;
@@ -120,5 +135,13 @@ class WndBase : public IWnd, public IAdsPos, public IUpdatable {
   std::weak_ptr<toolkit::UiObject> Occluder_;
 
  private:
+  // Builds the view and binds it; false when the package has no such component.
+  bool Build();
+  // Ends an opening whose view lacks a piece the window needs: logged once, the window closed.
+  void Abandon(const std::string& why);
+  // The opening's callbacks and the delays set on the window end.
+  void EndOpening();
+
+  std::shared_ptr<const Opening> Opening_;  // null while closed
   void ClearBindings();
 };
