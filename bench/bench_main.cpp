@@ -23,6 +23,8 @@ const Budget kBudgets[] = {
     {"frame with three windows and a text tip", "BM_UiFrameWithWindows", 8e-3, -1},
     {"frame of a scrolling virtual list", "BM_VirtualListScroll", 1.5e-3, -1},
     {"message send through the full bus", "BM_SendAndDispatch", 50e-9, 0},
+    {"five line bursts at once, offscreen", "BM_FiveLineBurstsAtOnce/1", 4e-3, 0},
+    {"2000 particles updated and drawn offscreen", "BM_Particles2000/1", 3e-3, 0},
     {"driver's level answer, 316 x 316 board", "BM_DriverLevelAnswerLargestBoard", 50e-3, -1},
 };
 
