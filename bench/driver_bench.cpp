@@ -76,12 +76,15 @@ double ResidentBytes() {
 }
 
 // A frame of the game on a board of side x side dots at rest (the level started, nothing
-// moving): the game's frame and the screen drawn offscreen. `bytes_per_cell` is what the game
-// holds beyond the bench's own start, by cell, once the board is open; `open_ms` the longest frame
-// from the start through the board's opening and goal intro.
+// moving): the game's frame and the screen drawn offscreen. `bytes_per_cell` is the resident
+// memory beyond the process's own before the first run, by cell, once the board is open (with the
+// whole game: run one size at a time); `open_ms` the longest frame from the start through the
+// board's opening and goal intro.
 void BM_BoardRestFrame(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
-  const double before = ResidentBytes();
+  // Google Benchmark runs the function more than once, and memory freed by a run stays resident:
+  // the memory by cell is counted from what the process held when the first run began.
+  static const double before = ResidentBytes();
   BoardGame game(side);
   if (!game.session) return state.SkipWithError(game.error.c_str());
   double longest = 0;
@@ -99,6 +102,7 @@ void BM_BoardRestFrame(benchmark::State& state) {
     screen.Render(root, 1);
   }
   state.counters["bytes_per_cell"] = (opened - before) / (side * side);
+  state.counters["resident_mb"] = opened / 1048576;
   state.counters["open_ms"] = longest;
 }
 BENCHMARK(BM_BoardRestFrame)->Arg(9)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
