@@ -23,6 +23,11 @@ const Budget kBudgets[] = {
     {"frame with three windows and a text tip", "BM_UiFrameWithWindows", 8e-3, -1},
     {"frame of a scrolling virtual list", "BM_VirtualListScroll", 1.5e-3, -1},
     {"message send through the full bus", "BM_SendAndDispatch", 50e-9, 0},
+    {"five line bursts at once, offscreen", "BM_FiveLineBurstsAtOnce/1", 4e-3, 0},
+    {"2000 particles updated and drawn offscreen", "BM_Particles2000/1", 3e-3, 0},
+    {"resting frame of a 100 x 100 board", "BM_BoardRestFrame/100", 1e-3, -1},
+    {"resting frame of a 316 x 316 board", "BM_BoardRestFrame/316", 4e-3, -1},
+    {"driver's level answer, 316 x 316 board", "BM_DriverLevelAnswerLargestBoard", 50e-3, -1},
 };
 
 struct Measured {

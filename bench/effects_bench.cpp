@@ -13,6 +13,7 @@
 #include "board/board_effects.h"
 #include "board/dadad_params.h"
 #include "board/tool_effects.h"
+#include "frame/msg_bus.h"
 #include "platform/offscreen.h"
 #include "toolkit/particle_content.h"
 #include "toolkit/ui_graph.h"
@@ -104,6 +105,8 @@ void BM_FiveLineBurstsAtOnce(benchmark::State& state) {
     const bool bursts = state.range(0) != 0;
     auto step = [&] {
       if (bursts && frame++ % 30 == 0) volley();
+      // The frame's managers' tick starts with the bus giving the last frame's results back.
+      MsgBus::Inst()->OnUpdate(16);
       root.Update(0.016f);
       screen.Render(root, 1);
     };

@@ -12,7 +12,7 @@ engine::AudioClipPtr RecordingAudio::LoadClip(const std::filesystem::path& file,
 }
 
 void RecordingAudio::PlayOneShot(const engine::AudioClipPtr& clip, float volume) {
-  if (clip && volume > 0) sounds_.push_back(clip);
+  if (clip && volume > 0) sounds_.Add(clip);
 }
 
 std::unique_ptr<engine::AudioSource> RecordingAudio::CreateSource(std::string_view purpose) {
@@ -21,10 +21,12 @@ std::unique_ptr<engine::AudioSource> RecordingAudio::CreateSource(std::string_vi
   return source;
 }
 
-std::vector<std::string> RecordingAudio::TakeSounds() {
-  std::vector<std::string> names;
-  for (const auto& clip : sounds_) names.push_back(clip->name());
-  sounds_.clear();
+Recording<std::string>::Taken RecordingAudio::TakeSounds() {
+  Recording<engine::AudioClipPtr>::Taken clips = sounds_.Take();
+  Recording<std::string>::Taken names;
+  names.entries.reserve(clips.entries.size());
+  for (const auto& clip : clips.entries) names.entries.push_back(clip->name());
+  names.dropped = clips.dropped;
   return names;
 }
 
@@ -40,7 +42,7 @@ void HeadlessPlugin::MeasureCutout() {
 
 bool HeadlessPlugin::OpenUrl(const std::string& url) {
   if (engine::UrlRefusal(url)) return false;
-  urls_.push_back(url);
+  urls_.Add(url);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/audio.h"
 #include "engine/native_plugin.h"
+#include "platform/recording.h"
 
 // Sound output that plays nothing and records what was played: the driver reports it.
 class RecordingAudio final : public engine::AudioDevice {
@@ -17,14 +18,15 @@ class RecordingAudio final : public engine::AudioDevice {
   void StopOneShot() override {}
   std::unique_ptr<engine::AudioSource> CreateSource(std::string_view purpose) override;
 
-  // The audible one-shot sounds since the last take, by name.
-  std::vector<std::string> TakeSounds();
+  // The audible one-shot sounds since the last take, by name (the newest ones, when more were
+  // played than the recording keeps).
+  Recording<std::string>::Taken TakeSounds();
   // The music source's clip name ("" before any) and volume.
   std::pair<std::string, float> Music() const;
 
  private:
-  std::vector<engine::AudioClipPtr> sounds_;  // kept as clips: recording a sound copies no name
-  engine::BasicSource* music_ = nullptr;      // owned by the sound manager, which lives for the run
+  Recording<engine::AudioClipPtr> sounds_;  // kept as clips: recording a sound copies no name
+  engine::BasicSource* music_ = nullptr;    // owned by the sound manager, which lives for the run
 };
 
 // The native side of the headless game: a fixed cut-out inset; vibrations, opened addresses, the
@@ -37,7 +39,7 @@ class HeadlessPlugin final : public NativePlugin {
       : w_(screenWidth), h_(screenHeight), inset_(inset), seed_(seed) {}
   void MeasureCutout() override;
   void SetVibrator(int64_t milliseconds, int amplitude) override {
-    vibrations_.emplace_back(milliseconds, amplitude);
+    vibrations_.Add({milliseconds, amplitude});
   }
   void SetAdOpen(bool enabled) override { adOpen_ = enabled; }
   bool OpenUrl(const std::string& url) override;
@@ -54,8 +56,9 @@ class HeadlessPlugin final : public NativePlugin {
   int64_t FreeDiskMegabytes() override { return freeDiskMegabytes; }
   bool NetworkReachable() override { return reachable; }
 
-  std::vector<std::pair<int64_t, int>> TakeVibrations() { return std::exchange(vibrations_, {}); }
-  std::vector<std::string> TakeUrls() { return std::exchange(urls_, {}); }
+  // What was asked of the device since the last take (the newest, when more than it keeps).
+  Recording<std::pair<int64_t, int>>::Taken TakeVibrations() { return vibrations_.Take(); }
+  Recording<std::string>::Taken TakeUrls() { return urls_.Take(); }
   bool adOpen() const { return adOpen_; }
   const std::string& clipboard() const { return clipboard_; }
   float brightness() const { return brightness_; }
@@ -69,8 +72,8 @@ class HeadlessPlugin final : public NativePlugin {
   int w_, h_, inset_;
   uint32_t seed_;
   int idsMade_ = 0;
-  std::vector<std::pair<int64_t, int>> vibrations_;
-  std::vector<std::string> urls_;
+  Recording<std::pair<int64_t, int>> vibrations_;
+  Recording<std::string> urls_;
   std::string clipboard_;
   float brightness_ = -1;
   int badge_ = 0, badgeCalls_ = 0;

@@ -237,6 +237,26 @@ void BlendColourRow(toolkit::Color c, uint8_t* to, int n, uint32_t fade) {
   for (; i < n; ++i) BlendPixel(faded, to + i * 4, 255);
 }
 
+// Where `count` columns (or rows) of a stretched copy, from the `skip`-th of `toCount`, sample
+// the `fromCount` source pixels from `from`: the two neighbouring source pixels and the share of
+// the second, out of 256. Pixel centres map onto pixel centres, and the edges repeat the border
+// pixels, as SDL's linear stretch does.
+template <class Sample>
+void Samples(int from, int fromCount, int toCount, int skip, int count, std::vector<Sample>& out) {
+  out.resize(static_cast<size_t>(std::max(0, count)));
+  const double step = static_cast<double>(fromCount) / static_cast<double>(toCount);
+  const int last = from + fromCount - 1;
+  for (int i = 0; i < count; ++i) {
+    const double at = static_cast<double>(from) + (i + skip + 0.5) * step - 0.5;
+    const double whole = std::floor(at);
+    int first = static_cast<int>(whole);
+    uint32_t share = static_cast<uint32_t>((at - whole) * 256.0);
+    if (first < from) first = from, share = 0;
+    if (first >= last) first = last, share = 0;
+    out[static_cast<size_t>(i)] = {first, std::min(first + 1, last), std::min(share, 255u)};
+  }
+}
+
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
@@ -328,12 +348,127 @@ bool SdlCanvas::CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Verte
   return true;
 }
 
+void SdlCanvas::TargetClip(int& left, int& top, int& right, int& bottom) const {
+  left = 0, top = 0, right = target_->w, bottom = target_->h;
+  if (clips_.empty()) return;
+  const toolkit::Rect& c = clips_.back();
+  left = std::max(left, static_cast<int>(c.x));
+  top = std::max(top, static_cast<int>(c.y));
+  right = std::min(right, static_cast<int>(c.x) + std::max(0, static_cast<int>(c.w + 0.999f)));
+  bottom = std::min(bottom, static_cast<int>(c.y) + std::max(0, static_cast<int>(c.h + 0.999f)));
+}
+
+bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Vertex* v) {
+  const toolkit::Color tint = v[0].color;
+  for (int i = 1; i < 4; ++i)
+    if (!(v[i].color == tint)) return false;  // drawn as triangles, whose colours blend across
+  // The corners on whole pixels, as the software renderer puts an upright quad's.
+  const auto whole = [](float f) { return std::floor(f + 0.5f); };
+  const float fx0 = whole(v[0].pos.x), fy0 = whole(v[0].pos.y), fx1 = whole(v[2].pos.x),
+              fy1 = whole(v[2].pos.y);
+  if (!(std::fabs(fx0) < 1e6f && std::fabs(fy0) < 1e6f && std::fabs(fx1) < 1e6f && std::fabs(fy1) < 1e6f))
+    return false;
+  const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0), x1 = static_cast<int>(fx1),
+            y1 = static_cast<int>(fy1);
+  // The part of the bitmap the quad shows, in whole pixels.
+  const int w = bitmap.width(), h = bitmap.height();
+  const int u0 = static_cast<int>(std::lround(v[0].uv.x * static_cast<float>(w)));
+  const int u1 = static_cast<int>(std::lround(v[2].uv.x * static_cast<float>(w)));
+  const int t0 = static_cast<int>(std::lround(v[0].uv.y * static_cast<float>(h)));
+  const int t1 = static_cast<int>(std::lround(v[2].uv.y * static_cast<float>(h)));
+  if (x1 <= x0 || y1 <= y0 || u1 <= u0 || t1 <= t0 || u0 < 0 || t0 < 0 || u1 > w || t1 > h)
+    return false;  // mirrored or outside the bitmap: left to the renderer
+  int cl, ct, cr, cb;
+  TargetClip(cl, ct, cr, cb);
+  const int left = std::max(x0, cl), top = std::max(y0, ct), right = std::min(x1, cr),
+            bottom = std::min(y1, cb);
+  if (left >= right || top >= bottom || tint.a == 0) return true;
+  SDL_RenderFlush(renderer_);
+  const int n = right - left;
+  Samples(u0, u1 - u0, x1 - x0, left - x0, n, columns_);
+  Samples(t0, t1 - t0, y1 - y0, top - y0, bottom - top, rows_);
+  // The source rows the part drawn reads, each stretched across and tinted once, when first read.
+  const size_t rowBytes = static_cast<size_t>(n) * 4;
+  slotOf_.assign(static_cast<size_t>(t1 - t0), -1);
+  int slots = 0;
+  for (const auto& row : rows_)
+    for (int r : {row.first, row.second})
+      if (slotOf_[static_cast<size_t>(r - t0)] < 0) slotOf_[static_cast<size_t>(r - t0)] = slots++;
+  if (stretched_.size() < static_cast<size_t>(slots) * rowBytes)
+    stretched_.resize(static_cast<size_t>(slots) * rowBytes);
+  if (mixed_.size() < rowBytes) mixed_.resize(rowBytes);
+  const uint8_t* pixels = bitmap.pixels().data();
+  const size_t stride = static_cast<size_t>(w) * 4;
+  const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255;
+  for (int r = t0; r < t1; ++r) {
+    const int slot = slotOf_[static_cast<size_t>(r - t0)];
+    if (slot < 0) continue;
+    const uint8_t* from = pixels + static_cast<size_t>(r) * stride;
+    uint8_t* out = stretched_.data() + static_cast<size_t>(slot) * rowBytes;
+    for (int i = 0; i < n; ++i, out += 4) {
+      const auto& col = columns_[static_cast<size_t>(i)];
+      const uint8_t* a = from + col.first * 4;
+      const uint8_t* b = from + col.second * 4;
+      const uint32_t second = col.share, first = 256 - second;
+      for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>((a[k] * first + b[k] * second) >> 8);
+      if (!plain) {
+        out[0] = static_cast<uint8_t>(Div255(out[0] * tint.r));
+        out[1] = static_cast<uint8_t>(Div255(out[1] * tint.g));
+        out[2] = static_cast<uint8_t>(Div255(out[2] * tint.b));
+      }
+    }
+  }
+  for (int y = top; y < bottom; ++y) {
+    const auto& row = rows_[static_cast<size_t>(y - top)];
+    const uint8_t* upper =
+        stretched_.data() + static_cast<size_t>(slotOf_[static_cast<size_t>(row.first - t0)]) * rowBytes;
+    const uint8_t* lower =
+        stretched_.data() + static_cast<size_t>(slotOf_[static_cast<size_t>(row.second - t0)]) * rowBytes;
+    const uint8_t* line = upper;
+    if (row.share != 0 && upper != lower) {
+      // The two rows mixed, their second weighing share / 256.
+      const uint32_t down = row.share, up = 256 - down;
+      size_t i = 0;
+#ifdef __SSE2__
+      const __m128i ups = _mm_set1_epi16(static_cast<short>(up)),
+                    downs = _mm_set1_epi16(static_cast<short>(down));
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + 16 <= rowBytes; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), ups),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), downs)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), ups),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), downs)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed_.data() + i), _mm_packus_epi16(lo, hi));
+      }
+#endif
+      for (; i < rowBytes; ++i) mixed_[i] = static_cast<uint8_t>((upper[i] * up + lower[i] * down) >> 8);
+      line = mixed_.data();
+    }
+    uint8_t* to = static_cast<uint8_t*>(target_->pixels) + static_cast<size_t>(y) * target_->pitch +
+                  static_cast<size_t>(left) * 4;
+    BlendRow(line, to, n, tint.a);
+  }
+  return true;
+}
+
 void SdlCanvas::DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices, int vertexCount,
                               const int* indices, int indexCount) {
   SDL_Texture* texture = nullptr;
   if (bitmap) {
     if (bitmap->width() == 0 || bitmap->height() == 0) return;
     if (target_ && CopyOneToOne(*bitmap, vertices, vertexCount, indices, indexCount)) return;
+    // On the target's own pixels, a bitmap stretched onto an upright quad is laid by the game's
+    // own drawing: no texture, no surface of the renderer's for each copy, nothing allocated
+    // once warm.
+    if (target_ && toolkit::IsUprightQuad(vertices, vertexCount, indices, indexCount) &&
+        StretchOnTarget(*bitmap, vertices))
+      return;
+  }
+  if (bitmap) {
     texture = TextureOf(*bitmap);
     if (!texture) return;
   }

@@ -18,7 +18,7 @@ struct SDL_Surface;
 // alone, so a bitmap that can make its pixels again lets them go once uploaded. On an offscreen
 // surface (`target`, RGBA32, drawn by the software renderer), a bitmap copied one to one onto whole
 // pixels is laid onto the surface's pixels directly: no texture, and an opaque pixel is a plain
-// copy.
+// copy; one stretched onto an upright quad is stretched linearly straight onto them.
 class SdlCanvas final : public toolkit::Canvas {
  public:
   explicit SdlCanvas(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
@@ -49,6 +49,12 @@ class SdlCanvas final : public toolkit::Canvas {
   bool CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Vertex* vertices, int vertexCount,
                     const int* indices, int indexCount);
 
+  // The clip and the target's bounds in whole pixels: [left, right) x [top, bottom).
+  void TargetClip(int& left, int& top, int& right, int& bottom) const;
+  // Lays an upright quad of one colour onto the target, the bitmap stretched linearly as the
+  // software renderer's copy stretches it; false when the quad is mirrored or reaches outside
+  // its bitmap (then it is drawn as triangles).
+  bool StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Vertex* vertices);
   struct Cached {
     SDL_Texture* texture;
     int64_t lastUsed;
@@ -63,6 +69,15 @@ class SdlCanvas final : public toolkit::Canvas {
   std::unordered_map<uint64_t, Cached> textures_;
   std::vector<toolkit::Rect> clips_;
   std::vector<uint8_t> scratch_;  // vertices in SDL's layout
+  struct SampleAt {
+    int first, second;
+    uint32_t share;
+  };
+  // Kept between draws, so that a stretched copy allocates nothing once warm: its source pixels,
+  // its source rows stretched across (each row's slot among them) and a row of two mixed.
+  std::vector<SampleAt> columns_, rows_;
+  std::vector<int> slotOf_;
+  std::vector<uint8_t> stretched_, mixed_;
   int64_t frame_ = 0;
   size_t textureBytes_ = 0;
 };

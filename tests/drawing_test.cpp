@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/offscreen.h"
@@ -603,6 +604,56 @@ TEST(ImagePictureTest, ADrawingRasterisedInTheBackgroundIsDrawnOnceReady) {
   EXPECT_EQ(made->pixels(), shown->pixels());
   EXPECT_EQ(later.AtSize({60, 60}, 1.5f, false, ++frame)->width(), 60);  // the setting is off: at once
   services.images = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Decodes every file at the size asked, a plain colour, and counts the decodes.
+class SizedDecoder final : public ImageDecoder {
+ public:
+  BitmapPtr Decode(const char*, int w, int h, std::string*) override {
+    ++decoded;
+    auto b = std::make_shared<Bitmap>(w, h);
+    std::fill(b->pixels().begin(), b->pixels().end(), uint8_t{200});
+    return b;
+  }
+  bool NaturalSize(const char*, int& w, int& h) override {
+    w = h = 40;
+    return true;
+  }
+  int decoded = 0;
+};
+
+// An effect's image drawn at one size after another as it scales, over and over: each size of a
+// small image is decoded once however often the effect plays; a large image keeps a few sizes
+// only, so its memory stays bounded.
+TEST(ImagePictureTest, EachSizeOfASmallImageIsDecodedOnceAndALargeImageKeepsAFew) {
+  struct Case {
+    const char* what;
+    int base;         // the smallest size drawn, in pixels
+    int decodesMore;  // decodes in a second round of the same sizes
+  };
+  const Case cases[] = {{"a spark's glow", 32, 0}, {"a full-screen flash", 1024, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::RunState run;
+    engine::RunState::Scope scope(run);
+    SizedDecoder decoder;
+    UiServices::Get().images = &decoder;
+    ImageItem item("Effect", "glow", "glow.png", 40, 40, std::nullopt);
+    auto round = [&] {
+      for (int k = 0; k < 12; ++k) {
+        const int side = c.base + 32 * k;
+        ASSERT_EQ(item.Get(side, side, false)->width(), side);
+      }
+    };
+    round();
+    EXPECT_EQ(decoder.decoded, 12);
+    round();
+    EXPECT_EQ(decoder.decoded, 12 + c.decodesMore);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "driver_fixture.h"
 #include "frame/msg_bus.h"
 #include "frame/player_prefs_mgr.h"
+#include "platform/recording.h"
 #include "toolkit/ui_root.h"
 
 namespace {
@@ -231,6 +232,25 @@ TEST_F(ShellTest, VibrationFollowsItsSwitch) {
   EXPECT_EQ(Do("send SetVibrator 15 170")["result"]["int"], 1);
   EXPECT_EQ(Do("played")["vibrations"], Json::array());
   EXPECT_EQ(Do("store get OpenVibrator int")["value"], 2);
+}
+
+TEST_F(ShellTest, RecordedVibrationsKeepTheNewestAndSayHowManyWereDropped) {
+  Start();
+  PastSplash();
+  Do("played");
+  const int kept = static_cast<int>(Recording<int>::kDefaultCapacity);
+  for (int ms = 1; ms <= kept + 3; ++ms) Do("send SetVibrator " + std::to_string(ms) + " 170");
+  const Json played = Do("played");
+  ASSERT_EQ(played["vibrations"].size(), static_cast<size_t>(kept));
+  EXPECT_EQ(played["vibrations"].front(), Json::parse("[4,170]"));  // the three oldest went
+  EXPECT_EQ(played["vibrations"].back(), Json::array({kept + 3, 170}));
+  EXPECT_EQ(played["dropped"]["vibrations"], 3);
+  EXPECT_EQ(played["dropped"]["sounds"], 0);
+  // A take starts the count again.
+  Do("send SetVibrator 15 170");
+  const Json next = Do("played");
+  EXPECT_EQ(next["vibrations"], Json::parse("[[15,170]]"));
+  EXPECT_EQ(next["dropped"]["vibrations"], 0);
 }
 
 // Watches messages nobody in the shell answers yet.

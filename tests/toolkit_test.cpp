@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/particles.h"
 #include "test_support.h"
 #include "toolkit/particle_content.h"
 #include "toolkit/ui_button.h"
+#include "toolkit/ui_graph.h"
+#include "toolkit/ui_image.h"
 #include "toolkit/ui_list.h"
 #include "toolkit/ui_package.h"
 #include "toolkit/ui_root.h"
@@ -1087,3 +1090,73 @@ TEST(ParticleTemplateTest, ABrokenTemplateIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// An effect hosted in a graph that counts the frames it is advanced.
+class CountingContent final : public GraphContent {
+ public:
+  void Advance(float) override { ++frames; }
+  void Draw(DrawContext&, const Matrix&, float) override {}
+  int frames = 0;
+};
+
+}  // namespace
+
+// A subtree of pictures rests: once walked it is not walked again each frame. Whatever may move
+// below it again (an effect added deep inside, one hosted later by a graph already there, a
+// component with one moved in) is advanced from the next frame on, every frame.
+TEST(StillSubtreeTest, WhatMayMoveIsAdvancedEveryFrameWhereverItJoinsAResting) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<CountingContent>(UiComponent& deep, UiGraph& graph)> stir;
+  };
+  const Case cases[] = {
+      {"a graph with an effect added deep inside",
+       [](UiComponent& deep, UiGraph&) {
+         auto content = std::make_shared<CountingContent>();
+         auto g = UiGraph::Create();
+         g->SetContent(content);
+         deep.AddChild(g);
+         return content;
+       }},
+      {"an effect given to a graph already there",
+       [](UiComponent&, UiGraph& graph) {
+         auto content = std::make_shared<CountingContent>();
+         graph.SetContent(content);
+         return content;
+       }},
+      {"a component holding an effect moved in",
+       [](UiComponent& deep, UiGraph&) {
+         auto content = std::make_shared<CountingContent>();
+         auto box = UiComponent::Create();
+         auto g = UiGraph::Create();
+         g->SetContent(content);
+         box->AddChild(g);
+         deep.AddChild(box);
+         return content;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiRoot root;
+    auto board = UiComponent::Create();
+    root.AddChild(board);
+    UiComponent* deep = board.get();
+    for (int level = 0; level < 3; ++level) {
+      auto cell = UiComponent::Create();
+      cell->AddChild(UiImage::Create());
+      deep->AddChild(cell);
+      deep = cell.get();
+    }
+    auto graph = UiGraph::Create();  // a plain shape for now
+    deep->AddChild(graph);
+    root.Update(0.016f);
+    EXPECT_TRUE(board->Still());
+    const auto content = c.stir(*deep, *graph);
+    EXPECT_FALSE(board->Still());
+    for (int frame = 0; frame < 5; ++frame) root.Update(0.016f);
+    EXPECT_EQ(content->frames, 5);
+    EXPECT_FALSE(board->Still());  // it keeps playing
+  }
+}

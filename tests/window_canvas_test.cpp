@@ -4,8 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,3 +252,64 @@ TEST(WindowCanvasTest, TexturesGoWithTheirBitmapsAndBeyondTheBudgetThoseNotDrawn
 }
 
 }  // namespace
+
+// The game's own drawing of a bitmap stretched onto an upright quad (scaled, tinted, faded, a part
+// of it, clipped) looks as the renderer draws it: the shares of pixels off by more than a rounding,
+// and by much, stay small (a pixel at an edge of the quad, or where a sample falls between two).
+TEST(WindowCanvasTest, OwnDrawingOfStretchedBitmapsLooksAsTheRenderers) {
+  auto pattern = std::make_shared<Bitmap>(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint8_t rgba[4] = {static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16),
+                               static_cast<uint8_t>((x + y) % 2 ? 220 : 40),
+                               static_cast<uint8_t>(x < 2 || y < 2 ? 0 : (x + y) * 8)};
+      std::copy(rgba, rgba + 4, pattern->pixels().begin() + (y * 16 + x) * 4);
+    }
+  const Color white{255, 255, 255, 255}, tint{200, 120, 60, 150};
+  // An upright quad from (x0, y0) to (x1, y1) showing the part (u0, v0)-(u1, v1) of the bitmap.
+  auto upright = [](float x0, float y0, float x1, float y1, Color c, float u0 = 0, float v0 = 0, float u1 = 1,
+                    float v1 = 1) {
+    return std::vector<Vertex>{
+        {{x0, y0}, c, {u0, v0}}, {{x1, y0}, c, {u1, v0}}, {{x1, y1}, c, {u1, v1}}, {{x0, y1}, c, {u0, v1}}};
+  };
+  struct Case {
+    const char* what;
+    std::vector<Vertex> quad;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {
+      {"stretched two and a half times", upright(4.2f, 3.7f, 44.2f, 43.7f, white), {}},
+      {"tinted and faded", upright(4.2f, 3.7f, 44.2f, 43.7f, tint), {}},
+      {"a slice of the bitmap", upright(5, 5, 45, 30, white, 0.25f, 0.25f, 0.75f, 0.75f), {}},
+      {"shrunk", upright(10, 10, 18, 18, white), {}},
+      {"clipped", upright(4.2f, 3.7f, 60.2f, 59.7f, tint), Rect{10, 12, 21, 17}},
+  };
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  // A background of its own colours, so that what is laid over it shows.
+  auto ground = std::make_shared<Bitmap>(64, 64);
+  for (size_t i = 0; i < ground->pixels().size(); ++i)
+    ground->pixels()[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 % 256);
+  const std::vector<Vertex> under = upright(0, 0, 64, 64, white);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> drawn[2];
+    for (bool own : {false, true}) {
+      WindowCanvas window(own);
+      window.canvas().DrawTriangles(ground.get(), under.data(), 4, indices, 6);
+      if (c.clip) window.canvas().PushClip(*c.clip);
+      window.canvas().DrawTriangles(pattern.get(), c.quad.data(), 4, indices, 6);
+      if (c.clip) window.canvas().PopClip();
+      drawn[own] = window.Pixels();
+    }
+    int off = 0, far = 0;
+    const int pixels = static_cast<int>(drawn[0].size() / 4);
+    for (size_t i = 0; i < drawn[0].size(); i += 4) {
+      int most = 0;
+      for (size_t k = 0; k < 3; ++k) most = std::max(most, std::abs(drawn[0][i + k] - drawn[1][i + k]));
+      off += most > 2;
+      far += most > 48;
+    }
+    EXPECT_LE(off, pixels / 50) << "pixels off by more than 2";
+    EXPECT_LE(far, pixels / 200) << "pixels off by more than 48";
+  }
+}

@@ -33,6 +33,7 @@ UiObject* UiComponent::AddChildAt(UiObjectPtr child, int index) {
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, std::move(child));
   KeepLayerOrder(index);
+  raw->Stir();
   return raw;
 }
 
@@ -189,7 +190,14 @@ void UiComponent::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool 
 }
 
 void UiComponent::Advance(float dt) {
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->Advance(dt);
+  if (settled_) return;
+  const uint64_t stirs = stirs_;
+  bool still = true;
+  for (size_t i = 0; i < children_.size(); ++i) {
+    children_[i]->Advance(dt);
+    still = still && children_[i]->Still();
+  }
+  settled_ = still && stirs == stirs_;
 }
 
 void UiComponent::OnSizeChanged(float dw, float dh) {

@@ -69,7 +69,10 @@ class UiComponent : public UiObject {
   void Dispose() override;
   UiObject* HitTest(Vec2 p) override;
   void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override;
+  // Advances the children, unless every one of them was still when last walked and nothing was
+  // added below since (the resting cells of a large board are not walked frame after frame).
   void Advance(float dt) override;
+  bool Still() const override { return settled_; }
 
  protected:
   void OnSizeChanged(float dw, float dh) override;
@@ -77,6 +80,9 @@ class UiComponent : public UiObject {
   // As DrawChildren, from the child at `first` on (those below it are hidden by it).
   void DrawChildrenFrom(DrawContext& ctx, const Matrix& world, float alpha, bool grayed, size_t first) const;
 
+  friend class UiObject;  // its Stir unsettles the ancestors
+  bool settled_ = false;  // every child was still when last walked, and none was added since
+  uint64_t stirs_ = 0;    // counts the stirs from below, so that one during a walk is not lost
   std::vector<UiObjectPtr> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<std::unique_ptr<Transition>> transitions_;

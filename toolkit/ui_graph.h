@@ -36,11 +36,15 @@ class UiGraph : public UiObject {
 
   std::optional<Color> color() const override { return fillTop; }
   void SetColor(Color c) override { fillTop = fillBottom = c; }
-  void SetContent(std::shared_ptr<GraphContent> content) { content_ = std::move(content); }
+  void SetContent(std::shared_ptr<GraphContent> content) {
+    content_ = std::move(content);
+    Stir();
+  }
   GraphContent* content() const { return content_.get(); }
 
   void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override;
   void Advance(float dt) override;
+  bool Still() const override { return !content_; }  // a hosted effect plays on
 
  private:
   std::shared_ptr<GraphContent> content_;

@@ -23,6 +23,7 @@ std::string UiImage::icon() const {
 void UiImage::SetFlash(std::optional<Flash> flash) {
   flash_ = std::move(flash);
   flashClock_ = 0;
+  Stir();
 }
 
 void UiImage::Advance(float dt) {

@@ -27,6 +27,7 @@ class UiImage : public UiObject {
 
   void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const override;
   void Advance(float dt) override;
+  bool Still() const override { return !flash_; }
 
  private:
   ImageItemPtr item_;

@@ -57,6 +57,7 @@ class UiList : public UiComponent {
 
   void SetSize(float w, float h) override;
   void Advance(float dt) override;
+  bool Still() const override { return false; }  // it may scroll on
 
  private:
   bool Vertical() const { return layout != ListLayout::Row; }

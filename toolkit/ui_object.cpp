@@ -153,6 +153,10 @@ void UiObject::Draw(DrawContext&, const Matrix&, float, bool) const {}
 
 void UiObject::Advance(float) {}
 
+void UiObject::Stir() {
+  for (UiComponent* p = parent_; p; p = p->parent_) p->settled_ = false, ++p->stirs_;
+}
+
 void DrawQuad(DrawContext& ctx, const Matrix& world, Rect r, const Bitmap* bitmap, Rect uv, Color color) {
   ctx.vertices.clear();
   ctx.indices.clear();

@@ -166,10 +166,15 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   virtual void Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const;
   // Per-frame work of animated objects (lists scrolling, hosted effects).
   virtual void Advance(float dt);
+  // Whether Advance has nothing to do until the object is told otherwise (a picture without a
+  // shine, a component whose children are all still): a still subtree is not walked each frame.
+  virtual bool Still() const { return true; }
 
  protected:
   // Called after the size changed by `dw`, `dh`.
   virtual void OnSizeChanged(float dw, float dh);
+  // Tells the ancestors that this object may no longer be still: they walk it again next frame.
+  void Stir();
 
   float x_ = 0, y_ = 0, w_ = 0, h_ = 0;
   Vec2 pivot_;

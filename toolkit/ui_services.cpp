@@ -77,6 +77,23 @@ ImageItem::ImageItem(std::string package, std::string name, std::filesystem::pat
       height_(height),
       scale9_(scale9) {}
 
+template <class Map>
+void ImageItem::KeepWithinBudget(Map& kept) {
+  const auto bytes = [](const Drawn& d) {
+    return d.bitmap ? static_cast<size_t>(d.bitmap->width()) * static_cast<size_t>(d.bitmap->height()) * 4
+                    : 0;
+  };
+  size_t total = 0;
+  for (const auto& entry : kept) total += bytes(entry.second);
+  while (kept.size() > kKeptSizes && total > kKeptBytes) {
+    auto oldest = std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+      return a.second.lastDrawn < b.second.lastDrawn;
+    });
+    total -= bytes(oldest->second);
+    kept.erase(oldest);
+  }
+}
+
 const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
   static const Bitmap kEmpty(0, 0);
   if (failed_) return &kEmpty;
@@ -85,11 +102,19 @@ const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
   const std::pair<int, int> key{std::min(step(pixelWidth), kMaxDecodePixels),
                                 std::min(step(pixelHeight), kMaxDecodePixels)};
   auto& cache = gray ? grayCache_ : cache_;
-  if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+  ++asks_;
+  if (auto it = cache.find(key); it != cache.end()) {
+    it->second.lastDrawn = asks_;
+    return it->second.bitmap.get();
+  }
   if (gray) {
     const Bitmap* color = Get(pixelWidth, pixelHeight, false);
     BitmapPtr shared = color->weak_from_this().lock();
-    return (grayCache_[key] = shared ? GrayOf(std::move(shared)) : GrayCopy(*color)).get();
+    Drawn& drawn = grayCache_[key];
+    drawn = {shared ? GrayOf(std::move(shared)) : GrayCopy(*color), asks_};
+    const Bitmap* made = drawn.bitmap.get();
+    KeepWithinBudget(grayCache_);
+    return made;
   }
   UiServices& s = UiServices::Get();
   if (!s.images) return &kEmpty;
@@ -101,8 +126,10 @@ const Bitmap* ImageItem::Get(int pixelWidth, int pixelHeight, bool gray) {
     return &kEmpty;
   }
   SetSourceOf(bitmap, [file = file_, key] { return DecodeAgain(file, key.first, key.second); });
-  if (cache_.size() >= 6) cache_.erase(cache_.begin());  // keep a few sizes
-  return (cache_[key] = std::move(bitmap)).get();
+  const Bitmap* made = bitmap.get();
+  cache_[key] = {std::move(bitmap), asks_};
+  KeepWithinBudget(cache_);
+  return made;
 }
 
 const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool gray, int64_t frame) {
@@ -144,14 +171,10 @@ const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool g
     if (!bitmap) return nullptr;
     if (size.turns != 0) bitmap = TurnedCopy(*bitmap, size.turns);
   }
-  // A few sizes are kept: the least recently drawn goes first.
-  if (atSize_.size() >= 6)
-    atSize_.erase(std::min_element(atSize_.begin(), atSize_.end(), [](const auto& a, const auto& b) {
-      return a.second.lastDrawn < b.second.lastDrawn;
-    }));
-  Drawn& drawn = atSize_[key];
-  drawn = {std::move(bitmap), frame};
-  return drawn.bitmap.get();
+  const Bitmap* made = bitmap.get();
+  atSize_[key] = {std::move(bitmap), frame};
+  KeepWithinBudget(atSize_);
+  return made;
 }
 
 BitmapPtr ImageItem::MakeAtSize(const PanelSize& size, float sourceScale) {

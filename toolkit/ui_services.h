@@ -80,12 +80,20 @@ class ImageItem {
   std::filesystem::path file_;
   float width_, height_;
   std::optional<std::array<float, 4>> scale9_;
-  std::map<std::pair<int, int>, BitmapPtr> cache_;
-  std::map<std::pair<int, int>, BitmapPtr> grayCache_;
+  // The sizes of the image kept for reuse: at least kKeptSizes, and more while they hold no more
+  // than kKeptBytes of pixels, so that an effect that scales as it plays decodes and scales each
+  // size it is drawn at once, however often it plays. The least recently drawn goes first.
+  static constexpr size_t kKeptSizes = 6;
+  static constexpr size_t kKeptBytes = size_t{4} << 20;
   struct Drawn {
     BitmapPtr bitmap;
     int64_t lastDrawn = 0;
   };
+  template <class Map>
+  static void KeepWithinBudget(Map& kept);
+  std::map<std::pair<int, int>, Drawn> cache_;  // lastDrawn: the count of asks when last asked
+  std::map<std::pair<int, int>, Drawn> grayCache_;
+  int64_t asks_ = 0;
   BitmapPtr MakeAtSize(const PanelSize& size, float sourceScale);
   std::map<std::pair<PanelSize, bool>, Drawn> atSize_;  // the pictures at drawn sizes, gray or not
   struct Decoded {

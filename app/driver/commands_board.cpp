@@ -16,10 +16,14 @@ DadadCenter* OpenBoard() {
   return level ? level->Board() : nullptr;
 }
 
+// A map of cells or goal keys as a JSON object. The keys come unique and in order, so they are
+// appended straight to the object's list: inserting through the object looks each key up among
+// those before it, which made the answer quadratic in the board's cells.
 template <class Map>
 Json IntMap(const Map& m) {
   Json j = Json::object();
-  for (const auto& [k, v] : m) j[std::to_string(k)] = v;
+  auto& members = static_cast<Json::object_t::Container&>(j.get_ref<Json::object_t&>());
+  for (const auto& [k, v] : m) members.emplace_back(std::to_string(k), v);
   return j;
 }
 
@@ -47,11 +51,12 @@ void AddLevelRecord(Json& j, const LvData& lv) {
   j["boom_count"] = lv.BoomCount_;
   j["eazy"] = DadadParams::EAZY_();
   Json boxs = Json::array();
+  boxs.get_ref<Json::array_t&>().reserve(static_cast<size_t>(lv.XY_()));
   for (int i = 0; i < lv.XY_(); ++i) {
     int color = 0;
     boxs.push_back(static_cast<int>(lv.GetData_(i, color)));
   }
-  j["boxs"] = boxs;
+  j["boxs"] = std::move(boxs);
   j["colors"] = IntMap(lv.Colors_);
   j["items"] = IntMap(lv.Items_);
   j["connects"] = IntMap(lv.Connects_);

@@ -177,23 +177,32 @@ Json AppParameters(DriverContext&) {
   return j;
 }
 
+// Each recording's entries as a JSON array; how many it dropped goes under its name in `dropped`.
+template <class Taken, class ToJson>
+Json Entries(Taken taken, const char* name, Json& dropped, ToJson toJson) {
+  Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(taken.entries.size());
+  for (auto& e : taken.entries) list.push_back(toJson(std::move(e)));
+  dropped[name] = taken.dropped;
+  return list;
+}
+
 Json Played(DriverContext& game) {
   Json j;
   j["ok"] = true;
-  Json sounds = Json::array();
-  for (std::string& name : game.audio().TakeSounds()) sounds.push_back(std::move(name));
-  j["sounds"] = std::move(sounds);
+  Json dropped = Json::object();
+  const auto same = [](auto&& e) { return Json(std::move(e)); };
+  j["sounds"] = Entries(game.audio().TakeSounds(), "sounds", dropped, same);
   auto [clip, volume] = game.audio().Music();
   j["music"] = Json{{"clip", clip}, {"volume", Number(volume)}};
-  Json vibrations = Json::array();
-  for (auto [ms, amplitude] : game.plugin().TakeVibrations())
-    vibrations.push_back(Json::array({ms, amplitude}));
-  j["vibrations"] = std::move(vibrations);
-  j["events"] = game.TakeEvents();
-  Json urls = Json::array();
-  for (std::string& url : game.plugin().TakeUrls()) urls.push_back(std::move(url));
-  j["urls"] = std::move(urls);
-  j["logs"] = game.TakeLogs();
+  j["vibrations"] = Entries(game.plugin().TakeVibrations(), "vibrations", dropped, [](auto v) {
+    return Json::array({v.first, v.second});
+  });
+  j["events"] = Entries(game.TakeEvents(), "events", dropped, same);
+  j["urls"] = Entries(game.plugin().TakeUrls(), "urls", dropped, same);
+  j["logs"] = Entries(game.TakeLogs(), "logs", dropped, same);
+  // What each recording lost, oldest first, because more came than it keeps between two asks.
+  j["dropped"] = std::move(dropped);
   return j;
 }
 

@@ -43,7 +43,7 @@ void DriverContext::Launch() {
     const char* kind = type == engine::LogType::Warning ? "warning"
                        : type == engine::LogType::Log   ? "log"
                                                         : "error";
-    logs_.push_back(Json::array({kind, std::string(message)}));
+    logs_.Add(Json::array({kind, std::string(message)}));
   });
   HeadlessOptions h;
   h.assets = options_.assets;
@@ -68,7 +68,7 @@ void DriverContext::Launch() {
   setup.images = std::make_unique<SdlImageDecoder>();
   setup.analytics =
       std::make_unique<RecordingAnalytics>([this](std::string_view name, std::string_view label) {
-        events_.push_back(Json::array({std::string(name), std::string(label)}));
+        events_.Add(Json::array({std::string(name), std::string(label)}));
       });
   setup.screenWidth = options_.screenW;
   setup.screenHeight = options_.screenH;
@@ -104,16 +104,4 @@ void DriverContext::End() {
   quit_ = true;
   game_->MakeCurrent();
   game_->engine().Quit();
-}
-
-Json DriverContext::TakeLogs() {
-  Json taken = std::move(logs_);
-  logs_ = Json::array();
-  return taken;
-}
-
-Json DriverContext::TakeEvents() {
-  Json taken = std::move(events_);
-  events_ = Json::array();
-  return taken;
 }

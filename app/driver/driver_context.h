@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "platform/recording.h"
 #include "services/sim_ad_network.h"
 #include "toolkit/geometry.h"
 
@@ -47,9 +48,10 @@ class DriverContext {
   // goes on from where it was.
   void Relaunch();
 
-  // The log lines and analytics events since the previous call.
-  Json TakeLogs();
-  Json TakeEvents();
+  // The log lines and analytics events since the previous call (the newest, when more came than
+  // the recording keeps), each a JSON array.
+  Recording<Json>::Taken TakeLogs() { return logs_.Take(); }
+  Recording<Json>::Taken TakeEvents() { return events_.Take(); }
 
   // The orderly end (`quit`, or the end of input): the game is told it quits, so that everything
   // it holds reaches the store; the session takes no more commands. Only `relaunch` is a kill.
@@ -66,7 +68,7 @@ class DriverContext {
   RecordingAudio* audio_ = nullptr;       // owned by the game's engine
   HeadlessPlugin* plugin_ = nullptr;      // owned by the game
   SimAdsControl ads_;
-  Json logs_ = Json::array();
-  Json events_ = Json::array();
+  Recording<Json> logs_;
+  Recording<Json> events_;
   bool quit_ = false;
 };
