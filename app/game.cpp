@@ -18,6 +18,7 @@
 #include "meta/pause_mgr.h"
 #include "services/ads_mgr.h"
 #include "services/analytics_mgr.h"
+#include "services/download_json.h"
 #include "services/good_mgr.h"
 #include "services/sdk_utils.h"
 #include "toolkit/ui_services.h"
@@ -51,12 +52,15 @@ void RequireGameAssets(const engine::Assets& assets) {
 }
 
 Game::Game(GameSetup setup)
-    : analytics_(std::move(setup.analytics)),
+    : web_(std::move(setup.web)),
+      analytics_(std::move(setup.analytics)),
       plugin_(std::move(setup.plugin)),
       text_(std::move(setup.text)),
       images_(std::move(setup.images)) {
   MakeCurrent();
   AnalyticsSdk::Install(analytics_.get());
+  engine::WebClient::Install(web_.get());
+  Settings::SetServer(std::move(setup.server));
   engine_ = std::make_unique<engine::Engine>(std::move(setup.engine));
   engine_->screenWidth = setup.screenWidth;
   engine_->screenHeight = setup.screenHeight;
@@ -69,6 +73,7 @@ Game::Game(GameSetup setup)
   ui.rightToLeft = LangMgr::ReadsRightToLeft(ui.language);
   AppParam::PrivacyURL_() = Settings::Get().privacyUrl;
   engine::GameObject& main = engine_->mainObject();
+  main.AddComponent<DownloadJson>();
   main.AddComponent<MainScript>(GameManagerTable());
   if (plugin_) main.AddComponent<SDKUtils>(*plugin_);
 }

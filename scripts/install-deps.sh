@@ -12,6 +12,7 @@ packages=(
   unicode-data           # Unicode's conformance files, which the text layout's tests read
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   clang libclang-rt-dev  # `make test CXX=clang++`, the sanitizers with clang, and libFuzzer (`make fuzz`)
+  openssl                # the network tests' HTTPS server with a certificate of its own
   python3                # `make killtest` (tools/kill_test.py), the level generator (`make levels`)
   python3-matplotlib     # the plots of the level report (`make levels`)
 )

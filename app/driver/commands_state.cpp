@@ -193,6 +193,9 @@ Json Played(DriverContext& game) {
   Json urls = Json::array();
   for (std::string& url : game.plugin().TakeUrls()) urls.push_back(std::move(url));
   j["urls"] = std::move(urls);
+  Json requests = Json::array();
+  for (std::string& url : game.web().TakeRequests()) requests.push_back(std::move(url));
+  j["requests"] = std::move(requests);
   j["logs"] = game.TakeLogs();
   return j;
 }

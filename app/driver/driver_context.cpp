@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/sqlite_store.h"
+#include "platform/curl_web.h"
 #include "platform/headless_engine.h"
 #include "platform/headless_services.h"
 #include "platform/sdl_image_decoder.h"
@@ -70,6 +71,11 @@ void DriverContext::Launch() {
       std::make_unique<RecordingAnalytics>([this](std::string_view name, std::string_view label) {
         events_.push_back(Json::array({std::string(name), std::string(label)}));
       });
+  if (options_.web == "live")
+    setup.web = std::make_unique<CurlWeb>();
+  else
+    setup.web = std::make_unique<SimWeb>(web_);
+  setup.server = options_.server;
   setup.screenWidth = options_.screenW;
   setup.screenHeight = options_.screenH;
   game_ = std::make_unique<Game>(std::move(setup));

@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "engine/clock.h"
 #include "engine/input.h"
+#include "platform/sim_web.h"
 #include "services/sim_ad_network.h"
 #include "toolkit/geometry.h"
 
@@ -37,6 +38,9 @@ class DriverContext {
   // The simulated advert networks as the driver set them. They are outside the game: they keep
   // their settings across relaunches. ApplyAds hands a change to the running game's networks.
   SimAdsControl& ads() { return ads_; }
+  // The simulated web's table and the addresses asked of it (with --web sim); it keeps its rules
+  // across relaunches.
+  SimWebTable& web() { return web_; }
   void ApplyAds();
 
   // Runs `count` engine frames of `ms` milliseconds each.
@@ -66,6 +70,7 @@ class DriverContext {
   RecordingAudio* audio_ = nullptr;       // owned by the game's engine
   HeadlessPlugin* plugin_ = nullptr;      // owned by the game
   SimAdsControl ads_;
+  SimWebTable web_;
   Json logs_ = Json::array();
   Json events_ = Json::array();
   bool quit_ = false;
