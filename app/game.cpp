@@ -18,8 +18,11 @@
 #include "meta/pause_mgr.h"
 #include "services/ads_mgr.h"
 #include "services/analytics_mgr.h"
+#include "services/analytics_uploader.h"
 #include "services/download_json.h"
 #include "services/good_mgr.h"
+#include "services/log_collect.h"
+#include "services/log_mgr.h"
 #include "services/sdk_utils.h"
 #include "toolkit/ui_services.h"
 #include "ui/auto_open_mgr.h"
@@ -38,11 +41,11 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),    MakeMgr<GradientMgr>(),
-      MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(), MakeMgr<SettingMgr>(),
-      MakeMgr<GoodMgr>(),     MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),     MakeMgr<BeizerMgr>(),
-      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),     MakeMgr<DadadEventMgr>(),
-      MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
+      MakeMgr<LogMgr>(),        MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),
+      MakeMgr<GradientMgr>(),   MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(),
+      MakeMgr<SettingMgr>(),    MakeMgr<GoodMgr>(),     MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),
+      MakeMgr<BeizerMgr>(),     MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),
+      MakeMgr<DadadEventMgr>(), MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
   };
   return table;
 }
@@ -76,6 +79,8 @@ Game::Game(GameSetup setup)
   main.AddComponent<DownloadJson>();
   main.AddComponent<MainScript>(GameManagerTable());
   if (plugin_) main.AddComponent<SDKUtils>(*plugin_);
+  main.AddComponent<LogCollect>();
+  main.AddComponent<AnalyseUtils>();
 }
 
 Game::~Game() {
