@@ -131,7 +131,9 @@ TEST(CurlWeb, AnswersAndFailuresOfALocalServer) {
       EXPECT_EQ(a->body, c.body);
     } else {
       EXPECT_FALSE(a->error.empty() && a->status < 400) << "a failure must say so";
-      if (!a->error.empty()) EXPECT_TRUE(a->body.empty());
+      if (!a->error.empty()) {
+        EXPECT_TRUE(a->body.empty());
+      }
     }
     if (!c.error.empty()) {
       EXPECT_TRUE(a->error.starts_with(c.error)) << a->error;
