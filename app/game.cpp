@@ -23,6 +23,7 @@
 #include "services/good_mgr.h"
 #include "services/log_collect.h"
 #include "services/log_mgr.h"
+#include "services/more_game_mgr.h"
 #include "services/sdk_utils.h"
 #include "toolkit/ui_services.h"
 #include "ui/auto_open_mgr.h"
@@ -41,11 +42,11 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<LogMgr>(),        MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),
-      MakeMgr<GradientMgr>(),   MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(),
-      MakeMgr<SettingMgr>(),    MakeMgr<GoodMgr>(),     MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),
-      MakeMgr<BeizerMgr>(),     MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),
-      MakeMgr<DadadEventMgr>(), MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
+      MakeMgr<MoreGameMgr>(), MakeMgr<LogMgr>(),        MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),
+      MakeMgr<PauseMgr>(),    MakeMgr<GradientMgr>(),   MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(),
+      MakeMgr<VibratorMgr>(), MakeMgr<SettingMgr>(),    MakeMgr<GoodMgr>(),     MakeMgr<MainWndMgr>(),
+      MakeMgr<StopMgr>(),     MakeMgr<BeizerMgr>(),     MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(),
+      MakeMgr<MenuMgr>(),     MakeMgr<DadadEventMgr>(), MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
   };
   return table;
 }

@@ -53,6 +53,8 @@ class HeadlessPlugin final : public NativePlugin {
   std::string NewDeviceId() override;
   int64_t FreeDiskMegabytes() override { return freeDiskMegabytes; }
   bool NetworkReachable() override { return reachable; }
+  bool AppInstalled(std::string_view package) override;
+  std::string DataFolder() override { return dataFolder; }
 
   std::vector<std::pair<int64_t, int>> TakeVibrations() { return std::exchange(vibrations_, {}); }
   std::vector<std::string> TakeUrls() { return std::exchange(urls_, {}); }
@@ -64,6 +66,8 @@ class HeadlessPlugin final : public NativePlugin {
 
   int64_t freeDiskMegabytes = 4096;
   bool reachable = true;
+  std::string dataFolder;
+  const std::vector<std::string>* installed = nullptr;  // the packages installed; not owned
 
  private:
   int w_, h_, inset_;

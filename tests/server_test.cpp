@@ -7,13 +7,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "app/driver/driver_session.h"
+#include "frame/msg_sender.h"
 #include "platform/curl_web.h"
+#include "platform/desktop_services.h"
 #include "server/pelmora_server.h"
 #include "server/requests.h"
+#include "services/more_game_mgr.h"
 #include "services/sdk_utils.h"
 #include "test_support.h"
 
@@ -212,6 +216,122 @@ TEST(ServerRequests, CleanTextRefusesWhatIsNotUtf8) {
       {"\xe0\x80\x80", false}, {"\x1b[31m", false},     {"😀", true},
   };
   for (const auto& [text, clean] : cases) EXPECT_EQ(IsCleanText(text), clean) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Cross-promotion against the server's own files: the list, the icons one at a time, the window,
+// a tap with its referrer, and the install found at the next start, reported once.
+TEST_F(ServerTest, CrossPromotionFetchesShowsAndReportsAnInstall) {
+  const std::string storeFile = (dir.path() / "game.db").string();
+  std::string error;
+  // A player of a few launches, on the menu: the icons download while no level is played.
+  auto options = ParseDriverOptions({"--store", storeFile, "--web", "live", "--server", Url(""), "--pref",
+                                     "_ONCE_LOAD=int:1", "--pref", "AutoFirst=int:5"},
+                                    error);
+  ASSERT_TRUE(options) << error;
+  DriverSession session(std::move(*options));
+  auto run = [&](const std::string& line) {
+    Json a = session.Handle(line);
+    EXPECT_TRUE(a.value("ok", false)) << line << " -> " << a.dump();
+    return a;
+  };
+  // The icons downloaded, as the known list stored says (straight in the engine's store).
+  auto storedList = [&] {
+    engine::RunState::MakeCurrent(&session.engine().run());
+    return session.engine().store().GetString(MoreGameMgr::Key_).value_or("");
+  };
+  auto icons = [&] {
+    const std::string list = storedList();
+    int n = 0;
+    for (size_t at = list.find("\"img\":1"); at != std::string::npos; at = list.find("\"img\":1", at + 1))
+      ++n;
+    return n;
+  };
+  run("frames 1");
+  run("wait 2.5");
+  for (int i = 0; i < 400 && icons() < 4; ++i) {
+    run("frames 1");
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_EQ(icons(), 4) << storedList();
+  for (int id = 1; id <= 4; ++id)
+    EXPECT_TRUE(std::filesystem::exists(storeFile + ".files/" + std::to_string(id) + "_s.png")) << id;
+  EXPECT_TRUE(run("send MoreGameCanOpen")["result"]["bool"].get<bool>());
+
+  // Two apps of group 2 compete for one place: three apps show. The menu's button opens the
+  // window once the day's sign-in window is out of the way.
+  run("wait 2");
+  run("key back");
+  run("wait 1");
+  run("tap /_MenuWnd//_MoreGameBtn");
+  run("wait 1");
+  const Json list = run("ui /MoreGameWnd2/_List2 1")["node"];
+  ASSERT_EQ(list["children"].size(), 3u) << list.dump();
+  run("played");
+  run("tap /MoreGameWnd2/_List2/[0]");
+  const Json played = run("played");
+  ASSERT_EQ(played["urls"].size(), 1u) << played.dump();
+  const std::string url = played["urls"][0].get<std::string>();
+  EXPECT_TRUE(url.starts_with("market://details?id=com.pelmora.")) << url;
+  EXPECT_NE(url.find("&referrer=utm_source=com_pelmora_dots&utm_medium=com_pelmora_dots"), std::string::npos)
+      << url;
+  const std::string tapped = url.substr(std::string("market://details?id=").size(), url.find('&') - 20);
+
+  // The tapped app gets installed; at the next start it is counted and reported once.
+  run("apps " + tapped);
+  run("relaunch");
+  run("frames 1");
+  run("wait 2.5");
+  for (int i = 0; i < 200 && Rows("installs") < 1; ++i) {
+    run("frames 1");
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_EQ(Dump("installs"), "{\"count\":1,\"app_key\":\"\"}\n");
+  auto unacknowledged = [&] {
+    engine::RunState::MakeCurrent(&session.engine().run());
+    return session.engine().store().GetInt(MoreGameMgr::ReportKey_, -1);
+  };
+  for (int i = 0; i < 200 && unacknowledged() != 0; ++i) {
+    run("frames 1");
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_EQ(unacknowledged(), 0) << "the acknowledged report stays stored";
+  EXPECT_EQ(Rows("installs"), 1u);
+}
+
+TEST(MoreGameList, StoredJsonRoundTripsAndABrokenOneReadsAsNone) {
+  std::vector<MoreGame> list(2);
+  list[0].id = 3;
+  list[0].pkg_name = "com.pelmora.orbitan";
+  list[0].img = 1;
+  list[1]._ClickNum = 2;
+  const auto back = MoreGameListFromJson(MoreGameListToJson(list));
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->size(), 2u);
+  EXPECT_EQ((*back)[0].pkg_name, "com.pelmora.orbitan");
+  EXPECT_TRUE((*back)[0].IsDone());
+  EXPECT_EQ((*back)[1]._ClickNum, 2);
+  for (const char* broken : {"", "[]", "{\"target\":3}", "{\"target\":[", "null"})
+    EXPECT_FALSE(MoreGameListFromJson(broken).has_value()) << broken;
+}
+
+TEST(DesktopEntries, AnAppIsInstalledWhenItsEntryIsInAnApplicationsFolder) {
+  TempDir home, system;
+  std::filesystem::create_directories(home.path() / "applications");
+  std::filesystem::create_directories(system.path() / "applications");
+  std::ofstream(system.path() / "applications" / "com.pelmora.orbitan.desktop") << "[Desktop Entry]\n";
+  std::ofstream(home.path() / "applications" / "com.pelmora.lumelo.desktop") << "[Desktop Entry]\n";
+  const std::string dirs = "/nonexistent:" + system.path().string();
+  const std::pair<std::string, bool> cases[] = {
+      {"com.pelmora.orbitan", true},     {"com.pelmora.lumelo", true},
+      {"com.pelmora.sprocketry", false}, {"../applications/com.pelmora.lumelo", false},
+      {"com..pelmora", false},           {"", false},
+  };
+  for (const auto& [package, installed] : cases)
+    EXPECT_EQ(DesktopEntryExists(package, home.path().string(), dirs), installed) << package;
 }
 
 }  // namespace

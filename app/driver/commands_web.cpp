@@ -29,8 +29,21 @@ Json UseWeb(DriverContext& game, const WebRule& rule) {
   return Ok();
 }
 
+// `apps PKG ...`: the apps installed on the device besides the game (none without arguments).
+Parsed<std::vector<std::string>> ParseApps(Words w) {
+  std::vector<std::string> packages;
+  for (const Token& t : w) packages.push_back(t.text);
+  return packages;
+}
+
+Json UseApps(DriverContext& game, const std::vector<std::string>& packages) {
+  game.installed() = packages;
+  return Ok();
+}
+
 }  // namespace
 
 void AddWebCommands(DriverCommandTable& table) {
   table.Add(Command("web", ParseWeb, UseWeb));
+  table.Add(Command("apps", ParseApps, UseApps));
 }

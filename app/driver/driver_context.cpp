@@ -62,6 +62,8 @@ void DriverContext::Launch() {
   auto plugin =
       std::make_unique<HeadlessPlugin>(options_.screenW, options_.screenH, options_.screenTop, options_.seed);
   plugin_ = plugin.get();
+  plugin->dataFolder = options_.store.string() + ".files";
+  plugin->installed = &installed_;
   setup.plugin = std::move(plugin);
   setup.text = std::make_unique<SdlTextEngine>(SdlTextEngine::DefaultFontFiles(), [](std::string_view line) {
     if (engine::Engine::Exists()) engine::Engine::Inst().log().Error(line);

@@ -41,6 +41,8 @@ class DriverContext {
   // The simulated web's table and the addresses asked of it (with --web sim); it keeps its rules
   // across relaunches.
   SimWebTable& web() { return web_; }
+  // The other apps installed on the device, by package; kept across relaunches.
+  std::vector<std::string>& installed() { return installed_; }
   void ApplyAds();
 
   // Runs `count` engine frames of `ms` milliseconds each.
@@ -71,6 +73,7 @@ class DriverContext {
   HeadlessPlugin* plugin_ = nullptr;      // owned by the game
   SimAdsControl ads_;
   SimWebTable web_;
+  std::vector<std::string> installed_;
   Json logs_ = Json::array();
   Json events_ = Json::array();
   bool quit_ = false;
