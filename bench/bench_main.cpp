@@ -23,6 +23,7 @@ const Budget kBudgets[] = {
     {"frame with three windows and a text tip", "BM_UiFrameWithWindows", 8e-3, -1},
     {"frame of a scrolling virtual list", "BM_VirtualListScroll", 1.5e-3, -1},
     {"message send through the full bus", "BM_SendAndDispatch", 50e-9, 0},
+    {"web answers delivered, ten requests in flight", "BM_WebFrameTenInFlight", 1e-6, 0},
 };
 
 struct Measured {

@@ -77,6 +77,8 @@ void PelmoraServer::Routes() {
   s.set_read_timeout(options_.readTimeoutSeconds, 0);
   s.set_write_timeout(5, 0);
   s.set_keep_alive_timeout(5);
+  s.set_keep_alive_max_count(10000);
+  s.set_tcp_nodelay(true);  // an answer leaves at once, not after the peer's delayed acknowledgement
   s.set_payload_max_length(64 * 1024);
 
   // Each store route: the check, then the rate limit of the device (or of the address when the

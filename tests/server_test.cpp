@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -207,6 +208,19 @@ TEST_F(ServerTest, TheGameReportsToItOverTheNetwork) {
     EXPECT_NE(launches.find(n), std::string::npos) << n << " in " << launches;
   EXPECT_EQ(Rows("errors"), 1u) << Dump("errors");
   EXPECT_NE(Dump("errors").find("表名有问题 e2e"), std::string::npos);
+}
+
+// The load generator against the server: a small bounded run stores every request once; it
+// refuses to send anywhere but loopback.
+TEST_F(ServerTest, TheLoadGeneratorsRequestsAreAllStored) {
+  const std::string run = std::string(PELMORA_LOADTEST) +
+                          " --target 127.0.0.1:" + std::to_string(server->port()) +
+                          " --clients 10 --requests 2000 --seconds 20 >/dev/null";
+  EXPECT_EQ(std::system(run.c_str()), 0);
+  EXPECT_EQ(Rows("launches"), 2000u);
+  const std::string away = std::string(PELMORA_LOADTEST) + " --target 10.0.0.1:80 --requests 1 2>/dev/null";
+  const int status = std::system(away.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
 }
 
 TEST(ServerRequests, CleanTextRefusesWhatIsNotUtf8) {
