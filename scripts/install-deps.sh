@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
   libcpp-httplib-dev     # the game's own server (pelmora-server)
+  libpq-dev postgresql   # the server's PostgreSQL store, and the server its tests start
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libicu-dev             # the text layout: bidi, line breaks, characters and scripts
   unicode-data           # Unicode's conformance files, which the text layout's tests read

@@ -15,6 +15,7 @@ constexpr const char* kUsage =
     "usage: pelmora-server [OPTION]...\n"
     "  --listen HOST:PORT      where to serve (default 127.0.0.1:8765)\n"
     "  --data DIR              the folder of the store (default: $XDG_DATA_HOME/pelmora-server)\n"
+    "  --postgres URL          keep the store in PostgreSQL instead (postgresql://user@host:port/db)\n"
     "  --files DIR             the cross-promotion files, cfg/ and icon_ms/ (default: the build's)\n"
     "  --store-version V       the version the store page shows (default 1.0)\n"
     "  --dump launches|errors|installs|events  prints that table, one JSON object a line, and ends\n"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   ServerOptions options;
   options.files = PELMORA_SERVER_FILES;
   std::filesystem::path data = DefaultDataDir();
-  std::string dump;
+  std::string dump, postgres;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
       options.port = static_cast<int>(port);
     } else if (name == "--data") {
       data = value;
+    } else if (name == "--postgres") {
+      postgres = value;
     } else if (name == "--files") {
       options.files = value;
     } else if (name == "--store-version") {
@@ -73,8 +76,12 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<ServerStore> store;
   try {
-    std::filesystem::create_directories(data);
-    store = OpenSqliteServerStore((data / "server.db").string());
+    if (!postgres.empty()) {
+      store = OpenPostgresServerStore(postgres);
+    } else {
+      std::filesystem::create_directories(data);
+      store = OpenSqliteServerStore((data / "server.db").string());
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pelmora-server: %s\n", e.what());
     return 1;
@@ -94,7 +101,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("pelmora-server: serving http://%s:%d/ (store %s)\n", options.host.c_str(), server.port(),
-              (data / "server.db").c_str());
+              postgres.empty() ? (data / "server.db").c_str() : "in PostgreSQL");
   std::fflush(stdout);
   std::signal(SIGINT, [](int) { gStop = 1; });
   std::signal(SIGTERM, [](int) { gStop = 1; });

@@ -54,3 +54,6 @@ class ServerStore {
 
 // The embedded store: an SQLite file in WAL mode. Throws std::runtime_error when it cannot be opened.
 std::unique_ptr<ServerStore> OpenSqliteServerStore(const std::string& file);
+// The store in a PostgreSQL database ("postgresql://user@host:port/db"), over `connections`
+// connections. Throws std::runtime_error when it cannot connect or make its tables.
+std::unique_ptr<ServerStore> OpenPostgresServerStore(const std::string& url, int connections = 16);

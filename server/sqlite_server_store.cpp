@@ -5,18 +5,10 @@
 #include <stdexcept>
 
 #include "server/server_store.h"
+#include "server/store_sql.h"
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS launches (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, launches INTEGER NOT NULL,
-  update_time TEXT NOT NULL, app_key TEXT NOT NULL, channel INTEGER NOT NULL, country TEXT NOT NULL,
-  version TEXT NOT NULL, UNIQUE (device_id, update_time, launches));
-CREATE TABLE IF NOT EXISTS errors (id INTEGER PRIMARY KEY, report TEXT NOT NULL, apk_name TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS installs (id INTEGER PRIMARY KEY, count INTEGER NOT NULL, app_key TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, device_id TEXT NOT NULL, seq INTEGER NOT NULL,
-  name TEXT NOT NULL, label TEXT NOT NULL, utc_ms INTEGER NOT NULL, UNIQUE (device_id, seq));
-)sql";
 
 // One prepared statement, reset after each use.
 class Statement {
@@ -62,7 +54,7 @@ class SqliteServerStore final : public ServerStore {
     }
     sqlite3_busy_timeout(db_, 5000);
     Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    Exec(kSchema);
+    Exec(StoreSchema("INTEGER PRIMARY KEY", "INTEGER").c_str());
     launch_ = std::make_unique<Statement>(
         db_,
         "INSERT OR IGNORE INTO launches (device_id, launches, update_time, app_key, channel, country, version) "
@@ -111,13 +103,7 @@ class SqliteServerStore final : public ServerStore {
     return Exec("COMMIT");
   }
   bool Dump(std::string_view table, std::string& out) override {
-    const char* sql = table == "launches"
-                          ? "SELECT device_id, launches, update_time, app_key, channel, country, version FROM "
-                            "launches ORDER BY id"
-                      : table == "errors"   ? "SELECT report, apk_name FROM errors ORDER BY id"
-                      : table == "installs" ? "SELECT count, app_key FROM installs ORDER BY id"
-                      : table == "events"   ? "SELECT device_id, seq, name, label, utc_ms FROM events ORDER BY id"
-                                            : nullptr;
+    const char* sql = DumpQuery(table);
     if (!sql) return false;
     std::lock_guard lock(mutex_);
     Statement s(db_, sql);

@@ -21,15 +21,25 @@
 #include "services/more_game_mgr.h"
 #include "services/sdk_utils.h"
 #include "test_support.h"
+#include "tests/test_postgres.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class ServerTest : public ::testing::Test {
+// Every case runs on both stores: the embedded one and PostgreSQL (one server of the tests' own
+// for the suite, a new database a case).
+class ServerTest : public ::testing::TestWithParam<std::string> {
  protected:
+  static void TearDownTestSuite() { postgres.reset(); }
   void SetUp() override {
-    store = OpenSqliteServerStore((dir.path() / "server.db").string());
+    if (GetParam() == "postgres") {
+      if (!postgres) postgres = std::make_unique<TestPostgres>();
+      ASSERT_TRUE(postgres->ok()) << postgres->why();
+      store = OpenPostgresServerStore(postgres->NewDatabase(), 4);
+    } else {
+      store = OpenSqliteServerStore((dir.path() / "server.db").string());
+    }
     ServerOptions o;
     o.port = 0;
     o.files = std::filesystem::path(PELMORA_ASSETS_DIR) / "server";
@@ -63,6 +73,7 @@ class ServerTest : public ::testing::Test {
     return static_cast<size_t>(std::count(d.begin(), d.end(), '\n'));
   }
 
+  static inline std::unique_ptr<TestPostgres> postgres;
   TempDir dir;
   std::unique_ptr<ServerStore> store;
   std::unique_ptr<PelmoraServer> server;
@@ -71,7 +82,7 @@ class ServerTest : public ::testing::Test {
 
 const std::string kLaunch = "/index.php/api/index/index2?log=";
 
-TEST_F(ServerTest, EachEndpointStoresItsRowAndAnswersOk) {
+TEST_P(ServerTest, EachEndpointStoresItsRowAndAnswersOk) {
   EXPECT_EQ(Get(kLaunch + "dev1%7C3%7C2027-01-02%7Ckey%7C0%7CUS%7C1.0.0").body, "Ok");
   EXPECT_EQ(Get(kLaunch + "dev1%7C3%7C2027-01-02%7Ckey%7C0%7CUS%7C1.0.0").body,
             "Ok");  // sent again: kept once
@@ -95,7 +106,7 @@ TEST_F(ServerTest, EachEndpointStoresItsRowAndAnswersOk) {
   EXPECT_FALSE(store->Dump("secrets", bad));
 }
 
-TEST_F(ServerTest, BadInputIsRefusedStoresNothingAndTheServerServesOn) {
+TEST_P(ServerTest, BadInputIsRefusedStoresNothingAndTheServerServesOn) {
   struct Case {
     const char* what;
     std::string target;
@@ -150,7 +161,7 @@ TEST_F(ServerTest, BadInputIsRefusedStoresNothingAndTheServerServesOn) {
   EXPECT_EQ(Rows("launches"), 1u);
 }
 
-TEST_F(ServerTest, ADeviceOverItsRateIsAnsweredTooManyRequests) {
+TEST_P(ServerTest, ADeviceOverItsRateIsAnsweredTooManyRequests) {
   int ok = 0, refused = 0;
   for (int i = 1; i <= 40; ++i) {
     const engine::WebAnswer a =
@@ -164,7 +175,7 @@ TEST_F(ServerTest, ADeviceOverItsRateIsAnsweredTooManyRequests) {
       << "another device is not held up";
 }
 
-TEST_F(ServerTest, ServesTheCrossPromotionFilesAndTheStorePage) {
+TEST_P(ServerTest, ServesTheCrossPromotionFilesAndTheStorePage) {
   EXPECT_EQ(Get("/cfg/GetGameCount.json").body, "4\n");
   EXPECT_NE(Get("/cfg/more_game.json").body.find("\"pkg_name\": \"com.pelmora.orbitan\""), std::string::npos);
   const engine::WebAnswer icon = Get("/icon_ms/1_s.png");
@@ -177,7 +188,7 @@ TEST_F(ServerTest, ServesTheCrossPromotionFilesAndTheStorePage) {
 
 // The whole game under the driver on the real network: three launches, an error, and the rows
 // land in the server's store once each.
-TEST_F(ServerTest, TheGameReportsToItOverTheNetwork) {
+TEST_P(ServerTest, TheGameReportsToItOverTheNetwork) {
   std::string error;
   auto options = ParseDriverOptions({"--store", (dir.path() / "game.db").string(), "--web", "live",
                                      "--server", Url(""), "--pref", "_ONCE_LOAD=int:0"},
@@ -212,7 +223,7 @@ TEST_F(ServerTest, TheGameReportsToItOverTheNetwork) {
 
 // The load generator against the server: a small bounded run stores every request once; it
 // refuses to send anywhere but loopback.
-TEST_F(ServerTest, TheLoadGeneratorsRequestsAreAllStored) {
+TEST_P(ServerTest, TheLoadGeneratorsRequestsAreAllStored) {
   const std::string run = std::string(PELMORA_LOADTEST) +
                           " --target 127.0.0.1:" + std::to_string(server->port()) +
                           " --clients 10 --requests 2000 --seconds 20 >/dev/null";
@@ -238,7 +249,7 @@ namespace {
 
 // Cross-promotion against the server's own files: the list, the icons one at a time, the window,
 // a tap with its referrer, and the install found at the next start, reported once.
-TEST_F(ServerTest, CrossPromotionFetchesShowsAndReportsAnInstall) {
+TEST_P(ServerTest, CrossPromotionFetchesShowsAndReportsAnInstall) {
   const std::string storeFile = (dir.path() / "game.db").string();
   std::string error;
   // A player of a few launches, on the menu: the icons download while no level is played.
@@ -349,3 +360,6 @@ TEST(DesktopEntries, AnAppIsInstalledWhenItsEntryIsInAnApplicationsFolder) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
