@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ class SimWebTable {
   // The answer `url` gets (recorded as asked).
   engine::WebAnswer Ask(std::string url, engine::WebKind kind);
   std::vector<std::string> TakeRequests() { return std::exchange(requests_, {}); }
+  // Records an address asked of another web (the driver's live one), for TakeRequests.
+  void Record(std::string url) { requests_.push_back(std::move(url)); }
 
  private:
   struct Rule {
@@ -29,6 +32,23 @@ class SimWebTable {
 
   std::vector<Rule> rules_;
   std::vector<std::string> requests_;
+};
+
+// Another web whose addresses asked are recorded in a table (which outlives it).
+class RecordedWeb final : public engine::WebClient {
+ public:
+  RecordedWeb(std::unique_ptr<engine::WebClient> inner, SimWebTable& table)
+      : inner_(std::move(inner)), table_(table) {}
+  void Get(std::string url, engine::WebKind kind, Done done) override {
+    table_.Record(url);
+    inner_->Get(std::move(url), kind, std::move(done));
+  }
+  void Deliver() override { inner_->Deliver(); }
+  size_t InFlight() const override { return inner_->InFlight(); }
+
+ private:
+  std::unique_ptr<engine::WebClient> inner_;
+  SimWebTable& table_;
 };
 
 // A web that answers from a table. Answers reach their callbacks at the next Deliver, in the order

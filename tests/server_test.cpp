@@ -209,6 +209,7 @@ TEST_P(ServerTest, TheGameReportsToItOverTheNetwork) {
   session.Handle("wait 2.5");
   engine::RunState::MakeCurrent(&session.engine().run());
   session.engine().log().Error("表名有问题 e2e");
+  for (int i = 0; i < 12; ++i) session.Handle("send UmengLog \"E2E\" \"" + std::to_string(i) + "\"");
   for (int i = 0; i < 300 && (Rows("launches") < 3 || Rows("errors") < 1); ++i) {
     session.Handle("frames 1");
     std::this_thread::sleep_for(2ms);
@@ -219,6 +220,22 @@ TEST_P(ServerTest, TheGameReportsToItOverTheNetwork) {
     EXPECT_NE(launches.find(n), std::string::npos) << n << " in " << launches;
   EXPECT_EQ(Rows("errors"), 1u) << Dump("errors");
   EXPECT_NE(Dump("errors").find("表名有问题 e2e"), std::string::npos);
+  // The events: a full batch at once, the rest after the batch's wait; each once.
+  auto e2e = [&] {
+    const std::string events = Dump("events");
+    size_t n = 0;
+    for (size_t at = events.find("\"name\":\"E2E\""); at != std::string::npos;
+         at = events.find("\"name\":\"E2E\"", at + 1))
+      ++n;
+    return n;
+  };
+  for (int i = 0; i < 300 && e2e() < 12; ++i) {
+    session.Handle(i % 50 == 0 ? "wait 11" : "frames 1");
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_EQ(e2e(), 12u) << Dump("events");
+  const Json played = session.Handle("played");
+  EXPECT_FALSE(played["requests"].empty()) << "the live web's addresses are listed too";
 }
 
 // The load generator against the server: a small bounded run stores every request once; it

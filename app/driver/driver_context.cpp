@@ -74,7 +74,7 @@ void DriverContext::Launch() {
         events_.push_back(Json::array({std::string(name), std::string(label)}));
       });
   if (options_.web == "live")
-    setup.web = std::make_unique<CurlWeb>();
+    setup.web = std::make_unique<RecordedWeb>(std::make_unique<CurlWeb>(), web_);
   else
     setup.web = std::make_unique<SimWeb>(web_);
   setup.server = options_.server;

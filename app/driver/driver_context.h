@@ -38,8 +38,8 @@ class DriverContext {
   // The simulated advert networks as the driver set them. They are outside the game: they keep
   // their settings across relaunches. ApplyAds hands a change to the running game's networks.
   SimAdsControl& ads() { return ads_; }
-  // The simulated web's table and the addresses asked of it (with --web sim); it keeps its rules
-  // across relaunches.
+  // The simulated web's table (with --web sim) and the addresses the game asked (either web); it
+  // keeps its rules across relaunches.
   SimWebTable& web() { return web_; }
   // The other apps installed on the device, by package; kept across relaunches.
   std::vector<std::string>& installed() { return installed_; }
