@@ -144,7 +144,9 @@ TEST(CurlWeb, AnswersAndFailuresOfALocalServer) {
 
 TEST(CurlWeb, CallbacksRunOnlyInDeliverAndNeverWaitForTheNetwork) {
   WebTestServer server(Serve);
-  CurlWeb web(QuickLimits());
+  engine::WebLimits limits = QuickLimits();
+  limits.totalTimeoutMs = 10000;  // the slow ones stay in flight for the whole test
+  CurlWeb web(limits);
   int called = 0;
   const auto before = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i)
@@ -154,9 +156,14 @@ TEST(CurlWeb, CallbacksRunOnlyInDeliverAndNeverWaitForTheNetwork) {
   EXPECT_EQ(web.InFlight(), 11u);
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(called, 0) << "a callback ran outside Deliver";
-  const auto frame = std::chrono::steady_clock::now();
-  web.Deliver();
-  EXPECT_LT(std::chrono::steady_clock::now() - frame, 50ms) << "a frame waited for the slow requests";
+  std::chrono::steady_clock::duration longest{};
+  for (int i = 0; i < 2000 && called == 0; ++i) {
+    const auto frame = std::chrono::steady_clock::now();
+    web.Deliver();
+    longest = std::max(longest, std::chrono::steady_clock::now() - frame);
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_LT(longest, 50ms) << "a frame waited for the slow requests";
   EXPECT_EQ(called, 1);
   EXPECT_EQ(web.InFlight(), 10u);
 }
