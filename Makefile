@@ -41,7 +41,7 @@ FUZZ_CXX ?= clang++
 # Debian's Python, which has python3-matplotlib for the level report's plots.
 PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps configure build build-game test run bench fuzz killtest soak levels clean format
+.PHONY: all deps configure build build-game test run serve bench fuzz killtest soak levels clean format
 
 all: build
 
@@ -65,6 +65,11 @@ test: build
 
 run: build-game
 	$(BUILD_DIR)/bin/pelmora $(ARGS)
+
+# The game's own server on 127.0.0.1:8765 (ARGS passes options: ARGS="--listen 127.0.0.1:9000").
+serve: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmora-server
+	$(BUILD_DIR)/bin/pelmora-server $(ARGS)
 
 bench: build
 	$(BUILD_DIR)/bin/pelmora-bench

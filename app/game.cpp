@@ -20,7 +20,12 @@
 #include "meta/theme_mgr.h"
 #include "services/ads_mgr.h"
 #include "services/analytics_mgr.h"
+#include "services/analytics_uploader.h"
+#include "services/download_json.h"
 #include "services/good_mgr.h"
+#include "services/log_collect.h"
+#include "services/log_mgr.h"
+#include "services/more_game_mgr.h"
 #include "services/sdk_utils.h"
 #include "services/share_mgr.h"
 #include "toolkit/ui_services.h"
@@ -40,12 +45,12 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<UtilsMgr>(),    MakeMgr<TaskMgr>(),     MakeMgr<AdsMgr>(),   MakeMgr<PauseMgr>(),
-      MakeMgr<GradientMgr>(), MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(), MakeMgr<VibratorMgr>(),
-      MakeMgr<SettingMgr>(),  MakeMgr<GoodMgr>(),     MakeMgr<ShareMgr>(), MakeMgr<ChengjiuTipMgr>(),
-      MakeMgr<ThemeMgr>(),    MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),  MakeMgr<BeizerMgr>(),
-      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),  MakeMgr<DadadEventMgr>(),
-      MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
+      MakeMgr<MoreGameMgr>(), MakeMgr<LogMgr>(),         MakeMgr<UtilsMgr>(),    MakeMgr<TaskMgr>(),
+      MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),       MakeMgr<GradientMgr>(), MakeMgr<CoinMgr>(),
+      MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(),    MakeMgr<SettingMgr>(),  MakeMgr<GoodMgr>(),
+      MakeMgr<ShareMgr>(),    MakeMgr<ChengjiuTipMgr>(), MakeMgr<ThemeMgr>(),    MakeMgr<MainWndMgr>(),
+      MakeMgr<StopMgr>(),     MakeMgr<BeizerMgr>(),      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(),
+      MakeMgr<MenuMgr>(),     MakeMgr<DadadEventMgr>(),  MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
   };
   return table;
 }
@@ -55,12 +60,15 @@ void RequireGameAssets(const engine::Assets& assets) {
 }
 
 Game::Game(GameSetup setup)
-    : analytics_(std::move(setup.analytics)),
+    : web_(std::move(setup.web)),
+      analytics_(std::move(setup.analytics)),
       plugin_(std::move(setup.plugin)),
       text_(std::move(setup.text)),
       images_(std::move(setup.images)) {
   MakeCurrent();
   AnalyticsSdk::Install(analytics_.get());
+  engine::WebClient::Install(web_.get());
+  Settings::SetServer(std::move(setup.server));
   engine_ = std::make_unique<engine::Engine>(std::move(setup.engine));
   engine_->screenWidth = setup.screenWidth;
   engine_->screenHeight = setup.screenHeight;
@@ -73,8 +81,11 @@ Game::Game(GameSetup setup)
   ui.rightToLeft = LangMgr::ReadsRightToLeft(ui.language);
   AppParam::PrivacyURL_() = Settings::Get().privacyUrl;
   engine::GameObject& main = engine_->mainObject();
+  main.AddComponent<DownloadJson>();
   main.AddComponent<MainScript>(GameManagerTable());
   if (plugin_) main.AddComponent<SDKUtils>(*plugin_);
+  main.AddComponent<LogCollect>();
+  main.AddComponent<AnalyseUtils>();
 }
 
 Game::~Game() {

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/native_plugin.h"
 #include "engine/run_state.h"
+#include "engine/web.h"
 #include "frame/mgr_root.h"
 #include "services/analytics_sdk.h"
 #include "toolkit/canvas.h"
@@ -16,6 +17,8 @@ struct GameSetup {
   engine::EngineSetup engine;
   std::unique_ptr<AnalyticsSdk> analytics;
   std::unique_ptr<NativePlugin> plugin;
+  std::unique_ptr<engine::WebClient> web;  // none: every web request fails as offline
+  std::string server;                      // the game's own server; empty: the settings' endpoints
   std::unique_ptr<toolkit::TextEngine> text;
   std::unique_ptr<toolkit::ImageDecoder> images;
   int screenWidth = 720;
@@ -51,7 +54,9 @@ class Game {
   void MakeCurrent() { engine::RunState::MakeCurrent(&run_); }
 
  private:
-  // The services outlive the run, the run outlives its engine.
+  // The services outlive the run, the run outlives its engine. The web goes last: requests still
+  // in flight end without calling back into a game that is gone.
+  std::unique_ptr<engine::WebClient> web_;
   std::unique_ptr<AnalyticsSdk> analytics_;
   std::unique_ptr<NativePlugin> plugin_;
   std::unique_ptr<toolkit::TextEngine> text_;

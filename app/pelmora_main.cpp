@@ -14,6 +14,7 @@
 #include "engine/assets.h"
 #include "engine/log.h"
 #include "engine/sqlite_store.h"
+#include "platform/curl_web.h"
 #include "platform/desktop_engine.h"
 #include "platform/desktop_services.h"
 #include "platform/desktop_window.h"
@@ -37,6 +38,8 @@ const char kUsage[] =
     "$XDG_DATA_HOME/pelmora)\n"
     "  --drawing auto|driver|own  drawn by the graphics driver or by the game's own drawing; auto takes the "
     "driver where there is a graphics device (default auto)\n"
+    "  --server URL            the game's own server (http or https): the launch and error logs, analytics\n"
+    "                          and cross-promotion go there (default: the endpoints of settings.json)\n"
     "  --report-startup        writes the time to the first frame shown to standard error, once\n"
     "  --verbose               routine log lines on standard error too (warnings and errors always show)\n"
     "  -h, --help              this text\n";
@@ -46,6 +49,7 @@ struct GameOptions {
   bool reportStartup = false;
   WindowDrawing drawing = WindowDrawing::Automatic;
   bool help = false;
+  std::string server;
 };
 
 // Reads the command line into `o`; answers what is wrong with it, or nothing.
@@ -64,7 +68,8 @@ std::string ParseOptions(int argc, char** argv, GameOptions& o) {
       o.desktop.verbose = true;
       continue;
     }
-    if (name != "--assets" && name != "--overlay" && name != "--data" && name != "--drawing")
+    if (name != "--assets" && name != "--overlay" && name != "--data" && name != "--drawing" &&
+        name != "--server")
       return "unknown option " + std::string(name);
     if (i + 1 >= argc) return std::string(name) + " needs a value";
     const std::string_view value = argv[++i];
@@ -74,6 +79,10 @@ std::string ParseOptions(int argc, char** argv, GameOptions& o) {
       o.desktop.overlay = value;
     } else if (name == "--data") {
       o.desktop.dataDir = value;
+    } else if (name == "--server") {
+      if (!value.starts_with("http://") && !value.starts_with("https://"))
+        return "--server wants an http or https address";
+      o.server = value;
     } else if (value == "auto" || value == "driver" || value == "own") {
       o.drawing = value == "auto"     ? WindowDrawing::Automatic
                   : value == "driver" ? WindowDrawing::Driver
@@ -142,6 +151,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(line.size()), line.data());
   });
   setup.images = std::make_unique<SdlImageDecoder>();
+  setup.web = std::make_unique<CurlWeb>();
+  setup.server = parsed.server;
   setup.screenWidth = screen.screenWidth;
   setup.screenHeight = screen.screenHeight;
   Game game(std::move(setup));

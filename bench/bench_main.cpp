@@ -28,6 +28,7 @@ const Budget kBudgets[] = {
     {"resting frame of a 100 x 100 board", "BM_BoardRestFrame/100", 1e-3, -1},
     {"resting frame of a 316 x 316 board", "BM_BoardRestFrame/316", 4e-3, -1},
     {"driver's level answer, 316 x 316 board", "BM_DriverLevelAnswerLargestBoard", 50e-3, -1},
+    {"web answers delivered, ten requests in flight", "BM_WebFrameTenInFlight", 1e-6, 0},
 };
 
 struct Measured {

@@ -7,7 +7,9 @@
 #include "economy/sign_calendar.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "frame/ads_flags.h"
 #include "frame/lang_text.h"
+#include "frame/more_game_counts.h"
 #include "frame/msg_bus.h"
 #include "frame/msg_result.h"
 #include "frame/msg_sender.h"
@@ -185,10 +187,17 @@ void MenuWnd::RefreshMoreGame(bool force) {
   if (!MoreGameBtn_) return;
   // Until the more-games list answers, the button stays hidden.
   IMsgResult* r = MsgSender::SendNil(MsgID::MoreGameCanOpen);
-  const bool show = r && r->ToBool();
+  const MoreGameCounts& counts = MoreGameCounts::Get();
+  const int remaining = counts.eligible - counts.installed;
+  const bool show = r && r->ToBool() && remaining > 0;
   const bool turned = show && !MoreGameBtn_->visible();
   MoreGameBtn_->SetVisible(show);
-  if (show && (force || MoreForce_ || turned)) MoreForce_ = false;
+  if (!(force || MoreForce_ || turned)) return;
+  MoreGameBtn_->SetText(std::to_string(remaining));
+  MoreForce_ = false;
+  // Every promoted app installed: no more adverts for this run.
+  AdsFlags& ads = AdsFlags::Get();
+  if (!ads.RemoveAds && counts.installed > 90 && counts.installed >= counts.eligible) ads.RemoveAds = true;
 }
 
 void MenuWnd::OnUpdate(int tick) {

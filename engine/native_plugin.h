@@ -36,4 +36,8 @@ class NativePlugin {
   virtual int64_t FreeDiskMegabytes() = 0;
   // Whether the device reports a network it can reach.
   virtual bool NetworkReachable() = 0;
+  // Whether the app of `package` is installed on the device.
+  virtual bool AppInstalled(std::string_view package) = 0;
+  // The folder where the app keeps files of its own (the cross-promotion icons).
+  virtual std::string DataFolder() = 0;
 };

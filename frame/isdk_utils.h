@@ -44,6 +44,8 @@ class ISDKUtils : public engine::Component {
   // Free storage in megabytes.
   virtual int64_t GetFreeDiskSpace() = 0;
   virtual bool CheckAppInstalled(std::string_view package) = 0;
+  // The folder where the app keeps files of its own (the cross-promotion icons).
+  virtual std::string PersistentDataPath() = 0;
   // This app's store page, another app's store page, the maker's video channel.
   virtual void JumpAppStore() = 0;
   virtual void JumpAppStoreUrl(std::string_view url) = 0;

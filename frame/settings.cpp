@@ -11,6 +11,7 @@ namespace {
 // The settings of the bound run, read on first use.
 struct LoadedSettings {
   std::unique_ptr<Settings> settings;
+  std::string server;
 };
 
 std::unique_ptr<Settings>& Current() {
@@ -38,6 +39,7 @@ Settings Settings::Parse(const std::string& text, std::string* error) {
     str("analytics_channel", s.analyticsChannel);
     str("more_game_host", s.moreGameHost);
     str("install_report_url", s.installReportUrl);
+    str("analytics_url", s.analyticsUrl);
     str("video_channel", s.videoChannel);
     str("package_name", s.packageName);
     str("app_store_url", s.appStoreUrl);
@@ -79,5 +81,22 @@ const Settings& Settings::Get() {
   std::string error;
   *current = Parse(*text, &error);
   if (!error.empty()) log.Error("设置文件有问题：" + error);
+  const std::string& server = engine::PerRun<LoadedSettings>().server;
+  if (!server.empty()) current->UseServer(server);
   return *current;
+}
+
+void Settings::SetServer(std::string base) {
+  engine::PerRun<LoadedSettings>().server = std::move(base);
+}
+
+void Settings::UseServer(std::string_view base) {
+  std::string root(base);
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  launchLogUrl = root + "/index.php/api/index/index2?log=";
+  errorLogUrl = root + "/index.php/index/Logs?log=";
+  storePageHost = root;
+  moreGameHost = root + "/";
+  installReportUrl = root + "/index.php/api/matrix_game/index?log=";
+  analyticsUrl = root + "/analytics/events";
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The build's settings: account ids, keys and server addresses, read from the text asset
@@ -26,6 +27,7 @@ struct Settings {
   std::string analyticsChannel;
   std::string moreGameHost;      // static file host of the cross-promotion lists and icons
   std::string installReportUrl;  // install reports are appended directly after it
+  std::string analyticsUrl;      // analytics events are posted here in batches
   std::string videoChannel;      // the maker's video channel handle
   std::string packageName;       // this app's package name
   std::string appStoreUrl;       // a store page; "{0}" stands for the package name
@@ -41,4 +43,11 @@ struct Settings {
   // leave every value empty.
   static const Settings& Get();
   static Settings Parse(const std::string& json, std::string* error);
+
+  // Points every endpoint of the game's own server at `base` ("http://127.0.0.1:8765"): the
+  // launch log, the error log, the store page, the cross-promotion files and the install report.
+  void UseServer(std::string_view base);
+  // The base address the bound run's settings take their endpoints from, applied when they are
+  // read; a host sets it before the game wakes. Empty keeps the settings file's endpoints.
+  static void SetServer(std::string base);
 };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -259,4 +260,47 @@ int64_t DesktopPlugin::FreeDiskMegabytes() {
   const std::filesystem::space_info space = std::filesystem::space(dataDir_, ec);
   if (ec) return 0;
   return static_cast<int64_t>(space.available / (1024 * 1024));
+}
+
+bool IsAppPackage(std::string_view package) {
+  if (package.empty() || package.size() > 200 || package.front() == '.' || package.back() == '.')
+    return false;
+  char previous = 0;
+  for (char c : package) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!word && !(c == '.' && previous != '.')) return false;
+    previous = c;
+  }
+  return true;
+}
+
+bool DesktopEntryExists(std::string_view package, const std::string& dataHome, const std::string& dataDirs) {
+  if (!IsAppPackage(package)) return false;
+  const std::string entry = std::string(package) + ".desktop";
+  std::vector<std::string> roots;
+  if (!dataHome.empty()) roots.push_back(dataHome);
+  for (size_t start = 0; start <= dataDirs.size();) {
+    const size_t colon = dataDirs.find(':', start);
+    const std::string dir =
+        dataDirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!dir.empty()) roots.push_back(dir);
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  std::error_code ec;
+  for (const std::string& root : roots)
+    if (std::filesystem::is_regular_file(std::filesystem::path(root) / "applications" / entry, ec))
+      return true;
+  return false;
+}
+
+bool DesktopPlugin::AppInstalled(std::string_view package) {
+  const char* home = std::getenv("HOME");
+  const char* xdgHome = std::getenv("XDG_DATA_HOME");
+  const char* xdgDirs = std::getenv("XDG_DATA_DIRS");
+  const std::string dataHome = xdgHome && *xdgHome ? xdgHome
+                               : home && *home     ? std::string(home) + "/.local/share"
+                                                   : "";
+  const std::string dataDirs = xdgDirs && *xdgDirs ? xdgDirs : "/usr/local/share:/usr/share";
+  return DesktopEntryExists(package, dataHome, dataDirs);
 }

@@ -56,6 +56,10 @@ class DesktopPlugin final : public NativePlugin {
   std::string NewDeviceId() override;
   int64_t FreeDiskMegabytes() override;
   bool NetworkReachable() override { return true; }
+  // An app counts as installed when a desktop entry named after its package ("<package>.desktop")
+  // is in one of the XDG applications folders ($XDG_DATA_HOME and $XDG_DATA_DIRS).
+  bool AppInstalled(std::string_view package) override;
+  std::string DataFolder() override { return dataDir_.string(); }
 
  private:
   int w_, h_;
@@ -64,6 +68,13 @@ class DesktopPlugin final : public NativePlugin {
   UrlOpener opener_;
   void* controller_ = nullptr;  // SDL_GameController*
 };
+
+// Whether `package` names an app as a reverse domain name ("com.example.app"): letters, digits,
+// "_" and dots between them; nothing that could step out of a folder.
+bool IsAppPackage(std::string_view package);
+// Whether "<package>.desktop" is in the applications folder of one of the XDG data folders
+// (`dataHome`, then each of the colon-separated `dataDirs`).
+bool DesktopEntryExists(std::string_view package, const std::string& dataHome, const std::string& dataDirs);
 
 // The country of a locale name such as "de_DE.UTF-8" ("DE"), or "" when it names none.
 std::string CountryFromLocale(std::string_view locale);

@@ -66,3 +66,10 @@ std::string HeadlessPlugin::NewDeviceId() {
                 static_cast<unsigned long long>(words[1]));
   return out;
 }
+
+bool HeadlessPlugin::AppInstalled(std::string_view package) {
+  if (!installed) return false;
+  for (const std::string& p : *installed)
+    if (p == package) return true;
+  return false;
+}

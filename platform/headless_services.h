@@ -55,6 +55,8 @@ class HeadlessPlugin final : public NativePlugin {
   std::string NewDeviceId() override;
   int64_t FreeDiskMegabytes() override { return freeDiskMegabytes; }
   bool NetworkReachable() override { return reachable; }
+  bool AppInstalled(std::string_view package) override;
+  std::string DataFolder() override { return dataFolder; }
 
   // What was asked of the device since the last take (the newest, when more than it keeps).
   Recording<std::pair<int64_t, int>>::Taken TakeVibrations() { return vibrations_.Take(); }
@@ -67,6 +69,8 @@ class HeadlessPlugin final : public NativePlugin {
 
   int64_t freeDiskMegabytes = 4096;
   bool reachable = true;
+  std::string dataFolder;
+  const std::vector<std::string>* installed = nullptr;  // the packages installed; not owned
 
  private:
   int w_, h_, inset_;

@@ -7,11 +7,14 @@ packages=(
   g++ cmake ninja-build make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
+  libcpp-httplib-dev     # the game's own server (pelmora-server)
+  libpq-dev postgresql   # the server's PostgreSQL store, and the server its tests start
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libicu-dev             # the text layout: bidi, line breaks, characters and scripts
   unicode-data           # Unicode's conformance files, which the text layout's tests read
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   clang libclang-rt-dev  # `make test CXX=clang++`, the sanitizers with clang, and libFuzzer (`make fuzz`)
+  openssl                # the network tests' HTTPS server with a certificate of its own
   python3                # `make killtest` (tools/kill_test.py), the level generator (`make levels`)
   python3-matplotlib     # the plots of the level report (`make levels`)
 )

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "frame/mgr.h"
 #include "frame/msg_handler.h"
 
@@ -9,6 +11,7 @@ class AnalyticsMgr final : public MsgHandlerBase, public IMgr {
   void InitMgr() override;
 
  private:
+  static void Forward(std::string_view name, std::string_view label);
   IMsgResult* OnLog(IMsg* msg);
   IMsgResult* OnLvEnter(IMsg* msg);
   IMsgResult* OnLvSuccess(IMsg* msg);

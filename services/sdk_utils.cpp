@@ -12,15 +12,11 @@
 #include "frame/settings.h"
 #include "services/ad_sdk.h"
 
-namespace {
-
 std::string WithPlaceholder(std::string pattern, std::string_view value) {
   const size_t at = pattern.find("{0}");
   if (at != std::string::npos) pattern.replace(at, 3, value);
   return pattern;
 }
-
-}  // namespace
 
 std::string PercentEncode(std::string_view text, std::string_view keep) {
   std::string out;

@@ -26,7 +26,8 @@ class PluginUtils final : public ISDKUtils {
   std::string GetDeviceID() override;
   std::string RequestSign() override;
   int64_t GetFreeDiskSpace() override { return plugin_.FreeDiskMegabytes(); }
-  bool CheckAppInstalled(std::string_view) override { return false; }  // no other app of the maker here
+  bool CheckAppInstalled(std::string_view package) override { return plugin_.AppInstalled(package); }
+  std::string PersistentDataPath() override { return plugin_.DataFolder(); }
   void JumpAppStore() override;
   void JumpAppStoreUrl(std::string_view url) override { OpenURL(url); }
   void JumpYoutubeURL(std::string_view id) override;
@@ -71,3 +72,5 @@ class SDKUtils final : public engine::Component {
 // `text` with every byte but letters, digits, "-_.~" and those in `keep` percent-encoded: it stands
 // in an address as one value, whatever it holds.
 std::string PercentEncode(std::string_view text, std::string_view keep = {});
+// `pattern` with its first "{0}" replaced by `value`.
+std::string WithPlaceholder(std::string pattern, std::string_view value);

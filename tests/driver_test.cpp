@@ -631,6 +631,8 @@ TEST_F(CommandLineTest, TheUsageListsEveryOptionAndOnlyThose) {
       {"--lang", "German"},
       {"--screen", "360x640x20"},
       {"--consent", "ask"},
+      {"--web", "live"},
+      {"--server", "http://127.0.0.1:1"},
       {"--verbose", ""},
       {"--help", ""},
   };
@@ -654,6 +656,7 @@ TEST_F(CommandLineTest, TheUsageListsEveryOptionAndOnlyThose) {
       {"--overlay", At("overlay")},
       {"--data", At("data")},
       {"--drawing", "own"},
+      {"--server", "http://127.0.0.1:1"},
       {"--report-startup", ""},
       {"--verbose", ""},
       {"--help", ""},

@@ -200,6 +200,7 @@ Json Played(DriverContext& game) {
   });
   j["events"] = Entries(game.TakeEvents(), "events", dropped, same);
   j["urls"] = Entries(game.plugin().TakeUrls(), "urls", dropped, same);
+  j["requests"] = Entries(game.web().TakeRequests(), "requests", dropped, same);
   j["logs"] = Entries(game.TakeLogs(), "logs", dropped, same);
   // What each recording lost, oldest first, because more came than it keeps between two asks.
   j["dropped"] = std::move(dropped);

@@ -44,5 +44,6 @@ DriverCommandTable DriverCommands() {
   AddScreenCommands(table);
   AddBoardCommands(table);
   AddAdsCommands(table);
+  AddWebCommands(table);
   return table;
 }

@@ -77,5 +77,8 @@ void AddBoardCommands(DriverCommandTable& table);
 // The simulated advert networks: ads.
 void AddAdsCommands(DriverCommandTable& table);
 
+// The simulated web and device: web, apps.
+void AddWebCommands(DriverCommandTable& table);
+
 // Every command of the driver.
 DriverCommandTable DriverCommands();

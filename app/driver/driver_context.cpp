@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/sqlite_store.h"
+#include "platform/curl_web.h"
 #include "platform/headless_engine.h"
 #include "platform/headless_services.h"
 #include "platform/sdl_image_decoder.h"
@@ -61,6 +62,8 @@ void DriverContext::Launch() {
   auto plugin =
       std::make_unique<HeadlessPlugin>(options_.screenW, options_.screenH, options_.screenTop, options_.seed);
   plugin_ = plugin.get();
+  plugin->dataFolder = options_.store.string() + ".files";
+  plugin->installed = &installed_;
   setup.plugin = std::move(plugin);
   setup.text = std::make_unique<SdlTextEngine>(SdlTextEngine::DefaultFontFiles(), [](std::string_view line) {
     if (engine::Engine::Exists()) engine::Engine::Inst().log().Error(line);
@@ -70,6 +73,11 @@ void DriverContext::Launch() {
       std::make_unique<RecordingAnalytics>([this](std::string_view name, std::string_view label) {
         events_.Add(Json::array({std::string(name), std::string(label)}));
       });
+  if (options_.web == "live")
+    setup.web = std::make_unique<RecordedWeb>(std::make_unique<CurlWeb>(), web_);
+  else
+    setup.web = std::make_unique<SimWeb>(web_);
+  setup.server = options_.server;
   setup.screenWidth = options_.screenW;
   setup.screenHeight = options_.screenH;
   game_ = std::make_unique<Game>(std::move(setup));

@@ -9,6 +9,7 @@
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "platform/recording.h"
+#include "platform/sim_web.h"
 #include "services/sim_ad_network.h"
 #include "toolkit/geometry.h"
 
@@ -38,6 +39,11 @@ class DriverContext {
   // The simulated advert networks as the driver set them. They are outside the game: they keep
   // their settings across relaunches. ApplyAds hands a change to the running game's networks.
   SimAdsControl& ads() { return ads_; }
+  // The simulated web's table (with --web sim) and the addresses the game asked (either web); it
+  // keeps its rules across relaunches.
+  SimWebTable& web() { return web_; }
+  // The other apps installed on the device, by package; kept across relaunches.
+  std::vector<std::string>& installed() { return installed_; }
   void ApplyAds();
 
   // Runs `count` engine frames of `ms` milliseconds each.
@@ -68,6 +74,8 @@ class DriverContext {
   RecordingAudio* audio_ = nullptr;       // owned by the game's engine
   HeadlessPlugin* plugin_ = nullptr;      // owned by the game
   SimAdsControl ads_;
+  SimWebTable web_;
+  std::vector<std::string> installed_;
   Recording<Json> logs_;
   Recording<Json> events_;
   bool quit_ = false;

@@ -14,7 +14,8 @@
 
 namespace {
 
-// The store file of a run without --store: created here, removed at exit with its journal files.
+// The store file of a run without --store: created here, removed at exit with its journal files
+// and the game's own files beside it.
 struct TemporaryStore {
   std::filesystem::path path;
   ~TemporaryStore() {
@@ -22,6 +23,7 @@ struct TemporaryStore {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
       std::filesystem::remove(path.string() + suffix, ec);
+    std::filesystem::remove_all(path.string() + ".files", ec);
   }
 };
 

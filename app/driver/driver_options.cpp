@@ -46,6 +46,9 @@ const char* DriverUsage() {
          "  --screen WxH[xTOP]      the screen in pixels and its top inset (default 720x1280x0)\n"
          "  --consent ask|personalized|non-personalized  the advert consent: ask shows the game's question "
          "(default non-personalized)\n"
+         "  --web sim|live          sim: web requests answer from the web command's table; live: the real "
+         "network (default sim)\n"
+         "  --server URL            the game's own server: every endpoint of the game is set from it\n"
          "  --verbose               routine log lines on standard error too (warnings and errors always "
          "show)\n"
          "  -h, --help              this text\n";
@@ -67,7 +70,7 @@ std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& 
     }
     static constexpr std::string_view kValued[] = {"--assets", "--overlay", "--store",      "--pref",
                                                    "--seed",   "--now",     "--utc-offset", "--consent",
-                                                   "--lang",   "--screen"};
+                                                   "--lang",   "--screen",  "--web",        "--server"};
     if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
       error = "unknown option " + name;
       return std::nullopt;
@@ -134,6 +137,18 @@ std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       o.consent = value;
+    } else if (name == "--web") {
+      if (value != "sim" && value != "live") {
+        error = "--web wants sim or live";
+        return std::nullopt;
+      }
+      o.web = value;
+    } else if (name == "--server") {
+      if (!value.starts_with("http://") && !value.starts_with("https://")) {
+        error = "--server wants an http or https address";
+        return std::nullopt;
+      }
+      o.server = value;
     } else if (name == "--lang") {
       o.language = value;
     } else if (name == "--screen") {

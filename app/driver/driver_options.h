@@ -26,7 +26,9 @@ struct DriverOptions {
   // The advert consent question: "ask" shows the game's dialog; "personalized" and
   // "non-personalized" answer it at once.
   std::string consent = "non-personalized";
-  bool verbose = false;  // routine log lines reach standard error too, not only warnings and errors
+  std::string web = "sim";  // "sim": the web command's table answers; "live": the real network
+  std::string server;       // the game's own server; empty: the endpoints of the settings
+  bool verbose = false;     // routine log lines reach standard error too, not only warnings and errors
 };
 
 // The driver's usage: its first line, then every option on a line of its own.

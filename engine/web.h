@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// What a GET fetches: text (a page, a list, a log answer) or an image's bytes. The two have their
+// own size caps.
+enum class WebKind { Text, Image };
+
+// The bounds every request runs within.
+struct WebLimits {
+  int connectTimeoutMs = 5000;
+  int totalTimeoutMs = 15000;
+  size_t maxTextBytes = 1 << 20;
+  size_t maxImageBytes = 2 << 20;
+  int maxRedirects = 5;
+};
+
+// How a GET ended. `status` is the HTTP status of the last answer (0 when none came); `error` is
+// empty when a whole answer arrived, else says what went wrong (offline, refused, timed out, too
+// large, cut short, a certificate that does not check out, too many redirects).
+struct WebAnswer {
+  int status = 0;
+  std::string body;
+  std::string error;
+  // A whole answer with a success status.
+  bool ok() const { return error.empty() && status >= 200 && status < 300; }
+};
+
+// The web as the game sees it: plain GETs that run off the frame thread and whose answers come
+// back on it. Deliver runs, on the frame thread, the callbacks of every request that ended since
+// the last call; a callback never runs inside Get. A client dropped with requests in flight ends
+// them without calling their callbacks.
+class WebClient {
+ public:
+  using Done = std::function<void(WebAnswer& answer)>;
+  virtual ~WebClient() = default;
+  virtual void Get(std::string url, WebKind kind, Done done) = 0;
+  virtual void Deliver() = 0;
+  // Requests started whose callbacks have not run yet.
+  virtual size_t InFlight() const = 0;
+
+  // The client of the bound run (owned by the host); null when the game has no web.
+  static WebClient* Inst();
+  static void Install(WebClient* client);
+};
+
+// `url` as an absolute URI: blanks, control characters, bytes outside ASCII and the characters a
+// URI may not hold ("<>\"\\^`{|}" and a "%" that starts no escape) are percent-encoded; everything
+// else, escapes already made included, stays as it is.
+std::string NormaliseUrl(std::string_view url);
+
+}  // namespace engine

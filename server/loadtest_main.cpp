@@ -1,0 +1,140 @@
+// pelmora-loadtest: a bounded load of launch-log requests on a pelmora-server on this machine.
+// Each client keeps one connection and sends its share of the fixed count, one request at a time;
+// the run stops at the count or the time limit, whichever comes first. Loopback addresses only.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pelmora-loadtest [--target 127.0.0.1:PORT] [--clients N] [--requests N] [--seconds S]\n"
+    "  --target HOST:PORT  a loopback address of pelmora-server (default 127.0.0.1:8765)\n"
+    "  --clients N         concurrent clients, one connection each (default 50)\n"
+    "  --requests N        launch-log requests in all (default 50000)\n"
+    "  --seconds S         the time limit (default 30)\n"
+    "Prints one JSON object: requests sent, failures, requests per second, p50 and p99 in ms.\n";
+
+using Clock = std::chrono::steady_clock;
+
+int Connect(const sockaddr_in& addr) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  timeval wait{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends one request and reads its whole answer (Content-Length); the status, or 0 on a failure.
+int Exchange(int fd, const std::string& request, std::string& buffer) {
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return 0;
+  buffer.clear();
+  char chunk[4096];
+  for (;;) {
+    const size_t head = buffer.find("\r\n\r\n");
+    if (head != std::string::npos) {
+      const size_t len = buffer.find("Content-Length: ");
+      const size_t need = head + 4 + (len == std::string::npos ? 0 : std::strtoul(buffer.c_str() + len + 16, nullptr, 10));
+      if (buffer.size() >= need) return buffer.size() > 12 ? std::atoi(buffer.c_str() + 9) : 0;
+    }
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) return 0;
+    buffer.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string target = "127.0.0.1:8765";
+  long clients = 50, requests = 50000;
+  double seconds = 30;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "-h" || name == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (i + 1 >= argc) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    const std::string value = argv[++i];
+    if (name == "--target") target = value;
+    else if (name == "--clients") clients = std::strtol(value.c_str(), nullptr, 10);
+    else if (name == "--requests") requests = std::strtol(value.c_str(), nullptr, 10);
+    else if (name == "--seconds") seconds = std::strtod(value.c_str(), nullptr);
+    else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  const size_t colon = target.rfind(':');
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  const int port = colon == std::string::npos ? 0 : std::atoi(target.c_str() + colon + 1);
+  if (colon == std::string::npos || ::inet_pton(AF_INET, target.substr(0, colon).c_str(), &addr.sin_addr) != 1 ||
+      port <= 0 || port > 65535 || (ntohl(addr.sin_addr.s_addr) >> 24) != 127) {
+    std::fprintf(stderr, "pelmora-loadtest: --target must be a loopback address 127.x.x.x:PORT\n");
+    return 2;
+  }
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  if (clients < 1 || clients > 1000 || requests < 1 || requests > 10'000'000 || !(seconds > 0) || seconds > 600) {
+    std::fprintf(stderr, "pelmora-loadtest: 1-1000 clients, 1-10000000 requests, 0-600 seconds\n");
+    return 2;
+  }
+
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  std::atomic<long> next{0}, failures{0};
+  std::vector<std::vector<float>> latencies(static_cast<size_t>(clients));
+  const auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (long c = 0; c < clients; ++c) {
+    threads.emplace_back([&, c] {
+      std::vector<float>& mine = latencies[static_cast<size_t>(c)];
+      std::string buffer;
+      int fd = Connect(addr);
+      for (long i; (i = next.fetch_add(1)) < requests && Clock::now() < deadline;) {
+        // A device of its own for each request: the per-device rate limit is not what is measured.
+        const std::string request = "GET /index.php/api/index/index2?log=load" + std::to_string(i) +
+                                    "%7C1%7C2027-01-02%7Cloadkey%7C0%7CUS%7C1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const auto t0 = Clock::now();
+        int status = fd >= 0 ? Exchange(fd, request, buffer) : 0;
+        if (status == 0) {  // the server closed the connection: once more on a new one
+          if (fd >= 0) ::close(fd);
+          fd = Connect(addr);
+          status = fd >= 0 ? Exchange(fd, request, buffer) : 0;
+        }
+        mine.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
+        if (status != 200) failures.fetch_add(1);
+      }
+      if (fd >= 0) ::close(fd);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<float> all;
+  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  auto pct = [&all](double p) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<size_t>(p * all.size()))]; };
+  std::printf("{\"requests\":%zu,\"failures\":%ld,\"clients\":%ld,\"seconds\":%.3f,\"per_second\":%.0f,\"p50_ms\":%.3f,"
+              "\"p99_ms\":%.3f}\n",
+              all.size(), failures.load(), clients, elapsed, all.size() / elapsed, pct(0.5), pct(0.99));
+  return failures.load() == 0 && static_cast<long>(all.size()) == requests ? 0 : 1;
+}

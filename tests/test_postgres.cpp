@@ -1,0 +1,79 @@
+#include "tests/test_postgres.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/web_test_server.h"
+
+namespace {
+
+// The folder of PostgreSQL's server programs, or "" without one.
+std::string ServerBin() {
+  std::error_code ec;
+  if (!std::filesystem::exists("/usr/lib/postgresql", ec)) return {};
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
+    if (std::filesystem::exists(entry.path() / "bin" / "initdb")) return (entry.path() / "bin").string();
+  return {};
+}
+
+}  // namespace
+
+std::string TestPostgres::Run(const std::string& tool, const std::string& args) const {
+  // As root the server may not run: it runs as "nobody", which owns the folder.
+  const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
+  return as + bin_ + "/" + tool + " " + args;
+}
+
+TestPostgres::TestPostgres() {
+  bin_ = ServerBin();
+  if (bin_.empty()) {
+    why_ = "PostgreSQL's server is not installed (scripts/install-deps.sh installs it)";
+    return;
+  }
+  char pattern[] = "/tmp/pelmora-pg-XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    why_ = "no temporary folder";
+    return;
+  }
+  dir_ = pattern;
+  if (::geteuid() == 0 && std::system(("chown nobody " + dir_).c_str()) != 0) {
+    why_ = "cannot hand the folder to nobody";
+    return;
+  }
+  port_ = UnusedLoopbackPort();
+  const std::string data = dir_ + "/data";
+  if (std::system(
+          Run("initdb", "-D " + data + " -U pelmora --auth=trust -E UTF8 >" + dir_ + "/initdb.log 2>&1")
+              .c_str()) != 0) {
+    why_ = "initdb failed (see " + dir_ + "/initdb.log)";
+    return;
+  }
+  const std::string options = "-p " + std::to_string(port_) + " -k " + dir_ +
+                              " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
+  if (std::system(Run("pg_ctl", "-D " + data + " -l " + dir_ + "/server.log -w -t 30 -o \"" + options +
+                                    "\" start >/dev/null 2>&1")
+                      .c_str()) != 0) {
+    why_ = "the server did not start (see " + dir_ + "/server.log)";
+    return;
+  }
+  ok_ = true;
+}
+
+TestPostgres::~TestPostgres() {
+  if (ok_) std::system(Run("pg_ctl", "-D " + dir_ + "/data -m fast -w stop >/dev/null 2>&1").c_str());
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+std::string TestPostgres::NewDatabase() {
+  const std::string name = "t" + std::to_string(++databases_);
+  std::system(
+      Run("createdb", "-h 127.0.0.1 -p " + std::to_string(port_) + " -U pelmora " + name + " >/dev/null 2>&1")
+          .c_str());
+  return "postgresql://pelmora@127.0.0.1:" + std::to_string(port_) + "/" + name;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// A PostgreSQL server of the tests' own on 127.0.0.1, in a temporary folder, run as an unprivileged
+// user when the tests run as root (as "nobody"); started by the constructor, stopped and removed
+// by the destructor. ok() is false (with why()) when it could not start.
+class TestPostgres {
+ public:
+  TestPostgres();
+  ~TestPostgres();
+  TestPostgres(const TestPostgres&) = delete;
+  TestPostgres& operator=(const TestPostgres&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& why() const { return why_; }
+  int port() const { return port_; }
+  // A new, empty database's address.
+  std::string NewDatabase();
+
+ private:
+  std::string Run(const std::string& tool, const std::string& args) const;
+
+  std::string dir_, bin_, why_;
+  int port_ = 0;
+  int databases_ = 0;
+  bool ok_ = false;
+};
