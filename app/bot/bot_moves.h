@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "board/dadad_types.h"
+#include "engine/random.h"
 
 class LvData;
 class BoardCells;
@@ -33,7 +33,7 @@ class MoveFinder {
   MoveFinder(const LvData& lv, const BoardCells& cells) : Lv_(lv), Cells_(cells) {}
 
   // A random valid path, or empty when no three dots of one colour touch.
-  std::vector<int> RandomPath(std::mt19937& random) const;
+  std::vector<int> RandomPath(engine::Random& random) const;
   // The path that most advances the goals, the longest among equals; empty when there is none.
   BotMove BestPath() const;
   // The tool use (of those with stock in `stock`, indexed by USE_) that does most for the goals.
