@@ -67,6 +67,8 @@ bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to) {
   return true;
 }
 
+}  // namespace
+
 // The window's frames drawn by our own canvas into a surface in memory (RGBA, as it blits fastest)
 // and copied onto the window's own surface to be shown.
 class OwnDrawing {
@@ -103,8 +105,6 @@ class OwnDrawing {
   SDL_Renderer* renderer_ = nullptr;
 };
 
-}  // namespace
-
 bool HasGraphicsDevice() {
 #ifdef __linux__
   std::error_code ec;
@@ -123,6 +123,206 @@ int PacedFrameRate(int targetFrameRate) {
 int DimmingAlpha(float brightness) {
   if (brightness < 0) return 0;
   return static_cast<int>((1 - std::min(brightness, 1.0f)) * 0.85f * 255);
+}
+
+WindowFrames::WindowFrames(engine::Engine& engine, const DesktopWindowOptions& options, SDL_Window* window)
+    : engine_(engine),
+      options_(options),
+      window_(window),
+      frame_(std::make_unique<toolkit::RecordedFrame>(options.screenWidth, options.screenHeight)),
+      own_(std::make_unique<OwnDrawing>()) {}
+
+WindowFrames::~WindowFrames() {
+  canvas_.reset();
+  if (!ownDrawing_ && renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+void WindowFrames::Record(int outW, int outH) {
+  const Letterbox box = Fit(outW, outH, options_.screenWidth, options_.screenHeight);
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  const int dimming = options_.display ? DimmingAlpha(options_.display->brightness) : 0;
+  frame_->Begin(outW, outH, static_cast<uint64_t>(dimming) | (root ? 1u << 8 : 0u));
+  if (root) root->Render(*frame_, box.scale * root->contentScale(), {box.x, box.y});
+}
+
+void WindowFrames::Prime(int outW, int outH) {
+  engine_.Frame(0);
+  // The splash's drawings are rasterised beside the first frame, which shows without them.
+  toolkit::UiServices::Get().decodeInBackground = true;
+  Record(outW, outH);
+  toolkit::UiServices::Get().decodeInBackground = false;
+  primedW_ = outW;
+  primedH_ = outH;
+  primed_ = true;
+}
+
+bool WindowFrames::MakeRenderer(bool own) {
+  ownDrawing_ = own;
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  if (own) {
+    // The window's own surface, not one SDL would otherwise back with an OpenGL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (own_->Resize(w, h)) renderer_ = own_->renderer();
+    // The window's surface made (and its memory touched) now, while the first frame is worked out.
+    if (SDL_Surface* shown = SDL_GetWindowSurface(window_)) SDL_FillRect(shown, nullptr, 0);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) return false;
+  canvas_ = std::make_unique<SdlCanvas>(renderer_, own ? own_->surface() : nullptr);
+  return true;
+}
+
+std::pair<float, float> WindowFrames::ToScreen(float wx, float wy) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const Letterbox box = Fit(w, h, options_.screenWidth, options_.screenHeight);
+  return {(wx - box.x) / box.scale, (wy - box.y) / box.scale};
+}
+
+void WindowFrames::Handle(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_QUIT:
+      running_ = false;
+      break;
+    case SDL_WINDOWEVENT:
+      redraw_ = true;
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.SetFocus(true);
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_.SetFocus(false);
+      // A minimised window, and a browser tab out of sight, pause the game.
+      if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+        engine_.SetPaused(true);
+      if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN)
+        engine_.SetPaused(false);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      if (canvas_) canvas_->ForgetTextures();  // they went with the device: bitmaps are uploaded again
+      redraw_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      engine_.SetPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      engine_.SetPaused(false);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = true;
+        auto [x, y] = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        engine_.input().Touch(engine::TouchPhase::Began, 0, x, y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_) {
+        auto [x, y] = ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+        engine_.input().Touch(engine::TouchPhase::Moved, 0, x, y);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        auto [x, y] = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        engine_.input().Touch(engine::TouchPhase::Ended, 0, x, y);
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (!engine_.multiTouchEnabled) {
+        if (ev.type == SDL_FINGERDOWN && activeFinger_ == -1) activeFinger_ = ev.tfinger.fingerId;
+        if (ev.tfinger.fingerId != activeFinger_) break;
+        if (ev.type == SDL_FINGERUP) activeFinger_ = -1;
+      }
+      // Finger positions are fractions of the window.
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      auto [x, y] = ToScreen(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h));
+      const auto phase = ev.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
+                         : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
+                                                   : engine::TouchPhase::Moved;
+      engine_.input().Touch(phase, 1 + static_cast<int>(ev.tfinger.fingerId & 0xFFFF), x, y);
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
+        engine_.input().PressKey(engine::Key::Back);
+      break;
+    default:
+      break;
+  }
+}
+
+bool WindowFrames::Turn() {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) Handle(ev);
+  if (!running_) return false;
+  if (engine_.neverSleep && SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt =
+      last_ ? static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency()) : 0;
+  last_ = now;
+  int outW = 0, outH = 0;
+  if (ownDrawing_) {
+    // Our surface follows the window's size in pixels.
+    SDL_GetWindowSizeInPixels(window_, &outW, &outH);
+    if (own_->surface()->w != outW || own_->surface()->h != outH) {
+      canvas_.reset();
+      if (!own_->Resize(outW, outH)) {
+        std::fprintf(stderr, "pelmora: no surface to draw on: %s\n", SDL_GetError());
+        return false;
+      }
+      renderer_ = own_->renderer();
+      canvas_ = std::make_unique<SdlCanvas>(renderer_, own_->surface());
+      redraw_ = true;
+    }
+  }
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (!primed_) {
+    // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a
+    // phone whose paused app does not run: a timed level does not lose its seconds to it.
+    engine_.Frame(std::min(dt, kMaxStallSeconds));
+    Record(outW, outH);
+  } else if (outW != primedW_ || outH != primedH_) {
+    Record(outW, outH);  // the renderer draws at another size than the window had
+  }
+  primed_ = false;
+  const Letterbox box = Fit(outW, outH, options_.screenWidth, options_.screenHeight);
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  const int dimming = options_.display ? DimmingAlpha(options_.display->brightness) : 0;
+  if (frame_->changed() || redraw_) {
+    redraw_ = false;
+    SDL_SetRenderDrawColor(renderer_, 16, 10, 32, 255);
+    SDL_RenderClear(renderer_);
+    if (root) {
+      const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
+                          static_cast<int>(options_.screenWidth * box.scale),
+                          static_cast<int>(options_.screenHeight * box.scale)};
+      canvas_->PushClip({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
+                         static_cast<float>(area.h)});
+      if (ownDrawing_)
+        frame_->ReplayInBands(*canvas_, toolkit::RecordedFrame::kCachedRows);
+      else
+        frame_->Replay(*canvas_);
+      if (dimming > 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, static_cast<Uint8>(dimming));
+        SDL_RenderFillRect(renderer_, &area);
+      }
+      canvas_->PopClip();
+    }
+    canvas_->EndFrame();
+    if (!ownDrawing_)
+      SDL_RenderPresent(renderer_);
+    else if (!own_->Present(window_))
+      redraw_ = true;  // the window had no surface yet (being resized): drawn again next turn
+  }
+  if (options_.display && options_.display->title != title_) {
+    title_ = options_.display->title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+  return true;
 }
 
 int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options,
@@ -149,18 +349,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
-  bool redraw = true;  // the window's content was lost or changed size
-  toolkit::RecordedFrame frame(options.screenWidth, options.screenHeight);
-  // Records the screen the game shows for a window of `outW` x `outH` pixels. The frame is
-  // recorded first and drawn only when it differs from the one on screen (or the window asks for a
-  // redraw): a screen where nothing moves costs no drawing.
-  auto record = [&](int outW, int outH) {
-    const Letterbox box = Fit(outW, outH, options.screenWidth, options.screenHeight);
-    toolkit::UiRoot* root = toolkit::UiRoot::Inst();
-    const int dimming = options.display ? DimmingAlpha(options.display->brightness) : 0;
-    frame.Begin(outW, outH, static_cast<uint64_t>(dimming) | (root ? 1u << 8 : 0u));
-    if (root) root->Render(frame, box.scale * root->contentScale(), {box.x, box.y});
-  };
+  auto frames = std::make_unique<WindowFrames>(engine, options, window);
   // The first frame (the splash's first picture: its images decoded, its texts laid out) is worked
   // out on a second thread while the graphics driver makes the renderer, which takes it a while:
   // only the drawing waits for both. The game's run is bound on that thread meanwhile, and the main
@@ -174,11 +363,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     try {
       std::optional<engine::RunState::Scope> bind;
       if (run) bind.emplace(*run);
-      engine.Frame(0);
-      // The splash's drawings are rasterised beside the first frame, which shows without them.
-      toolkit::UiServices::Get().decodeInBackground = true;
-      record(firstW, firstH);
-      toolkit::UiServices::Get().decodeInBackground = false;
+      frames->Prime(firstW, firstH);
     } catch (...) {
       firstFailed = std::current_exception();
     }
@@ -187,174 +372,23 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
   const bool own = options.drawing == WindowDrawing::Own ||
                    (options.drawing == WindowDrawing::Automatic && !HasGraphicsDevice());
   const auto rendererStart = std::chrono::steady_clock::now();
-  OwnDrawing ownDrawing;
-  SDL_Renderer* renderer = nullptr;
-  if (own) {
-    // The window's own surface, not one SDL would otherwise back with an OpenGL renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (ownDrawing.Resize(firstW, firstH)) renderer = ownDrawing.renderer();
-    // The window's surface made (and its memory touched) now, while the first frame is worked out.
-    if (SDL_Surface* shown = SDL_GetWindowSurface(window)) SDL_FillRect(shown, nullptr, 0);
-  } else {
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
+  const bool made = frames->MakeRenderer(own);
   const auto rendererEnd = std::chrono::steady_clock::now();
   firstFrame.join();
   // The renderer's creation the first frame waited for: what it took beyond the first frame's work.
   const auto rendererWaited = std::max(rendererEnd - std::max(firstReady, rendererStart),
                                        std::chrono::steady_clock::duration::zero());
-  if (!renderer) {
+  if (!made) {
     std::fprintf(stderr, "pelmora: no renderer: %s\n", SDL_GetError());
+    frames.reset();
     SDL_DestroyWindow(window);
     return 1;
   }
   if (firstFailed) std::rethrow_exception(firstFailed);
   bool first = true;
-  auto canvas = std::make_unique<SdlCanvas>(renderer, own ? ownDrawing.surface() : nullptr);
-
-  // Window coordinates (in window points) to the game's screen pixels.
-  auto toScreen = [&](float wx, float wy) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    const Letterbox box = Fit(w, h, options.screenWidth, options.screenHeight);
-    return std::pair<float, float>{(wx - box.x) / box.scale, (wy - box.y) / box.scale};
-  };
-
-  std::string title = "Pelmora";
-  bool running = true;
-  bool mouseDown = false;
-  SDL_FingerID activeFinger = -1;  // with multi-touch off only the first finger down counts
-  Uint64 last = SDL_GetPerformanceCounter();
-  while (running && !(stop && stop())) {
+  while (!(stop && stop())) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      switch (ev.type) {
-        case SDL_QUIT:
-          running = false;
-          break;
-        case SDL_WINDOWEVENT:
-          redraw = true;
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
-          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
-          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetPaused(true);
-          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetPaused(false);
-          break;
-        case SDL_RENDER_DEVICE_RESET:
-          canvas->ForgetTextures();  // they went with the device: drawn bitmaps are uploaded again
-          redraw = true;
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-          engine.SetPaused(true);
-          break;
-        case SDL_APP_DIDENTERFOREGROUND:
-          engine.SetPaused(false);
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (ev.button.button == SDL_BUTTON_LEFT) {
-            mouseDown = true;
-            auto [x, y] = toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-            engine.input().Touch(engine::TouchPhase::Began, 0, x, y);
-          }
-          break;
-        case SDL_MOUSEMOTION:
-          if (mouseDown) {
-            auto [x, y] = toScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-            engine.input().Touch(engine::TouchPhase::Moved, 0, x, y);
-          }
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
-            mouseDown = false;
-            auto [x, y] = toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-            engine.input().Touch(engine::TouchPhase::Ended, 0, x, y);
-          }
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-          if (!engine.multiTouchEnabled) {
-            if (ev.type == SDL_FINGERDOWN && activeFinger == -1) activeFinger = ev.tfinger.fingerId;
-            if (ev.tfinger.fingerId != activeFinger) break;
-            if (ev.type == SDL_FINGERUP) activeFinger = -1;
-          }
-          // Finger positions are fractions of the window.
-          int w = 0, h = 0;
-          SDL_GetWindowSize(window, &w, &h);
-          auto [x, y] = toScreen(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h));
-          const auto phase = ev.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
-                             : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
-                                                       : engine::TouchPhase::Moved;
-          engine.input().Touch(phase, 1 + static_cast<int>(ev.tfinger.fingerId & 0xFFFF), x, y);
-          break;
-        }
-        case SDL_KEYDOWN:
-          if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
-            engine.input().PressKey(engine::Key::Back);
-          break;
-        default:
-          break;
-      }
-    }
-    if (engine.neverSleep && SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-    last = now;
-    int outW = 0, outH = 0;
-    if (own) {
-      // Our surface follows the window's size in pixels.
-      SDL_GetWindowSizeInPixels(window, &outW, &outH);
-      if (ownDrawing.surface()->w != outW || ownDrawing.surface()->h != outH) {
-        canvas.reset();
-        if (!ownDrawing.Resize(outW, outH)) {
-          std::fprintf(stderr, "pelmora: no surface to draw on: %s\n", SDL_GetError());
-          break;
-        }
-        renderer = ownDrawing.renderer();
-        canvas = std::make_unique<SdlCanvas>(renderer, ownDrawing.surface());
-        redraw = true;
-      }
-    }
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    if (!first) {
-      // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a
-      // phone whose paused app does not run: a timed level does not lose its seconds to it.
-      engine.Frame(std::min(dt, kMaxStallSeconds));
-      record(outW, outH);
-    } else if (outW != firstW || outH != firstH) {
-      record(outW, outH);  // the renderer draws at another size than the window had
-    }
-    const Letterbox box = Fit(outW, outH, options.screenWidth, options.screenHeight);
-    toolkit::UiRoot* root = toolkit::UiRoot::Inst();
-    const int dimming = options.display ? DimmingAlpha(options.display->brightness) : 0;
-    if (frame.changed() || redraw) {
-      redraw = false;
-      SDL_SetRenderDrawColor(renderer, 16, 10, 32, 255);
-      SDL_RenderClear(renderer);
-      if (root) {
-        const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
-                            static_cast<int>(options.screenWidth * box.scale),
-                            static_cast<int>(options.screenHeight * box.scale)};
-        canvas->PushClip({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
-                          static_cast<float>(area.h)});
-        if (own)
-          frame.ReplayInBands(*canvas, toolkit::RecordedFrame::kCachedRows);
-        else
-          frame.Replay(*canvas);
-        if (dimming > 0) {
-          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-          SDL_SetRenderDrawColor(renderer, 0, 0, 0, static_cast<Uint8>(dimming));
-          SDL_RenderFillRect(renderer, &area);
-        }
-        canvas->PopClip();
-      }
-      canvas->EndFrame();
-      if (!own)
-        SDL_RenderPresent(renderer);
-      else if (!ownDrawing.Present(window))
-        redraw = true;  // the window had no surface yet (being resized): drawn again next turn
-    }
+    if (!frames->Turn()) break;
     if (first && options.reportStartup) {
       using Ms = std::chrono::duration<double, std::milli>;
       const double all = Ms(std::chrono::steady_clock::now() - options.startedAt).count();
@@ -365,10 +399,6 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
                    all, Ms(rendererEnd - rendererStart).count(), waited, all - waited);
     }
     first = false;
-    if (options.display && options.display->title != title) {
-      title = options.display->title;
-      SDL_SetWindowTitle(window, title.c_str());
-    }
     // A paused game, and a dimmed one (frame rate 0), run slowly.
     if (engine.paused()) SDL_Delay(50);
     if (engine.targetFrameRate == 0) SDL_Delay(100);
@@ -380,8 +410,7 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
     const double wait = 1.0 / PacedFrameRate(engine.targetFrameRate) - spent;
     if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
   }
-  canvas.reset();
-  if (!own) SDL_DestroyRenderer(renderer);
+  frames.reset();
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   return 0;
