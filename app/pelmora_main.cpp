@@ -87,11 +87,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelmora: %s; give --data a folder that can be written\n", e.what());
     return 1;
   }
-  auto audio = std::make_unique<SdlMixerAudio>();
-  if (audio->ok())
-    setup.engine.audio = std::move(audio);
-  else
-    std::fprintf(stderr, "[warning] no sound device: the game runs silent\n");
+  setup.engine.audio = OpenSound();
   setup.analytics = std::make_unique<JsonLinesAnalytics>(options.dataDir / "analytics.jsonl");
   setup.plugin =
       std::make_unique<DesktopPlugin>(screen.screenWidth, screen.screenHeight, display, options.dataDir);

@@ -140,6 +140,13 @@ std::unique_ptr<engine::AudioSource> SdlMixerAudio::CreateSource(std::string_vie
   return std::make_unique<MixerSource>(nextReserved_++);
 }
 
+std::unique_ptr<engine::AudioDevice> OpenSound() {
+  auto audio = std::make_unique<SdlMixerAudio>();
+  if (audio->ok()) return audio;
+  std::fprintf(stderr, "[warning] no sound device: the game runs silent\n");
+  return nullptr;
+}
+
 DesktopPlugin::~DesktopPlugin() {
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/audio.h"
@@ -27,6 +28,10 @@ class SdlMixerAudio final : public engine::AudioDevice {
   bool musicTaken_ = false;  // the mixer streams one music at a time
   int nextReserved_ = 0;
 };
+
+// SDL_mixer's sound, or null (said once on standard error) where there is no sound device: the
+// game then runs silent.
+std::unique_ptr<engine::AudioDevice> OpenSound();
 
 // The desktop's native side: no cut-out; vibrations go to the first game controller that rumbles;
 // addresses go to the desktop's opener; the clipboard is SDL's; the brightness dims the window

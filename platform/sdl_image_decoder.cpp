@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/decimal_text.h"
+#include "engine/threads.h"
 
 namespace {
 
@@ -64,10 +66,9 @@ std::optional<SvgRoot> SvgRootOf(const std::string& text) {
   if (close == std::string::npos) return std::nullopt;
   const std::string tag = text.substr(open + 4, close - open - 4);
   static const std::regex attribute(R"re(\s*([A-Za-z][\w:.-]*)\s*=\s*"([^"]*)")re");
-  const auto number = [](const std::string& t, float& out) {
-    const char* end = t.data() + t.size();
-    const auto [p, ec] = std::from_chars(t.data(), end, out);
-    return ec == std::errc() && (p == end || std::string_view(p, end - p) == "px");
+  const auto number = [](std::string_view t, float& out) {
+    if (t.size() > 2 && t.substr(t.size() - 2) == "px") t.remove_suffix(2);
+    return engine::ParseDecimal(t, out);
   };
   SvgRoot root;
   root.body = close + 1;
@@ -128,10 +129,14 @@ std::optional<PlainSvg> PlainSvgOf(const std::string& text) {
   return svg;
 }
 
+// A float written so that it reads back the same, with '.' whatever the C locale says.
 std::string Decimal(float f) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
-  return ec == std::errc() ? std::string(text, end) : "0";
+  if (!std::isfinite(f)) return "0";
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out.precision(9);
+  out << f;
+  return out.str();
 }
 
 // A large SVG rasterised in strips of rows, one thread each: the document again with its view
@@ -177,7 +182,12 @@ toolkit::BitmapPtr RasteriseInStrips(const std::string& text, int width, int hei
     SDL_FreeSurface(rgba);
   };
   std::vector<std::thread> helpers;
-  for (int k = 1; k < kStrips; ++k) helpers.emplace_back(strip, k);
+  for (int k = 1; k < kStrips; ++k) {
+    if (engine::kThreadsAvailable)
+      helpers.emplace_back(strip, k);
+    else
+      strip(k);  // a build without threads draws every strip here, in the same order
+  }
   strip(0);
   for (std::thread& t : helpers) t.join();
   for (bool d : done)

@@ -11,6 +11,8 @@
 #include "engine/decimal_text.h"
 #include "engine/node_pool.h"
 #include "engine/random.h"
+#include "engine/sqlite_store.h"
+#include "engine/synced_store.h"
 #include "services/analytics_sdk.h"
 #include "test_support.h"
 
@@ -181,6 +183,30 @@ TEST(NodePoolTest, AClearedMapRefillsFromTheKeptNodes) {
   EXPECT_EQ(pool.Kept(), 20u);
   EXPECT_EQ(m.size(), 30u);
   EXPECT_EQ(m.at(21), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The browser copies its files to lasting storage when the store says a write reached the disk:
+// after a committed batch and after a write outside one, never for a batch still open or a write
+// the store refused.
+TEST(SyncedStoreTest, SaysWhenWritesReachedTheStore) {
+  TempDir dir;
+  int synced = 0;
+  engine::SyncedStore store(std::make_unique<engine::SqliteStore>(dir.path() / "store.db", nullptr),
+                            [&] { ++synced; });
+  EXPECT_TRUE(store.SetInt("lv", 3));
+  EXPECT_EQ(synced, 1);
+  ASSERT_TRUE(store.BeginBatch());
+  EXPECT_TRUE(store.SetInt("coins", 200));
+  EXPECT_TRUE(store.SetString("name", "x"));
+  EXPECT_EQ(synced, 1) << "the batch is not on disk yet";
+  EXPECT_TRUE(store.CommitBatch());
+  EXPECT_EQ(synced, 2);
+  EXPECT_EQ(store.GetInt("coins"), 200);
+  EXPECT_EQ(store.GetString("name"), "x");
 }
 
 }  // namespace
