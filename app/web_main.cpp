@@ -40,7 +40,7 @@ std::vector<SdlFontFile> WebFontFiles() {
 // otherwise, and our drawing when the browser has no WebGL.
 WindowDrawing PageDrawing() {
   const int own =
-      EM_ASM_INT({ return new URLSearchParams(location.search).get("drawing") == = "own" ? 1 : 0; });
+      EM_ASM_INT({ return new URLSearchParams(location.search).get("drawing") == "own" ? 1 : 0; });
   return own ? WindowDrawing::Own : WindowDrawing::Driver;
 }
 
@@ -95,7 +95,7 @@ int main() {
     FS.mkdir("/data");
     FS.mount(IDBFS, {}, "/data");
     FS.syncfs(
-        true, (error) = > {
+        true, function(error) {
           if (error) console.error("pelmora: the kept store could not be read: " + error);
           _PelmoraStart();
         });

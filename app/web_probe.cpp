@@ -1,13 +1,22 @@
 // What the page can read of the running game, for its tests and its figures: the open windows,
-// where an object of the UI stands on the game's screen, and stored values. It only reads.
+// where an object of the UI stands on the game's screen, the board, and stored values. It only
+// reads (a stored value is read after the values changed in memory have been written).
 #include <emscripten.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "app/driver/ui_path.h"
+#include "board/dadad_base.h"
+#include "board/guide_ctrl.h"
+#include "board/lv_data.h"
+#include "board/ui_box.h"
+#include "engine/engine.h"
+#include "frame/mgr_root.h"
 #include "frame/player_prefs_mgr.h"
+#include "level/dadad_event_mgr.h"
 #include "toolkit/ui_root.h"
 #include "ui/wnd_mgr.h"
 
@@ -35,9 +44,34 @@ Json Probe(const std::string& what) {
                 {"h", r.h * scale},    {"visible", o->visible()},
                 {"shown", o->shown()}, {"text", std::string(o->text())}};
   }
-  if (what.rfind("int ", 0) == 0)
-    return Json{{"ok", true}, {"value", PlayerPrefsMgr::GetInt(what.substr(4))}};
-  return Json{{"ok", false}, {"error", "the probe knows windows, ui PATH and int KEY"}};
+  if (what == "board") {
+    // The open board: each cell's centre on the screen, its colour, and whether a lesson lets it
+    // be touched; whether the level has started and is won.
+    MgrRoot* mgrs = MgrRoot::Inst();
+    DadadEventMgr* level = mgrs ? mgrs->Find<DadadEventMgr>() : nullptr;
+    DadadCenter* board = level ? level->Board() : nullptr;
+    const LvData* lv = LoadMgr::LvData_();
+    if (!board || !lv || !board->On_) return Json{{"ok", false}, {"error", "no board is open"}};
+    const float scale = toolkit::UiRoot::Inst() ? toolkit::UiRoot::Inst()->contentScale() : 1.0f;
+    Json cells = Json::array();
+    for (int i = 0; i < lv->XY_(); ++i) {
+      int color = 0;
+      lv->GetData(i, color);
+      const toolkit::Vec2 at = board->BoxRoot_->LocalToGlobal(CellPos(i % lv->X_, i / lv->X_));
+      cells.push_back(Json{
+          {"x", at.x * scale}, {"y", at.y * scale}, {"color", color}, {"open", !GuideCtrl::CanNotMove(i)}});
+    }
+    return Json{{"ok", true},          {"columns", lv->X_}, {"rows", lv->Y_},
+                {"start", lv->Start_}, {"won", lv->IsWin_}, {"cells", cells}};
+  }
+  if (what.rfind("int ", 0) == 0) {
+    // What the store holds, the values changed in memory written first; null for a key never
+    // written. (A read through the cache would keep its fallback as the key's value.)
+    PlayerPrefsMgr::Flush();
+    const std::optional<int> v = engine::Engine::Inst().store().GetInt(what.substr(4));
+    return Json{{"ok", true}, {"value", v ? Json(*v) : Json()}};
+  }
+  return Json{{"ok", false}, {"error", "the probe knows windows, ui PATH, board and int KEY"}};
 }
 
 }  // namespace

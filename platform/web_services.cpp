@@ -42,12 +42,16 @@ void WebPlugin::SetVibrator(int64_t milliseconds, int amplitude) {
 
 bool WebPlugin::OpenUrl(const std::string& url) {
   // The address is checked here as every opener checks it, and handed to the page as data, never
-  // as code; the new tab gets no handle on the game's page.
+  // as code. The new tab's handle on the game's page is cut before it loads (a tab opened with
+  // "noopener" cannot be told from a blocked one: both give null). False when the browser blocked
+  // the tab.
   if (engine::UrlRefusal(url)) return false;
   return EM_ASM_INT(
              {
-               const tab = window.open(UTF8ToString($0), "_blank", "noopener,noreferrer");
-               return tab != = undefined ? 1 : 0;
+               const tab = window.open(UTF8ToString($0), "_blank");
+               if (!tab) return 0;
+               tab.opener = null;
+               return 1;
              },
              url.c_str()) != 0;
 }
@@ -57,7 +61,7 @@ void WebPlugin::SetClipboard(std::string_view text) {
   EM_ASM(
       {
         if (navigator.clipboard && navigator.clipboard.writeText)
-          navigator.clipboard.writeText(UTF8ToString($0)).catch(() = > {});
+          navigator.clipboard.writeText(UTF8ToString($0)).catch(function(){});
       },
       copy.c_str());
 }
@@ -95,7 +99,7 @@ int64_t WebPlugin::FreeDiskMegabytes() {
 }
 
 bool WebPlugin::NetworkReachable() {
-  return EM_ASM_INT({ return navigator.onLine == = false ? 0 : 1; }) != 0;
+  return EM_ASM_INT({ return navigator.onLine == false ? 0 : 1; }) != 0;
 }
 
 std::string WebLanguageKey() {
@@ -109,7 +113,7 @@ void SyncWebStorage() {
       return;
     }
     Module.pelmoraSyncing = true;
-    const done = (error) = > {
+    const done = function(error) {
       if (error) console.error("pelmora: the store could not be kept: " + error);
       Module.pelmoraSyncing = false;
       if (Module.pelmoraSyncAgain) {
