@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "app/web_probe.h"
 #include "engine/assets.h"
 #include "engine/sqlite_store.h"
 #include "engine/synced_store.h"
@@ -79,9 +80,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PelmoraStart() {
   setup.engine.audio = OpenSound();
   setup.analytics = std::make_unique<JsonLinesAnalytics>(options.dataDir / "analytics.jsonl");
   setup.plugin = std::make_unique<WebPlugin>(screen.screenWidth, screen.screenHeight, gDisplay);
-  setup.text = std::make_unique<SdlTextEngine>(WebFontFiles(), [](std::string_view line) {
+  auto text = std::make_unique<SdlTextEngine>(WebFontFiles(), [](std::string_view line) {
     std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(line.size()), line.data());
   });
+  SetProbeGlyphCounter([engine = text.get()](std::string_view s, std::string_view language) {
+    return engine->CountMissingGlyphs(s, language);
+  });
+  setup.text = std::move(text);
   setup.images = std::make_unique<SdlImageDecoder>();
   setup.screenWidth = screen.screenWidth;
   setup.screenHeight = screen.screenHeight;

@@ -1,6 +1,8 @@
 // What the page can read of the running game, for its tests and its figures: the open windows,
 // where an object of the UI stands on the game's screen, the board, and stored values. It only
 // reads (a stored value is read after the values changed in memory have been written).
+#include "app/web_probe.h"
+
 #include <emscripten.h>
 
 #include <cmath>
@@ -14,15 +16,35 @@
 #include "board/lv_data.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
+#include "frame/lang_mgr.h"
 #include "frame/mgr_root.h"
 #include "frame/player_prefs_mgr.h"
 #include "level/dadad_event_mgr.h"
+#include "toolkit/ui_component.h"
 #include "toolkit/ui_root.h"
 #include "ui/wnd_mgr.h"
 
 namespace {
 
 using Json = nlohmann::json;
+
+std::function<int(std::string_view, std::string_view)> gGlyphs;
+
+// Every text shown on the screen, with the characters no font draws.
+void CountGlyphs(const toolkit::UiObject& o, Json& missing, int& texts) {
+  if (!o.shown()) return;
+  const std::string_view type = o.typeName();
+  if (type == "text" || type == "label" || type == "button") {
+    const std::string text = o.text();
+    if (!text.empty()) {
+      ++texts;
+      if (const int n = gGlyphs ? gGlyphs(text, LangMgr::CurLge()) : 0; n > 0)
+        missing.push_back(Json{{"text", text}, {"missing", n}});
+    }
+  }
+  if (auto* c = dynamic_cast<const toolkit::UiComponent*>(&o))
+    for (const auto& child : c->children()) CountGlyphs(*child, missing, texts);
+}
 
 Json Probe(const std::string& what) {
   if (what == "windows") {
@@ -43,6 +65,12 @@ Json Probe(const std::string& what) {
                 {"y", r.y * scale},    {"w", r.w * scale},
                 {"h", r.h * scale},    {"visible", o->visible()},
                 {"shown", o->shown()}, {"text", std::string(o->text())}};
+  }
+  if (what == "glyphs") {
+    Json missing = Json::array();
+    int texts = 0;
+    if (toolkit::UiRoot* root = toolkit::UiRoot::Inst()) CountGlyphs(*root, missing, texts);
+    return Json{{"ok", true}, {"language", LangMgr::CurLge()}, {"texts", texts}, {"missing", missing}};
   }
   if (what == "board") {
     // The open board: each cell's centre on the screen, its colour, and whether a lesson lets it
@@ -71,7 +99,7 @@ Json Probe(const std::string& what) {
     const std::optional<int> v = engine::Engine::Inst().store().GetInt(what.substr(4));
     return Json{{"ok", true}, {"value", v ? Json(*v) : Json()}};
   }
-  return Json{{"ok", false}, {"error", "the probe knows windows, ui PATH, board and int KEY"}};
+  return Json{{"ok", false}, {"error", "the probe knows windows, ui PATH, board, glyphs and int KEY"}};
 }
 
 }  // namespace
@@ -85,4 +113,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PelmoraProbe(const char* what) {
     answer = Json{{"ok", false}, {"error", e.what()}}.dump();
   }
   return answer.c_str();
+}
+
+void SetProbeGlyphCounter(std::function<int(std::string_view text, std::string_view language)> counter) {
+  gGlyphs = std::move(counter);
 }

@@ -196,3 +196,25 @@ test("the first lesson is played by touch on a phone-sized page", async () => {
     await b.close();
   }
 });
+
+// The consent question and the board behind it, in a language of another script: every character
+// on the screen has a glyph. A picture of the screen is kept in build-web/page-shots/.
+for (const [locale, language] of [["ar-EG", "Arabic"], ["ja-JP", "Japanese"]]) {
+  test(`the ${language} screens have every glyph`, async () => {
+    const b = await openBrowser(ROOT, { locale });
+    try {
+      const page = b.context.pages()[0] || (await b.context.newPage());
+      await page.goto(b.url);
+      await until(page, () => page.evaluate(() => window.pelmora && window.pelmora.started), "the game to start");
+      await until(page, async () => (await probe(page, "ui /Ads/ConsentDlg")).ok, "the consent question");
+      await page.waitForTimeout(1000);
+      const glyphs = await probe(page, "glyphs");
+      assert.strictEqual(glyphs.language, language);
+      assert.ok(glyphs.texts >= 3, "texts on the screen: " + glyphs.texts);
+      assert.deepStrictEqual(glyphs.missing, []);
+      await page.screenshot({ path: path.join(ROOT, "..", "page-shots", language + ".png") });
+    } finally {
+      await b.close();
+    }
+  });
+}
