@@ -101,6 +101,7 @@ web-serve: web
 	node tools/web/serve.js --root $(WEB_DIR)/web --host $(WEB_HOST) --port $(WEB_PORT)
 
 test-web: web
+	cd tools/web && npm install --no-audit --no-fund --silent
 	node --no-experimental-fetch $(WEB_DIR)/bin/pelmora-web-tests.js --gtest_filter=-$(WEB_SKIPPED_TESTS)
 	cd tools/web && $(WEB_ENV) node page_test.js --root ../../$(WEB_DIR)/web
 

@@ -82,6 +82,8 @@ class WindowFrames {
   void Handle(const SDL_Event& event);
   // Window coordinates (in window points) to the game's screen pixels.
   std::pair<float, float> ToScreen(float wx, float wy) const;
+  // The next turn draws the whole frame, changed or not (to time the drawing).
+  void Redraw() { redraw_ = true; }
 
  private:
   void Record(int outW, int outH);

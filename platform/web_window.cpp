@@ -20,7 +20,16 @@ WebWindow gWeb;  // the page's one window, kept for the page's life
 
 void Turn(void*) {
   if (!gWeb.frames) return;
-  if (!gWeb.frames->Turn() || gWeb.engine->quitRequested) {
+  // The page may ask for every frame drawn whole, to time the drawing; it hears each turn's time.
+  const double start = emscripten_get_now();
+  if (EM_ASM_INT({ return Module.pelmoraRedrawEachTurn ? 1 : 0; })) gWeb.frames->Redraw();
+  const bool going = gWeb.frames->Turn();
+  EM_ASM(
+      {
+        if (Module.pelmoraTurned) Module.pelmoraTurned($0);
+      },
+      emscripten_get_now() - start);
+  if (!going || gWeb.engine->quitRequested) {
     // The player ended the game (the exit window): the store is written and the page says so.
     emscripten_cancel_main_loop();
     gWeb.engine->Quit();

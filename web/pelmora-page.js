@@ -4,7 +4,7 @@
 (function () {
   const status = document.getElementById("status");
   const canvas = document.getElementById("canvas");
-  const page = (window.pelmora = { loadedAt: 0, firstFrameAt: 0, started: false, failed: "", ended: false, log: [] });
+  const page = (window.pelmora = { loadedAt: 0, firstFrameAt: 0, started: false, failed: "", ended: false, log: [], turns: [] });
 
   window.Module = {
     canvas: canvas,
@@ -16,7 +16,13 @@
     onRuntimeInitialized: () => {
       page.started = true;
       status.textContent = "";
-      requestAnimationFrame(() => { page.firstFrameAt = performance.now(); });
+    },
+    // Each turn of the game (its frame run and drawn) with the milliseconds it took; the last
+    // few hundred are kept for the figures.
+    pelmoraTurned: (ms) => {
+      if (!page.firstFrameAt) page.firstFrameAt = performance.now();
+      page.turns.push(ms);
+      if (page.turns.length > 600) page.turns.shift();
     },
   };
   window.addEventListener("load", () => { page.loadedAt = performance.now(); });
