@@ -32,12 +32,14 @@ async function firstFrame() {
   }
 }
 
-// The board of level 1 behind the how-to-play window, drawn whole every turn at 720 x 1280.
-async function boardFrame() {
+// The board of level 1 behind the how-to-play window, drawn whole every turn at 720 x 1280, by
+// WebGL ("driver": the main thread's share only, the GPU process draws after it) or by our own
+// drawing ("own", shown on the canvas by SDL's copy of the pixels).
+async function boardFrame(drawing) {
   const b = await openBrowser(ROOT, { viewport: { width: 720, height: 1280 } });
   try {
     const page = b.context.pages()[0] || (await b.context.newPage());
-    await page.goto(b.url + "?drawing=own");
+    await page.goto(b.url + (drawing === "own" ? "?drawing=own" : ""));
     await page.waitForFunction(() => window.pelmora.started, null, { timeout: 60000, polling: 100 });
     await page.waitForFunction(() => window.pelmora.probe("windows").windows.some((w) => w.name === "DadadWnd"),
                                null, { timeout: 60000, polling: 200 });
@@ -76,18 +78,22 @@ function nativeFrameMs() {
   }
   const starts = [];
   for (let i = 0; i < RUNS; ++i) starts.push(await firstFrame());
-  const board = await boardFrame();
+  const webgl = await boardFrame("driver");
+  const board = await boardFrame("own");
   const native = nativeFrameMs();
+  const versus = (ms) => (native ? `; native ${native.toFixed(2)} ms, ${(ms / native).toFixed(2)}x` : "; no native bench");
   const rows = [
     ["download (gzip)", `${(gz / MB).toFixed(2)} MB (${(raw / MB).toFixed(2)} MB raw)`, "<= 15 MB", gz <= 15 * MB],
     ["first frame after load", `${median(starts.map((s) => s.sinceLoad)).toFixed(0)} ms ` +
        `(${median(starts.map((s) => s.sinceStart)).toFixed(0)} ms after navigation)`, "<= 1500 ms",
      median(starts.map((s) => s.sinceLoad)) <= 1500],
-    ["board frame, own drawing", `${board.frameMs.toFixed(2)} ms (median of ${board.frames})` +
-       (native ? `; native ${native.toFixed(2)} ms, ${(board.frameMs / native).toFixed(2)}x` : "; no native bench"),
+    ["board frame, WebGL", `${webgl.frameMs.toFixed(2)} ms (median of ${webgl.frames})` + versus(webgl.frameMs),
+     "<= 2x native", native ? webgl.frameMs <= 2 * native : null],
+    ["board frame, own drawing", `${board.frameMs.toFixed(2)} ms (median of ${board.frames})` + versus(board.frameMs),
      "<= 2x native", native ? board.frameMs <= 2 * native : null],
-    ["memory", `${((board.wasm + board.js) / MB).toFixed(0)} MB (wasm ${(board.wasm / MB).toFixed(0)} MB, ` +
-       `JS ${(board.js / MB).toFixed(0)} MB)`, "<= 256 MB", board.wasm + board.js <= 256 * MB],
+    ...[["WebGL", webgl], ["own drawing", board]].map(([name, m]) =>
+      [`memory, ${name}`, `${((m.wasm + m.js) / MB).toFixed(0)} MB (wasm ${(m.wasm / MB).toFixed(0)} MB, ` +
+         `JS ${(m.js / MB).toFixed(0)} MB)`, "<= 256 MB", m.wasm + m.js <= 256 * MB]),
   ];
   for (const [name, value, budget, ok] of rows)
     console.log(`${name.padEnd(26)} ${value.padEnd(62)} ${budget.padEnd(14)} ${ok === null ? "-" : ok ? "ok" : "OVER"}`);
