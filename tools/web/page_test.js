@@ -218,3 +218,30 @@ for (const [locale, language] of [["ar-EG", "Arabic"], ["ja-JP", "Japanese"]]) {
     }
   });
 }
+
+// The page's server answers only with files inside its folder, compressed when asked.
+test("the server serves the page's folder and nothing outside it", async () => {
+  const http = require("http");
+  const { serve } = require("./serve");
+  const server = await serve(ROOT, "127.0.0.1", 0);
+  const get = (target, headers = {}) => new Promise((resolve, reject) => {
+    const req = http.request({ host: "127.0.0.1", port: server.address().port, path: target, headers }, (res) => {
+      res.resume();
+      res.on("end", () => resolve({ status: res.statusCode, type: res.headers["content-type"],
+                                    encoding: res.headers["content-encoding"] }));
+    });
+    req.on("error", reject);
+    req.end();
+  });
+  try {
+    assert.strictEqual(server.address().address, "127.0.0.1");
+    const wasm = await get("/pelmora.wasm", { "Accept-Encoding": "gzip" });
+    assert.deepStrictEqual(wasm, { status: 200, type: "application/wasm", encoding: "gzip" });
+    assert.strictEqual((await get("/")).status, 200);
+    for (const outside of ["/../CMakeCache.txt", "/..%2fCMakeCache.txt", "/%2e%2e/CMakeCache.txt",
+                           "/../../README.md", "/nothing-here", "/%zz"])
+      assert.ok([400, 404].includes((await get(outside)).status), outside);
+  } finally {
+    server.close();
+  }
+});
