@@ -120,7 +120,15 @@ async function playFirstLesson(page, input) {
     return (await probe(page, "ui /Ads/ConsentDlg")).ok;
   }, "the consent question");
   await page.waitForTimeout(500);
+  const sound = () => page.evaluate(() => {
+    const ctx = window.Module.SDL2 && window.Module.SDL2.audioContext;
+    return ctx ? ctx.state : "none";
+  });
   await input.tap(await centreOf(page, "/Ads/ConsentDlg/_NonPersonalized"));
+  // The game's sound device is the page's audio context, running once the player has touched the
+  // page. (Headless Chromium under Playwright runs it before any touch, so the wait for the first
+  // touch is not seen here.)
+  await until(page, async () => (await sound()) === "running", "the sound to run");
   await until(page, async () => !(await probe(page, "ui /Ads/ConsentDlg")).ok, "the consent question to close");
   // The how-to-play window demonstrates the lesson; the player closes it.
   await until(page, async () => {
