@@ -9,6 +9,9 @@
 # `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/.
 # `make run` builds the game alone (`make build-game`) and plays it; `make run ARGS="..."` passes
 # options to the game (`--drawing own`, `--data DIR`, `--verbose`, `--help`, ...).
+# `make web` builds the game for the browser in build-web/web/ (the libraries once, into
+# ~/.cache/pelmora-web); `make web-serve` serves it on 127.0.0.1:8080 (WEB_PORT); `make test-web`
+# runs the unit tests under Node and the page's tests in headless Chromium.
 
 ifeq ($(origin CXX),default)
   CXX := g++
@@ -41,7 +44,7 @@ FUZZ_CXX ?= clang++
 # Debian's Python, which has python3-matplotlib for the level report's plots.
 PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps configure build build-game test run serve bench fuzz killtest soak levels clean format
+.PHONY: all deps configure build build-game test run serve bench fuzz killtest soak levels clean format web web-deps web-serve test-web
 
 all: build
 
@@ -99,5 +102,32 @@ levels: build
 format:
 	scripts/cxx-sources.sh | xargs -r clang-format -i
 
+WEB_DIR ?= build-web
+WEB_PORT ?= 8080
+WEB_HOST ?= 127.0.0.1
+# What the page's one thread cannot do: start threads (the bot's --jobs), keep a write-ahead log
+# (the browser build's SQLite has none) or hold another process's lock.
+WEB_SKIPPED_TESTS := BotTest.TheExitStatusSaysWhetherEveryLevelWasWon:BotTest.ReportsAreTheSameOnOneThreadAsOnSeveral:SqliteStoreTest.AStoreHeldForAMomentIsWaitedForAtOpen:SqliteStoreTest.ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatchStartsClean
+# emcc finds Debian's acorn here.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@scripts/install-deps.sh --web
+	$(WEB_ENV) JOBS=$(JOBS) scripts/build-web-deps.sh
+
+$(WEB_DIR)/build.ninja: CMakeLists.txt cmake/web.cmake cmake/web_targets.cmake | web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+web: web-deps $(WEB_DIR)/build.ninja
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+web-serve: web
+	node tools/web/serve.js --root $(WEB_DIR)/web --host $(WEB_HOST) --port $(WEB_PORT)
+
+test-web: web
+	cd tools/web && npm install --no-audit --no-fund --silent
+	node --no-experimental-fetch $(WEB_DIR)/bin/pelmora-web-tests.js --gtest_filter=-$(WEB_SKIPPED_TESTS)
+	cd tools/web && $(WEB_ENV) node page_test.js --root ../../$(WEB_DIR)/web
+
 clean:
-	rm -rf build build-asan build-clang build-clang-asan $(FUZZ_DIR)
+	rm -rf build build-asan build-clang build-clang-asan $(FUZZ_DIR) $(WEB_DIR)

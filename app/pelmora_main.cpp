@@ -137,13 +137,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelmora: %s; give --data a folder that can be written\n", e.what());
     return 1;
   }
-  auto audio = std::make_unique<SdlMixerAudio>();
-  engine::Log& log = *setup.engine.log;
-  if (!audio->notes().empty()) log.Info("the sound device said: " + audio->notes());
-  if (audio->ok())
-    setup.engine.audio = std::move(audio);
-  else
-    log.Warning("no sound device: the game runs silent");
+  setup.engine.audio = OpenSound(*setup.engine.log);
   setup.analytics = std::make_unique<JsonLinesAnalytics>(options.dataDir / "analytics.jsonl");
   setup.plugin =
       std::make_unique<DesktopPlugin>(screen.screenWidth, screen.screenHeight, display, options.dataDir);

@@ -113,6 +113,14 @@ class BoardSteps {
   uint32_t tickets_ = 0;
 };
 
+// What a std::function keeps in place rather than on the heap: three words in libc++, two in
+// libstdc++ (a handle of a pointer and two 32-bit numbers fits both on 64-bit hosts and libc++'s
+// on wasm32).
+#if defined(_LIBCPP_VERSION)
+inline constexpr size_t kFunctionInPlaceBytes = 3 * sizeof(void*);
+#else
+inline constexpr size_t kFunctionInPlaceBytes = 2 * sizeof(void*);
+#endif
 static_assert(std::is_trivially_copyable_v<BoardSteps::Handle> &&
-                  sizeof(BoardSteps::Handle) <= 2 * sizeof(void*),
-              "a std::function stores a handle in place only when it is two trivially copied words");
+                  sizeof(BoardSteps::Handle) <= kFunctionInPlaceBytes,
+              "a std::function stores a handle in place only when it fits its buffer, trivially copied");

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "board/cell_map.h"
 #include "board/dadad_types.h"
 #include "board/level_text.h"
+#include "engine/node_pool.h"
 #include "frame/pool.h"
 
 // The values of a level record, all of which start afresh when the record is handed out again:
@@ -55,8 +55,9 @@ class LvData final : public IPoolable, public LvState {
   // goal key -> amount collected. Its nodes come from a pool of the record's own that keeps them
   // when the record is cleared, so counting what a level collects allocates nothing once earlier
   // levels have grown the pool.
-  std::pmr::unsynchronized_pool_resource ConnectsNodes_;
-  std::pmr::map<int, int> Connects_{&ConnectsNodes_};
+  engine::NodePool ConnectsNodes_;
+  std::map<int, int, std::less<int>, engine::NodePoolAllocator<std::pair<const int, int>>> Connects_{
+      engine::NodePoolAllocator<std::pair<const int, int>>(&ConnectsNodes_)};
 
   // Reads level `lv` ("cfg/dadad_levels/<lv>"; above 5000 a level drawn from 1000..4999). On a
   // failure the record is left empty and the error says where.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 namespace engine {
 
@@ -18,6 +20,16 @@ class Random {
   float Range(float min, float max);
   // A float in [0, 1].
   float Value();
+  // Puts [first, last) in a random order (Fisher-Yates over Range). std::shuffle orders differently
+  // in each standard library; this gives every build the same order from the same seed.
+  template <class It>
+  void Shuffle(It first, It last) {
+    const auto n = std::distance(first, last);
+    for (auto i = n - 1; i > 0; --i) {
+      using std::swap;
+      swap(first[i], first[Range(0, static_cast<int>(i) + 1)]);
+    }
+  }
 
  private:
   uint32_t Next();

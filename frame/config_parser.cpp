@@ -1,7 +1,10 @@
 #include "frame/config_parser.h"
 
+#include <charconv>
 #include <cmath>
+#include <type_traits>
 
+#include "engine/decimal_text.h"
 #include "engine/engine.h"
 #include "frame/data_marker.h"
 #include "frame/settings.h"
@@ -21,8 +24,12 @@ bool Whole(std::string_view text, T& out) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!engine::ParseDecimal(text, value)) return false;
+  } else {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  }
   out = value;
   return true;
 }

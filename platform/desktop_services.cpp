@@ -181,6 +181,14 @@ std::unique_ptr<engine::AudioSource> SdlMixerAudio::CreateSource(std::string_vie
   return std::make_unique<MixerSource>(nextReserved_++);
 }
 
+std::unique_ptr<engine::AudioDevice> OpenSound(engine::Log& log) {
+  auto audio = std::make_unique<SdlMixerAudio>();
+  if (!audio->notes().empty()) log.Info("the sound device said: " + audio->notes());
+  if (audio->ok()) return audio;
+  log.Warning("no sound device: the game runs silent");
+  return nullptr;
+}
+
 DesktopPlugin::~DesktopPlugin() {
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
 }

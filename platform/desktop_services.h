@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "engine/native_plugin.h"
 #include "platform/desktop_window.h"
 #include "platform/url_opener.h"
@@ -32,6 +34,10 @@ class SdlMixerAudio final : public engine::AudioDevice {
   bool musicTaken_ = false;  // the mixer streams one music at a time
   int nextReserved_ = 0;
 };
+
+// SDL_mixer's sound, or null (said once in the log, as a warning) where there is no sound device: the
+// game then runs silent.
+std::unique_ptr<engine::AudioDevice> OpenSound(engine::Log& log);
 
 // The desktop's native side: no cut-out; vibrations go to the first game controller that rumbles;
 // addresses go to the desktop's opener; the clipboard is SDL's; the brightness dims the window

@@ -67,315 +67,43 @@ bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to) {
   return true;
 }
 
-// Owners of SDL's handles.
-struct SdlDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
-using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
-
-// SDL's video and events, open for as long as it lives.
-class VideoSession {
- public:
-  VideoSession() : open_(InitVideo()) {}
-  ~VideoSession() {
-    if (open_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
-  VideoSession(const VideoSession&) = delete;
-  VideoSession& operator=(const VideoSession&) = delete;
-  bool open() const { return open_; }
-
- private:
-  bool open_;
-};
-
-// A portrait window of the game's shape that fits the display's usable area.
-WindowPtr OpenWindow(const DesktopWindowOptions& options) {
-  SDL_Rect usable{0, 0, 800, 1000};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  int winH = std::max(480, usable.h * 9 / 10);
-  int winW = winH * options.screenWidth / options.screenHeight;
-  if (winW > usable.w) {
-    winW = usable.w * 9 / 10;
-    winH = winW * options.screenHeight / options.screenWidth;
-  }
-  return WindowPtr(SDL_CreateWindow("Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-}
+}  // namespace
 
 // The window's frames drawn by our own canvas into a surface in memory (RGBA, as it blits fastest)
 // and copied onto the window's own surface to be shown.
 class OwnDrawing {
  public:
+  ~OwnDrawing() { Drop(); }
   // A surface of `w` x `h` pixels with a software renderer on it; false when SDL cannot make one.
   bool Resize(int w, int h) {
     if (surface_ && surface_->w == w && surface_->h == h) return true;
-    renderer_.reset();
-    surface_.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGBA32));
-    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    Drop();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     return renderer_ != nullptr;
   }
   // Copies the frame onto the window; false when the window has no surface to show it on.
   bool Present(SDL_Window* window) {
-    SDL_RenderFlush(renderer_.get());
+    SDL_RenderFlush(renderer_);
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return false;
-    if (!SwapRedAndBlue(*surface_, *shown) && SDL_BlitSurface(surface_.get(), nullptr, shown, nullptr) != 0)
+    if (!SwapRedAndBlue(*surface_, *shown) && SDL_BlitSurface(surface_, nullptr, shown, nullptr) != 0)
       return false;
     return SDL_UpdateWindowSurface(window) == 0;
   }
-  SDL_Renderer* renderer() const { return renderer_.get(); }
-  SDL_Surface* surface() const { return surface_.get(); }
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Surface* surface() const { return surface_; }
 
  private:
-  SurfacePtr surface_;
-  RendererPtr renderer_;  // draws on surface_: declared after it, so let go of first
+  void Drop() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
+  }
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
 };
-
-// What the window draws with: the graphics driver's renderer on the window, or our own drawing
-// onto its surface.
-class WindowRenderer {
- public:
-  // Made for a window of `w` x `h` pixels; get() is null when neither could be made.
-  WindowRenderer(SDL_Window* window, bool own, int w, int h) : own_(own) {
-    if (own) {
-      // The window's own surface, not one SDL would otherwise back with an OpenGL renderer.
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      ownDrawing_.Resize(w, h);
-      // The window's surface made (and its memory touched) now, while the first frame is worked out.
-      if (SDL_Surface* shown = SDL_GetWindowSurface(window)) SDL_FillRect(shown, nullptr, 0);
-    } else {
-      driver_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-      if (!driver_) driver_.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
-    }
-  }
-  SDL_Renderer* get() const { return own_ ? ownDrawing_.renderer() : driver_.get(); }
-  bool own() const { return own_; }
-  // Our drawing's surface, or null for the driver's.
-  SDL_Surface* surface() const { return own_ ? ownDrawing_.surface() : nullptr; }
-  // Our surface follows the window's size in pixels: true when it was made anew (the canvas on it
-  // must be made again; it was let go of first).
-  bool Follow(SDL_Window* window, std::unique_ptr<SdlCanvas>& canvas, bool& failed) {
-    failed = false;
-    if (!own_) return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window, &w, &h);
-    if (ownDrawing_.surface()->w == w && ownDrawing_.surface()->h == h) return false;
-    canvas.reset();
-    failed = !ownDrawing_.Resize(w, h);
-    return !failed;
-  }
-  // Shows the frame drawn; false when it could not be (our drawing: the window had no surface).
-  bool Present(SDL_Window* window) {
-    if (own_) return ownDrawing_.Present(window);
-    SDL_RenderPresent(driver_.get());
-    return true;
-  }
-
- private:
-  bool own_;
-  OwnDrawing ownDrawing_;
-  RendererPtr driver_;
-};
-
-// Works out a window's first frame on a second thread while the caller makes the renderer. What
-// the work throws is kept for the caller; the thread is always joined before this goes.
-class FirstFrame {
- public:
-  explicit FirstFrame(std::function<void()> work)
-      : thread_([this, work = std::move(work)] {
-          try {
-            work();
-          } catch (...) {
-            failed_ = std::current_exception();
-          }
-          readyAt_ = std::chrono::steady_clock::now();
-        }) {}
-  ~FirstFrame() { Wait(); }
-  FirstFrame(const FirstFrame&) = delete;
-  FirstFrame& operator=(const FirstFrame&) = delete;
-
-  void Wait() {
-    if (thread_.joinable()) thread_.join();
-  }
-  // After Wait: when the work was done, and what it threw.
-  std::chrono::steady_clock::time_point readyAt() const { return readyAt_; }
-  void RethrowFailure() const {
-    if (failed_) std::rethrow_exception(failed_);
-  }
-
- private:
-  std::exception_ptr failed_;
-  std::chrono::steady_clock::time_point readyAt_;
-  std::thread thread_;  // last: it starts once the fields it writes exist
-};
-
-// How long the renderer's creation took, and the part of it the first frame waited for.
-struct RendererTimes {
-  std::chrono::steady_clock::time_point start, end;
-  std::chrono::steady_clock::duration waited{};
-};
-
-void ReportStartup(const DesktopWindowOptions& options, const RendererTimes& times) {
-  using Ms = std::chrono::duration<double, std::milli>;
-  const double all = Ms(std::chrono::steady_clock::now() - options.startedAt).count();
-  const double waited = Ms(times.waited).count();
-  std::fprintf(stderr,
-               "[startup] first frame shown after %.1f ms: %.1f ms creating the renderer (%.1f ms waited "
-               "for), %.1f ms ours\n",
-               all, Ms(times.end - times.start).count(), waited, all - waited);
-}
-
-// Mouse and touches as the game's touches, in its screen's pixels.
-class Pointer {
- public:
-  Pointer(engine::Engine& engine, SDL_Window* window, const DesktopWindowOptions& options)
-      : engine_(engine), window_(window), options_(options) {}
-
-  // Passes a mouse or finger event on; false for any other event.
-  bool Handle(const SDL_Event& ev) {
-    switch (ev.type) {
-      case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.button == SDL_BUTTON_LEFT) {
-          mouseDown_ = true;
-          Touch(engine::TouchPhase::Began, 0, static_cast<float>(ev.button.x),
-                static_cast<float>(ev.button.y));
-        }
-        return true;
-      case SDL_MOUSEMOTION:
-        if (mouseDown_)
-          Touch(engine::TouchPhase::Moved, 0, static_cast<float>(ev.motion.x),
-                static_cast<float>(ev.motion.y));
-        return true;
-      case SDL_MOUSEBUTTONUP:
-        if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-          mouseDown_ = false;
-          Touch(engine::TouchPhase::Ended, 0, static_cast<float>(ev.button.x),
-                static_cast<float>(ev.button.y));
-        }
-        return true;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        if (!engine_.multiTouchEnabled) {
-          if (ev.type == SDL_FINGERDOWN && activeFinger_ == -1) activeFinger_ = ev.tfinger.fingerId;
-          if (ev.tfinger.fingerId != activeFinger_) return true;
-          if (ev.type == SDL_FINGERUP) activeFinger_ = -1;
-        }
-        // Finger positions are fractions of the window.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        const auto phase = ev.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
-                           : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
-                                                     : engine::TouchPhase::Moved;
-        Touch(phase, 1 + static_cast<int>(ev.tfinger.fingerId & 0xFFFF), ev.tfinger.x * static_cast<float>(w),
-              ev.tfinger.y * static_cast<float>(h));
-        return true;
-      }
-      default:
-        return false;
-    }
-  }
-
- private:
-  // A touch at window coordinates (in window points), given to the game in its screen's pixels.
-  void Touch(engine::TouchPhase phase, int id, float wx, float wy) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    const Letterbox box = Fit(w, h, options_.screenWidth, options_.screenHeight);
-    engine_.input().Touch(phase, id, (wx - box.x) / box.scale, (wy - box.y) / box.scale);
-  }
-
-  engine::Engine& engine_;
-  SDL_Window* window_;
-  const DesktopWindowOptions& options_;
-  bool mouseDown_ = false;
-  SDL_FingerID activeFinger_ = -1;  // with multi-touch off only the first finger down counts
-};
-
-// Passes one window or app event on to the game; false when the window closes. `redraw` is set
-// when the window's content was lost.
-bool HandleEvent(const SDL_Event& ev, engine::Engine& engine, Pointer& pointer, SdlCanvas& canvas,
-                 bool& redraw) {
-  if (pointer.Handle(ev)) return true;
-  switch (ev.type) {
-    case SDL_QUIT:
-      return false;
-    case SDL_WINDOWEVENT:
-      redraw = true;
-      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
-      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
-      if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetPaused(true);
-      if (ev.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetPaused(false);
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      canvas.ForgetTextures();  // they went with the device: drawn bitmaps are uploaded again
-      redraw = true;
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      engine.SetPaused(true);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      engine.SetPaused(false);
-      break;
-    case SDL_KEYDOWN:
-      if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
-        engine.input().PressKey(engine::Key::Back);
-      break;
-    default:
-      break;
-  }
-  return true;
-}
-
-// Draws the recorded frame letterboxed in a window of `outW` x `outH` pixels, under the dimming
-// overlay, and shows it; false when it could not be shown (to be drawn again).
-bool DrawFrame(const toolkit::RecordedFrame& frame, WindowRenderer& renderer, SdlCanvas& canvas,
-               SDL_Window* window, const DesktopWindowOptions& options, int outW, int outH) {
-  SDL_Renderer* r = renderer.get();
-  const Letterbox box = Fit(outW, outH, options.screenWidth, options.screenHeight);
-  const int dimming = options.display ? DimmingAlpha(options.display->brightness) : 0;
-  SDL_SetRenderDrawColor(r, 16, 10, 32, 255);
-  SDL_RenderClear(r);
-  if (toolkit::UiRoot::Inst()) {
-    const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
-                        static_cast<int>(options.screenWidth * box.scale),
-                        static_cast<int>(options.screenHeight * box.scale)};
-    canvas.PushClip({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
-                     static_cast<float>(area.h)});
-    if (renderer.own())
-      frame.ReplayInBands(canvas, toolkit::RecordedFrame::kCachedRows);
-    else
-      frame.Replay(canvas);
-    if (dimming > 0) {
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-      SDL_SetRenderDrawColor(r, 0, 0, 0, static_cast<Uint8>(dimming));
-      SDL_RenderFillRect(r, &area);
-    }
-    canvas.PopClip();
-  }
-  canvas.EndFrame();
-  return renderer.Present(window);
-}
-
-// Waits out the rest of a turn of the loop that began at `frameStart`. A paused game, and a dimmed
-// one (frame rate 0), run slowly. The loop keeps to the frame rate itself: where vsync paces the
-// presentation there is nothing left to wait, and where it does not (a software renderer, a
-// display that ignores it) the loop would otherwise spin.
-void PaceFrame(const engine::Engine& engine, Uint64 frameStart) {
-  if (engine.paused()) SDL_Delay(50);
-  if (engine.targetFrameRate == 0) SDL_Delay(100);
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-  const double wait = 1.0 / PacedFrameRate(engine.targetFrameRate) - spent;
-  if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
-}
-
-}  // namespace
 
 bool HasGraphicsDevice() {
 #ifdef __linux__
@@ -397,32 +125,258 @@ int DimmingAlpha(float brightness) {
   return static_cast<int>((1 - std::min(brightness, 1.0f)) * 0.85f * 255);
 }
 
+WindowFrames::WindowFrames(engine::Engine& engine, const DesktopWindowOptions& options, SDL_Window* window)
+    : engine_(engine),
+      options_(options),
+      window_(window),
+      frame_(std::make_unique<toolkit::RecordedFrame>(options.screenWidth, options.screenHeight)),
+      own_(std::make_unique<OwnDrawing>()) {}
+
+WindowFrames::~WindowFrames() {
+  canvas_.reset();
+  if (!ownDrawing_ && renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+void WindowFrames::Record(int outW, int outH) {
+  const Letterbox box = Fit(outW, outH, options_.screenWidth, options_.screenHeight);
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  const int dimming = options_.display ? DimmingAlpha(options_.display->brightness) : 0;
+  frame_->Begin(outW, outH, static_cast<uint64_t>(dimming) | (root ? 1u << 8 : 0u));
+  if (root) root->Render(*frame_, box.scale * root->contentScale(), {box.x, box.y});
+}
+
+void WindowFrames::Prime(int outW, int outH) {
+  engine_.Frame(0);
+  // The splash's drawings are rasterised beside the first frame, which shows without them.
+  toolkit::UiServices::Get().decodeInBackground = true;
+  Record(outW, outH);
+  toolkit::UiServices::Get().decodeInBackground = false;
+  primedW_ = outW;
+  primedH_ = outH;
+  primed_ = true;
+}
+
+bool WindowFrames::MakeRenderer(bool own) {
+  ownDrawing_ = own;
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  if (own) {
+    // The window's own surface, not one SDL would otherwise back with an OpenGL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (own_->Resize(w, h)) renderer_ = own_->renderer();
+    // The window's surface made (and its memory touched) now, while the first frame is worked out.
+    if (SDL_Surface* shown = SDL_GetWindowSurface(window_)) SDL_FillRect(shown, nullptr, 0);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) return false;
+  canvas_ = std::make_unique<SdlCanvas>(renderer_, own ? own_->surface() : nullptr);
+  return true;
+}
+
+std::pair<float, float> WindowFrames::ToScreen(float wx, float wy) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const Letterbox box = Fit(w, h, options_.screenWidth, options_.screenHeight);
+  return {(wx - box.x) / box.scale, (wy - box.y) / box.scale};
+}
+
+void WindowFrames::Handle(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_QUIT:
+      running_ = false;
+      break;
+    case SDL_WINDOWEVENT:
+      redraw_ = true;
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.SetFocus(true);
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_.SetFocus(false);
+      // A minimised window, and a browser tab out of sight, pause the game.
+      if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+        engine_.SetPaused(true);
+      if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN)
+        engine_.SetPaused(false);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      if (canvas_) canvas_->ForgetTextures();  // they went with the device: bitmaps are uploaded again
+      redraw_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      engine_.SetPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      engine_.SetPaused(false);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = true;
+        auto [x, y] = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        engine_.input().Touch(engine::TouchPhase::Began, 0, x, y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_) {
+        auto [x, y] = ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+        engine_.input().Touch(engine::TouchPhase::Moved, 0, x, y);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        auto [x, y] = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+        engine_.input().Touch(engine::TouchPhase::Ended, 0, x, y);
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (!engine_.multiTouchEnabled) {
+        if (ev.type == SDL_FINGERDOWN && activeFinger_ == -1) activeFinger_ = ev.tfinger.fingerId;
+        if (ev.tfinger.fingerId != activeFinger_) break;
+        if (ev.type == SDL_FINGERUP) activeFinger_ = -1;
+      }
+      // Finger positions are fractions of the window.
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      auto [x, y] = ToScreen(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h));
+      const auto phase = ev.type == SDL_FINGERDOWN ? engine::TouchPhase::Began
+                         : ev.type == SDL_FINGERUP ? engine::TouchPhase::Ended
+                                                   : engine::TouchPhase::Moved;
+      engine_.input().Touch(phase, 1 + static_cast<int>(ev.tfinger.fingerId & 0xFFFF), x, y);
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
+        engine_.input().PressKey(engine::Key::Back);
+      break;
+    default:
+      break;
+  }
+}
+
+bool WindowFrames::Turn() {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) Handle(ev);
+  if (!running_) return false;
+  if (engine_.neverSleep && SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt =
+      last_ ? static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency()) : 0;
+  last_ = now;
+  int outW = 0, outH = 0;
+  if (ownDrawing_) {
+    // Our surface follows the window's size in pixels.
+    SDL_GetWindowSizeInPixels(window_, &outW, &outH);
+    if (own_->surface()->w != outW || own_->surface()->h != outH) {
+      canvas_.reset();
+      if (!own_->Resize(outW, outH)) {
+        std::fprintf(stderr, "pelmora: no surface to draw on: %s\n", SDL_GetError());
+        return false;
+      }
+      renderer_ = own_->renderer();
+      canvas_ = std::make_unique<SdlCanvas>(renderer_, own_->surface());
+      redraw_ = true;
+    }
+  }
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (!primed_) {
+    // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a
+    // phone whose paused app does not run: a timed level does not lose its seconds to it.
+    engine_.Frame(std::min(dt, kMaxStallSeconds));
+    Record(outW, outH);
+  } else if (outW != primedW_ || outH != primedH_) {
+    Record(outW, outH);  // the renderer draws at another size than the window had
+  }
+  primed_ = false;
+  const Letterbox box = Fit(outW, outH, options_.screenWidth, options_.screenHeight);
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  const int dimming = options_.display ? DimmingAlpha(options_.display->brightness) : 0;
+  if (frame_->changed() || redraw_) {
+    redraw_ = false;
+    SDL_SetRenderDrawColor(renderer_, 16, 10, 32, 255);
+    SDL_RenderClear(renderer_);
+    if (root) {
+      const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
+                          static_cast<int>(options_.screenWidth * box.scale),
+                          static_cast<int>(options_.screenHeight * box.scale)};
+      canvas_->PushClip({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
+                         static_cast<float>(area.h)});
+      if (ownDrawing_)
+        frame_->ReplayInBands(*canvas_, toolkit::RecordedFrame::kCachedRows);
+      else
+        frame_->Replay(*canvas_);
+      if (dimming > 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, static_cast<Uint8>(dimming));
+        SDL_RenderFillRect(renderer_, &area);
+      }
+      canvas_->PopClip();
+    }
+    canvas_->EndFrame();
+    if (!ownDrawing_)
+      SDL_RenderPresent(renderer_);
+    else if (!own_->Present(window_))
+      redraw_ = true;  // the window had no surface yet (being resized): drawn again next turn
+  }
+  if (options_.display && options_.display->title != title_) {
+    title_ = options_.display->title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+  return true;
+}
+
+namespace {
+
+// SDL's video and events, open for as long as it lives.
+class VideoSession {
+ public:
+  VideoSession() : open_(InitVideo()) {}
+  ~VideoSession() {
+    if (open_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  VideoSession(const VideoSession&) = delete;
+  VideoSession& operator=(const VideoSession&) = delete;
+  bool open() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+
+}  // namespace
+
 int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options,
                      std::function<bool()> stop) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as finger events, not twice
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // Video, the window and the window's frames are let go of in the reverse order, also when the
+  // first frame throws.
   const VideoSession video;
   if (!video.open()) {
     std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
-  const WindowPtr windowOwner = OpenWindow(options);
-  SDL_Window* const window = windowOwner.get();
+  // A portrait window that fits the display.
+  SDL_Rect usable{0, 0, 800, 1000};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int winH = std::max(480, usable.h * 9 / 10);
+  int winW = winH * options.screenWidth / options.screenHeight;
+  if (winW > usable.w) {
+    winW = usable.w * 9 / 10;
+    winH = winW * options.screenHeight / options.screenWidth;
+  }
+  const WindowPtr owned(SDL_CreateWindow("Pelmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
+                                         winH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  SDL_Window* const window = owned.get();
   if (!window) {
     std::fprintf(stderr, "pelmora: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
-  toolkit::RecordedFrame frame(options.screenWidth, options.screenHeight);
-  // Records the screen the game shows for a window of `outW` x `outH` pixels. The frame is
-  // recorded first and drawn only when it differs from the one on screen (or the window asks for a
-  // redraw): a screen where nothing moves costs no drawing.
-  auto record = [&](int outW, int outH) {
-    const Letterbox box = Fit(outW, outH, options.screenWidth, options.screenHeight);
-    toolkit::UiRoot* root = toolkit::UiRoot::Inst();
-    const int dimming = options.display ? DimmingAlpha(options.display->brightness) : 0;
-    frame.Begin(outW, outH, static_cast<uint64_t>(dimming) | (root ? 1u << 8 : 0u));
-    if (root) root->Render(frame, box.scale * root->contentScale(), {box.x, box.y});
-  };
+  auto frames = std::make_unique<WindowFrames>(engine, options, window);
   // The first frame (the splash's first picture: its images decoded, its texts laid out) is worked
   // out on a second thread while the graphics driver makes the renderer, which takes it a while:
   // only the drawing waits for both. The game's run is bound on that thread meanwhile, and the main
@@ -430,78 +384,56 @@ int RunDesktopWindow(engine::Engine& engine, const DesktopWindowOptions& options
   int firstW = 0, firstH = 0;
   SDL_GetWindowSizeInPixels(window, &firstW, &firstH);
   engine::RunState* const run = engine::RunState::Current();
-  const bool own = options.drawing == WindowDrawing::Own ||
-                   (options.drawing == WindowDrawing::Automatic && !HasGraphicsDevice());
-  RendererTimes times;
-  std::optional<WindowRenderer> renderer;
-  {
-    FirstFrame firstFrame([&] {
+  std::exception_ptr firstFailed;
+  std::chrono::steady_clock::time_point firstReady;
+  std::thread firstFrame([&] {
+    try {
       std::optional<engine::RunState::Scope> bind;
       if (run) bind.emplace(*run);
-      engine.Frame(0);
-      // The splash's drawings are rasterised beside the first frame, which shows without them.
-      toolkit::UiServices::Get().decodeInBackground = true;
-      record(firstW, firstH);
-      toolkit::UiServices::Get().decodeInBackground = false;
-    });
-    times.start = std::chrono::steady_clock::now();
-    renderer.emplace(window, own, firstW, firstH);
-    times.end = std::chrono::steady_clock::now();
-    firstFrame.Wait();
-    // The renderer's creation the first frame waited for: what it took beyond the first frame's work.
-    times.waited = std::max(times.end - std::max(firstFrame.readyAt(), times.start),
-                            std::chrono::steady_clock::duration::zero());
-    if (!renderer->get()) {
-      std::fprintf(stderr, "pelmora: no renderer: %s\n", SDL_GetError());
-      return 1;
+      frames->Prime(firstW, firstH);
+    } catch (...) {
+      firstFailed = std::current_exception();
     }
-    firstFrame.RethrowFailure();
+    firstReady = std::chrono::steady_clock::now();
+  });
+  const bool own = options.drawing == WindowDrawing::Own ||
+                   (options.drawing == WindowDrawing::Automatic && !HasGraphicsDevice());
+  const auto rendererStart = std::chrono::steady_clock::now();
+  const bool made = frames->MakeRenderer(own);
+  const auto rendererEnd = std::chrono::steady_clock::now();
+  firstFrame.join();
+  // The renderer's creation the first frame waited for: what it took beyond the first frame's work.
+  const auto rendererWaited = std::max(rendererEnd - std::max(firstReady, rendererStart),
+                                       std::chrono::steady_clock::duration::zero());
+  if (!made) {
+    std::fprintf(stderr, "pelmora: no renderer: %s\n", SDL_GetError());
+    return 1;
   }
-  auto canvas = std::make_unique<SdlCanvas>(renderer->get(), renderer->surface());
-  Pointer pointer(engine, window, options);
-  bool redraw = true;  // the window's content was lost or changed size
+  if (firstFailed) std::rethrow_exception(firstFailed);
   bool first = true;
-  std::string title = "Pelmora";
-  bool running = true;
-  Uint64 last = SDL_GetPerformanceCounter();
-  while (running && !(stop && stop())) {
+  while (!(stop && stop())) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) running = HandleEvent(ev, engine, pointer, *canvas, redraw) && running;
-    if (engine.neverSleep && SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-    last = now;
-    bool failed = false;
-    if (renderer->Follow(window, canvas, failed)) {
-      canvas = std::make_unique<SdlCanvas>(renderer->get(), renderer->surface());
-      redraw = true;
+    if (!frames->Turn()) break;
+    if (first && options.reportStartup) {
+      using Ms = std::chrono::duration<double, std::milli>;
+      const double all = Ms(std::chrono::steady_clock::now() - options.startedAt).count();
+      const double waited = Ms(rendererWaited).count();
+      std::fprintf(stderr,
+                   "[startup] first frame shown after %.1f ms: %.1f ms creating the renderer (%.1f ms waited "
+                   "for), %.1f ms ours\n",
+                   all, Ms(rendererEnd - rendererStart).count(), waited, all - waited);
     }
-    if (failed) {
-      std::fprintf(stderr, "pelmora: no surface to draw on: %s\n", SDL_GetError());
-      break;
-    }
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer->get(), &outW, &outH);
-    if (!first) {
-      // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a
-      // phone whose paused app does not run: a timed level does not lose its seconds to it.
-      engine.Frame(std::min(dt, kMaxStallSeconds));
-      record(outW, outH);
-    } else if (outW != firstW || outH != firstH) {
-      record(outW, outH);  // the renderer draws at another size than the window had
-    }
-    if (frame.changed() || redraw) {
-      // Not shown (the window had no surface yet, being resized): drawn again next turn.
-      redraw = !DrawFrame(frame, *renderer, *canvas, window, options, outW, outH);
-    }
-    if (first && options.reportStartup) ReportStartup(options, times);
     first = false;
-    if (options.display && options.display->title != title) {
-      title = options.display->title;
-      SDL_SetWindowTitle(window, title.c_str());
-    }
-    PaceFrame(engine, frameStart);
+    // A paused game, and a dimmed one (frame rate 0), run slowly.
+    if (engine.paused()) SDL_Delay(50);
+    if (engine.targetFrameRate == 0) SDL_Delay(100);
+    // The loop keeps to the frame rate itself: where vsync paces the presentation there is
+    // nothing left to wait, and where it does not (a software renderer, a display that ignores
+    // it) the loop would otherwise spin.
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    const double wait = 1.0 / PacedFrameRate(engine.targetFrameRate) - spent;
+    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
   }
   return 0;
 }

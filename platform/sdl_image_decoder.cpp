@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/decimal_text.h"
+#include "engine/threads.h"
 #include "platform/svg_root.h"
 
 namespace {
@@ -111,7 +113,12 @@ toolkit::BitmapPtr RasteriseInStrips(const std::string& text, int width, int hei
     SDL_FreeSurface(rgba);
   };
   std::vector<std::thread> helpers;
-  for (int k = 1; k < kStrips; ++k) helpers.emplace_back(strip, k);
+  for (int k = 1; k < kStrips; ++k) {
+    if (engine::kThreadsAvailable)
+      helpers.emplace_back(strip, k);
+    else
+      strip(k);  // a build without threads draws every strip here, in the same order
+  }
   strip(0);
   for (std::thread& t : helpers) t.join();
   for (bool d : done)

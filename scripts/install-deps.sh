@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Pelmora need.
+# Installs the Debian packages that building, testing and running Pelmora need (with --web, those of
+# the browser build).
 # Installs them with apt-get when running as root; otherwise prints the one command to run.
 set -euo pipefail
 
@@ -18,6 +19,15 @@ packages=(
   python3                # `make killtest` (tools/kill_test.py), the level generator (`make levels`)
   python3-matplotlib     # the plots of the level report (`make levels`)
 )
+
+# `make web` and `make test-web`: emcc, the Debian sources of the libraries it builds them from,
+# the font subsetter, and the browser the page's tests run in.
+if [[ "${1:-}" == "--web" ]]; then
+  packages=(emscripten dpkg-dev python3-fonttools chromium fonts-dejavu-core fonts-noto-core
+            fonts-noto-cjk libgtest-dev libgmock-dev nlohmann-json3-dev cmake ninja-build)
+  # Node comes with emscripten; npm (for the page tests' Playwright) unless Node brought its own.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

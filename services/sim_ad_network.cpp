@@ -507,7 +507,8 @@ bool SimWorld::Fills(int net, AdFormat format) {
   const double rate = Params(net).fillRate;
   if (rate >= 1) return true;
   if (rate <= 0) return false;
-  return std::uniform_real_distribution<double>(0, 1)(rng_) < rate;
+  // A draw in [0, 1) made the same way by every standard library.
+  return static_cast<double>(rng_()) / 4294967296.0 < rate;
 }
 
 void SimWorld::AnswerDue() {

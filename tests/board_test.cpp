@@ -455,19 +455,19 @@ Json Record(const LvData& lv, const BoardCells& cells) {
 }
 
 // A player of its own seed: from the cells in a random order, the first from which a random walk
-// through unused neighbours of the same colour reaches a length drawn from 3 to 6, or at least 3.
-std::vector<int> RandomPath(const LvData& lv, std::mt19937& player) {
+// through unused neighbours of the same colour reaches a length drawn from 3 to 7, or at least 3.
+std::vector<int> RandomPath(const LvData& lv, engine::Random& player) {
   auto joins = [&lv](int cell, int& colour) {
     return LvData::Cross(lv.GetData(cell, colour)) && colour >= 1 && colour <= 6;
   };
   std::vector<int> starts(static_cast<size_t>(lv.XY_()));
   for (int i = 0; i < lv.XY_(); ++i) starts[static_cast<size_t>(i)] = i;
-  std::shuffle(starts.begin(), starts.end(), player);
+  player.Shuffle(starts.begin(), starts.end());
   for (int start : starts) {
     int colour = 0;
     if (!joins(start, colour)) continue;
     std::vector<int> path{start};
-    const size_t length = 3 + player() % 4;
+    const size_t length = static_cast<size_t>(player.Range(3, 8));
     while (path.size() < length) {
       std::vector<int> next;
       for (int dr = -1; dr <= 1; ++dr)
@@ -478,7 +478,7 @@ std::vector<int> RandomPath(const LvData& lv, std::mt19937& player) {
             next.push_back(n);
         }
       if (next.empty()) break;
-      path.push_back(next[player() % next.size()]);
+      path.push_back(next[static_cast<size_t>(player.Range(0, static_cast<int>(next.size())))]);
     }
     if (path.size() >= 3) return path;
   }
@@ -548,14 +548,14 @@ PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::pat
   FailWatch lost;
   OverWatch over;
   PlayedLevel played{level, {}, {Record(*LoadMgr::LvData_(), board->Cells())}};
-  std::mt19937 player(seed);
+  engine::Random player(seed);
   for (int move = 0; move < kMovesPerLevel; ++move) {
     const LvData& lv = *LoadMgr::LvData_();
     if (lv.IsWin_ || !lv.Start_ || lost.opened) break;
     PlayedMove made;
     if (move % 4 == 3) {
       made.tool = static_cast<USE_>(1 + (move / 4) % 3);
-      made.path = {static_cast<int>(player() % static_cast<uint32_t>(lv.XY_()))};
+      made.path = {player.Range(0, lv.XY_())};
     } else {
       made.path = RandomPath(lv, player);
       if (made.path.empty()) break;

@@ -4,11 +4,16 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
+#include "engine/decimal_text.h"
 #include "engine/log.h"
+#include "engine/node_pool.h"
 #include "engine/random.h"
+#include "engine/sqlite_store.h"
+#include "engine/synced_store.h"
 #include "services/analytics_sdk.h"
 #include "test_support.h"
 
@@ -160,6 +165,81 @@ TEST_F(EngineFrameTest, TheDesktopAnalyticsFileGetsOneJsonLineAnEvent) {
   EXPECT_EQ(nlohmann::json::parse(first)["label"], "插页过期了，播放开屏");
   EXPECT_EQ(nlohmann::json::parse(second)["event"], "level_start");
   EXPECT_EQ(nlohmann::json::parse(second)["utc_ms"], 1767268800000);
+}
+
+}  // namespace
+
+namespace {
+
+// Decimals read alike on every build (libc++ has no floating-point std::from_chars), in the
+// from_chars form and never in the process's locale.
+TEST(DecimalTextTest, ReadsTheWholeTextInTheFromCharsForm) {
+  struct Case {
+    const char* text;
+    bool read;
+    double value;
+  };
+  const Case cases[] = {
+      {"0", true, 0},      {"1.5", true, 1.5},  {"-2.25", true, -2.25},  {".5", true, 0.5},
+      {"5.", true, 5},     {"1e3", true, 1000}, {"2.5E-2", true, 0.025}, {"7e+1", true, 70},
+      {"", false, 0},      {"-", false, 0},     {".", false, 0},         {"+1", false, 0},
+      {" 1", false, 0},    {"1 ", false, 0},    {"1,5", false, 0},       {"1e", false, 0},
+      {"1e+", false, 0},   {"0x10", false, 0},  {"1.2.3", false, 0},     {"e5", false, 0},
+      {"1e999", false, 0}, {"--1", false, 0},
+  };
+  for (const Case& c : cases) {
+    double d = -7;
+    EXPECT_EQ(engine::ParseDecimal(c.text, d), c.read) << '"' << c.text << '"';
+    EXPECT_DOUBLE_EQ(d, c.read ? c.value : -7) << '"' << c.text << '"';
+  }
+  double d = 0;
+  EXPECT_TRUE(engine::ParseDecimal("-INF", d) && std::isinf(d) && d < 0);
+  EXPECT_TRUE(engine::ParseDecimal("infinity", d) && std::isinf(d) && d > 0);
+  EXPECT_TRUE(engine::ParseDecimal("NaN", d) && std::isnan(d));
+  float f = 3;
+  EXPECT_FALSE(engine::ParseDecimal("1e39", f)) << "beyond a float's range";
+  EXPECT_EQ(f, 3.0f);
+  EXPECT_TRUE(engine::ParseDecimal("0.1", f));
+  EXPECT_EQ(f, 0.1f);
+}
+
+// A map over the pool takes its nodes back from it once it was cleared.
+TEST(NodePoolTest, AClearedMapRefillsFromTheKeptNodes) {
+  engine::NodePool pool;
+  std::map<int, int, std::less<int>, engine::NodePoolAllocator<std::pair<const int, int>>> m{
+      engine::NodePoolAllocator<std::pair<const int, int>>(&pool)};
+  for (int i = 0; i < 50; ++i) m[i] = i;
+  EXPECT_EQ(pool.Kept(), 0u);
+  m.clear();
+  EXPECT_EQ(pool.Kept(), 50u);
+  for (int i = 0; i < 30; ++i) m[i * 7] = i;
+  EXPECT_EQ(pool.Kept(), 20u);
+  EXPECT_EQ(m.size(), 30u);
+  EXPECT_EQ(m.at(21), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The browser copies its files to lasting storage when the store says a write reached the disk:
+// after a committed batch and after a write outside one, never for a batch still open or a write
+// the store refused.
+TEST(SyncedStoreTest, SaysWhenWritesReachedTheStore) {
+  TempDir dir;
+  int synced = 0;
+  engine::SyncedStore store(std::make_unique<engine::SqliteStore>(dir.path() / "store.db", nullptr),
+                            [&] { ++synced; });
+  EXPECT_TRUE(store.SetInt("lv", 3));
+  EXPECT_EQ(synced, 1);
+  ASSERT_TRUE(store.BeginBatch());
+  EXPECT_TRUE(store.SetInt("coins", 200));
+  EXPECT_TRUE(store.SetString("name", "x"));
+  EXPECT_EQ(synced, 1) << "the batch is not on disk yet";
+  EXPECT_TRUE(store.CommitBatch());
+  EXPECT_EQ(synced, 2);
+  EXPECT_EQ(store.GetInt("coins"), 200);
+  EXPECT_EQ(store.GetString("name"), "x");
 }
 
 }  // namespace

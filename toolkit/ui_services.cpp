@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/run_state.h"
+#include "engine/threads.h"
 
 namespace toolkit {
 namespace {
@@ -144,7 +145,8 @@ const Bitmap* ImageItem::AtSize(const PanelSize& size, float sourceScale, bool g
   static const Bitmap kNothingYet(0, 0);
   if (auto it = decoding_.find(size); it != decoding_.end() && !gray) {
     if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return &kNothingYet;
-  } else if (!gray && !scale9_ && !raster_ && UiServices::Get().decodeInBackground) {
+  } else if (!gray && !scale9_ && !raster_ && UiServices::Get().decodeInBackground &&
+             engine::kThreadsAvailable) {
     if (ImageDecoder* images = UiServices::Get().images)
       decoding_.emplace(size, std::async(std::launch::async, [images, file = file_, size] {
                           Decoded d;

@@ -1,9 +1,9 @@
 #include "toolkit/ui_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "engine/decimal_text.h"
 #include "toolkit/text_cache.h"
 #include "toolkit/ui_services.h"
 
@@ -35,8 +35,7 @@ std::vector<TextRun> ParseMarkup(std::string_view text, float size, Color color)
         } else if (tag.rfind("size=", 0) == 0) {
           float v = 0;
           const std::string_view num = tag.substr(5);
-          auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
-          if (ec == std::errc() && p == num.data() + num.size() && v > 0) {
+          if (engine::ParseDecimal(num, v) && v > 0) {
             flush();
             sizes.push_back(v);
             i = close + 1;

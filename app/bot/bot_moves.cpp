@@ -90,7 +90,7 @@ int MoveFinder::Neighbours(int cell, int (&out)[8]) const {
   return n;
 }
 
-std::vector<int> MoveFinder::RandomPath(std::mt19937& random) const {
+std::vector<int> MoveFinder::RandomPath(engine::Random& random) const {
   // The dots that have a neighbour of their colour with a neighbour of its own: a path of three
   // can begin at each of them.
   std::vector<int> starts;
@@ -106,12 +106,12 @@ std::vector<int> MoveFinder::RandomPath(std::mt19937& random) const {
         break;
       }
   }
-  std::shuffle(starts.begin(), starts.end(), random);
+  random.Shuffle(starts.begin(), starts.end());
   for (int start : starts) {
     int color = 0;
     Read(start, color);
     // A walk to a length drawn at the start, or until it is stuck.
-    const size_t want = 3 + random() % 6;
+    const size_t want = static_cast<size_t>(random.Range(3, 9));
     std::vector<int> path{start};
     while (path.size() < want) {
       int next[8], options = 0;
@@ -120,7 +120,7 @@ std::vector<int> MoveFinder::RandomPath(std::mt19937& random) const {
         if (Joinable(around[k], color) && std::find(path.begin(), path.end(), around[k]) == path.end())
           next[options++] = around[k];
       if (options == 0) break;
-      path.push_back(next[random() % static_cast<unsigned>(options)]);
+      path.push_back(next[random.Range(0, options)]);
     }
     if (path.size() >= 3) return path;
   }

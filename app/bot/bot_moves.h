@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "board/dadad_types.h"
+#include "engine/random.h"
 
 class LvData;
 class BoardCells;
@@ -44,7 +44,7 @@ class MoveFinder {
   MoveFinder(const LvData& lv, const BoardCells& cells);
 
   // A random valid path, or empty when no three dots of one colour touch.
-  std::vector<int> RandomPath(std::mt19937& random) const;
+  std::vector<int> RandomPath(engine::Random& random) const;
   // The path that most advances the goals, the longest among equals; empty when there is none.
   BotMove BestPath() const;
   // Of the kPlanWidth paths worth most now, the one that with the best path on the board it leaves

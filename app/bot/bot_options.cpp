@@ -1,11 +1,12 @@
 #include "app/bot/bot_options.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace {
 
-std::optional<long> Number(std::string_view text) {
-  long v = 0;
+std::optional<int64_t> Number(std::string_view text) {
+  int64_t v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
   return v;
@@ -37,7 +38,7 @@ std::optional<BotOptions> ParseBotOptions(const std::vector<std::string>& args, 
       }
       return args[++i];
     };
-    auto positive = [&](long lo, long hi) -> std::optional<long> {
+    auto positive = [&](int64_t lo, int64_t hi) -> std::optional<int64_t> {
       auto v = value();
       if (!v) return std::nullopt;
       auto n = Number(*v);
@@ -68,7 +69,7 @@ std::optional<BotOptions> ParseBotOptions(const std::vector<std::string>& args, 
                   std::to_string(kLastLevel) + ", not \"" + *v + "\"";
           return std::nullopt;
         }
-        for (long l = *from; l <= *to; ++l) o.levels.push_back(static_cast<int>(l));
+        for (int64_t l = *from; l <= *to; ++l) o.levels.push_back(static_cast<int>(l));
         start = comma + 1;
       }
     } else if (a == "--plays") {
@@ -80,7 +81,7 @@ std::optional<BotOptions> ParseBotOptions(const std::vector<std::string>& args, 
       if (!n) return std::nullopt;
       o.jobs = static_cast<int>(*n);
     } else if (a == "--seed") {
-      auto n = positive(0, 4294967295L);
+      auto n = positive(0, int64_t{UINT32_MAX});
       if (!n) return std::nullopt;
       o.seed = static_cast<uint32_t>(*n);
     } else if (a == "--strategy") {

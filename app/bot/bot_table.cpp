@@ -114,7 +114,7 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed, const Player
   Board_->Refresh();
   LvData& level = *LoadMgr::LvData_();
   level.Start();
-  std::mt19937 player(seed ^ 0x5bd1e995u);
+  engine::Random player(seed ^ 0x5bd1e995u);
   int stalls = 0;
   bool waited = false;  // for the shuffle of a board without a move
   while (true) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/decimal_text.h"
+
 std::optional<std::vector<Token>> Tokenize(std::string_view line, std::string& error) {
   std::vector<Token> tokens;
   size_t i = 0;
@@ -50,8 +52,6 @@ std::optional<int64_t> ParseInt(std::string_view word) {
 
 std::optional<double> ParseNumber(std::string_view word) {
   double v = 0;
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (word.empty() || ec != std::errc() || p != word.data() + word.size() || !std::isfinite(v))
-    return std::nullopt;
+  if (!engine::ParseDecimal(word, v) || !std::isfinite(v)) return std::nullopt;
   return v;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/driver/driver_commands.h"
+#include "app/driver/ui_path.h"
 #include "platform/offscreen.h"
 #include "toolkit/ui_button.h"
 #include "toolkit/ui_list.h"
@@ -46,85 +47,6 @@ Json Node(toolkit::UiObject& o, int depth) {
   return n;
 }
 
-// The view of the open window called `name` (its window name), the last one when several are.
-toolkit::UiObject* OpenWindowView(std::string_view name) {
-  toolkit::UiObject* found = nullptr;
-  if (WndMgr::Inst())
-    for (WndBase* w : WndMgr::Inst()->Wnds())
-      if (w->WndName_() == name && w->GetView()) found = w->GetView();
-  return found;
-}
-
-// The object a path names ("/", "/Window/child/[3]//name"), or null with `error` set.
-toolkit::UiObject* Resolve(const std::string& path, std::string& error) {
-  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
-  if (!root) {
-    error = "no UI";
-    return nullptr;
-  }
-  if (path.empty() || path[0] != '/') {
-    error = "a path starts with /";
-    return nullptr;
-  }
-  toolkit::UiObject* current = root;
-  size_t i = 1;
-  bool first = true;
-  while (i < path.size()) {
-    bool anyDepth = false;
-    if (path[i] == '/') {
-      anyDepth = true;
-      ++i;
-    }
-    size_t end = path.find('/', i);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(i, end - i);
-    i = end + 1;
-    if (part.empty()) {
-      if (i >= path.size() && !anyDepth) break;
-      error = "empty name in the path";
-      return nullptr;
-    }
-    if (first && !anyDepth) {
-      // The first name is a window of the window manager's open list, by its window name.
-      first = false;
-      toolkit::UiObject* found = OpenWindowView(part);
-      if (!found) found = root->GetChild(part);  // objects under the root outside every window
-      if (!found) {
-        error = "no window " + part;
-        return nullptr;
-      }
-      current = found;
-      continue;
-    }
-    first = false;
-    auto* com = dynamic_cast<toolkit::UiComponent*>(current);
-    if (!com) {
-      error = part + ": " + current->name + " has no children";
-      return nullptr;
-    }
-    if (part.size() > 2 && part.front() == '[' && part.back() == ']') {
-      auto k = ParseInt(std::string_view(part).substr(1, part.size() - 2));
-      auto* list = dynamic_cast<toolkit::UiList*>(com);
-      toolkit::UiObject* item = nullptr;
-      if (k && *k >= 0 && *k <= INT32_MAX)
-        item = list ? list->GetItem(static_cast<int>(*k)) : com->GetChildAt(static_cast<int>(*k));
-      if (!item) {
-        error = "no item " + part + " in " + current->name;
-        return nullptr;
-      }
-      current = item;
-      continue;
-    }
-    toolkit::UiObject* next = anyDepth ? com->FindDescendant(part) : com->GetChild(part);
-    if (!next) {
-      error = "no " + part + " in " + current->name;
-      return nullptr;
-    }
-    current = next;
-  }
-  return current;
-}
-
 Json Windows(DriverContext&) {
   Json list = Json::array();
   if (WndMgr::Inst())
@@ -154,7 +76,7 @@ Parsed<UiQuery> ParseUi(Words w) {
 
 Json ShowUi(DriverContext&, const UiQuery& q) {
   std::string error;
-  toolkit::UiObject* o = Resolve(q.path, error);
+  toolkit::UiObject* o = ResolveUiPath(q.path, error);
   if (!o) return Refused(error);
   Json j;
   j["ok"] = true;
@@ -169,7 +91,7 @@ Parsed<std::string> ParseTap(Words w) {
 
 Json Tap(DriverContext& game, const std::string& path) {
   std::string error;
-  toolkit::UiObject* o = Resolve(path, error);
+  toolkit::UiObject* o = ResolveUiPath(path, error);
   if (!o) return Refused(error);
   const toolkit::Rect r = o->GlobalRect();
   const toolkit::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
