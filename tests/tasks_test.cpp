@@ -329,7 +329,7 @@ TEST_F(TaskPageTest, AnOpenWindowShowsTheNewDayAfterMidnight) {
   Do("send OpenTaskWnd");
   Do("wait 1");
   const std::string login = "/TaskWnd/_Task/_Task/[0]";
-  ASSERT_EQ(Node(login + "/desc")["text"], "Log in 1 times");
+  ASSERT_EQ(Node(login + "/desc")["text"], "Log in ×1");
   Do("tap " + login + "/_ClaimBtn");
   Do("wait 3");
   EXPECT_EQ(Do("send GetTaskRed")["result"]["int"], 0);
@@ -339,7 +339,7 @@ TEST_F(TaskPageTest, AnOpenWindowShowsTheNewDayAfterMidnight) {
   const Json list = Do("ui /TaskWnd/_Task/_Task 2")["node"];
   for (const Json& item : list["children"])
     for (const Json& c : item["children"])
-      if (c["name"] == "desc" && c["text"] == "Log in 1 times") {
+      if (c["name"] == "desc" && c["text"] == "Log in ×1") {
         found = true;
         for (const Json& b : item["children"]) {
           if (b["name"] == "_GoToBtn") {
