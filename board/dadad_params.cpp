@@ -188,6 +188,9 @@ void DadadParams::SetStar(int level, int star) {
   if (it != Run().Stars_.end() && it->second >= star) return;
   Run().Stars_[level] = star;
   PlayerPrefsMgr::SetString(kStarKey, JsonUtil::toJson(Serialization<int, int>(Run().Stars_)));
+  // A star won is progress a kill must not take back (the level-end bonus may raise the stars after
+  // the win was recorded): it is written at once, with the best score beside it.
+  PlayerPrefsMgr::Flush();
 }
 
 int DadadParams::FailCount(int lv) {

@@ -429,9 +429,9 @@ TEST_F(ResultWindowsTest, AToolForAWatchedAdvertCountsAndTheLevelClockHoldsWhile
   EXPECT_LT(Level()["cur_time"].get<double>(), before);
 }
 
-// What the player spends in a level (a tool, the life the fail window takes) is in the store the
-// moment it is spent: a kill right after it gives nothing back.
-TEST_F(ResultWindowsTest, WhatALevelSpendsStaysSpentAfterAKill) {
+// What the player spends in a level (a tool, the life the fail window takes) or wins in it (a star
+// the level-end bonus adds) is in the store at once: a kill right after it changes nothing.
+TEST_F(ResultWindowsTest, WhatALevelSpendsOrWinsStaysAfterAKill) {
   {
     SCOPED_TRACE("a hammer used on the board");
     Play(LevelText("0/20"));
@@ -450,6 +450,15 @@ TEST_F(ResultWindowsTest, WhatALevelSpendsStaysSpentAfterAKill) {
     ASSERT_EQ(Send("GetHeart"), 4);
     Do("relaunch");
     EXPECT_EQ(Stored("_HeartCount", 5), 4);
+  }
+  {
+    SCOPED_TRACE("a star the level-end bonus adds after the win");
+    Play(LevelText("0/20"));
+    DadadParams::SetStar(1, 1);
+    DadadParams::RecordScore(1, 300, 3);
+    Do("relaunch");
+    EXPECT_EQ(DadadParams::GetStar(1), 3);
+    EXPECT_EQ(DadadParams::BestScore(1), 300);
   }
 }
 
