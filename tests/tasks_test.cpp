@@ -7,6 +7,7 @@
 #include "board_fixtures.h"
 #include "engine/clock.h"
 #include "frame/msg_bus.h"
+#include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
 #include "frame/user_sdk.h"
 #include "home_fixture.h"
@@ -446,6 +447,29 @@ TEST_F(TaskPageTest, APassedLastLevelShowsMax) {
     }
   }
   EXPECT_EQ(maxed, 1);
+}
+
+// In the game, a reached achievement level goes to the run's game-services component under its id
+// from the settings: the signed-out base one at start, a client of a service once installed.
+TEST_F(TaskPageTest, AReachedAchievementLevelGoesToTheGameServicesClient) {
+  Home();
+  engine::RunState::MakeCurrent(&session->engine().run());
+  ASSERT_NE(UserSdkMgr::Sdk(), nullptr);
+  EXPECT_FALSE(UserSdkMgr::Sdk()->IsAuthenticated());
+  auto client = std::make_unique<FakeUserSdk>();
+  FakeUserSdk* fake = client.get();
+  UserSdkMgr::Install(std::move(client));
+  const std::pair<int, std::vector<std::string>> wins[] = {
+      {9, {}},
+      {1, {"steps pelmora-ach-success 1"}},  // ten levels won
+      {5, {"steps pelmora-ach-success 1"}},  // the same level is not sent again
+      {35, {"steps pelmora-ach-success 1", "steps pelmora-ach-success 2"}},
+  };
+  for (const auto& [won, calls] : wins) {
+    engine::RunState::MakeCurrent(&session->engine().run());
+    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::DADAD_COMPLETE_LV, won, true);
+    EXPECT_EQ(fake->calls, calls) << won;
+  }
 }
 
 // Tools used in a level count towards today's tool task and their achievements.
