@@ -13,6 +13,7 @@
 #include "frame/msg_bus.h"
 #include "frame/settings.h"
 #include "frame/table_status_mgr.h"
+#include "frame/user_sdk.h"
 #include "frame/utils_mgr.h"
 #include "level/dadad_event_mgr.h"
 #include "meta/pause_mgr.h"
@@ -45,12 +46,14 @@ ManagerTable GameManagerTable() {
       MakeMgr<SplashMgr>(), MakeMgr<AnalyticsMgr>(),
   };
   table.game = {
-      MakeMgr<MoreGameMgr>(), MakeMgr<LogMgr>(),         MakeMgr<UtilsMgr>(),    MakeMgr<TaskMgr>(),
-      MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),       MakeMgr<GradientMgr>(), MakeMgr<CoinMgr>(),
-      MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(),    MakeMgr<SettingMgr>(),  MakeMgr<GoodMgr>(),
-      MakeMgr<ShareMgr>(),    MakeMgr<ChengjiuTipMgr>(), MakeMgr<ThemeMgr>(),    MakeMgr<MainWndMgr>(),
-      MakeMgr<StopMgr>(),     MakeMgr<BeizerMgr>(),      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(),
-      MakeMgr<MenuMgr>(),     MakeMgr<DadadEventMgr>(),  MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
+      // The tasks listen before cross-promotion starts: its start reports the installs it finds.
+      MakeMgr<UserSdkMgr>(),  MakeMgr<TaskMgr>(),  MakeMgr<MoreGameMgr>(),    MakeMgr<LogMgr>(),
+      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),   MakeMgr<PauseMgr>(),       MakeMgr<GradientMgr>(),
+      MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(), MakeMgr<VibratorMgr>(),    MakeMgr<SettingMgr>(),
+      MakeMgr<GoodMgr>(),     MakeMgr<ShareMgr>(), MakeMgr<ChengjiuTipMgr>(), MakeMgr<ThemeMgr>(),
+      MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),  MakeMgr<BeizerMgr>(),      MakeMgr<TextTipMgr>(),
+      MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),  MakeMgr<DadadEventMgr>(),  MakeMgr<DadadBoxMgr>(),
+      MakeMgr<HeartMgr>(),
   };
   return table;
 }

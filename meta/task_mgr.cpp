@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "frame/msg.h"
 #include "frame/msg_result.h"
+#include "frame/settings.h"
+#include "frame/user_sdk.h"
 #include "meta/task_wnd.h"
 
 TaskMgr::TaskMgr() = default;
@@ -60,15 +62,23 @@ void TaskMgr::OnUpdate(int tick) {
   }
 }
 
-void ChengjiuReport::Report(const TaskData& task) {
-  if (!task.Data_ || !Reported_.insert(task.TaskID_).second) return;
-  engine::Engine::Inst().log().Info("成就 " + task.ChengjiuName_() + " lv " + std::to_string(task.Lv_()) +
-                                    ": no game-services component, not reported");
+void ChengjiuReport::Report(const TaskData& task, UserSDK* sdk) {
+  if (!task.Data_ || !sdk || Reported_.contains(task.TaskID_)) return;
+  const auto id = Ids_.find(task.ChengjiuName_());
+  if (id == Ids_.end() || id->second.empty()) return;
+  // The services drop what comes while nobody is signed in; such a report is tried again.
+  if (!sdk->IsAuthenticated()) return;
+  Reported_.insert(task.TaskID_);
+  if (task.Lv_() == 0)
+    sdk->SetAchievement(id->second, 100);
+  else
+    sdk->SetAchievementStep(id->second, task.Lv_());
 }
 
 void ChengjiuTipMgr::InitMgr() {
+  Report_ = ChengjiuReport(Settings::Get().achievementIds);
   Listen(MsgID::ChengjiuTip, [this](IMsg* m) -> IMsgResult* {
-    if (TaskData* t = MsgAs<MsgTaskData>(m).Value_) Report_.Report(*t);
+    if (TaskData* t = MsgAs<MsgTaskData>(m).Value_) Report_.Report(*t, UserSdkMgr::Sdk());
     return MsgRstInt::One();
   });
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "frame/mgr.h"
 #include "frame/msg_handler.h"
 #include "meta/task_data.h"
 
 class TaskWnd;
+class UserSDK;
 
 // Tasks and achievements: counts the reports the game sends (CompleteTask), the minutes played and
 // the days of play; opens the task window; answers the task badge's count.
@@ -33,15 +36,19 @@ class TaskMgr final : public MsgHandlerBase, public IMgr, public IUpdatable {
   int Date_ = 0;  // the local date of the last refresh: a new day redraws an open window
 };
 
-// Reports a reached achievement level to the game services, once per task and run. The game has
-// no game-services component yet: a report is logged and dropped, and nobody is signed in.
+// Reports a reached achievement level to the game services, once per task and run: an achievement
+// without levels (lv 0) as 100 percent, a level as the steps reached. An achievement name without
+// a game-services id is not reported. While nobody is signed in a report is not sent and not
+// counted as sent, so the next report of the task, once signed in, gets through.
 class ChengjiuReport {
  public:
-  void Report(const TaskData& task);
+  explicit ChengjiuReport(std::map<std::string, std::string> ids = {}) : Ids_(std::move(ids)) {}
+  void Report(const TaskData& task, UserSDK* sdk);
   const std::set<int>& Reported() const { return Reported_; }
 
  private:
-  std::set<int> Reported_;  // task ids reported in this run
+  std::map<std::string, std::string> Ids_;  // achievement name -> game-services id
+  std::set<int> Reported_;                  // task ids reported in this run
 };
 
 class ChengjiuTipMgr final : public MsgHandlerBase, public IMgr {

@@ -174,13 +174,14 @@ void MoreGameMgr::InitMgr() {
     return nullptr;
   });
   RecomputeLists();
-  // Apps tapped in an earlier run and installed since, eligible or not.
+  // Apps tapped in an earlier run and installed since, eligible or not. Each install is one step
+  // of the Download task (adding the running count instead would count the second install twice).
   int counter = 0;
   for (MoreGame& g : Known()) {
     if (g._ClickNum <= 0 || !Installed(g.pkg_name)) continue;
     g._ClickNum = 0;
     ++counter;
-    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::Download, counter, true);
+    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::Download, 1, true);
   }
   MsgSender::SendInt(MsgID::UpdateMatrixGame, counter);
 }

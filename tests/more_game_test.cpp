@@ -1,8 +1,12 @@
-// Cross-promotion on the driver's simulated web: when the list is fetched, and what an install
-// report that is not acknowledged leaves for the next one.
+// Cross-promotion on the driver's simulated web: when the list is fetched, what an install report
+// that is not acknowledged leaves for the next one, and the task that a promoted install completes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "driver_fixture.h"
+#include "frame/task_type.h"
 #include "services/more_game_mgr.h"
 
 namespace {
@@ -58,6 +62,79 @@ TEST_F(MoreGameTest, AReportTheServerDoesNotAcknowledgeIsSentAgainWithTheNext) {
   PastSplash();
   EXPECT_EQ(Asked("http://s/index.php/api/matrix_game/index?log="), (std::vector<std::string>{"2%7C"}));
   EXPECT_EQ(Unacknowledged(), 0);
+}
+
+// The stored progress of the Download task.
+int DownloadProgress(const Json& answer) {
+  const nlohmann::json list = nlohmann::json::parse(answer["value"].get<std::string>());
+  for (const nlohmann::json& e : list["target"])
+    if (e["_Data"]["bType"] == static_cast<int>(TaskType::Download)) return e["_Progress"].get<int>();
+  return -1;
+}
+
+// Apps tapped in an earlier run and installed since complete the Download task at the next start,
+// one step an app, whether the window still shows them (an icon) or not; later starts count them
+// no more.
+TEST_F(MoreGameTest, AnInstallFoundAtAStartCompletesTheDownloadTaskOnce) {
+  // Two apps with icons and two without (their icons to be fetched again), all tapped before.
+  const std::string known =
+      R"({"target":[)"
+      R"({"id":1,"pkg_name":"com.pelmora.orbitan","game_group":1,"img":1,"_ClickNum":1},)"
+      R"({"id":2,"pkg_name":"com.pelmora.lumelo","game_group":2,"img":1,"_ClickNum":2},)"
+      R"({"id":3,"pkg_name":"com.pelmora.sprocketry","game_group":3,"img":0,"_ClickNum":1},)"
+      R"({"id":4,"pkg_name":"com.pelmora.quillet","game_group":4,"img":0,"_ClickNum":1}]})";
+  struct Case {
+    const char* name;
+    std::string installed;
+    int progress;
+  };
+  const Case cases[] = {
+      {"nothing installed", "", 0},
+      {"one app the window shows", "com.pelmora.orbitan", 1},
+      {"an app tapped twice counts once", "com.pelmora.lumelo", 1},
+      {"two apps without icons, one step each", "com.pelmora.sprocketry com.pelmora.quillet", 2},
+      {"all four", "com.pelmora.orbitan com.pelmora.lumelo com.pelmora.sprocketry com.pelmora.quillet", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch({}, {"--pref", "MoreGameKey=str:" + known});
+    EXPECT_EQ(DownloadProgress(Do("store get TaskDataMgr str")), 0);
+    Do("apps " + c.installed);
+    Do("relaunch");
+    PastSplash();
+    EXPECT_EQ(DownloadProgress(Do("store get TaskDataMgr str")), c.progress);
+    Do("relaunch");
+    PastSplash();
+    EXPECT_EQ(DownloadProgress(Do("store get TaskDataMgr str")), c.progress);
+    session.reset();
+    std::filesystem::remove(dir.path() / "store.db");  // the next case starts on a new device
+  }
+}
+
+// The completed task is listed with its text and pays its reward once.
+TEST_F(MoreGameTest, TheCompletedDownloadTaskIsListedAndPaysOnce) {
+  Launch({},
+         {"--pref",
+          R"(MoreGameKey=str:{"target":[{"id":1,"pkg_name":"com.pelmora.orbitan","img":1,"_ClickNum":1}]})",
+          "--pref", "QlCoin=int:0"});
+  Do("apps com.pelmora.orbitan");
+  Do("relaunch");
+  PastSplash();
+  Do("send OpenTaskWnd");
+  Do("wait 1");
+  const Json list = Do("ui /TaskWnd/_Task/_Task 2")["node"];
+  int index = -1;
+  for (size_t i = 0; i < list["children"].size(); ++i)
+    for (const Json& c : list["children"][i]["children"])
+      if (c["name"] == "desc" && c["text"] == "Install 1 recommended game") index = static_cast<int>(i);
+  ASSERT_GE(index, 0) << list.dump();
+  const std::string item = "/TaskWnd/_Task/_Task/[" + std::to_string(index) + "]";
+  ASSERT_TRUE(Do("ui " + item + "/_ClaimBtn 0")["node"]["visible"].get<bool>());
+  const int before = Do("store get QlCoin int 0")["value"].get<int>();
+  Do("tap " + item + "/_ClaimBtn");
+  EXPECT_EQ(Do("store get QlCoin int 0")["value"].get<int>(), before + 100);
+  Do("wait 3");
+  EXPECT_EQ(Do("store get QlCoin int 0")["value"].get<int>(), before + 100);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "board_fixtures.h"
 #include "engine/clock.h"
 #include "frame/msg_bus.h"
+#include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
+#include "frame/user_sdk.h"
 #include "home_fixture.h"
 #include "meta/task_data.h"
 #include "meta/task_mgr.h"
@@ -188,19 +190,87 @@ TEST_F(TaskDataTest, AStoredListKeepsEveryReadableEntryAndLogsWhatItDrops) {
   EXPECT_EQ(Stored()["target"].size(), 5u);
 }
 
-// A reached achievement level is reported once a run; without a game-services component the
-// report is logged and goes nowhere.
-TEST_F(TaskDataTest, AnAchievementLevelIsReportedOnceARun) {
+// A game-services client that records what reaches it.
+class FakeUserSdk final : public UserSDK {
+ public:
+  bool signedIn = true;
+  std::vector<std::string> calls;  // "percent ID P" or "steps ID N"
+  bool IsAuthenticated() override { return signedIn; }
+  void SetAchievement(const std::string& id, float percent) override {
+    calls.push_back("percent " + id + " " + std::to_string(static_cast<int>(percent)));
+  }
+  void SetAchievementStep(const std::string& id, int steps) override {
+    calls.push_back("steps " + id + " " + std::to_string(steps));
+  }
+};
+
+// A reached achievement level reaches the game services once a run, as its level, or as 100
+// percent for an achievement without levels; what cannot be sent yet is sent later.
+TEST_F(TaskDataTest, AnAchievementLevelReachesTheGameServicesOnceARun) {
   TaskDataMgr m;
   m.Load("", Day(2026, 3, 1));
-  ChengjiuReport report;
-  report.Report(T(m, 3));
-  report.Report(T(m, 3));
-  report.Report(T(m, 4));
-  EXPECT_EQ(report.Reported(), (std::set<int>{3, 4}));
-  int lines = 0;
-  for (const auto& [type, text] : logs) lines += text.find("not reported") != std::string::npos ? 1 : 0;
-  EXPECT_EQ(lines, 2);
+  Task unlevelled = *T(m, 3).Data_;  // an achievement without levels, of the same type
+  unlevelled.lv = 0;
+  TaskData single;
+  single.TaskID_ = 9;
+  single.Data_ = &unlevelled;
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> ids;
+    std::vector<TaskData*> reports;
+    bool signedIn;
+    std::vector<std::string> calls;
+  };
+  const std::map<std::string, std::string> ids = {{"成功之路", "ach-success"}};
+  const Case cases[] = {
+      {"each level once, as its steps",
+       ids,
+       {&T(m, 3), &T(m, 3), &T(m, 4)},
+       true,
+       {"steps ach-success 1", "steps ach-success 2"}},
+      {"an achievement without levels as done", ids, {&single, &single}, true, {"percent ach-success 100"}},
+      {"a name without an id is not reported", {{"大富翁", "ach-rich"}}, {&T(m, 3)}, true, {}},
+      {"an empty id is not reported", {{"成功之路", ""}}, {&T(m, 3)}, true, {}},
+      {"a task without an achievement is not reported", ids, {&T(m, 1)}, true, {}},
+      {"nobody signed in: nothing is sent", ids, {&T(m, 3), &T(m, 4)}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeUserSdk sdk;
+    sdk.signedIn = c.signedIn;
+    ChengjiuReport report(c.ids);
+    for (TaskData* t : c.reports) report.Report(*t, &sdk);
+    EXPECT_EQ(sdk.calls, c.calls);
+    EXPECT_EQ(report.Reported().size(), c.calls.size());
+  }
+  // A report made before the sign-in is sent with the next one after it.
+  FakeUserSdk sdk;
+  sdk.signedIn = false;
+  ChengjiuReport report(ids);
+  report.Report(T(m, 3), &sdk);
+  sdk.signedIn = true;
+  report.Report(T(m, 3), &sdk);
+  report.Report(T(m, 3), &sdk);
+  EXPECT_EQ(sdk.calls, (std::vector<std::string>{"steps ach-success 1"}));
+  report.Report(T(m, 3), nullptr);  // no component: nothing happens
+}
+
+// The base component: nobody is signed in and a sign-in is refused at once, never faked.
+TEST_F(TaskDataTest, TheBaseGameServicesAreSignedOutAndSayNoToASignIn) {
+  UserSDK sdk;
+  EXPECT_FALSE(sdk.IsAuthenticated());
+  std::vector<bool> answers;
+  EXPECT_TRUE(sdk.Login_JinMo([&](bool ok) { answers.push_back(ok); }));
+  EXPECT_TRUE(sdk.Login_Zhudong([&](bool ok) { answers.push_back(ok); }));
+  EXPECT_TRUE(sdk.Login_JinMo(nullptr));
+  EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(sdk.IsAuthenticated());
+  sdk.SetAchievement("a", 100);
+  sdk.SetAchievementStep("a", 2);
+  sdk.ReportScore(12, "board");
+  EXPECT_FALSE(sdk.IsAuthenticated());
+  EXPECT_EQ(sdk.GetUserId(), "");
+  EXPECT_EQ(sdk.GetUserName(), "");
 }
 
 // The task page of the menu, through the driver.
@@ -377,6 +447,29 @@ TEST_F(TaskPageTest, APassedLastLevelShowsMax) {
     }
   }
   EXPECT_EQ(maxed, 1);
+}
+
+// In the game, a reached achievement level goes to the run's game-services component under its id
+// from the settings: the signed-out base one at start, a client of a service once installed.
+TEST_F(TaskPageTest, AReachedAchievementLevelGoesToTheGameServicesClient) {
+  Home();
+  engine::RunState::MakeCurrent(&session->engine().run());
+  ASSERT_NE(UserSdkMgr::Sdk(), nullptr);
+  EXPECT_FALSE(UserSdkMgr::Sdk()->IsAuthenticated());
+  auto client = std::make_unique<FakeUserSdk>();
+  FakeUserSdk* fake = client.get();
+  UserSdkMgr::Install(std::move(client));
+  const std::pair<int, std::vector<std::string>> wins[] = {
+      {9, {}},
+      {1, {"steps pelmora-ach-success 1"}},  // ten levels won
+      {5, {"steps pelmora-ach-success 1"}},  // the same level is not sent again
+      {35, {"steps pelmora-ach-success 1", "steps pelmora-ach-success 2"}},
+  };
+  for (const auto& [won, calls] : wins) {
+    engine::RunState::MakeCurrent(&session->engine().run());
+    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::DADAD_COMPLETE_LV, won, true);
+    EXPECT_EQ(fake->calls, calls) << won;
+  }
 }
 
 // Tools used in a level count towards today's tool task and their achievements.
