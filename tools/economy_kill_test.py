@@ -65,6 +65,13 @@ OFFERS = [
         ["QlCoin", "_BoomCount", "_DayIndex", "_SignDate", "_SignDay", "_SignMonth"],
     ),
     Offer(
+        "the sign-in's monthly milestone of tools",
+        SIGNED_TODAY + ["_SignMonth=int:15", "_SIGN_MONTH0=int:1"],
+        ["send OpenSignWnd", "wait 1"],
+        "/SignWnd/_Month/_Bar/_Btn1",
+        ["QlCoin", "_SIGN_MONTH1", "_BoomCount", "_ChuiziCount", "_AddStepCount"],
+    ),
+    Offer(
         "the level chest",
         SIGNED_TODAY + ["_Lv=int:100"],
         ["send OpenLvReward", "wait 1"],
