@@ -3,7 +3,8 @@
 # `make test CXX=clang++` builds with clang in build-clang/ (build-clang-asan/ with SANITIZE=1);
 # the default compiler is g++, in build/.
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs each FUZZ_SECONDS.
-# `make killtest` kills the driver while it writes and checks the store after each kill.
+# `make killtest` kills the driver while it writes and checks the store after each kill, then kills
+# it right after every paying tap and checks that nothing paid is lost or paid twice.
 # `make soak` plays at random through the driver built with the sanitizers, MINUTES (default 20)
 # minutes on SEED (default: a new one, printed); see tools/play_through.py.
 # `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/.
@@ -86,6 +87,7 @@ fuzz: deps $(FUZZ_DIR)/build.ninja
 
 killtest: build
 	python3 tools/kill_test.py --driver $(BUILD_DIR)/bin/pelmora-driver
+	python3 tools/economy_kill_test.py --driver $(BUILD_DIR)/bin/pelmora-driver
 
 # The sanitizer build's driver alone; a finding fails the run, and the commands that replay it are
 # in $(SOAK_DIR)/soak.commands.

@@ -49,6 +49,7 @@ bool DadadHeartWnd::OnOpen() {
       MsgSender::SendNil(MsgID::OpenFreeCoins);
       return;
     }
+    PlayerPrefsMgr::Payment payment;  // the coins and the lives reach the store together
     MsgSender::UseCoin(Cost_);
     Add(Start_, HeartMgr::MaxLifeNum_);
   });

@@ -92,11 +92,13 @@ void GiftWnd::OnLookAds() {
 void GiftWnd::ClaimReward() {
   if (!Can_() || Paying_) return;
   Paying_ = true;
-  Claim();
-  RefreshButtons();
-  // The coins are stored with the claim, in one write: a kill while they fly loses nothing.
-  MsgSender::InCome(Coins_() * (Double_ ? X_() : 1));
-  PlayerPrefsMgr::Flush();
+  {
+    // The coins are stored with the claim, in one write: a kill while they fly loses nothing.
+    PlayerPrefsMgr::Payment payment;
+    Claim();
+    RefreshButtons();
+    MsgSender::InCome(Coins_() * (Double_ ? X_() : 1));
+  }
   BlockInput();
   CoinFlight(ImagePos_, [this] { Close(); });
 }

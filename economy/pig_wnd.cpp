@@ -73,11 +73,13 @@ void PigWnd::OnLookAds() {
     }
     // The third advert opens the bank: its whole value is paid and the bank emptied at once, in
     // one write, so a kill while the coins fly loses nothing; the flight only shows them.
-    MsgSender::InCome(Bank());
-    WatchCount_(0);
-    MsgSender::SendInt(MsgID::DadadAddPig, -1);
-    MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::OpenPig, 1, true);
-    PlayerPrefsMgr::Flush();
+    {
+      PlayerPrefsMgr::Payment payment;
+      MsgSender::InCome(Bank());
+      WatchCount_(0);
+      MsgSender::SendInt(MsgID::DadadAddPig, -1);
+      MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::OpenPig, 1, true);
+    }
     if (!IsOpen()) return;
     Paying_ = true;
     Refresh();

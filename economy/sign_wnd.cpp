@@ -99,6 +99,7 @@ void SignMonthCtrl::ClaimMilestone(int i) {
   if (i < 0 || i > 3) return;
   const size_t k = static_cast<size_t>(i);
   if (SignMonth_() < Marks_[k] || Claimed(i)) return;
+  PlayerPrefsMgr::Payment payment;  // the claim, its coins and its tools: one write as it ends
   PlayerPrefsMgr::SetInt("_SIGN_MONTH" + std::to_string(i), 1);
   Refresh();
   UiObject* icon = Btns_[k]->GetChild("icon");
@@ -111,7 +112,6 @@ void SignMonthCtrl::ClaimMilestone(int i) {
   if (coins > 0) MsgSender::InCome(coins);
   AddTools(tools);
   MonthCheck();
-  PlayerPrefsMgr::Flush();
   if (coins > 0) {
     SignWnd* wnd = &Wnd_;
     // The bar may be gone when the coins land (the window closed): the tools' flights do not need it.
@@ -241,15 +241,18 @@ void SignWnd::OnClaim(int times) {
   SetEnabled(ClaimBtn_, false);
   // The day's reward, the day and the monthly bar are stored together with the claim, in one
   // write, before anything flies: a kill during the flights loses nothing. The flights only show.
-  if (r.coins > 0) MsgSender::InCome(r.coins * times);
-  if (DayIndex_ == UnlimitDay_)
-    MsgSender::SendNil(MsgID::DadadUnlimit);
-  else if (DayIndex_ == 4)
-    DadadParams::BoomCount_(DadadParams::BoomCount_() + 2 * times);
-  else if (DayIndex_ == 6)
-    DadadParams::LightCount_(DadadParams::LightCount_() + 2 * times);
-  Month_->AddDay();
-  SignCalendar::Store(DayIndex_, today);
+  {
+    PlayerPrefsMgr::Payment payment;
+    if (r.coins > 0) MsgSender::InCome(r.coins * times);
+    if (DayIndex_ == UnlimitDay_)
+      MsgSender::SendNil(MsgID::DadadUnlimit);
+    else if (DayIndex_ == 4)
+      DadadParams::BoomCount_(DadadParams::BoomCount_() + 2 * times);
+    else if (DayIndex_ == 6)
+      DadadParams::LightCount_(DadadParams::LightCount_() + 2 * times);
+    Month_->AddDay();
+    SignCalendar::Store(DayIndex_, today);
+  }
 
   auto done = [this] {
     UnblockInput();

@@ -75,6 +75,7 @@ void PlayerPrefsMgr::SetString(std::string_view key, std::string_view value, boo
 // once that writing fails and once that it works again, not at every retry.
 void PlayerPrefsMgr::Flush() {
   Cached& c = Prefs();
+  if (c.PaymentDepth_ > 0) return;  // the payment's end writes it all
   if (c.DirtyInts_.empty() && c.DirtyStrs_.empty()) return;
   engine::KeyValueStore& store = engine::Engine::Inst().store();
   bool written = store.BeginBatch();

@@ -53,8 +53,23 @@ class PlayerPrefsMgr final : public engine::Component {
   }
 
   // Writes every changed value to the persistent store now, in one transaction. When the store
-  // refuses, the values stay changed in memory and the next flush tries them again.
+  // refuses, the values stay changed in memory and the next flush tries them again. Within a
+  // Payment it waits for the payment's end.
   static void Flush();
+
+  // A purchase: the price and the goods it buys reach the store in one transaction as it ends, so
+  // that a kill between the two (each written "now" by its own manager) can neither take the coins
+  // without the goods nor give the goods without the coins. Payments may nest; the outermost one
+  // writes.
+  class Payment {
+   public:
+    Payment() { ++Prefs().PaymentDepth_; }
+    ~Payment() {
+      if (--Prefs().PaymentDepth_ == 0) Flush();
+    }
+    Payment(const Payment&) = delete;
+    Payment& operator=(const Payment&) = delete;
+  };
 
   void Update() override;
   void OnApplicationPause(bool paused) override;
@@ -77,6 +92,7 @@ class PlayerPrefsMgr final : public engine::Component {
     std::vector<PrefStr*> DirtyStrs_;
     float SaveCountdown_ = SaveInterval;
     bool WriteFailing_ = false;  // the last flush failed (and said so in the log)
+    int PaymentDepth_ = 0;       // the Payments open: flushes wait for the last to end
   };
   static Cached& Prefs();
 };

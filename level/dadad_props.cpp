@@ -63,8 +63,11 @@ void DadadProps::BuyProps() {
     MsgSender::SendNil(MsgID::OpenFreeCoins);
     return;
   }
-  MsgSender::UseCoin(Coins_);
-  CallBack();
+  {
+    PlayerPrefsMgr::Payment payment;  // the coins and the tool reach the store together
+    MsgSender::UseCoin(Coins_);
+    CallBack();
+  }
   PlayLoopTools(1);
 }
 

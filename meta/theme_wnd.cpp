@@ -110,12 +110,14 @@ void ThemeWnd::OnUseCoin(int id) {
     MsgSender::SendNil(MsgID::OpenFreeCoins);
     return;
   }
-  // The coins and the theme they buy are stored together, at the tap.
-  IMsgResult* paid = MsgSender::SendInt(MsgID::UseCoin, row->Coin);
-  if (!paid || paid->ToInt() != 1) return;
-  PlayerPrefsMgr::SetIntNow(UnlockKey(id), 1);
-  ThemeUtil::SetThemeID(id);
-  PlayerPrefsMgr::Flush();
+  {
+    // The coins and the theme they buy are stored together, in one write at the tap.
+    PlayerPrefsMgr::Payment payment;
+    IMsgResult* paid = MsgSender::SendInt(MsgID::UseCoin, row->Coin);
+    if (!paid || paid->ToInt() != 1) return;
+    PlayerPrefsMgr::SetIntNow(UnlockKey(id), 1);
+    ThemeUtil::SetThemeID(id);
+  }
   MsgSender::PlayClipSound("通用-点击（界面）");
   RebuildList();
 }

@@ -150,6 +150,32 @@ TEST_F(PlayerPrefsTest, AKilledProcessLosesOnlyWhatWasNotFlushed) {
   EXPECT_FALSE(reopened.GetInt("lost"));
 }
 
+// A purchase whose price and goods are each written "now" by their own manager: the store holds
+// neither inside it (a kill there loses both), and its end writes both in one batch. A nested payment leaves
+// the write to the outer one.
+TEST_F(PlayerPrefsTest, APaymentWritesItsPriceAndItsGoodsInOneBatchAsItEnds) {
+  PlayerPrefsMgr::SetIntNow("coins", 1000);
+  const int batchesBefore = CountingStore::batches;
+  {
+    PlayerPrefsMgr::Payment payment;
+    PlayerPrefsMgr::SetIntNow("coins", 100);
+    {
+      PlayerPrefsMgr::Payment nested;
+      PlayerPrefsMgr::SetIntNow("lives", 5);
+    }
+    PlayerPrefsMgr::Flush();
+    EXPECT_EQ(eng().store().GetInt("coins"), 1000);
+    EXPECT_FALSE(eng().store().GetInt("lives"));
+    EXPECT_EQ(CountingStore::batches, batchesBefore);
+  }
+  EXPECT_EQ(CountingStore::batches, batchesBefore + 1);
+  EXPECT_EQ(eng().store().GetInt("coins"), 100);
+  EXPECT_EQ(eng().store().GetInt("lives"), 5);
+  // After the payment "now" writes at once again.
+  PlayerPrefsMgr::SetIntNow("lives", 4);
+  EXPECT_EQ(eng().store().GetInt("lives"), 4);
+}
+
 // The log lines of one kind that hold `fragment`.
 int CountLogged(const std::vector<std::pair<engine::LogType, std::string>>& logs, engine::LogType type,
                 std::string_view fragment) {

@@ -42,9 +42,9 @@ class DriverError(Exception):
 class Driver:
     """One driver process, spoken to a line at a time."""
 
-    def __init__(self, binary, store):
+    def __init__(self, binary, store, options=()):
         self.proc = subprocess.Popen(
-            [binary, "--store", store],
+            [binary, "--store", store] + list(options),
             stdin=subprocess.PIPE,
             stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL,
