@@ -79,7 +79,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PelmoraStart() {
   setup.engine.info.language = WebLanguageKey();
   setup.engine.audio = OpenSound(*setup.engine.log);
   setup.analytics = std::make_unique<JsonLinesAnalytics>(options.dataDir / "analytics.jsonl");
-  setup.plugin = std::make_unique<WebPlugin>(screen.screenWidth, screen.screenHeight, gDisplay);
+  setup.plugin = std::make_unique<WebPlugin>(screen.screenWidth, screen.screenHeight, gDisplay,
+                                             options.dataDir.string());
   auto text = std::make_unique<SdlTextEngine>(WebFontFiles(), [](std::string_view line) {
     std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(line.size()), line.data());
   });

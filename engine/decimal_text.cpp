@@ -1,6 +1,8 @@
 #include "engine/decimal_text.h"
 
+#include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -63,7 +65,37 @@ bool Parse(std::string_view text, double& out) {
   return true;
 }
 
+template <typename T>
+std::string Write(T value) {
+#if defined(__cpp_lib_to_chars)
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  if (ec == std::errc()) return std::string(text, end);
+#endif
+  // As to_chars writes them.
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  std::string written;
+  for (int digits = 1; digits <= std::numeric_limits<T>::max_digits10; ++digits) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::setprecision(digits) << value;
+    written = out.str();
+    T back = 0;
+    if (ParseDecimal(written, back) && back == value) break;
+  }
+  return written;
+}
+
 }  // namespace
+
+std::string WriteDecimal(double value) {
+  return Write(value);
+}
+
+std::string WriteDecimal(float value) {
+  return Write(value);
+}
 
 bool ParseDecimal(std::string_view text, double& out) {
   return Parse(text, out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -14,5 +15,12 @@ namespace engine {
 // every build reads decimals here and reads them alike.
 bool ParseDecimal(std::string_view text, double& out);
 bool ParseDecimal(std::string_view text, float& out);
+
+// Writes `value` as a decimal with the fewest significant digits that ParseDecimal reads back as
+// the same value ("inf", "-inf", "nan", "-nan" for those), in the C locale's form whatever the locale is.
+// Where the standard library has floating-point std::to_chars, its shortest text; elsewhere the
+// shortest "%g" text that reads back.
+std::string WriteDecimal(double value);
+std::string WriteDecimal(float value);
 
 }  // namespace engine

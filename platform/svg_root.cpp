@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/decimal_text.h"
+
 namespace {
 
 bool Space(char c) {
@@ -18,15 +20,57 @@ bool NameChar(char c) {
   return Letter(c) || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '.' || c == '-';
 }
 
+#if !defined(__cpp_lib_to_chars)
+// How many characters at the start of `t` are a decimal number in the form from_chars reads by
+// default: an optional '-', then "infinity", "inf" or "nan" in any case, or digits with an optional
+// '.' and fraction (at least one digit) and an exponent when one follows in full. 0 when none.
+size_t DecimalLength(std::string_view t) {
+  size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+  const auto word = [&](std::string_view w) {
+    if (t.size() - i < w.size()) return false;
+    for (size_t k = 0; k < w.size(); ++k) {
+      const char c = t[i + k];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != w[k]) return false;
+    }
+    return true;
+  };
+  if (word("infinity")) return i + 8;
+  if (word("inf") || word("nan")) return i + 3;
+  const auto digit = [&](size_t at) { return at < t.size() && t[at] >= '0' && t[at] <= '9'; };
+  size_t digits = 0;
+  for (; digit(i); ++i) ++digits;
+  if (i < t.size() && t[i] == '.')
+    for (++i; digit(i); ++i) ++digits;
+  if (digits == 0) return 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    if (digit(j)) {
+      while (digit(j)) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+#endif
+
 // A number at the start of `t`, as from_chars reads it after an optional '+'; `used` is how many
 // characters it took. Null when `t` does not start with one (or it is beyond a float).
 std::optional<float> LeadingNumber(std::string_view t, size_t& used) {
   const size_t sign = !t.empty() && t[0] == '+' ? 1 : 0;
   if (sign && t.size() > 1 && t[1] == '-') return std::nullopt;
   float v = 0;
+#if defined(__cpp_lib_to_chars)
   const auto [end, ec] = std::from_chars(t.data() + sign, t.data() + t.size(), v);
   if (ec != std::errc()) return std::nullopt;
   used = static_cast<size_t>(end - t.data());
+#else
+  // No floating-point from_chars in this standard library (the browser build's): the longest start
+  // in from_chars' form, read by the project's locale-free reader.
+  const size_t length = DecimalLength(t.substr(sign));
+  if (length == 0 || !engine::ParseDecimal(t.substr(sign, length), v)) return std::nullopt;
+  used = sign + length;
+#endif
   return v;
 }
 
@@ -102,9 +146,7 @@ std::string Quoted(std::string_view value) {
 }
 
 std::string Decimal(float f) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
-  return ec == std::errc() ? std::string(text, end) : "0";
+  return engine::WriteDecimal(f);
 }
 
 }  // namespace

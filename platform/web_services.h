@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/native_plugin.h"
 #include "platform/desktop_window.h"
@@ -10,11 +12,12 @@
 // new tab, without access back to the game's page; the clipboard is the page's; the brightness
 // dims the drawing and the badge number stands in the page's title (both through `display`); the
 // country comes from the browser's language ("pt-BR"); free space is what the page's storage
-// estimate leaves.
+// estimate leaves. The page sees no installed apps; the game's own files (the cross-promotion
+// icons) go to `dataFolder`, the store's folder, which the page keeps.
 class WebPlugin final : public NativePlugin {
  public:
-  WebPlugin(int screenWidth, int screenHeight, DesktopDisplay& display)
-      : w_(screenWidth), h_(screenHeight), display_(display) {}
+  WebPlugin(int screenWidth, int screenHeight, DesktopDisplay& display, std::string dataFolder)
+      : w_(screenWidth), h_(screenHeight), display_(display), dataFolder_(std::move(dataFolder)) {}
   void MeasureCutout() override;
   void SetVibrator(int64_t milliseconds, int amplitude) override;
   void SetAdOpen(bool) override {}
@@ -28,10 +31,13 @@ class WebPlugin final : public NativePlugin {
   std::string NewDeviceId() override;
   int64_t FreeDiskMegabytes() override;
   bool NetworkReachable() override;
+  bool AppInstalled(std::string_view) override { return false; }
+  std::string DataFolder() override { return dataFolder_; }
 
  private:
   int w_, h_;
   DesktopDisplay& display_;
+  std::string dataFolder_;
 };
 
 // The browser's language ("de-DE", "zh-TW") as the game's language key; "English" when unknown.

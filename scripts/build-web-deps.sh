@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (zlib, libpng, FreeType, HarfBuzz, SQLite, SDL2,
-# SDL2_ttf, SDL2_image, SDL2_mixer, GoogleTest) from Debian's source packages with emcc, once, into a cache
+# Builds the libraries the browser build links (zlib, libpng, FreeType, HarfBuzz, SQLite, ICU's
+# common part and its data, SDL2, SDL2_ttf, SDL2_image, SDL2_mixer, GoogleTest) from Debian's source packages with emcc, once, into a cache
 # folder: $PELMORA_WEB_DEPS, or ~/.cache/pelmora-web. A library already built is skipped; remove its
 # stamp (DIR/stamps/NAME) or the whole folder to build it again.
 #
@@ -28,7 +28,7 @@ apt_opts=(-o "Dir::Etc::SourceList=$deps/apt/sources.list" -o "Dir::Etc::SourceP
           -o "Dir::State::Lists=$deps/apt/lists" -o "Dir::Cache=$deps/apt/cache"
           -o "APT::Sandbox::User=root" -qq)
 
-packages=(zlib libpng1.6 freetype harfbuzz sqlite3 libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer)
+packages=(zlib libpng1.6 freetype harfbuzz sqlite3 icu libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer)
 need_fetch=0
 for p in "${packages[@]}"; do [[ -e "$src/$p.dir" ]] || need_fetch=1; done
 if [[ $need_fetch -eq 1 ]]; then
@@ -105,6 +105,43 @@ if [[ ! -e "$deps/stamps/sqlite3" ]]; then
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$amalg/sqlite3.h" "$amalg/sqlite3ext.h" "$prefix/include/"
   touch "$deps/stamps/sqlite3"
+fi
+
+# ICU: its common part (libicuuc) built by hand from its sources, like zlib, single-threaded; and
+# its data as a static library. The data is the package's prebuilt archive cut down with icupkg to
+# what the text layout opens: the line and character break rules with the break iterators' locale
+# bundles (no word dictionaries: none of the game's languages breaks lines by one), and the locale
+# index. Bidi classes, scripts and the other character properties are compiled into libicuuc.
+# icupkg and genccode are Debian's icu-devtools, which must be of the source's version.
+if [[ ! -e "$deps/stamps/icu" ]]; then
+  echo "== icu"
+  ic=$(dir_of icu)/source
+  b=$deps/build/icu; rm -rf "$b"; mkdir -p "$b/uc" "$b/data"
+  ver=$(sed -n 's/^#define U_ICU_VERSION_MAJOR_NUM \([0-9]*\).*/\1/p' "$ic/common/unicode/uvernum.h")
+  command -v icupkg >/dev/null && command -v genccode >/dev/null ||
+    { echo "icupkg and genccode are missing: run scripts/install-deps.sh --web" >&2; exit 1; }
+  [[ "$(icuinfo 2>/dev/null | sed -n 's/.*"version">\([0-9]*\)\..*/\1/p')" == "$ver" ]] ||
+    { echo "Debian's icu-devtools are not of ICU $ver" >&2; exit 1; }
+  ls "$ic"/common/*.cpp | xargs -P "$jobs" -I{} sh -c 'emcc -O2 -std=c++17 -fexceptions -DU_COMMON_IMPLEMENTATION \
+    -DU_STATIC_IMPLEMENTATION -DU_ENABLE_DYLOAD=0 -DU_HAVE_MMAP=0 -I"$1/common" -c "$2" -o "$3/$(basename "$2" .cpp).o"' \
+    _ "$ic" {} "$b/uc" > "$deps/build-icu.log" 2>&1 || { tail -30 "$deps/build-icu.log"; exit 1; }
+  emar rcs "$prefix/lib/libicuuc.a" "$b"/uc/*.o
+  full=$ic/data/in/icudt${ver}l.dat
+  icupkg -l "$full" | grep -E '^brkitr/(.*\.res|char\.brk|line.*\.brk)$|^res_index\.res$' > "$b/data/keep.txt"
+  mkdir -p "$b/data/items"
+  icupkg -x "$b/data/keep.txt" -d "$b/data/items" "$full"
+  # The break iterators' root bundle names word and sentence rules and dictionaries too; the
+  # layout opens none of them.
+  icupkg --ignore-deps -a "$b/data/keep.txt" -s "$b/data/items" new "$b/data/icudt${ver}l.dat" \
+    >> "$deps/build-icu.log" 2>&1
+  # genccode names the array after the file: ICU's loader looks for icudtNN_dat, without the
+  # byte order's letter that the package's items keep.
+  mkdir -p "$b/data/c" && cp "$b/data/icudt${ver}l.dat" "$b/data/c/icudt${ver}.dat"
+  genccode --skip-dll-export -d "$b/data/c" "$b/data/c/icudt${ver}.dat" >> "$deps/build-icu.log"
+  emcc -O2 -I"$ic/common" -c "$b/data/c/icudt${ver}_dat.c" -o "$b/data/icudata.o"
+  emar rcs "$prefix/lib/libicudata.a" "$b/data/icudata.o"
+  rm -rf "$prefix/include/unicode" && cp -r "$ic/common/unicode" "$prefix/include/unicode"
+  touch "$deps/stamps/icu"
 fi
 
 cmake_lib sdl2 "$(dir_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \

@@ -20,11 +20,12 @@ packages=(
   python3-matplotlib     # the plots of the level report (`make levels`)
 )
 
-# `make web` and `make test-web`: emcc, the Debian sources of the libraries it builds them from,
+# `make web` and `make test-web`: emcc, the Debian sources of the libraries it builds them from (and
+# the ICU tools that cut its data down),
 # the font subsetter, and the browser the page's tests run in.
 if [[ "${1:-}" == "--web" ]]; then
   packages=(emscripten dpkg-dev python3-fonttools chromium fonts-dejavu-core fonts-noto-core
-            fonts-noto-cjk libgtest-dev libgmock-dev nlohmann-json3-dev cmake ninja-build)
+            fonts-noto-cjk libgtest-dev libgmock-dev nlohmann-json3-dev cmake ninja-build icu-devtools)
   # Node comes with emscripten; npm (for the page tests' Playwright) unless Node brought its own.
   command -v npm >/dev/null || packages+=(npm)
 fi

@@ -1,8 +1,8 @@
 #include "services/log_collect.h"
 
-#include <charconv>
 #include <cstdlib>
 
+#include "engine/decimal_text.h"
 #include "engine/engine.h"
 #include "frame/isdk_utils.h"
 #include "frame/settings.h"
@@ -82,9 +82,7 @@ void LogCollect::LookUpStoreVersion() {
     const double v = StoreVersion(page);
     if (v < 0) return;
     lastVersion_ = v;
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    engine::Engine::Inst().store().SetString(Key_, std::string_view(text, static_cast<size_t>(end - text)));
+    engine::Engine::Inst().store().SetString(Key_, engine::WriteDecimal(v));
   });
 }
 

@@ -203,6 +203,27 @@ TEST(DecimalTextTest, ReadsTheWholeTextInTheFromCharsForm) {
   EXPECT_EQ(f, 0.1f);
 }
 
+// A decimal is written with the fewest digits that read back as the same value, on every build.
+TEST(DecimalText, WritesTheShortestTextThatReadsBack) {
+  EXPECT_EQ(engine::WriteDecimal(24.0f), "24");
+  EXPECT_EQ(engine::WriteDecimal(0.5f), "0.5");
+  EXPECT_EQ(engine::WriteDecimal(-1.25), "-1.25");
+  EXPECT_EQ(engine::WriteDecimal(0.1f), "0.1");
+  EXPECT_EQ(engine::WriteDecimal(0.1), "0.1");
+  EXPECT_EQ(engine::WriteDecimal(2.5e-7), "2.5e-07");
+  EXPECT_EQ(engine::WriteDecimal(std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(engine::WriteDecimal(-std::numeric_limits<float>::infinity()), "-inf");
+  EXPECT_EQ(engine::WriteDecimal(std::numeric_limits<double>::quiet_NaN()), "nan");
+  for (const double d : {1.0 / 3, 123456.789, 6.02214076e23, 1e-300, 0.30000000000000004}) {
+    double back = 0;
+    EXPECT_TRUE(engine::ParseDecimal(engine::WriteDecimal(d), back) && back == d) << engine::WriteDecimal(d);
+  }
+  for (const float v : {1.0f / 3, 16777217.0f, 3.4e38f, 1e-30f}) {
+    float back = 0;
+    EXPECT_TRUE(engine::ParseDecimal(engine::WriteDecimal(v), back) && back == v) << engine::WriteDecimal(v);
+  }
+}
+
 // A map over the pool takes its nodes back from it once it was cleared.
 TEST(NodePoolTest, AClearedMapRefillsFromTheKeptNodes) {
   engine::NodePool pool;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/decimal_text.h"
+
 namespace {
 
 std::optional<int64_t> Number(std::string_view text) {
@@ -110,8 +112,7 @@ std::optional<BotOptions> ParseBotOptions(const std::vector<std::string>& args, 
       auto v = value();
       if (!v) return std::nullopt;
       double pace = -1;
-      auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), pace);
-      if (ec != std::errc() || p != v->data() + v->size() || !(pace >= 0 && pace <= 60)) {
+      if (!engine::ParseDecimal(*v, pace) || !(pace >= 0 && pace <= 60)) {
         error = "--pace wants seconds from 0 to 60, not \"" + *v + "\"";
         return std::nullopt;
       }

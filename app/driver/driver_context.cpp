@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "engine/sqlite_store.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/curl_web.h"
+#endif
 #include "platform/headless_engine.h"
 #include "platform/headless_services.h"
 #include "platform/sdl_image_decoder.h"
@@ -73,10 +75,16 @@ void DriverContext::Launch() {
       std::make_unique<RecordingAnalytics>([this](std::string_view name, std::string_view label) {
         events_.Add(Json::array({std::string(name), std::string(label)}));
       });
+#ifndef __EMSCRIPTEN__
   if (options_.web == "live")
     setup.web = std::make_unique<RecordedWeb>(std::make_unique<CurlWeb>(), web_);
   else
     setup.web = std::make_unique<SimWeb>(web_);
+#else
+  // The network layer on libcurl is native only: the browser build's driver (its tests under Node)
+  // always answers from the web command's table.
+  setup.web = std::make_unique<SimWeb>(web_);
+#endif
   setup.server = options_.server;
   setup.screenWidth = options_.screenW;
   setup.screenHeight = options_.screenH;
