@@ -69,7 +69,7 @@ MoreGame FromJson(const nlohmann::json& j) {
   g.bg_img_1 = num("bg_img_1");
   g.bg_img_2 = num("bg_img_2");
   g.img = num("img");
-  g._ClickNum = num("_ClickNum");
+  g.ClickNum_ = num("_ClickNum");
   return g;
 }
 
@@ -108,7 +108,7 @@ std::string MoreGameListToJson(const std::vector<MoreGame>& list) {
                       {"bg_img_1", g.bg_img_1},
                       {"bg_img_2", g.bg_img_2},
                       {"img", g.img},
-                      {"_ClickNum", g._ClickNum}});
+                      {"_ClickNum", g.ClickNum_}});
   return nlohmann::ordered_json{{"target", target}}.dump(-1, ' ', false,
                                                          nlohmann::json::error_handler_t::replace);
 }
@@ -178,8 +178,8 @@ void MoreGameMgr::InitMgr() {
   // of the Download task (adding the running count instead would count the second install twice).
   int counter = 0;
   for (MoreGame& g : Known()) {
-    if (g._ClickNum <= 0 || !Installed(g.pkg_name)) continue;
-    g._ClickNum = 0;
+    if (g.ClickNum_ <= 0 || !Installed(g.pkg_name)) continue;
+    g.ClickNum_ = 0;
     ++counter;
     MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::Download, 1, true);
   }
@@ -210,8 +210,8 @@ void MoreGameMgr::RecomputeLists() {
     MoreGame& app = l.known[idx];
     if (Installed(app.pkg_name)) {
       ++l.installed;
-      if (app._ClickNum > 0) {
-        app._ClickNum = 0;
+      if (app.ClickNum_ > 0) {
+        app.ClickNum_ = 0;
         MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::Download, 1, true);
         ++counter;
       }
@@ -278,7 +278,7 @@ void MoreGameMgr::OnList(const std::string& answer) {
     auto it = std::find_if(known.begin(), known.end(), [&](const MoreGame& k) { return k.id == app.id; });
     if (it == known.end()) {
       MoreGame added = app;
-      added.img = added.bg_img_1 = added.bg_img_2 = added._ClickNum = 0;
+      added.img = added.bg_img_1 = added.bg_img_2 = added.ClickNum_ = 0;
       known.push_back(added);
       continue;
     }

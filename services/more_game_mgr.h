@@ -20,7 +20,7 @@ struct MoreGame {
   int game_group = 0;
   int version = 0;
   int bg_img_1 = 0, bg_img_2 = 0, img = 0;  // 1: that image is downloaded
-  int _ClickNum = 0;                        // taps since the last install check
+  int ClickNum_ = 0;                        // taps since the last install check
   bool IsDone() const { return img == 1; }
   std::string IconFile() const { return std::to_string(id) + "_s.png"; }
 };

@@ -57,7 +57,7 @@ bool MoreGameWnd2::OnOpen() {
     if (k < 0 || static_cast<size_t>(k) >= order_.size()) return;
     MoreGame& app =
         MoreGameMgr::Known()[MoreGameMgr::DisplayList()[static_cast<size_t>(order_[static_cast<size_t>(k)])]];
-    app._ClickNum += 1;
+    app.ClickNum_ += 1;
     const std::string& store = Settings::Get().appStoreUrl;
     if (ISDKUtils* utils = ISDKUtils::inst(); utils && !store.empty())
       utils->JumpAppStoreUrl(WithPlaceholder(store, PercentEncode(app.pkg_name) + referrer));

@@ -6,11 +6,11 @@
 using namespace toolkit;
 
 bool OneTapWnd::OnOpen() {
-  View_->RequireChild(Spec_.button)->onClick().Add([this](EventContext&) {
+  View_->RequireChild(Question_.button)->onClick().Add([this](EventContext&) {
     if (!AcceptsInput()) return;
     BlockInput();  // one answer
     MsgSender::PlayClipSound("通用-点击（界面）");
-    MsgSender::SendNil(Spec_.send);
+    MsgSender::SendNil(Question_.send);
     Close();
   });
   UnblockInput();
@@ -18,7 +18,7 @@ bool OneTapWnd::OnOpen() {
 }
 
 void OneTapWnd::ChangeLge() {
-  SetTitle(Spec_.title);
-  SetMText(View_->RequireChild("_DescLab"), Spec_.desc);
-  SetMText(View_->RequireChild(Spec_.button), Spec_.title);
+  SetTitle(Question_.title);
+  SetMText(View_->RequireChild("_DescLab"), Question_.desc);
+  SetMText(View_->RequireChild(Question_.button), Question_.title);
 }

@@ -349,13 +349,13 @@ TEST(MoreGameList, StoredJsonRoundTripsAndABrokenOneReadsAsNone) {
   list[0].id = 3;
   list[0].pkg_name = "com.pelmora.orbitan";
   list[0].img = 1;
-  list[1]._ClickNum = 2;
+  list[1].ClickNum_ = 2;
   const auto back = MoreGameListFromJson(MoreGameListToJson(list));
   ASSERT_TRUE(back.has_value());
   ASSERT_EQ(back->size(), 2u);
   EXPECT_EQ((*back)[0].pkg_name, "com.pelmora.orbitan");
   EXPECT_TRUE((*back)[0].IsDone());
-  EXPECT_EQ((*back)[1]._ClickNum, 2);
+  EXPECT_EQ((*back)[1].ClickNum_, 2);
   for (const char* broken : {"", "[]", "{\"target\":3}", "{\"target\":[", "null"})
     EXPECT_FALSE(MoreGameListFromJson(broken).has_value()) << broken;
 }
