@@ -1,31 +1,21 @@
 #include "economy/shop_wnd.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "frame/app_param.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
-#include "toolkit/tween.h"
 #include "ui/mtext.h"
 
 using namespace toolkit;
 
 bool ShopWnd::OnOpen() {
   FreeTaken_ = false;
-  Leaving_ = false;
   IMsgResult* playing = MsgSender::SendNil(MsgID::DadadExit);
   OverLevel_ = playing && playing->ToBool();
   // The tab bar of the home pages: choosing another page closes the shop, whose close opens it
   // (over a level, the levels tab is the level itself).
-  if (!Tabs_.Bind(View_->RequireChildAs<UiComponent>("_Menu"), MenuTabBar::Shop, [this](int) {
-        if (Leaving_) return;
-        Leaving_ = true;
-        BlockInput();
-        TweenManager::DelayedCall(0.3f).SetTarget(View_.get()).OnComplete([this] { Close(); });
-      }))
-    throw toolkit::MissingPiece("the shop's tab bar has no controller _Status");
-  Tabs_.RefreshTabs();
+  Tabs_.BindPage(*this, MenuTabBar::Shop);
   InitAdsItem();
   return WndBase::OnOpen();
 }

@@ -32,6 +32,5 @@ class ShopWnd final : public WndBase {
   toolkit::UiComponent* Shop_ = nullptr;
   toolkit::UiObject* FreeNumLab_ = nullptr;
   MenuTabBar Tabs_;
-  bool Leaving_ = false;    // a tab was chosen: the shop closes shortly
   bool OverLevel_ = false;  // opened while a level is played or paused: closing returns to it
 };

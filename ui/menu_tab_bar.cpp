@@ -1,6 +1,5 @@
 #include "ui/menu_tab_bar.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "frame/msg_bus.h"
@@ -41,7 +40,7 @@ void MenuTabBar::BindPage(WndBase& wnd, int page) {
         wnd.BlockInput();
         TweenManager::DelayedCall(0.3f).SetTarget(view).OnComplete([&wnd] { wnd.Close(); });
       }))
-    throw std::logic_error("the page " + wnd.WndName_() + " has a tab bar without a controller _Status");
+    throw toolkit::MissingPiece("the page " + wnd.WndName_() + " has a tab bar without a controller _Status");
   RefreshTabs();
 }
 
