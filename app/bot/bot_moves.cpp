@@ -52,12 +52,30 @@ MoveFinder::MoveFinder(const LvData& lv, const BoardCells& cells)
     : Lv_(lv),
       Type_(static_cast<size_t>(lv.XY_()), BOX_TYPE::NONE),
       Stored_(static_cast<size_t>(lv.XY_()), 0),
-      Blast_(static_cast<size_t>(lv.XY_()), 0) {
+      Blast_(static_cast<size_t>(lv.XY_()), 0),
+      Join_(static_cast<size_t>(lv.XY_()), 0),
+      Around_(static_cast<size_t>(lv.XY_())) {
   for (int cell = 0; cell < lv.XY_(); ++cell) {
     int stored = 0;
     Type_[static_cast<size_t>(cell)] = lv.GetData_(cell, stored);
     Stored_[static_cast<size_t>(cell)] = stored;
     Blast_[static_cast<size_t>(cell)] = cells.Blast(cell);
+    Around& around = Around_[static_cast<size_t>(cell)];
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        if (dr == 0 && dc == 0) continue;
+        const int next = lv.Neighbour(cell, dc, dr);
+        if (next >= 0) around.cells[around.count++] = next;
+      }
+  }
+  Colour_();
+}
+
+void MoveFinder::Colour_() {
+  for (size_t cell = 0; cell < Join_.size(); ++cell) {
+    const int stored = Stored_[cell];
+    const int plain = stored > 10000 ? stored - 10000 : stored;
+    Join_[cell] = LvData::Cross(Type_[cell]) && plain >= 1 && plain <= 6 ? plain : 0;
   }
 }
 
@@ -74,20 +92,15 @@ BOX_TYPE MoveFinder::Read(int cell, int& color) const {
 }
 
 bool MoveFinder::Joinable(int cell, int color) const {
-  int c = 0;
-  const BOX_TYPE t = Read(cell, c);
-  return LvData::Cross(t) && c >= 1 && c <= 6 && (color == 0 || c == color);
+  if (cell < 0 || cell >= Lv_.XY_()) return false;
+  const int c = Join_[static_cast<size_t>(cell)];
+  return c != 0 && (color == 0 || c == color);
 }
 
 int MoveFinder::Neighbours(int cell, int (&out)[8]) const {
-  int n = 0;
-  for (int dr = -1; dr <= 1; ++dr)
-    for (int dc = -1; dc <= 1; ++dc) {
-      if (dr == 0 && dc == 0) continue;
-      const int next = Lv_.Neighbour(cell, dc, dr);
-      if (next >= 0) out[n++] = next;
-    }
-  return n;
+  const Around& around = Around_[static_cast<size_t>(cell)];
+  std::copy(around.cells, around.cells + around.count, out);
+  return around.count;
 }
 
 std::vector<int> MoveFinder::RandomPath(engine::Random& random) const {
@@ -261,25 +274,26 @@ std::vector<BotMove> MoveFinder::Candidates(int fromColumn, int toColumn) const 
   // From every dot a path grows one dot at a time: to the neighbour worth most for the goals, and
   // among equals to the one with the fewest ways on, so that the path does not cut itself off.
   std::vector<BotMove> found;
-  int around[8], onward[8];
   std::vector<int> path;
+  std::vector<char> onPath(static_cast<size_t>(Lv_.XY_()), 0);
   for (int start = 0; start < Lv_.XY_(); ++start) {
     if (start % Lv_.X_ < fromColumn || start % Lv_.X_ > toColumn || !Joinable(start, 0)) continue;
-    int color = 0;
-    Read(start, color);
+    const int color = Join_[static_cast<size_t>(start)];
     path.assign(1, start);
+    onPath[static_cast<size_t>(start)] = 1;
+    // A dot the path may take next: of its colour and not on the path yet.
+    const auto free = [&](int cell) { return Joinable(cell, color) && !onPath[static_cast<size_t>(cell)]; };
     while (true) {
       int choice = -1, choiceWays = 0;
       double choiceValue = -1;
-      const int n = Neighbours(path.back(), around);
-      for (int k = 0; k < n; ++k) {
-        const int cell = around[k];
-        if (!Joinable(cell, color) || std::find(path.begin(), path.end(), cell) != path.end()) continue;
+      const Around& around = Around_[static_cast<size_t>(path.back())];
+      for (int k = 0; k < around.count; ++k) {
+        const int cell = around.cells[k];
+        if (!free(cell)) continue;
         const double value = CellValue(cell);
         int ways = 0;
-        const int m = Neighbours(cell, onward);
-        for (int j = 0; j < m; ++j)
-          ways += Joinable(onward[j], color) && std::find(path.begin(), path.end(), onward[j]) == path.end();
+        const Around& onward = Around_[static_cast<size_t>(cell)];
+        for (int j = 0; j < onward.count; ++j) ways += free(onward.cells[j]);
         if (value > choiceValue || (value == choiceValue && ways < choiceWays)) {
           choice = cell;
           choiceValue = value;
@@ -288,7 +302,9 @@ std::vector<BotMove> MoveFinder::Candidates(int fromColumn, int toColumn) const 
       }
       if (choice < 0) break;
       path.push_back(choice);
+      onPath[static_cast<size_t>(choice)] = 1;
     }
+    for (int cell : path) onPath[static_cast<size_t>(cell)] = 0;
     if (path.size() < 3) continue;
     found.push_back({path, USE_::NONE, PathValue(path)});
   }
@@ -337,6 +353,7 @@ void MoveFinder::Clear(const std::vector<int>& path) {
       stretch.clear();
     }
   }
+  Colour_();
 }
 
 BotMove MoveFinder::PlannedPath() const {

@@ -78,8 +78,19 @@ class MoveFinder {
   // The row or column through `cell` that a blast sweeps.
   std::vector<int> Line(int cell, bool row) const;
 
+  // The colour a path may join on each cell: its plain colour where a path may cross it, else 0.
+  void Colour_();
+
+  // The cells around one cell, in Neighbours' order.
+  struct Around {
+    int cells[8];
+    int count = 0;
+  };
+
   const LvData& Lv_;  // the goals and what has been collected
   std::vector<BOX_TYPE> Type_;
   std::vector<int> Stored_;
   std::vector<int> Blast_;
+  std::vector<int> Join_;       // Colour_ of Stored_, kept with it
+  std::vector<Around> Around_;  // by cell, fixed by the board's size
 };
