@@ -7,7 +7,9 @@
 # it right after every paying tap and checks that nothing paid is lost or paid twice.
 # `make soak` plays at random through the driver built with the sanitizers, MINUTES (default 20)
 # minutes on SEED (default: a new one, printed); see tools/play_through.py.
-# `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/.
+# `make levels` generates levels 7 to 5000, validates all 5000 with the bot and writes docs/levels/;
+# `make levels-check` plays the shipped levels on seeds the generator never used (SEEDS, default
+# 424242,777001) and lists every level the planning bot won fewer than twice in ten plays.
 # `make run` builds the game alone (`make build-game`) and plays it; `make run ARGS="..."` passes
 # options to the game (`--drawing own`, `--data DIR`, `--verbose`, `--help`, ...).
 # `make web` builds the game for the browser in build-web/web/ (the libraries once, into
@@ -45,7 +47,7 @@ FUZZ_CXX ?= clang++
 # Debian's Python, which has python3-matplotlib for the level report's plots.
 PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps configure build build-game test run serve bench fuzz killtest soak levels clean format web web-deps web-serve test-web
+.PHONY: all deps configure build build-game test run serve bench fuzz killtest soak levels levels-check clean format web web-deps web-serve test-web
 
 all: build
 
@@ -100,6 +102,10 @@ soak: deps
 
 levels: build
 	$(PYTHON) tools/levels/make_levels.py --bot $(BUILD_DIR)/bin/pelmora-bot --jobs $(JOBS)
+
+SEEDS ?= 424242,777001
+levels-check: build
+	$(PYTHON) tools/levels/check_seeds.py --bot $(BUILD_DIR)/bin/pelmora-bot --seeds $(SEEDS) --jobs $(JOBS)
 
 format:
 	scripts/cxx-sources.sh | xargs -r clang-format -i

@@ -155,10 +155,19 @@ def trend(level):
 # The share of plays the greedy bot should win at a person's pace, by kind: the calibration sets the
 # moves (or seconds) so that it does on its own plays, and the validation checks at least the floor
 # on other plays.
+# The last stretches ask a little more again (LATE_DROP off every target but an introduction's at the
+# last level, from nothing at LATE_FROM): the planning player, who wins more than the greedy bot,
+# finds them only a little harder for each step the greedy bot's targets fall.
+LATE_FROM = 3250
+LATE_DROP = 0.09
+
+
 def target_win_rate(level):
     t = trend(level)
-    return {"intro": 0.97, "rest": 0.97 - 0.15 * t, "normal": 0.95 - 0.44 * t, "hard": 0.82 - 0.42 * t,
-            "peak": 0.62 - 0.30 * t}[kind_of(level)]
+    late = LATE_DROP * max(0.0, (level - LATE_FROM) / (LAST_LEVEL - LATE_FROM)) ** 1.5
+    target = {"intro": 0.97, "rest": 0.97 - 0.15 * t, "normal": 0.95 - 0.44 * t, "hard": 0.82 - 0.42 * t,
+              "peak": 0.62 - 0.30 * t}[kind_of(level)]
+    return target if kind_of(level) == "intro" else target - late
 
 
 def floor_win_rate(level):

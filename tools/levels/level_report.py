@@ -1,5 +1,6 @@
 """The level report: docs/levels/report.md, a table per level, and the plots of difficulty."""
 
+import math
 import os
 import statistics
 
@@ -28,6 +29,40 @@ def read_level(path):
     return mode, timed, x, y, colors, sorted(types - {10}), "/".join(mask)
 
 
+BAND = 500  # levels in a stretch of the ramp
+
+
+def band_rates(entries, last):
+    """By stretches of BAND levels, from (level, wins, plays) entries: the first and last level, the
+    median and the mean of the levels' win rates and the half width of the mean's 95 % interval.
+    The levels are the stretch's own, so the spread comes from the plays alone: each level's rate
+    varies as a share of its plays does."""
+    out = []
+    for lo in range(1, last + 1, BAND):
+        hi = min(last, lo + BAND - 1)
+        sel = [(w / k, k) for n, w, k in entries if lo <= n <= hi and k > 0]
+        if not sel:
+            continue
+        mean = sum(r for r, _ in sel) / len(sel)
+        var = sum(r * (1 - r) / max(1, k - 1) for r, k in sel) / len(sel) ** 2
+        out.append(dict(lo=lo, hi=hi, median=statistics.median(r for r, _ in sel), mean=mean,
+                        half=1.96 * math.sqrt(var)))
+    return out
+
+
+def ramp_faults(bands):
+    """The stretches the player does not find harder than the stretch before: the mean win rate
+    does not fall by more than the 95 % interval of the difference."""
+    faults = []
+    for before, band in zip(bands, bands[1:]):
+        step = before["mean"] - band["mean"]
+        if step <= math.hypot(before["half"], band["half"]):
+            faults.append(f"levels {band['lo']}-{band['hi']} are won in {band['mean']:.1%} of the planning "
+                          f"bot's plays, not clearly fewer than the {before['mean']:.1%} of levels "
+                          f"{before['lo']}-{before['hi']}")
+    return faults
+
+
 def kind(n):
     return "lesson" if n < ld.FIRST_LEVEL else ld.kind_of(n)
 
@@ -49,6 +84,7 @@ def write(docs_dir, results, designs, levels_dir, last):
         p, a = results.get((n, "plan")), results.get((n, "assisted"))
         if g is None or r is None or p is None or a is None:
             continue
+        m = results.get((n, "margin"), {"wins": p["wins"], "plays": p["plays"]})
         # The quick player differs from the person only on a timed level.
         gq = results.get((n, "greedy_quick"), g)
         mode, timed, x, y, colors, types, mask = read_level(os.path.join(levels_dir, f"{n}.txt"))
@@ -56,6 +92,7 @@ def write(docs_dir, results, designs, levels_dir, last):
                          colors=colors, obstacles=", ".join(CELL_NAMES.get(t, str(t)) for t in types) or "-",
                          types=tuple(types), mask=mask,
                          limit=g["limit"], greedy=g["win_rate"], random=r["win_rate"], plan=p["win_rate"],
+                         plan_wins=p["wins"], plan_plays=p["plays"], margin_wins=m["wins"], margin_plays=m["plays"],
                          assisted=a["win_rate"], greedy_quick=gq["win_rate"],
                          left=g["median_left"], used=g["median_used"], stars=g["mean_stars"],
                          shape=designs[n].shape if n in designs else "lesson"))
@@ -65,17 +102,25 @@ def write(docs_dir, results, designs, levels_dir, last):
         f.write("\n## Every level\n\n")
         f.write("Win rates are over 20 seeded plays of each bot (6 of the assisted one) at a person's pace "
                 "of 2 s a move; \"quick\" is the greedy bot at 0.6 s a move (it differs on timed levels "
-                "only). Moves left (or seconds, for a timed level) is the median over the greedy bot's "
-                "wins.\n\n")
-        f.write("| level | kind | mode | shape | size | colours | obstacles | limit | plan win | greedy win "
-                "| quick greedy | assisted | random win | moves left | stars |\n")
-        f.write("|---:|---|---|---|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n")
+                "only). \"plan, all plays\" gives the planning bot's wins over every play it made where "
+                "the level was played more for the margin. Moves left (or seconds, for a timed level) is "
+                "the median over the greedy bot's wins.\n\n")
+        f.write("| level | kind | mode | shape | size | colours | obstacles | limit | plan win | plan, all plays "
+                "| greedy win | quick greedy | assisted | random win | moves left | stars |\n")
+        f.write("|---:|---|---|---|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n")
         for row in rows:
             limit = f"{row['limit']} s" if row["timed"] else str(row["limit"])
             f.write(f"| {row['level']} | {row['kind']} | {row['mode']} | {row['shape']} | {row['size']} "
-                    f"| {row['colors']} | {row['obstacles']} | {limit} | {row['plan']:.0%} | {row['greedy']:.0%} "
+                    f"| {row['colors']} | {row['obstacles']} | {limit} | {row['plan']:.0%} | {all_plays(row)} "
+                    f"| {row['greedy']:.0%} "
                     f"| {row['greedy_quick']:.0%} | {row['assisted']:.0%} | {row['random']:.0%} "
                     f"| {row['left']:g} | {row['stars']:.1f} |\n")
+
+
+def all_plays(row):
+    if row["margin_plays"] == row["plan_plays"]:
+        return "-"
+    return f"{row['margin_wins']} of {row['margin_plays']}"
 
 
 def pct(values, how):
@@ -91,12 +136,33 @@ def summary(rows):
            "besides the settling of the board. `plan` looks one path ahead, `greedy` takes the path "
            "worth most, `random` any path; `assisted` is the planning bot with the easy assistance "
            "on; `quick` is the greedy bot at the old pace of 0.6 s a move.\n"]
-    never = [r["level"] for r in rows if r["plan"] == 0]
+    never = [r["level"] for r in rows if r["margin_wins"] == 0]
     unassisted = [r["level"] for r in rows if r["assisted"] == 0]
+    more = [r for r in rows if r["margin_plays"] > r["plan_plays"]]
+    lowest = min(rows, key=lambda r: r["margin_wins"] / r["margin_plays"])
     out.append(f"{len(rows)} levels played. Levels no play of the planning bot won: "
-               f"{', '.join(map(str, never)) if never else 'none'}; lowest planning win rate "
-               f"{min(r['plan'] for r in rows):.0%}. Levels the assisted player never won: "
+               f"{', '.join(map(str, never)) if never else 'none'}. The planning bot's margin: every level "
+               f"is won in at least half of its plays; {len(more)} levels whose share was near that line "
+               f"were played more (up to {max((r['margin_plays'] for r in rows), default=0)} plays), and the "
+               f"lowest share is level {lowest['level']}'s {lowest['margin_wins']} of {lowest['margin_plays']}. "
+               "Levels the assisted player never won: "
                f"{', '.join(map(str, unassisted)) if unassisted else 'none'}.\n")
+    out.append("The ramp, measured by the planning bot at 2 s a move: the median and the mean of the "
+               "levels' win rates over their first 20 plays, the 95 % interval of the mean (from the "
+               "plays' spread; the levels are the stretch's own) and how much harder each stretch is "
+               "than the one before it, with the interval of that difference.\n")
+    out.append("| levels | median | mean | 95 % interval | harder than the stretch before by |")
+    out.append("|---|---:|---:|---:|---:|")
+    bands = band_rates([(r["level"], r["plan_wins"], r["plan_plays"]) for r in rows], rows[-1]["level"])
+    for k, b in enumerate(bands):
+        step = "-"
+        if k > 0:
+            before = bands[k - 1]
+            step = (f"{100 * (before['mean'] - b['mean']):.1f} points "
+                    f"(± {100 * math.hypot(before['half'], b['half']):.1f})")
+        out.append(f"| {b['lo']}-{b['hi']} | {b['median']:.0%} | {b['mean']:.1%} "
+                   f"| {b['mean'] - b['half']:.1%} to {b['mean'] + b['half']:.1%} | {step} |")
+    out.append("")
     out.append("| kind | levels | plan win (median) | greedy win (median) | greedy win (lowest) "
                "| random win (median) |")
     out.append("|---|---:|---:|---:|---:|---:|")

@@ -14,9 +14,11 @@
 3. Validation: the greedy, the planning and the random bot play every level 1 to 5000
    VALIDATION_PLAYS times on other seeds at a person's pace, and the planning bot plays it with
    the easy assistance on. A level that the greedy bot wins less often than its floor, or far more
-   often than its target, that the planning bot wins in fewer than PLAN_FLOOR of its plays, or that
-   the assisted player never wins gets its limit mended and is played again; a level the reader
-   refuses, or still outside its targets, fails the run with its number and why.
+   often than its target, that the planning bot wins in fewer than PLAN_MARGIN of its plays (up to
+   100 of them where the share is near that line: MARGIN_STAGES), or that the assisted player never
+   wins gets its limit mended and is played again; a level the reader refuses, or still outside its
+   targets, fails the run with its number and why, and so does a stretch of 500 levels that the
+   planning bot does not find harder than the stretch before it.
 4. The report: docs/levels/report.md (tables by kind and stretch, a table per level) and the plots
    of difficulty, at a person's pace and at the quick pace of OLD_PACE.
 
@@ -53,7 +55,14 @@ REPAIRS = 4
 REDESIGNS = 3
 PACE = 2.0  # seconds a person takes over a move of a timed level
 OLD_PACE = 0.6  # the quick player the levels were once tuned for, for the report
-PLAN_FLOOR = 0.2  # the least share of plays the planning bot wins on any level
+# The planning bot at a person's pace must win at least PLAN_MARGIN of its plays on every level: a
+# level won in half of its plays is won at least twice in ten plays on any other seeds 99 times in
+# 100 (in a fifth of them, the least a level may ask, 62 times in 100 only). A level near that line
+# is played again on further seeds until its share is sure: each stage plays the levels whose share
+# so far is below `below` that many more times, on its own seed, and the margin is checked on all
+# the plays made.
+PLAN_MARGIN = 0.5
+MARGIN_STAGES = [(0.7, 20, 2), (0.6, 60, 3)]  # (below, further plays, seed)
 ASSIST_PLAYS = 6
 # A level the greedy bot wins this much more often than its target is too easy for its place.
 CEILING_MARGIN = 0.3
@@ -76,6 +85,21 @@ def run_bot(bot, assets, levels, strategies, plays, seed, jobs, pace=PACE, assis
         r = json.loads(line)
         reports[(r["level"], r["strategy"])] = r
     return reports, proc.returncode
+
+
+def margin_plays(bot, assets, first, levels, jobs):
+    """The planning bot's (wins, plays) on each level: its first reports, and more plays on further
+    seeds for the levels whose share so far is near PLAN_MARGIN."""
+    tally = {n: (first[(n, "plan")]["wins"], first[(n, "plan")]["plays"]) for n in levels if (n, "plan") in first}
+    for below, plays, seed in MARGIN_STAGES:
+        near = [n for n, (wins, played) in sorted(tally.items()) if wins < below * played]
+        reports, _ = run_bot(bot, assets, near, ["plan"], plays, seed, jobs)
+        for n in near:
+            r = reports.get((n, "plan"))
+            if r is not None:
+                wins, played = tally[n]
+                tally[n] = (wins + r["wins"], played + r["plays"])
+    return tally
 
 
 def write_level(folder, level, text):
@@ -209,20 +233,22 @@ def main():
                                           VALIDATION_PLAYS, VALIDATION_SEED, args.jobs)
                 assisted, _ = run_bot(args.bot, os.path.join(ROOT, "assets"), todo, ["plan"], ASSIST_PLAYS,
                                       VALIDATION_SEED, args.jobs, assist=True)
+                margin = margin_plays(args.bot, os.path.join(ROOT, "assets"), reports, todo, args.jobs)
                 results.update(reports)
                 results.update({(n, "assisted"): r for (n, _), r in assisted.items()})
+                results.update({(n, "margin"): {"wins": w, "plays": k} for n, (w, k) in margin.items()})
                 weak = []
                 for n in todo:
-                    g, p, a = results.get((n, "greedy")), results.get((n, "plan")), results.get((n, "assisted"))
-                    if g is None or p is None or a is None:
+                    g, a, m = results.get((n, "greedy")), results.get((n, "assisted")), margin.get(n)
+                    if g is None or a is None or m is None:
                         failed[n] = "the reader refuses it"
                         continue
                     why, more = None, True
                     if a["wins"] == 0:
                         why = f"the assisted player never wins it in {a['plays']} plays"
-                    elif p["win_rate"] < PLAN_FLOOR:
-                        why = (f"the planning bot wins {p['wins']} of {p['plays']} plays at {PACE:g} s a move, "
-                               f"below {PLAN_FLOOR:.0%}")
+                    elif m[0] < PLAN_MARGIN * m[1]:
+                        why = (f"the planning bot wins {m[0]} of {m[1]} plays at {PACE:g} s a move, "
+                               f"below its margin of {PLAN_MARGIN:.0%}")
                     elif n >= ld.FIRST_LEVEL and g["win_rate"] < ld.floor_win_rate(n):
                         why = (f"the greedy bot wins {g['wins']} of {g['plays']} plays, "
                                f"below its floor of {ld.floor_win_rate(n):.0%}")
@@ -280,9 +306,15 @@ def main():
 
         level_report.write(DOCS_DIR, results, designs={n: f[0] for n, f in final.items()},
                            levels_dir=LEVELS_DIR, last=last)
-        if failed:
+        # Each stretch of the ramp asks more than the one before it, by more than the plays' noise.
+        plan = [(n, results[(n, "plan")]["wins"], results[(n, "plan")]["plays"]) for n in everything
+                if (n, "plan") in results]
+        flat = level_report.ramp_faults(level_report.band_rates(plan, last))
+        if failed or flat:
             for n in sorted(failed):
                 print(f"level {n}: {failed[n]}", file=sys.stderr)
+            for why in flat:
+                print(why, file=sys.stderr)
             return 1
         changed = 0
         for n in generated:
