@@ -76,7 +76,7 @@ def rolling(values, width):
     return out
 
 
-def write(docs_dir, results, designs, levels_dir, last):
+def write(docs_dir, results, designs, levels_dir, last, margin):
     os.makedirs(docs_dir, exist_ok=True)
     rows = []
     for n in range(1, last + 1):
@@ -98,7 +98,7 @@ def write(docs_dir, results, designs, levels_dir, last):
                          shape=designs[n].shape if n in designs else "lesson"))
     plots(docs_dir, rows)
     with open(os.path.join(docs_dir, "report.md"), "w") as f:
-        f.write(summary(rows))
+        f.write(summary(rows, margin))
         f.write("\n## Every level\n\n")
         f.write("Win rates are over 20 seeded plays of each bot (6 of the assisted one) at a person's pace "
                 "of 2 s a move; \"quick\" is the greedy bot at 0.6 s a move (it differs on timed levels "
@@ -128,7 +128,7 @@ def pct(values, how):
     return f"{how(values):.0%}" if values else "-"
 
 
-def summary(rows):
+def summary(rows, margin):
     med, mean = statistics.median, statistics.mean
     out = ["# The levels: how winnable they are\n",
            "Written by `make levels` (tools/levels/make_levels.py); do not edit by hand.\n",
@@ -140,11 +140,13 @@ def summary(rows):
     unassisted = [r["level"] for r in rows if r["assisted"] == 0]
     more = [r for r in rows if r["margin_plays"] > r["plan_plays"]]
     lowest = min(rows, key=lambda r: r["margin_wins"] / r["margin_plays"])
+    short = [r["level"] for r in rows if r["margin_wins"] < margin * r["margin_plays"]]
     out.append(f"{len(rows)} levels played. Levels no play of the planning bot won: "
-               f"{', '.join(map(str, never)) if never else 'none'}. The planning bot's margin: every level "
-               f"is won in at least half of its plays; {len(more)} levels whose share was near that line "
-               f"were played more (up to {max((r['margin_plays'] for r in rows), default=0)} plays), and the "
-               f"lowest share is level {lowest['level']}'s {lowest['margin_wins']} of {lowest['margin_plays']}. "
+               f"{', '.join(map(str, never)) if never else 'none'}. The planning bot's margin of {margin:.0%}: "
+               f"{len(more)} levels whose share was near that line were played more (up to "
+               f"{max((r['margin_plays'] for r in rows), default=0)} plays); levels won in fewer than "
+               f"{margin:.0%} of them: {', '.join(map(str, short)) if short else 'none'}; the lowest share is "
+               f"level {lowest['level']}'s {lowest['margin_wins']} of {lowest['margin_plays']}. "
                "Levels the assisted player never won: "
                f"{', '.join(map(str, unassisted)) if unassisted else 'none'}.\n")
     out.append("The ramp, measured by the planning bot at 2 s a move: the median and the mean of the "

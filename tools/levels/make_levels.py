@@ -15,7 +15,7 @@
    VALIDATION_PLAYS times on other seeds at a person's pace, and the planning bot plays it with
    the easy assistance on. A level that the greedy bot wins less often than its floor, or far more
    often than its target, that the planning bot wins in fewer than PLAN_MARGIN of its plays (up to
-   100 of them where the share is near that line: MARGIN_STAGES), or that the assisted player never
+   400 of them where the share is near that line: MARGIN_STAGES), or that the assisted player never
    wins gets its limit mended and is played again; a level the reader refuses, or still outside its
    targets, fails the run with its number and why, and so does a stretch of 500 levels that the
    planning bot does not find harder than the stretch before it.
@@ -57,12 +57,12 @@ PACE = 2.0  # seconds a person takes over a move of a timed level
 OLD_PACE = 0.6  # the quick player the levels were once tuned for, for the report
 # The planning bot at a person's pace must win at least PLAN_MARGIN of its plays on every level: a
 # level won in half of its plays is won at least twice in ten plays on any other seeds 99 times in
-# 100 (in a fifth of them, the least a level may ask, 62 times in 100 only). A level near that line
-# is played again on further seeds until its share is sure: each stage plays the levels whose share
-# so far is below `below` that many more times, on its own seed, and the margin is checked on all
-# the plays made.
+# 100 (one won in a fifth of them only 62 times in 100). A level near that line is played again on
+# further seeds until its share is sure: each stage plays the levels whose share so far is below
+# `below` that many more times, on its own seed, and the margin is checked on all the plays made.
+# The last stages keep a level that just passes from being one that was lucky on its plays.
 PLAN_MARGIN = 0.5
-MARGIN_STAGES = [(0.7, 20, 2), (0.6, 60, 3)]  # (below, further plays, seed)
+MARGIN_STAGES = [(0.7, 20, 2), (0.6, 60, 3), (0.55, 100, 4), (0.55, 200, 5)]  # (below, further plays, seed)
 ASSIST_PLAYS = 6
 # A level the greedy bot wins this much more often than its target is too easy for its place.
 CEILING_MARGIN = 0.3
@@ -305,7 +305,7 @@ def main():
         results.update({(n, s + "_quick"): r for (n, s), r in quick.items()})
 
         level_report.write(DOCS_DIR, results, designs={n: f[0] for n, f in final.items()},
-                           levels_dir=LEVELS_DIR, last=last)
+                           levels_dir=LEVELS_DIR, last=last, margin=PLAN_MARGIN)
         # Each stretch of the ramp asks more than the one before it, by more than the plays' noise.
         plan = [(n, results[(n, "plan")]["wins"], results[(n, "plan")]["plays"]) for n in everything
                 if (n, "plan") in results]
