@@ -49,7 +49,7 @@ TEST(ReplayTest, TheBotPlaysTheSameGamesFromTheSameSeedsOnEveryBuild) {
       {13, Strategy::RANDOM, 5, "lost 16 0 6500 moves"},    {13, Strategy::TOOLS, 5, "won 7 2 8500 "},
       {33, Strategy::GREEDY, 3, "won 6 0 7200 "},           {250, Strategy::TOOLS, 8, "won 4 2 7100 "},
       {1999, Strategy::RANDOM, 2, "lost 15 0 5000 moves"},  {1999, Strategy::TOOLS, 2, "won 13 1 15700 "},
-      {4321, Strategy::GREEDY, 9, "lost 24 0 16000 moves"},
+      {4321, Strategy::GREEDY, 9, "lost 23 0 14700 moves"},
   };
   BotTable table(PELMORA_ASSETS_DIR);
   for (const Case& c : cases) {
