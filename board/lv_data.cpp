@@ -9,6 +9,7 @@
 #include "frame/data_marker.h"
 #include "frame/msg_sender.h"
 #include "frame/settings.h"
+#include "frame/task_type.h"
 #include "frame/time_mgr.h"
 
 void LvData::Reset() {
@@ -398,6 +399,14 @@ bool LvData::Win_() {
   if (!won) return false;
   IsWin_ = true;
   DadadParams::SetFail(Lv_, false);
+  // What a win fills (the piggy bank, both chests, the completed-level task) is filled at the win,
+  // before the win is flushed, so a kill during the level-end bonus loses none of it. Stars the
+  // bonus adds later reach the star chest when the win window opens.
+  StarsCredited_ = Stars_();
+  MsgSender::SendInt(MsgID::DadadAddPig, 10);
+  MsgSender::SendInt(MsgID::DadadAddLv, 5);
+  MsgSender::SendInt(MsgID::DadadAddStar, StarsCredited_);
+  MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::DADAD_COMPLETE_LV, 1, true);
   DadadParams::RecordWin(Lv_, CurScore_, Stars_());
   // DadadWin follows 1.5 s later, for this play only: a restart, the next level or the way home
   // meanwhile leave nothing to announce.

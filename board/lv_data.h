@@ -35,6 +35,7 @@ struct LvState {
   int CurTime_ = 0;
   bool Start_ = false;
   bool IsWin_ = false;
+  int StarsCredited_ = 0;  // stars the win has put into the star chest so far
   int NoMoveCount_ = 0;
   bool BegainTouch_ = false;
 

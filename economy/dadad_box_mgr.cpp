@@ -8,6 +8,7 @@
 #include "frame/msg.h"
 #include "frame/msg_result.h"
 #include "frame/player_prefs_mgr.h"
+#include "frame/utils_mgr.h"
 
 namespace {
 
@@ -44,10 +45,11 @@ void DadadBoxMgr::InitMgr() {
     Add("_Star", StarCap, MsgAs<MsgInt>(msg).Value_);
     return MsgRstInt::Create(1);
   });
-  Listen(MsgID::DadadAddPig, [](IMsg* msg) -> IMsgResult* {
+  PigDraws_.InitState(UtilsMgr::SeedFromLocalMs(engine::Engine::Inst().clock().LocalNowMs()) ^ 0x9e3779b9u);
+  Listen(MsgID::DadadAddPig, [this](IMsg* msg) -> IMsgResult* {
     const int n = MsgAs<MsgInt>(msg).Value_;
     // A finished level drops 20 to 55 coins into the bank, whatever n says.
-    Add("_Pig", PigCap, n < 1 ? 0 : engine::Engine::Inst().random().Range(20, 56));
+    Add("_Pig", PigCap, n < 1 ? 0 : PigDraws_.Range(20, 56));
     return MsgRstInt::Create(1);
   });
   Listen(MsgID::DadadGetLv, [](IMsg*) -> IMsgResult* { return MsgRstInt::Create(ReadCapped("_Lv", LvCap)); });
