@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "frame/data_marker.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "frame/settings.h"
 #include "frame/task_type.h"
 #include "frame/time_mgr.h"
@@ -399,9 +400,10 @@ bool LvData::Win_() {
   if (!won) return false;
   IsWin_ = true;
   DadadParams::SetFail(Lv_, false);
-  // What a win fills (the piggy bank, both chests, the completed-level task) is filled at the win,
-  // before the win is flushed, so a kill during the level-end bonus loses none of it. Stars the
-  // bonus adds later reach the star chest when the win window opens.
+  // What a win fills (the piggy bank, both chests, the completed-level task) is filled at the win
+  // and stored with it in one write, so a kill during the level-end bonus loses none of it. Stars
+  // the bonus adds later reach the star chest when the win window opens.
+  PlayerPrefsMgr::Payment storedTogether;
   StarsCredited_ = Stars_();
   MsgSender::SendInt(MsgID::DadadAddPig, 10);
   MsgSender::SendInt(MsgID::DadadAddLv, 5);

@@ -21,14 +21,15 @@ int ReadCapped(std::string_view key, int cap) {
 }
 
 // n of 1 or more adds n (to the capped value: a read caps it anyway, and a damaged huge value
-// cannot overflow); below 1 empties the meter.
+// cannot overflow); below 1 empties the meter. The meters are stored at once: a kill right after a
+// level must not lose what it added.
 void Add(std::string_view key, int cap, int n) {
   if (n < 1) {
-    PlayerPrefsMgr::SetInt(key, 0);
+    PlayerPrefsMgr::SetIntNow(key, 0);
     return;
   }
   const int base = std::clamp(PlayerPrefsMgr::GetInt(key, 0), 0, cap);
-  PlayerPrefsMgr::SetInt(key, base + std::min(n, cap));
+  PlayerPrefsMgr::SetIntNow(key, base + std::min(n, cap));
 }
 
 }  // namespace
