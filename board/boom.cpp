@@ -53,7 +53,7 @@ void Boom::ToolsBoom(const std::vector<int>& crr, std::function<void()> cb) {
 
 void Boom::Around(const std::vector<int>& crr, std::function<void()> cb) {
   Cbv_ = std::move(cb);
-  DadadParams::FALLING_() = true;
+  Dadad_->moveState().FALLING_ = true;
   RECYCLE_LIST(crr);
 }
 
@@ -125,7 +125,7 @@ void Boom::Remove(int i) {
   ++Score_;
   Update_ = true;
   UpdateTime_ = Dadad_->View().Now();
-  ++DadadParams::NUMBER_();
+  ++Dadad_->moveState().NUMBER_;
 }
 
 void Boom::BoomBox(int i) {

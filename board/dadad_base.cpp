@@ -66,6 +66,7 @@ void DadadBase::Clear() {
   if (ToolsMgr_) ToolsMgr_->Clear();
   if (SixMgr_) SixMgr_->Clear();
   if (Winer_) Winer_->Clear();
+  Move_ = {};
 }
 
 void DadadBase::OnUpdate(int tick) {

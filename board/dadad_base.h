@@ -5,6 +5,7 @@
 #include "board/board_cells.h"
 #include "board/board_hud.h"
 #include "board/dadad_view.h"
+#include "board/move_state.h"
 
 class BoardView;
 class GameCoreMgr;
@@ -35,7 +36,8 @@ class DadadBase {
   virtual bool IsGuide_() const = 0;
   // Lays out the current level afresh and arms the deadlock check.
   virtual void Refresh();
-  // Every object goes, and nothing of a clear or a settling in progress calls back any more.
+  // Every object goes, nothing of a clear or a settling in progress calls back any more, and no
+  // move is in progress.
   virtual void Clear();
   virtual void LoadEnd() = 0;
   // The frame tick: the score's publication, the sixth-dot marks, the level-end bonus, the HUD's
@@ -48,6 +50,9 @@ class DadadBase {
   BoardView& View() const { return View_; }
   BoardCells& Cells() { return BoardCells_; }
   const BoardCells& Cells() const { return BoardCells_; }
+  // The move in progress: the tool bar arms its tools here.
+  MoveState& moveState() { return Move_; }
+  const MoveState& moveState() const { return Move_; }
 
   bool On_ = false;
   // The manager of the level played on this board, or null (a board without a level flow never
@@ -69,6 +74,7 @@ class DadadBase {
 
  private:
   BoardView& View_;
+  MoveState Move_;
   BoardCells BoardCells_;
 };
 

@@ -358,7 +358,7 @@ void Fall::MoveEnd() {
   Cbv_ = nullptr;
   if (Dadad_->NoMoveMgr_) Dadad_->NoMoveMgr_->Arm();
   DadadParams::Poison(Dadad_->Cells());
-  DadadParams::NUMBER_() = 0;
-  DadadParams::FALLING_() = false;
+  Dadad_->moveState().NUMBER_ = 0;
+  Dadad_->moveState().FALLING_ = false;
   MsgSender::SendNil(MsgID::DadadGuideRefresh);
 }

@@ -73,11 +73,12 @@ void HeadlessBoard::Settle() {
     }
     // Quiet: the score is published after 0.2 s without removals, the deadlock check runs after a
     // second of rest (a board that stays unsettled with nothing left to run never rests).
+    const bool falling = moveState().FALLING_;
     const bool scoring = BoomMgr_->publishing();
-    const bool checking = NoMoveMgr_->armed() && !DadadParams::FALLING_();
+    const bool checking = NoMoveMgr_->armed() && !falling;
     // A waiting sixth-dot mark is handed out, and the level-end bonus begins, in the next frame
     // once the board rests.
-    const bool resting = !DadadParams::FALLING_() && (SixMgr_->count() > 0 || Winer_->waiting());
+    const bool resting = !falling && (SixMgr_->count() > 0 || Winer_->waiting());
     if (resting) {
       PassTo(Now_ + 0.016);
       continue;

@@ -22,7 +22,7 @@ int NoMove::PlainColor(int cell) const {
 void NoMove::OnUpdate(int tick) {
   if (!Update_) return;
   Tick_ += tick;
-  if (Tick_ < 1000 || DadadParams::FALLING_()) return;
+  if (Tick_ < 1000 || Dadad_->moveState().FALLING_) return;
   Update_ = false;
   Tick_ = 0;
   if (std::exchange(Layout_, false))
@@ -206,9 +206,9 @@ void NoMove::Loop(int cell, int colour, bool first) {
 }
 
 void NoMove::Tween() {
-  DadadParams::FALLING_() = true;
+  Dadad_->moveState().FALLING_ = true;
   Dadad_->View().ShuffleShown();
-  Dadad_->View().Later(this, 2, [] { DadadParams::FALLING_() = false; });
+  Dadad_->View().Later(this, 2, [this] { Dadad_->moveState().FALLING_ = false; });
 }
 
 const std::vector<int>& NoMove::GetList() {

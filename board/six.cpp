@@ -21,7 +21,7 @@ void Six::SixPlay(engine::Vec2 v2) {
 }
 
 void Six::OnUpdate(int) {
-  if (Count_ <= 0 || DadadParams::FALLING_()) return;
+  if (Count_ <= 0 || Dadad_->moveState().FALLING_) return;
   --Count_;
   HandOut();
 }

@@ -17,7 +17,7 @@ void Tools::Clear() {
 }
 
 void Tools::UseTools(int index) {
-  USE(index, static_cast<USE_>(DadadParams::USE_STATUS_()), true);
+  USE(index, static_cast<USE_>(Dadad_->moveState().USE_STATUS_), true);
 }
 
 namespace {
@@ -33,7 +33,7 @@ void Tools::USE(int index, USE_ tool, bool player) {
   const LvData* lv = Dadad_->LvData_();
   if (index < 0 || !lv || !lv->Boxs_.count(index) || tool == USE_::NONE) return;
   const float t = player ? 0.2f : 0.0f;
-  DadadParams::FALLING_() = true;
+  Dadad_->moveState().FALLING_ = true;
   BoomList_.clear();
   BoardView& view = Dadad_->View();
   switch (tool) {

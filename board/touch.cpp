@@ -15,11 +15,11 @@
 #include "frame/msg_sender.h"
 
 int Touch::Area_(engine::Vec2 pos) const {
-  return DadadParams::USE_STATUS_() != 0 ? -1 : InArea_(pos);
+  return Dadad_->moveState().USE_STATUS_ != 0 ? -1 : InArea_(pos);
 }
 
 int Touch::InArea_(engine::Vec2 pos) const {
-  return DadadParams::CanTouch_() ? Dadad_->View().CellAt(pos) : -1;
+  return DadadParams::CanTouch_(Dadad_->moveState()) ? Dadad_->View().CellAt(pos) : -1;
 }
 
 void Touch::OnTouch(engine::Vec2 pos) {
@@ -29,7 +29,7 @@ void Touch::OnTouch(engine::Vec2 pos) {
 
 void Touch::OnTouchCell(int cell) {
   MsgSender::SendNil(MsgID::DadadTouch);
-  Over(DadadParams::USE_STATUS_() == 0 && DadadParams::CanTouch_() ? cell : -1);
+  Over(Dadad_->moveState().USE_STATUS_ == 0 && DadadParams::CanTouch_(Dadad_->moveState()) ? cell : -1);
 }
 
 void Touch::Over(int i) {
@@ -128,13 +128,13 @@ void Touch::OnRelease(engine::Vec2 pos) {
 }
 
 void Touch::OnReleaseCell(int cell) {
-  Released(DadadParams::CanTouch_() ? cell : -1);
+  Released(DadadParams::CanTouch_(Dadad_->moveState()) ? cell : -1);
 }
 
 void Touch::Released(int toolCell) {
   MsgSender::SendNil(MsgID::DadadTouch);
   if (Dadad_->SpeakMgr_) Dadad_->SpeakMgr_->Clear();
-  if (DadadParams::USE_STATUS_() != static_cast<int>(USE_::NONE)) {
+  if (Dadad_->moveState().USE_STATUS_ != static_cast<int>(USE_::NONE)) {
     // The touch was a tool's: no path was drawn (a path begun before the tool was armed is let
     // go without a move), and the tool is used where the finger was lifted.
     for (int i : List_) TouchCbv(TouchStatus::REMOVE_ALL, i);
@@ -142,9 +142,9 @@ void Touch::Released(int toolCell) {
     if (Dadad_->ToolsMgr_) Dadad_->ToolsMgr_->UseTools(toolCell);
   } else {
     TouchEnd([this](const std::vector<int>& path) {
-      DadadParams::NUMBER_() = 0;
+      Dadad_->moveState().NUMBER_ = 0;
       Dadad_->BoomMgr_->TouchBoom(path, [this] {
-        if (Dadad_->GoodMgr_) Dadad_->GoodMgr_->Show(DadadParams::NUMBER_());
+        if (Dadad_->GoodMgr_) Dadad_->GoodMgr_->Show(Dadad_->moveState().NUMBER_);
         Dadad_->FallMgr_->BoomEnd(nullptr);
       });
     });

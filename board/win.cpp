@@ -48,7 +48,7 @@ void Win::OnUpdate(int) {
     Held_.erase(Held_.begin());
     step();
   }
-  if (Waiting_ < 0 || DadadParams::FALLING_()) return;
+  if (Waiting_ < 0 || Dadad_->moveState().FALLING_) return;
   const int c = Waiting_;
   Waiting_ = -1;
   Convert(c);

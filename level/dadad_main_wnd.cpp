@@ -119,10 +119,7 @@ bool DadadMainWnd::OnClose() {
 }
 
 void DadadMainWnd::RefreshProps() {
-  if (DadadUI_)
-    DadadUI_->Refresh();
-  else
-    DadadParams::USE_STATUS_() = static_cast<int>(USE_::NONE);
+  if (DadadUI_) DadadUI_->Refresh();
 }
 
 bool DadadMainWnd::OnBackKey() {

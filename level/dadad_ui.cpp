@@ -108,11 +108,11 @@ DadadUI::DadadUI(UiComponent* wnd, DadadCenter* board) : Wnd_(wnd), Board_(board
   wire(Light_, [this] { OnTool(USE_::LIGHT, Light_); });
 }
 
-USE_ DadadUI::USE_STATUS_() {
-  return static_cast<USE_>(DadadParams::USE_STATUS_());
+USE_ DadadUI::USE_STATUS_() const {
+  return static_cast<USE_>(Board_->moveState().USE_STATUS_);
 }
 void DadadUI::USE_STATUS_(USE_ tool) {
-  DadadParams::USE_STATUS_() = static_cast<int>(tool);
+  Board_->moveState().USE_STATUS_ = static_cast<int>(tool);
 }
 
 std::array<std::pair<DadadUI::Button*, int>, 5> DadadUI::Stock() {
@@ -173,7 +173,7 @@ void DadadUI::SwitchStatus(int page) {
 
 void DadadUI::OnTool(USE_ tool, Button& b) {
   const ToolInfo* info = Info(tool);
-  if (DadadParams::FALLING_() || !info) return;
+  if (Board_->moveState().FALLING_ || !info) return;
   if (info->count() <= 0 && tool != LessonTool()) {
     OpenOffer(info->offer);
     return;

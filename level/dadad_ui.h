@@ -27,9 +27,9 @@ class DadadUI {
   // Shows "+n" over the moves or time display.
   void PlayAdd(int n);
 
-  // The armed tool, the board's shared value.
-  static USE_ USE_STATUS_();
-  static void USE_STATUS_(USE_ tool);
+  // The tool armed on the board.
+  USE_ USE_STATUS_() const;
+  void USE_STATUS_(USE_ tool);
 
  private:
   // A tool button, its "_Status" controller and its "tran" transition; any may be missing from a

@@ -94,7 +94,7 @@ UiObject* HowToDadad::Panel() const {
 void HowToDadad::EndPath(std::function<void()> settled) {
   Settled_ = std::move(settled);
   TouchMgr_->TouchEnd([this](const std::vector<int>& path) {
-    DadadParams::NUMBER_() = 0;
+    moveState().NUMBER_ = 0;
     BoomMgr_->TouchBoom(path, [this] { FallMgr_->BoomEnd(std::move(Settled_)); });
   });
 }

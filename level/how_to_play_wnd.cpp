@@ -106,7 +106,6 @@ void HowToPlayWnd::PlayCbv() {
     Dadad_->ToolsMgr_->USE(HowtoplayCtrl::ToolCell_, tool, false);
     TweenManager::DelayedCall(kToolSeconds).SetTarget(&Waits_).OnComplete([this] { ReplayWait(); });
   }
-  DadadParams::FALLING_() = false;
 }
 
 void HowToPlayWnd::ReplayWait() {

@@ -108,7 +108,7 @@ void Mode::OnUpdate(int tick) {
   }
   Tick_ = 0;
   if (lv->BegainTouch_ && !lv->IsStep_()) lv->CurTime_ = std::max(0, lv->CurTime_ - 1);
-  lv->Fail_();
+  lv->Fail_(Dadad_->moveState().FALLING_);
   UpdateStep();
 }
 

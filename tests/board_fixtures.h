@@ -130,8 +130,8 @@ class HeadlessMessages : public MsgHandlerBase {
       if (board) board->SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
       return nullptr;
     });
-    Listen(MsgID::DadadRefreshProps, [](IMsg*) -> IMsgResult* {
-      DadadParams::USE_STATUS_() = 0;
+    Listen(MsgID::DadadRefreshProps, [&board](IMsg*) -> IMsgResult* {
+      if (board) board->moveState().USE_STATUS_ = 0;
       return nullptr;
     });
   }

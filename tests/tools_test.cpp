@@ -54,7 +54,7 @@ class ToolsTest : public RulesTest {
  protected:
   // Uses `tool` at `cell` as the player does, and lets the board come to rest.
   void Use(USE_ tool, int cell) {
-    DadadParams::USE_STATUS_() = static_cast<int>(tool);
+    board->moveState().USE_STATUS_ = static_cast<int>(tool);
     board->Play({cell});
   }
   // The dots removed since the board was laid out.
@@ -95,9 +95,9 @@ TEST_F(ToolsTest, EachToolClearsItsAreaTakesItsStockAndReportsItsUse) {
     EXPECT_EQ(c.count(), 9);
     EXPECT_EQ(c.uses(), 1);
     EXPECT_EQ(Lv().CurStep_, 20);                          // a tool costs no move
-    EXPECT_EQ(DadadParams::USE_STATUS_(), 0);              // the tool bar's refresh disarmed it
+    EXPECT_EQ(board->moveState().USE_STATUS_, 0);          // the tool bar's refresh disarmed it
     EXPECT_EQ(static_cast<int>(Lv().Colors_.size()), 20);  // refilled
-    EXPECT_FALSE(DadadParams::FALLING_());
+    EXPECT_FALSE(board->moveState().FALLING_);
     const std::vector<TaskWatch::Report> reported{{static_cast<int>(c.task), 1, true},
                                                   {static_cast<int>(TaskType::Daily_Tools), 1, true}};
     EXPECT_EQ(tasks.reports, reported);
@@ -107,10 +107,10 @@ TEST_F(ToolsTest, EachToolClearsItsAreaTakesItsStockAndReportsItsUse) {
 TEST_F(ToolsTest, AToolLiftedOutsideTheBoardWastesNothingAndStaysArmed) {
   Play(Level5x4(kPlain));
   Use(USE_::BOOM, -1);
-  EXPECT_EQ(DadadParams::USE_STATUS_(), static_cast<int>(USE_::BOOM));
+  EXPECT_EQ(board->moveState().USE_STATUS_, static_cast<int>(USE_::BOOM));
   EXPECT_EQ(DadadParams::BoomCount_(), 10);
   EXPECT_EQ(Removed(), 0);
-  EXPECT_FALSE(DadadParams::FALLING_());
+  EXPECT_FALSE(board->moveState().FALLING_);
   Use(USE_::BOOM, 12);  // the next touch on the board uses it
   EXPECT_EQ(Removed(), 9);
   EXPECT_EQ(DadadParams::BoomCount_(), 9);
@@ -276,7 +276,7 @@ TEST_F(ToolsTest, ABoardWhoseDotsCanNeverTouchIsLostWithoutAShuffle) {
   EXPECT_EQ(board->NoMoveMgr_->lastShuffles(), 0);
   EXPECT_TRUE(Lv().Colors_ == before);  // nothing was shuffled that the dots would not show
   EXPECT_EQ(Lv().NoMoveCount_, 0);
-  EXPECT_FALSE(DadadParams::FALLING_());
+  EXPECT_FALSE(board->moveState().FALLING_);
 }
 
 // One place on the board where three dots touch, among pairs that boxes keep apart: chance finds a
@@ -300,8 +300,8 @@ TEST_F(ToolsTest, AShuffleThatChanceDoesNotFinishLaysOutAMove) {
     EXPECT_TRUE(HasMove(Lv())) << "seed " << seed;
     EXPECT_EQ(ColourCounts(Lv()), counts);
     EXPECT_EQ(Lv().NoMoveCount_, 1);
-    EXPECT_TRUE(DadadParams::FALLING_());  // the dots gather and fly back with their colours
-    board->Settle();                       // the check the layout armed finds the move that was laid out
+    EXPECT_TRUE(board->moveState().FALLING_);  // the dots gather and fly back with their colours
+    board->Settle();                           // the check the layout armed finds the move that was laid out
     EXPECT_EQ(Lv().NoMoveCount_, 1);
   }
   EXPECT_TRUE(laidOut);
@@ -458,10 +458,10 @@ TEST_F(BoardTest, AToolLiftedOutsideTheBoardStaysArmedUntilTheToolBarPutsItDown)
   Do("down 360 1250");
   Do("up 360 1250");
   Do("wait 1");
-  EXPECT_EQ(DadadParams::USE_STATUS_(), static_cast<int>(USE_::BOOM));
+  EXPECT_EQ(OpenBoard()->moveState().USE_STATUS_, static_cast<int>(USE_::BOOM));
   EXPECT_EQ(Level()["cur_score"], 0);
   Do("send DadadRefreshProps");
-  EXPECT_EQ(DadadParams::USE_STATUS_(), 0);
+  EXPECT_EQ(OpenBoard()->moveState().USE_STATUS_, 0);
   Do("drag 0 1 2");  // an ordinary path again
   Do("wait 2");
   EXPECT_EQ(Level()["cur_score"], 300);

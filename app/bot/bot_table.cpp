@@ -28,8 +28,8 @@ class TableMessages final : public MsgHandlerBase {
       if (board) board->SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
       return nullptr;
     });
-    Listen(MsgID::DadadRefreshProps, [](IMsg*) -> IMsgResult* {
-      DadadParams::USE_STATUS_() = 0;
+    Listen(MsgID::DadadRefreshProps, [&board](IMsg*) -> IMsgResult* {
+      if (board) board->moveState().USE_STATUS_ = 0;
       return nullptr;
     });
     Listen(MsgID::OpenDadadFailWnd, [&lost](IMsg*) -> IMsgResult* {
@@ -104,7 +104,7 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed, const Player
   PlayResult result;
   Engine_->random().InitState(seed);
   SetStock(strategy == Strategy::TOOLS ? kToolsPerPlay : 0);
-  DadadParams::USE_STATUS_() = 0;
+  Board_->moveState().USE_STATUS_ = 0;
   Lost_ = false;
   DadadParams::ForceEazy_() = model.assist;
   if (!LoadMgr::Load(lv)) {
@@ -165,9 +165,9 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed, const Player
     waited = false;
     const int steps = level.CurStep_;
     const int stock = Stock(move.tool);
-    DadadParams::USE_STATUS_() = static_cast<int>(move.tool);
+    Board_->moveState().USE_STATUS_ = static_cast<int>(move.tool);
     Board_->Play(move.path);
-    DadadParams::USE_STATUS_() = 0;
+    Board_->moveState().USE_STATUS_ = 0;
     const bool made = move.tool == USE_::NONE ? level.CurStep_ != steps : Stock(move.tool) != stock;
     stalls = made ? 0 : stalls + 1;
     if (made) ++(move.tool == USE_::NONE ? result.moves : result.tools);

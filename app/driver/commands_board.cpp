@@ -47,7 +47,8 @@ void AddLevelRecord(Json& j, const LvData& lv) {
   j["start"] = lv.Start_;
   j["is_win"] = lv.IsWin_;
   j["begain_touch"] = lv.BegainTouch_;
-  j["falling"] = DadadParams::FALLING_();
+  const DadadCenter* board = OpenBoard();
+  j["falling"] = board && board->moveState().FALLING_;
   j["boom_count"] = lv.BoomCount_;
   j["eazy"] = DadadParams::EAZY_();
   Json boxs = Json::array();
@@ -115,7 +116,7 @@ Parsed<USE_> ParseTool(Words w) {
 Json Tool(DriverContext&, USE_ tool) {
   DadadCenter* board = OpenBoard();
   if (!board || !board->On_) return Refused("no board is open");
-  DadadParams::USE_STATUS_() = static_cast<int>(tool);
+  board->moveState().USE_STATUS_ = static_cast<int>(tool);
   Json j = Ok();
   j["armed"] = static_cast<int>(tool);
   return j;
