@@ -376,7 +376,7 @@ int Apart(int row, int col) {
 void BM_DeadlockCheckLargestBoard(benchmark::State& state) {
   constexpr int last = LargestBoard::kSide - 1;
   LargestBoard big([](int row, int col) { return row == last && col >= last - 2 ? 5 : Apart(row, col); });
-  NoMove& check = *big.board->NoMoveMgr_;
+  NoMove& check = big.board->noMove();
   check.NoMoveC();  // the buffers grow to their size
   {
     AllocCounter allocs(state);
@@ -391,7 +391,7 @@ BENCHMARK(BM_DeadlockCheckLargestBoard)->Unit(benchmark::kMillisecond);
 // back between checks, outside the timing.
 void BM_ShuffleSearchLargestBoard(benchmark::State& state) {
   LargestBoard big(Apart);
-  NoMove& check = *big.board->NoMoveMgr_;
+  NoMove& check = big.board->noMove();
   check.NoMoveC();
   big.Restore();
   int64_t shuffles = 0, checks = 0;
@@ -415,7 +415,7 @@ BENCHMARK(BM_ShuffleSearchLargestBoard)->Unit(benchmark::kMillisecond);
 // without one.
 void BM_DeadlockCheckLargestBoardThatCannotMove(benchmark::State& state) {
   LargestBoard big([](int row, int col) { return row % 2 == 0 && col % 2 == 0 ? 1 + (row + col) % 3 : 0; });
-  NoMove& check = *big.board->NoMoveMgr_;
+  NoMove& check = big.board->noMove();
   check.NoMoveC();
   {
     AllocCounter allocs(state);

@@ -133,12 +133,12 @@ TEST_F(BoardTest, TheCheckFollowsEverySettlingAfterASecondOfRest) {
   DadadCenter* board = OpenBoard();
   Do("drag 0 1 2");
   Do("wait 3");
-  EXPECT_FALSE(board->NoMoveMgr_->armed());  // armed at rest, checked one second later
+  EXPECT_FALSE(board->noMoveMgr().armed());  // armed at rest, checked one second later
   Do("drag 4 8 9");
   while (Level()["falling"].get<bool>()) Do("frames 1");
-  EXPECT_TRUE(board->NoMoveMgr_->armed());
+  EXPECT_TRUE(board->noMoveMgr().armed());
   Do("wait 1.1");
-  EXPECT_FALSE(board->NoMoveMgr_->armed());
+  EXPECT_FALSE(board->noMoveMgr().armed());
 }
 
 TEST_F(BoardTest, AHintWobblesAMoveAfterTenQuietSecondsAndStopsAtATouch) {
@@ -341,7 +341,7 @@ TEST_F(RulesTest, ABoardWithoutThreeOfAnyColourIsLostAtOnce) {
            "10,3 10,4 10,1 10,2\n"
            "14,0 14,0 14,0 14,0\n"));
   FailWatch watch;
-  board->NoMoveMgr_->NoMoveC();
+  board->noMove().NoMoveC();
   EXPECT_EQ(watch.opened, 1);
 }
 
@@ -356,7 +356,7 @@ TEST_F(RulesTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
   ASSERT_FALSE(HasGroupOfThree(lv));
   std::map<int, int> before;
   for (auto [i, c] : lv.Colors_) ++before[c];
-  board->NoMoveMgr_->NoMoveC();
+  board->noMove().NoMoveC();
   EXPECT_EQ(watch.opened, 0);
   EXPECT_TRUE(HasGroupOfThree(lv));
   EXPECT_EQ(lv.NoMoveCount_, 1);  // one check, however many shuffles it took
@@ -546,8 +546,8 @@ void ExpectMirror(const DadadCenter& board, const LvData& lv) {
 // Whether a board still has something on its way: a settling, a score to publish, a deadlock check,
 // a sixth-dot spark or mark, the level-end bonus.
 bool Busy(const DadadBase& board) {
-  return board.moveState().FALLING_ || board.NoMoveMgr_->armed() || board.BoomMgr_->publishing() ||
-         board.SixMgr_->count() > 0 || board.SixMgr_->flying() > 0 || board.Winer_->running();
+  return board.moveState().FALLING_ || board.noMoveMgr().armed() || board.boomMgr().publishing() ||
+         board.sixMgr().count() > 0 || board.sixMgr().flying() > 0 || board.winer().running();
 }
 
 // Level `level` on the game window's board, through the driver: `kMovesPerLevel` seeded moves at
@@ -638,7 +638,7 @@ TEST_F(RulesTest, TheHeadlessBoardPlaysEveryLevelAsTheWindowDoes) {
       const Json before = Record(Lv(), *board);
       board->Play(made.path);
       if (Lv().IsWin_) {
-        board->Winer_->Winer();  // DadadWin, 1.5 s after the win
+        board->LevelWon();  // DadadWin, 1.5 s after the win
         board->Settle();
       }
       const Json after = Record(Lv(), *board);

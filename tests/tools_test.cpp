@@ -156,7 +156,7 @@ TEST_F(ToolsTest, ABoxInABlastLineTakesOneHitPerLineThatCrossesIt) {
                  "10,3 10,4 15,0 10,2 10,3\n"
                  "10,1 10,2 10,3 10,4 10,1\n"
                  "10,3 10,4 10,1 10,2 10,3\n"));
-    board->ToolsMgr_->BoomNode_(c.blasts);
+    board->tools().BoomNode_(c.blasts);
     EXPECT_EQ(Lv().Boxs_.at(7), static_cast<int>(c.after));
   }
 }
@@ -194,8 +194,8 @@ TEST_F(ToolsTest, TheClearedSixthDotOfAPathTurnsADotIntoABlaster) {
     }
     EXPECT_EQ(blasters, c.blasters);
     EXPECT_EQ(board->Cells().SixMark(), -1);
-    EXPECT_EQ(board->SixMgr_->count(), 0);
-    EXPECT_EQ(board->SixMgr_->flying(), 0);
+    EXPECT_EQ(board->sixMgr().count(), 0);
+    EXPECT_EQ(board->sixMgr().flying(), 0);
   }
 }
 
@@ -271,9 +271,9 @@ TEST_F(ToolsTest, ABoardWhoseDotsCanNeverTouchIsLostWithoutAShuffle) {
       "10,1 14,0 10,2 14,0 10,1\n");
   FailWatch lost;
   const auto before = Lv().Colors_;
-  board->NoMoveMgr_->NoMoveC();
+  board->noMove().NoMoveC();
   EXPECT_EQ(lost.opened, 1);
-  EXPECT_EQ(board->NoMoveMgr_->lastShuffles(), 0);
+  EXPECT_EQ(board->noMoveMgr().lastShuffles(), 0);
   EXPECT_TRUE(Lv().Colors_ == before);  // nothing was shuffled that the dots would not show
   EXPECT_EQ(Lv().NoMoveCount_, 0);
   EXPECT_FALSE(board->moveState().FALLING_);
@@ -295,8 +295,8 @@ TEST_F(ToolsTest, AShuffleThatChanceDoesNotFinishLaysOutAMove) {
     ASSERT_FALSE(HasMove(Lv()));
     const auto counts = ColourCounts(Lv());
     eng().random().InitState(seed);
-    board->NoMoveMgr_->NoMoveC();
-    laidOut = board->NoMoveMgr_->lastShuffles() > NoMove::MaxShuffles;
+    board->noMove().NoMoveC();
+    laidOut = board->noMoveMgr().lastShuffles() > NoMove::MaxShuffles;
     EXPECT_TRUE(HasMove(Lv())) << "seed " << seed;
     EXPECT_EQ(ColourCounts(Lv()), counts);
     EXPECT_EQ(Lv().NoMoveCount_, 1);
@@ -319,7 +319,7 @@ TEST_F(ToolsTest, AWonLevelIsNeitherShuffledNorLostByTheDeadlockCheck) {
   board->Play({3, 4, 5});
   ASSERT_EQ(Lv().Colors_.size(), 3u);
   ASSERT_TRUE(Lv().IsWin_);
-  board->NoMoveMgr_->NoMoveC();
+  board->noMove().NoMoveC();
   EXPECT_EQ(lost.opened, 0);
   EXPECT_EQ(Lv().NoMoveCount_, 0);
 }
@@ -332,7 +332,7 @@ TEST_F(ToolsTest, TheGroupSearchCoversABoardOfOneColourAsLargeAsTheFormatAllows)
     level += "\n";
   }
   Play(level);
-  EXPECT_EQ(board->NoMoveMgr_->GetList().size(), 316u * 316u);
+  EXPECT_EQ(board->noMove().GetList().size(), 316u * 316u);
 }
 
 TEST_F(ToolsTest, AWaveOfFallingDotsMovesByItsLongestDrop) {
@@ -380,7 +380,7 @@ TEST_F(BoardTest, TheGameWindowEndedWhileItsEffectsFlyLeavesTheNextLevelPlayable
     ASSERT_NE(board, nullptr);
     bool flying = false;
     for (int k = 0; k < 200 && !flying; ++k) {
-      flying = c.spark ? board->SixMgr_->flying() > 0 : board->ToolsMgr_->striking();
+      flying = c.spark ? board->sixMgr().flying() > 0 : board->toolsMgr().striking();
       if (!flying) Do("frames 1");
     }
     ASSERT_TRUE(flying);
@@ -683,7 +683,8 @@ TEST_F(ToolsTest, EveryObstacleKeepsItsRulesAcrossClearingAndGravity) {
 // while the board is down, and a step may forget the others while it runs.
 TEST_F(RulesTest, BoardStepsRunOnceAndNeverAfterTheyAreForgotten) {
   Play(Level5x4(kPlain));
-  BoardSteps steps(board.get());
+  bool on = true;  // the live flag of a board of the test's own
+  BoardSteps steps(board->View(), on);
   int runs = 0;
 
   const std::function<void()> once = steps.Guard([&] { ++runs; });
@@ -715,9 +716,9 @@ TEST_F(RulesTest, BoardStepsRunOnceAndNeverAfterTheyAreForgotten) {
 
   // A board that is down drops what it is handed.
   const std::function<void()> late = steps.Guard([&] { runs = -1; });
-  board->On_ = false;
+  on = false;
   late();
-  board->On_ = true;
+  on = true;
   EXPECT_EQ(runs, 1002);
   EXPECT_EQ(steps.Waiting(), 0u);
 }

@@ -6,8 +6,6 @@
 #include "board/dadad_params.h"
 #include "board/headless_board.h"
 #include "board/lv_data.h"
-#include "board/six.h"
-#include "board/win.h"
 #include "engine/engine.h"
 #include "engine/memory_store.h"
 #include "frame/msg.h"
@@ -25,7 +23,7 @@ class TableMessages final : public MsgHandlerBase {
  public:
   TableMessages(HeadlessBoard*& board, bool& lost) {
     Listen(MsgID::DadadSix, [&board](IMsg* m) -> IMsgResult* {
-      if (board) board->SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
+      if (board) board->SixPlay(MsgAs<MsgVec>(m).Vec_);
       return nullptr;
     });
     Listen(MsgID::DadadRefreshProps, [&board](IMsg*) -> IMsgResult* {
@@ -181,7 +179,7 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed, const Player
   if (result.won) {
     result.left = level.IsStep_() ? level.CurStep_ : level.CurTime_;
     result.used = level.Max_ - result.left;
-    Board_->Winer_->Winer();  // DadadWin, the level-end bonus
+    Board_->LevelWon();  // DadadWin, the level-end bonus
     Board_->Settle();
   } else {
     result.used = level.IsStep_() ? result.moves : static_cast<int>(std::floor(result.seconds));

@@ -82,7 +82,7 @@ Parsed<std::vector<Token>> ParseDrag(Words w) {
 Json Drag(DriverContext& game, const std::vector<Token>& cells) {
   DadadCenter* board = OpenBoard();
   const LvData* lv = LoadMgr::LvData_();
-  if (!board || !lv || !board->On_) return Refused("no board is open");
+  if (!board || !lv || !board->On()) return Refused("no board is open");
   std::vector<toolkit::Vec2> points;
   for (const Token& word : cells) {
     auto i = ParseInt(word.text);
@@ -115,7 +115,7 @@ Parsed<USE_> ParseTool(Words w) {
 // lifted), or puts it down.
 Json Tool(DriverContext&, USE_ tool) {
   DadadCenter* board = OpenBoard();
-  if (!board || !board->On_) return Refused("no board is open");
+  if (!board || !board->On()) return Refused("no board is open");
   board->moveState().USE_STATUS_ = static_cast<int>(tool);
   Json j = Ok();
   j["armed"] = static_cast<int>(tool);
