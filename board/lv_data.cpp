@@ -451,9 +451,9 @@ void LvData::FailCheck() {
   });
 }
 
-bool LvData::Fail_() {
+bool LvData::Fail_(bool settling) {
   const bool usedUp = UsedUp_();
-  if (!IsWin_ && usedUp && !DadadParams::FALLING_() && Start_) {
+  if (!IsWin_ && usedUp && !settling && Start_) {
     Start_ = false;
     FailPlayId_ = LoadMgr::LoadId_();
     // The record keeps its timer for the next time the level runs out.

@@ -169,19 +169,19 @@ TEST_F(LevelFlowTest, APauseHoldsTheLevelEndBonusUntilTheLevelResumes) {
     DadadCenter* board = OpenBoard();
     Do("drag 0 1 2");
     Do(c.before);
-    ASSERT_EQ(board->Winer_->running(), c.running);
-    const int left = board->Winer_->index();
+    ASSERT_EQ(board->winer().running(), c.running);
+    const int left = board->winer().index();
     Do("tap /DadadWnd/_Tool/_Pause");
     Do("wait 10");
     EXPECT_EQ(over->opened, 0);
-    EXPECT_LE(std::abs(left - board->Winer_->index()), 1);  // a step already due as the pause began
+    EXPECT_LE(std::abs(left - board->winer().index()), 1);  // a step already due as the pause began
     Do("tap /_PauseWnd/_Continue");
     ASSERT_TRUE(WaitForWin(1, 20));
     Do("wait 0.1");
     const int score = LoadMgr::LvData_()->CurScore_;
     EXPECT_GT(score, 300);                                              // the blasters' clears count
     EXPECT_EQ(Do("ui /_DadadOverWnd/_Score 0")["node"]["max"], score);  // the bar fills to this play's score
-    EXPECT_EQ(board->Winer_->index(), 11);  // 19 moves left: eight of them converted
+    EXPECT_EQ(board->winer().index(), 11);  // 19 moves left: eight of them converted
   }
 }
 
