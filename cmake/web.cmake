@@ -7,7 +7,9 @@ if(NOT EXISTS ${web_prefix}/lib/libSDL2.a)
 endif()
 
 # C++ exceptions are caught (emcc only ignores them by default); the whole page runs on one thread.
-add_compile_options(-fexceptions)
+# Code is built for WebAssembly's 128-bit SIMD, which every browser the page supports runs; the
+# drawing's SSE2 rows (what `__SSE2__` guards) compile onto it through emcc's SSE2 headers.
+add_compile_options(-fexceptions -msimd128 -msse2)
 add_link_options(-fexceptions)
 
 function(web_library target)
