@@ -108,10 +108,8 @@ WEB_DIR ?= build-web
 WEB_PORT ?= 8080
 WEB_HOST ?= 127.0.0.1
 # What the page's one thread cannot do: start threads (the bot's --jobs), keep a write-ahead log
-# (the browser build's SQLite has none) or hold another process's lock; nor read a deleted file
-# through its open descriptor (emcc's fstat looks the descriptor's path up, which is gone, so SQLite
-# finds no rows in a store file deleted while the game runs).
-WEB_SKIPPED_TESTS := BotTest.TheExitStatusSaysWhetherEveryLevelWasWon:BotTest.ReportsAreTheSameOnOneThreadAsOnSeveral:SqliteStoreTest.AStoreHeldForAMomentIsWaitedForAtOpen:SqliteStoreTest.ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatchStartsClean:PlayerPrefsTest.AStoreFileDeletedOrReplacedWhileTheGameRunsIsWrittenAnewWithEverything
+# (the browser build's SQLite has none) or hold another process's lock.
+WEB_SKIPPED_TESTS := BotTest.TheExitStatusSaysWhetherEveryLevelWasWon:BotTest.ReportsAreTheSameOnOneThreadAsOnSeveral:SqliteStoreTest.AStoreHeldForAMomentIsWaitedForAtOpen:SqliteStoreTest.ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatchStartsClean
 # emcc finds Debian's acorn here.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 

@@ -1,6 +1,11 @@
 # The browser build's libraries: what scripts/build-web-deps.sh built with emcc into its cache
 # folder (PELMORA_WEB_DEPS), as the same imported targets the native build finds on the system.
-set(PELMORA_WEB_DEPS "$ENV{HOME}/.cache/pelmora-web" CACHE PATH "where scripts/build-web-deps.sh built the libraries")
+if(DEFINED ENV{PELMORA_WEB_DEPS})
+  set(web_deps_default "$ENV{PELMORA_WEB_DEPS}")
+else()
+  set(web_deps_default "$ENV{HOME}/.cache/pelmora-web")
+endif()
+set(PELMORA_WEB_DEPS "${web_deps_default}" CACHE PATH "where scripts/build-web-deps.sh built the libraries")
 set(web_prefix ${PELMORA_WEB_DEPS}/prefix)
 if(NOT EXISTS ${web_prefix}/lib/libSDL2.a)
   message(FATAL_ERROR "no browser libraries in ${web_prefix}: run scripts/build-web-deps.sh")
