@@ -1,4 +1,5 @@
 # Pelmora: the two commands a newcomer needs are `make run` and `make test`.
+# `make test` runs every test: the native build's, then the browser build's (`make test-web`).
 # `make test SANITIZE=1` builds and runs the tests under AddressSanitizer and UBSan in build-asan/.
 # `make test CXX=clang++` builds with clang in build-clang/ (build-clang-asan/ with SANITIZE=1);
 # the default compiler is g++, in build/.
@@ -18,6 +19,10 @@ ifeq ($(origin CXX),default)
   CXX := g++
 endif
 SANITIZE ?=
+# `make test` also runs the browser build's tests (`make test-web`) with the default compiler and
+# without the sanitizers: the browser build is the same whichever native build is tested. WEB=0
+# leaves them out, WEB=1 runs them with any.
+WEB ?= $(if $(SANITIZE)$(filter-out g++,$(notdir $(CXX))),0,1)
 BUILD_TYPE ?= RelWithDebInfo
 # Each compiler builds in a folder of its own: g++ in build/, clang++ in build-clang/, another
 # compiler in build-<its name>/.
@@ -66,6 +71,9 @@ build-game: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+ifeq ($(WEB),1)
+	$(MAKE) --no-print-directory test-web
+endif
 
 run: build-game
 	$(BUILD_DIR)/bin/pelmora $(ARGS)

@@ -64,6 +64,25 @@ void BM_BoardScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardScreenFrame)->Unit(benchmark::kMillisecond);
 
+// One frame of the first launch's screen: the how-to-play window over the board of the first
+// level, as the browser build shows it once the consent question is answered (the figures of
+// tools/web/figures.js time the same screen in the page).
+void BM_FirstLaunchScreenFrame(benchmark::State& state) {
+  const fs::path store =
+      fs::temp_directory_path() / ("pelmora-bench-first-" + std::to_string(getpid()) + ".db");
+  std::string error;
+  auto options = ParseDriverOptions({"--store", store.string()}, error);
+  {
+    DriverSession session(std::move(*options));
+    session.Handle("frames 1");
+    session.Handle("wait 6");
+    DrawFrames(state);
+  }
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store.string() + suffix, ec);
+}
+BENCHMARK(BM_FirstLaunchScreenFrame)->Unit(benchmark::kMillisecond);
+
 void BM_UiFrameWithWindows(benchmark::State& state) {
   const fs::path store = fs::temp_directory_path() / ("pelmora-bench-ui-" + std::to_string(getpid()) + ".db");
   std::string error;
