@@ -14,6 +14,9 @@
 #include "engine/engine.h"
 #include "engine/run_state.h"
 #include "platform/sdl_canvas.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web_canvas.h"
+#endif
 #include "toolkit/recorded_frame.h"
 #include "toolkit/ui_root.h"
 #include "toolkit/ui_services.h"
@@ -67,6 +70,16 @@ bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to) {
   return true;
 }
 
+// In the browser our surface goes onto the page's canvas as it is; elsewhere through SDL's window
+// surface.
+bool ShownOnPage([[maybe_unused]] const SDL_Surface& frame) {
+#ifdef __EMSCRIPTEN__
+  return ShowOnPageCanvas(frame);
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 // The window's frames drawn by our own canvas into a surface in memory (RGBA, as it blits fastest)
@@ -85,6 +98,7 @@ class OwnDrawing {
   // Copies the frame onto the window; false when the window has no surface to show it on.
   bool Present(SDL_Window* window) {
     SDL_RenderFlush(renderer_);
+    if (ShownOnPage(*surface_)) return true;
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return false;
     if (!SwapRedAndBlue(*surface_, *shown) && SDL_BlitSurface(surface_, nullptr, shown, nullptr) != 0)
@@ -293,8 +307,12 @@ bool WindowFrames::Turn() {
   const int dimming = options_.display ? DimmingAlpha(options_.display->brightness) : 0;
   if (frame_->changed() || redraw_) {
     redraw_ = false;
-    SDL_SetRenderDrawColor(renderer_, 16, 10, 32, 255);
-    SDL_RenderClear(renderer_);
+    // Our own drawing starts from what the frame paints opaquely over the whole surface, when it
+    // does: clearing under it first would fill every pixel for nothing.
+    if (!ownDrawing_ || !frame_->coversTarget()) {
+      SDL_SetRenderDrawColor(renderer_, 16, 10, 32, 255);
+      SDL_RenderClear(renderer_);
+    }
     if (root) {
       const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
                           static_cast<int>(options_.screenWidth * box.scale),
