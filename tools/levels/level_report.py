@@ -152,7 +152,9 @@ def summary(rows, margin):
     out.append("The ramp, measured by the planning bot at 2 s a move: the median and the mean of the "
                "levels' win rates over their first 20 plays, the 95 % interval of the mean (from the "
                "plays' spread; the levels are the stretch's own) and how much harder each stretch is "
-               "than the one before it, with the interval of that difference.\n")
+               "than the one before it, with the interval of that difference. Over 20 plays a level's rate comes in "
+               "steps of 5 %, so two stretches may share a median; the mean shows the step between them. "
+               "`make levels` fails when a stretch is not harder by more than that interval.\n")
     out.append("| levels | median | mean | 95 % interval | harder than the stretch before by |")
     out.append("|---|---:|---:|---:|---:|")
     bands = band_rates([(r["level"], r["plan_wins"], r["plan_plays"]) for r in rows], rows[-1]["level"])
