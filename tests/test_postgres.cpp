@@ -51,19 +51,31 @@ TestPostgres::TestPostgres() {
     why_ = "initdb failed (see " + dir_ + "/initdb.log)";
     return;
   }
-  const std::string options = "-p " + std::to_string(port_) + " -k " + dir_ +
-                              " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
-  if (std::system(Run("pg_ctl", "-D " + data + " -l " + dir_ + "/server.log -w -t 30 -o \"" + options +
-                                    "\" start >/dev/null 2>&1")
-                      .c_str()) != 0) {
+  options_ = "-p " + std::to_string(port_) + " -k " + dir_ +
+             " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
+  if (!Start()) {
     why_ = "the server did not start (see " + dir_ + "/server.log)";
     return;
   }
   ok_ = true;
 }
 
+bool TestPostgres::Start() {
+  if (running_) return true;
+  running_ = std::system(Run("pg_ctl", "-D " + dir_ + "/data -l " + dir_ + "/server.log -w -t 30 -o \"" +
+                                           options_ + "\" start >/dev/null 2>&1")
+                             .c_str()) == 0;
+  return running_;
+}
+
+bool TestPostgres::Stop() {
+  if (!running_) return true;
+  running_ = std::system(Run("pg_ctl", "-D " + dir_ + "/data -m fast -w stop >/dev/null 2>&1").c_str()) != 0;
+  return !running_;
+}
+
 TestPostgres::~TestPostgres() {
-  if (ok_) std::system(Run("pg_ctl", "-D " + dir_ + "/data -m fast -w stop >/dev/null 2>&1").c_str());
+  if (ok_) Stop();
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

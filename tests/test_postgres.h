@@ -17,12 +17,17 @@ class TestPostgres {
   int port() const { return port_; }
   // A new, empty database's address.
   std::string NewDatabase();
+  // Stops the server (its data kept) and starts it again on the same port: for the tests of a
+  // store that goes away while the server serves. True when it did.
+  bool Stop();
+  bool Start();  // a no-op while it runs
 
  private:
   std::string Run(const std::string& tool, const std::string& args) const;
 
-  std::string dir_, bin_, why_;
+  std::string dir_, bin_, why_, options_;
   int port_ = 0;
   int databases_ = 0;
   bool ok_ = false;
+  bool running_ = false;
 };
