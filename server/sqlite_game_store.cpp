@@ -53,11 +53,12 @@ class GroupWriter {
   }
   // Runs `write` on the writer's connection; true once it is committed.
   bool Write(std::function<bool(sqlite3*)> write) {
-    Job job{std::move(write)};
+    Job job;
+    job.write = std::move(write);
     std::unique_lock lock(mutex_);
     queue_.push_back(&job);
     wake_.notify_one();
-    done_.wait(lock, [&job] { return job.done; });
+    job.woken.wait(lock, [&job] { return job.done; });
     return job.ok;
   }
   // Runs after each commit on the writer's thread (outside any transaction).
@@ -67,6 +68,7 @@ class GroupWriter {
   struct Job {
     std::function<bool(sqlite3*)> write;
     bool done = false, ok = false;
+    std::condition_variable woken;  // its own: a commit wakes only the requests it answers
   };
   void Loop() {
     for (;;) {
@@ -92,15 +94,17 @@ class GroupWriter {
       if (afterCommit) afterCommit(db_);
       {
         std::lock_guard lock(mutex_);
-        for (Job* j : batch) j->done = true;
+        for (Job* j : batch) {
+          j->done = true;
+          j->woken.notify_one();  // under the lock: the job is gone once its request sees it done
+        }
       }
-      done_.notify_all();
     }
   }
 
   sqlite3* db_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_;
   std::deque<Job*> queue_;
   bool stop_ = false;
   std::thread thread_;

@@ -75,6 +75,10 @@ for run in $(seq "$runs"); do
       --requests 20000 --seconds 60 || status=$?
   fi
 done
+# The CPU seconds the server (and Redis) used in all, user and system, beside the runs' wall time.
+cpu() { awk -v t="$(getconf CLK_TCK)" '{printf "%.1f user + %.1f system", $14 / t, $15 / t}' "/proc/$1/stat"; }
+echo "pelmora-server CPU: $(cpu "$server") s"
+[[ -f $data/redis.pid ]] && echo "redis-server CPU: $(cpu "$(cat "$data/redis.pid")") s"
 kill "$server"; wait "$server" 2>/dev/null || true; server=
 if [[ $kind == sqlite || $kind == postgres ]]; then
   echo "rows stored: $("$build/bin/pelmora-server" "${store[@]}" --dump launches | wc -l) of $((requests * runs))"
