@@ -384,12 +384,12 @@ size_t RebuildRanks(const RankStoreOptions& o, int64_t now) {
     if (const int64_t expiry = SetExpiry(period)) commands.push_back({"EXPIREAT", key, std::to_string(expiry)});
     run(commands);
   }
+  std::vector<std::vector<std::string>> revoked;
   if (!pg.Exec("SELECT session, expires FROM gs_revoked WHERE expires > $1", {std::to_string(now)}, [&](PGresult* r) {
-        std::vector<std::vector<std::string>> commands;
         for (int i = 0; i < PQntuples(r); ++i)
-          commands.push_back({"SET", RevokedKey(PQgetvalue(r, i, 0)), "1", "EXAT", PQgetvalue(r, i, 1)});
-        if (!commands.empty()) run(commands);
+          revoked.push_back({"SET", RevokedKey(PQgetvalue(r, i, 0)), "1", "EXAT", PQgetvalue(r, i, 1)});
       }))
     throw std::runtime_error("cannot read the revoked sessions from PostgreSQL");
+  if (!revoked.empty()) run(revoked);
   return sets.size();
 }

@@ -21,6 +21,20 @@ std::string ServerBin() {
 
 }  // namespace
 
+std::string ServerFolder(const std::string& name, std::string& why) {
+  std::string pattern = "/tmp/pelmora-" + name + "-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    why = "no temporary folder";
+    return {};
+  }
+  if (::geteuid() == 0 && std::system(("chown nobody " + pattern).c_str()) != 0) {
+    why = "cannot hand the folder to nobody";
+    std::filesystem::remove_all(pattern);
+    return {};
+  }
+  return pattern;
+}
+
 std::string TestPostgres::Run(const std::string& tool, const std::string& args) const {
   // As root the server may not run: it runs as "nobody", which owns the folder.
   const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
@@ -33,16 +47,8 @@ TestPostgres::TestPostgres() {
     why_ = "PostgreSQL's server is not installed (scripts/install-deps.sh installs it)";
     return;
   }
-  char pattern[] = "/tmp/pelmora-pg-XXXXXX";
-  if (!::mkdtemp(pattern)) {
-    why_ = "no temporary folder";
-    return;
-  }
-  dir_ = pattern;
-  if (::geteuid() == 0 && std::system(("chown nobody " + dir_).c_str()) != 0) {
-    why_ = "cannot hand the folder to nobody";
-    return;
-  }
+  dir_ = ServerFolder("pg", why_);
+  if (dir_.empty()) return;
   port_ = UnusedLoopbackPort();
   const std::string data = dir_ + "/data";
   if (std::system(

@@ -2,6 +2,11 @@
 
 #include <string>
 
+// A temporary folder for a server of the tests' own ("/tmp/pelmora-<name>-XXXXXX"), owned by
+// "nobody" when the tests run as root (the servers do not run as root); "" with `why` set when it
+// cannot be made.
+std::string ServerFolder(const std::string& name, std::string& why);
+
 // A PostgreSQL server of the tests' own on 127.0.0.1, in a temporary folder, run as an unprivileged
 // user when the tests run as root (as "nobody"); started by the constructor, stopped and removed
 // by the destructor. ok() is false (with why()) when it could not start.

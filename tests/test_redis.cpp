@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/test_postgres.h"
 #include "tests/web_test_server.h"
 
 namespace {
@@ -36,16 +37,8 @@ TestRedis::TestRedis() {
     why_ = "redis-server is not installed (scripts/install-deps.sh installs it)";
     return;
   }
-  char pattern[] = "/tmp/pelmora-redis-XXXXXX";
-  if (!::mkdtemp(pattern)) {
-    why_ = "no temporary folder";
-    return;
-  }
-  dir_ = pattern;
-  if (::geteuid() == 0 && std::system(("chown nobody " + dir_).c_str()) != 0) {
-    why_ = "cannot hand the folder to nobody";
-    return;
-  }
+  dir_ = ServerFolder("redis", why_);
+  if (dir_.empty()) return;
   port_ = UnusedLoopbackPort();
   if (!Start()) {
     why_ = "redis-server did not start (see " + dir_ + "/redis.log)";
