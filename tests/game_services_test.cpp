@@ -452,6 +452,24 @@ TEST_P(GameServicesTest, LogLinesAndDumpsNameNoTokenAndNoDeviceId) {
   EXPECT_NE(dump.find(services->signer().Tag(Sha256Hex("secret-device-77"))), std::string::npos) << dump;
 }
 
+// The load generator's game-services mode against the server: every player signs in and reports,
+// and every report and read of the bounded run is answered 200.
+TEST_P(GameServicesTest, TheLoadGeneratorsGameServiceRequestsAreAllAnswered) {
+  const std::string run = std::string(PELMORA_LOADTEST) +
+                          " --target 127.0.0.1:" + std::to_string(server->port()) +
+                          " --mode gs --players 40 --clients 8 --requests 400 --seconds 20 >" +
+                          (dir.path() / "load.json").string();
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  std::ifstream in(dir.path() / "load.json");
+  const Json result = Json::parse(in, nullptr, false);
+  EXPECT_EQ(result["requests"], 400);
+  EXPECT_EQ(result["failures"], 0);
+  EXPECT_GT(result["top_reads"].get<int>(), 0);
+  EXPECT_GT(result["top_server_p50_ms"].get<double>(), 0.0);
+  const std::string token = SignIn("device-0001");
+  EXPECT_EQ(Top(token, "alltime").body["scores"].size(), 30u);
+}
+
 // Redis stopped while the server serves: what needs it is refused at once, and served again once
 // Redis is back; a report is never acknowledged unless PostgreSQL has it.
 TEST_P(GameServicesTest, RedisDownIsRefusedAtOnceAndServedAgainWhenBack) {
