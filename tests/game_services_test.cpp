@@ -50,10 +50,14 @@ class GameServicesTest : public ::testing::TestWithParam<std::string> {
   }
   void SetUp() override {
     if (GetParam() == "redis") {
+      // Skipped only when a server is not installed; one that does not start is a failure.
+      if (!TestRedis::installed())
+        GTEST_SKIP() << "redis-server is not installed (scripts/install-deps.sh installs it)";
       if (!redis) redis = std::make_unique<TestRedis>();
-      if (!redis->ok()) GTEST_SKIP() << redis->why();
+      ASSERT_TRUE(redis->ok()) << redis->why();
       if (!postgres) postgres = std::make_unique<TestPostgres>();
-      if (!postgres->ok()) GTEST_SKIP() << postgres->why();
+      if (!postgres->installed()) GTEST_SKIP() << postgres->why();
+      ASSERT_TRUE(postgres->ok()) << postgres->why();
       ASSERT_TRUE(redis->Start());
       ranks.redisUrl = redis->url();
       ranks.postgresUrl = postgres->NewDatabase();

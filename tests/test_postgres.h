@@ -18,6 +18,7 @@ class TestPostgres {
   TestPostgres& operator=(const TestPostgres&) = delete;
 
   bool ok() const { return ok_; }
+  bool installed() const { return !bin_.empty(); }
   const std::string& why() const { return why_; }
   int port() const { return port_; }
   // A new, empty database's address.

@@ -32,8 +32,12 @@ bool Answers(int port) {
 
 }  // namespace
 
+bool TestRedis::installed() {
+  return std::filesystem::exists(kServer);
+}
+
 TestRedis::TestRedis() {
-  if (!std::filesystem::exists(kServer)) {
+  if (!installed()) {
     why_ = "redis-server is not installed (scripts/install-deps.sh installs it)";
     return;
   }

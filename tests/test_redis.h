@@ -14,6 +14,7 @@ class TestRedis {
   TestRedis& operator=(const TestRedis&) = delete;
 
   bool ok() const { return ok_; }
+  static bool installed();
   const std::string& why() const { return why_; }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
   // Stops the server (what it held is gone) and starts it again on the same port.
