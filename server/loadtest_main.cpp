@@ -152,11 +152,11 @@ int main(int argc, char** argv) {
     std::atomic<long> nextPlayer{0};
     std::vector<std::thread> setup;
     for (long c = 0; c < std::min(clients, 50L) && !tokens.empty(); ++c) {
-      setup.emplace_back([&, c] {
+      setup.emplace_back([&] {
         std::string buffer;
         int fd = Connect(addr);
         for (long i; (i = nextPlayer.fetch_add(1)) < players;) {
-          const std::string device = "load-device-" + std::to_string(c) + "-" + std::to_string(i);
+          const std::string device = "load-device-" + std::to_string(i);  // the same players each run
           if (fd < 0 || Exchange(fd, Post("/gs/signin", "", "{\"device\":\"" + device + "\"}"), buffer) != 200 ||
               (tokens[static_cast<size_t>(i)] = TokenOf(buffer)).empty() ||
               Exchange(fd, Post("/gs/score", tokens[static_cast<size_t>(i)],
