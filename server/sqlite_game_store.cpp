@@ -237,7 +237,9 @@ class SqliteGameStore final : public GameStore {
     const bool ok = writer_->Write([&](sqlite3*) {
       const std::pair<const std::string*, int64_t*> periods[] = {
           {&r.daily, &best.daily}, {&r.weekly, &best.weekly}, {&kAllTime, &best.alltime}};
-      for (const auto& [period, out] : periods) {
+      for (const auto& p : periods) {
+        const std::string* period = p.first;
+        int64_t* out = p.second;
         if (!best_->Bind(1, r.board).Bind(2, *period).Bind(3, r.player).Bind(4, r.score).Bind(5, r.at).Bind(6, key).Run())
           return false;
         if (!bestOf_->Bind(1, r.board).Bind(2, *period).Bind(3, r.player).Each([&](Statement& s) { *out = s.Int(0); }))
