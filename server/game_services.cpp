@@ -6,6 +6,8 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "server/requests.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -17,22 +19,6 @@ constexpr size_t kPlayersMax = 31;
 constexpr int64_t kRowsMax = 30;
 constexpr int64_t kOffsetMax = 10'000'000;
 constexpr int64_t kStepsMax = 1'000'000;
-
-// A player or session id as the server makes them: lowercase hex digits and letters.
-bool IsPlayerId(std::string_view t) {
-  if (t.empty() || t.size() > 64) return false;
-  for (char c : t)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
-  return true;
-}
-
-std::optional<int64_t> Whole(std::string_view text, int64_t min, int64_t max) {
-  int64_t v = 0;
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return std::nullopt;
-  return v;
-}
 
 // A JSON integer within [min, max] (a number with a fraction, a string or anything else is not).
 std::optional<int64_t> JsonWhole(const Json& j, int64_t min, int64_t max) {
@@ -205,7 +191,7 @@ void GameServices::Routes(httplib::Server& s) {
           if (!IsGsId(board)) return x.Fail(400, "board wants 1-64 of A-Z a-z 0-9 _ . -");
           if (span != "daily" && span != "weekly" && span != "alltime")
             return x.Fail(400, "span wants daily, weekly or alltime");
-          const auto rows = x.req.has_param("rows") ? Whole(x.req.get_param_value("rows"), 1, kRowsMax)
+          const auto rows = x.req.has_param("rows") ? WholeNumber(x.req.get_param_value("rows"), 1, kRowsMax)
                                                     : std::optional<int64_t>(kRowsMax);
           if (!rows) return x.Fail(400, "rows wants 1-30");
           const PeriodKeys now = PeriodsAt(Now());
@@ -215,7 +201,7 @@ void GameServices::Routes(httplib::Server& s) {
             // A page token: the period it pages through and the offset of its first row.
             const std::string page = x.req.get_param_value("page");
             const size_t dot = page.find('.');
-            const auto at = dot == std::string::npos ? std::nullopt : Whole(page.substr(dot + 1), 1, kOffsetMax);
+            const auto at = dot == std::string::npos ? std::nullopt : WholeNumber(page.substr(dot + 1), 1, kOffsetMax);
             if (!at || !IsPeriodOf(page.substr(0, dot), span)) return x.Fail(400, "bad page token");
             period = page.substr(0, dot);
             offset = *at;

@@ -48,13 +48,6 @@ std::string Mac(const std::string& secret, std::string_view text) {
   return Base64Url(mac, len);
 }
 
-bool IsIdText(std::string_view t) {
-  if (t.empty() || t.size() > 64) return false;
-  for (char c : t)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
-  return true;
-}
-
 }  // namespace
 
 std::string TokenSigner::Sign(const TokenClaims& c) const {
@@ -76,7 +69,7 @@ std::optional<TokenClaims> TokenSigner::Check(std::string_view token, int64_t no
   TokenClaims c{std::string(body.substr(0, a)), std::string(body.substr(a + 1, b - a - 1)), 0};
   const std::string_view exp = body.substr(b + 1);
   const auto [end, ec] = std::from_chars(exp.data(), exp.data() + exp.size(), c.expires);
-  if (ec != std::errc() || end != exp.data() + exp.size() || !IsIdText(c.player) || !IsIdText(c.session))
+  if (ec != std::errc() || end != exp.data() + exp.size() || !IsPlayerId(c.player) || !IsPlayerId(c.session))
     return std::nullopt;
   if (c.expires <= now) return std::nullopt;
   return c;
@@ -84,6 +77,13 @@ std::optional<TokenClaims> TokenSigner::Check(std::string_view token, int64_t no
 
 std::string TokenSigner::Tag(std::string_view value) const {
   return Mac(secret_, std::string("tag:") + std::string(value)).substr(0, 12);
+}
+
+bool IsPlayerId(std::string_view t) {
+  if (t.empty() || t.size() > 64) return false;
+  for (char c : t)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
 }
 
 std::string RandomHex(size_t bytes) {

@@ -28,6 +28,8 @@ class TokenSigner {
   std::string secret_;
 };
 
+// A player or session id as the server makes them: 1 to 64 lowercase letters and digits.
+bool IsPlayerId(std::string_view text);
 // `bytes` random bytes from the system's generator, as lowercase hex.
 std::string RandomHex(size_t bytes);
 // The SHA-256 of `text` as lowercase hex: how a device id is kept in the store.
