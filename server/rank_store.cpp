@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "server/game_store.h"
+#include "server/group_commit.h"
 #include "server/gs_rules.h"
 #include "server/postgres_pool.h"
 #include "server/redis_pool.h"
@@ -71,80 +72,32 @@ std::optional<int64_t> RankKeyOf(const RedisReply& r) {
   return static_cast<int64_t>(std::strtod(r.text.c_str(), nullptr));
 }
 
-// The reports of many requests in one commit: a request's report is queued, a writer (one of a
-// few, each on a connection of its own) takes all that are queued and inserts them in one
-// statement, and each request is answered once that commit is done.
+// The reports of many requests in one commit: a few writers, each on a connection of its own,
+// insert all the reports queued in one statement, and each request is answered once that commit is
+// done.
 class ReportWriter {
  public:
-  ReportWriter(const std::string& url, int writers) : pool_(url, writers) {
-    for (int i = 0; i < writers; ++i) threads_.emplace_back([this] { Loop(); });
-  }
-  ~ReportWriter() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  bool Write(const GsReport& report) {
-    if (!pool_.up()) return false;
-    Job job;
-    job.report = &report;
-    std::unique_lock lock(mutex_);
-    queue_.push_back(&job);
-    wake_.notify_one();
-    job.woken.wait(lock, [&job] { return job.done; });
-    return job.ok;
-  }
+  ReportWriter(const std::string& url, int writers)
+      : pool_(url, writers), commit_(writers, 5000, [this](std::vector<GroupCommit<const GsReport*>::Entry*>& batch) {
+          std::vector<const std::string*> players, boards;
+          std::vector<int64_t> scores, ats;
+          for (auto* e : batch) {
+            players.push_back(&e->item->player);
+            boards.push_back(&e->item->board);
+            scores.push_back(e->item->score);
+            ats.push_back(e->item->at);
+          }
+          const bool ok = pool_.Exec(
+              "INSERT INTO gs_reports (player, board, score, at) "
+              "SELECT * FROM unnest($1::text[], $2::text[], $3::bigint[], $4::bigint[])",
+              {TextArray(players), TextArray(boards), IntArray(scores), IntArray(ats)});
+          for (auto* e : batch) e->ok = ok;
+        }) {}
+  bool Write(const GsReport& report) { return pool_.up() && commit_.Submit(&report); }
 
  private:
-  struct Job {
-    const GsReport* report = nullptr;
-    bool done = false, ok = false;
-    std::condition_variable woken;  // its own: a commit wakes only the requests it answers
-  };
-  void Loop() {
-    for (;;) {
-      std::vector<Job*> batch;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        while (!queue_.empty() && batch.size() < 5000) {
-          batch.push_back(queue_.front());
-          queue_.pop_front();
-        }
-      }
-      std::vector<const std::string*> players, boards;
-      std::vector<int64_t> scores, ats;
-      for (Job* j : batch) {
-        players.push_back(&j->report->player);
-        boards.push_back(&j->report->board);
-        scores.push_back(j->report->score);
-        ats.push_back(j->report->at);
-      }
-      const bool ok = pool_.Exec(
-          "INSERT INTO gs_reports (player, board, score, at) "
-          "SELECT * FROM unnest($1::text[], $2::text[], $3::bigint[], $4::bigint[])",
-          {TextArray(players), TextArray(boards), IntArray(scores), IntArray(ats)});
-      {
-        std::lock_guard lock(mutex_);
-        for (Job* j : batch) {
-          j->ok = ok;
-          j->done = true;
-          j->woken.notify_one();  // under the lock: the job is gone once its request sees it done
-        }
-      }
-    }
-  }
-
   PostgresPool pool_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job*> queue_;
-  bool stop_ = false;
-  std::vector<std::thread> threads_;
+  GroupCommit<const GsReport*> commit_;
 };
 
 GsProfile ProfileOf(PGresult* r, int row) {

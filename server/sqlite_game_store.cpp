@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "server/game_store.h"
+#include "server/group_commit.h"
 #include "server/gs_rules.h"
 #include "server/sqlite_statement.h"
 
@@ -37,78 +38,10 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// The writes of many requests in one transaction: each request's write runs in a savepoint of
-// its own on the writer's thread, and its caller is answered once the whole commit (and the sync
-// of the file) is done. A write that fails rolls back alone; a commit that fails fails them all.
-class GroupWriter {
- public:
-  explicit GroupWriter(sqlite3* db) : db_(db), thread_([this] { Loop(); }) {}
-  ~GroupWriter() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  // Runs `write` on the writer's connection; true once it is committed.
-  bool Write(std::function<bool(sqlite3*)> write) {
-    Job job;
-    job.write = std::move(write);
-    std::unique_lock lock(mutex_);
-    queue_.push_back(&job);
-    wake_.notify_one();
-    job.woken.wait(lock, [&job] { return job.done; });
-    return job.ok;
-  }
-  // Runs after each commit on the writer's thread (outside any transaction).
-  std::function<void(sqlite3*)> afterCommit;
-
- private:
-  struct Job {
-    std::function<bool(sqlite3*)> write;
-    bool done = false, ok = false;
-    std::condition_variable woken;  // its own: a commit wakes only the requests it answers
-  };
-  void Loop() {
-    for (;;) {
-      std::deque<Job*> batch;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        batch.swap(queue_);
-      }
-      bool open = Exec(db_, "BEGIN IMMEDIATE");
-      for (Job* j : batch) {
-        if (!open) break;
-        Exec(db_, "SAVEPOINT job");
-        j->ok = j->write(db_);
-        if (!j->ok) Exec(db_, "ROLLBACK TO job");
-        Exec(db_, "RELEASE job");
-      }
-      if (!open || !Exec(db_, "COMMIT")) {
-        Exec(db_, "ROLLBACK");
-        for (Job* j : batch) j->ok = false;
-      }
-      if (afterCommit) afterCommit(db_);
-      {
-        std::lock_guard lock(mutex_);
-        for (Job* j : batch) {
-          j->done = true;
-          j->woken.notify_one();  // under the lock: the job is gone once its request sees it done
-        }
-      }
-    }
-  }
-
-  sqlite3* db_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job*> queue_;
-  bool stop_ = false;
-  std::thread thread_;
-};
+// The writes of many requests in one transaction on one writer thread: each request's write runs
+// in a savepoint of its own, and its caller is answered once the whole commit (and the sync of the
+// file) is done. A write that fails rolls back alone; a commit that fails fails them all.
+using Write = std::function<bool(sqlite3*)>;
 
 // A read connection with its statements. Reads run on several at once (the file is in WAL mode,
 // so they do not wait for the writer).
@@ -166,8 +99,21 @@ class SqliteGameStore final : public GameStore {
       idle_.push_back(std::make_unique<Reader>(file));
       idle_.back()->Prepare();
     }
-    writer_ = std::make_unique<GroupWriter>(write_);
-    writer_->afterCommit = [this](sqlite3* db) { Expire(db); };
+    writer_ = std::make_unique<GroupCommit<Write>>(1, 100000, [this](std::vector<GroupCommit<Write>::Entry*>& batch) {
+      const bool open = Exec(write_, "BEGIN IMMEDIATE");
+      for (auto* e : batch) {
+        if (!open) break;
+        Exec(write_, "SAVEPOINT job");
+        e->ok = e->item(write_);
+        if (!e->ok) Exec(write_, "ROLLBACK TO job");
+        Exec(write_, "RELEASE job");
+      }
+      if (!open || !Exec(write_, "COMMIT")) {
+        Exec(write_, "ROLLBACK");
+        for (auto* e : batch) e->ok = false;
+      }
+      Expire(write_);
+    });
   }
   ~SqliteGameStore() override {
     writer_.reset();
@@ -179,7 +125,7 @@ class SqliteGameStore final : public GameStore {
   std::optional<GsProfile> SignIn(const std::string& deviceHash, const GsProfile& fresh,
                                   const std::optional<GsProfile>& profile) override {
     GsProfile got;
-    const bool ok = writer_->Write([&](sqlite3*) {
+    const bool ok = writer_->Submit([&](sqlite3*) {
       if (!addPlayer_->Bind(1, fresh.player).Bind(2, deviceHash).Bind(3, fresh.name).Bind(4, int64_t{fresh.avatar}).Run())
         return false;
       bool found = false;
@@ -201,7 +147,7 @@ class SqliteGameStore final : public GameStore {
 
   std::optional<bool> SetProfile(const GsProfile& p) override {
     bool known = false;
-    const bool ok = writer_->Write([&](sqlite3* db) {
+    const bool ok = writer_->Submit([&](sqlite3* db) {
       if (!setProfile_->Bind(1, p.name).Bind(2, int64_t{p.avatar}).Bind(3, p.player).Run()) return false;
       known = sqlite3_changes(db) > 0;
       return true;
@@ -221,7 +167,7 @@ class SqliteGameStore final : public GameStore {
   }
 
   bool Revoke(const std::string& session, int64_t expires) override {
-    return writer_->Write([&](sqlite3*) { return revoke_->Bind(1, session).Bind(2, expires).Run(); });
+    return writer_->Submit([&](sqlite3*) { return revoke_->Bind(1, session).Bind(2, expires).Run(); });
   }
 
   std::optional<bool> IsRevoked(const std::string& session) override {
@@ -234,7 +180,7 @@ class SqliteGameStore final : public GameStore {
   std::optional<GsBest> ReportScore(const GsReport& r) override {
     GsBest best;
     const int64_t key = RankKey(r.score, r.at);
-    const bool ok = writer_->Write([&](sqlite3*) {
+    const bool ok = writer_->Submit([&](sqlite3*) {
       const std::pair<const std::string*, int64_t*> periods[] = {
           {&r.daily, &best.daily}, {&r.weekly, &best.weekly}, {&kAllTime, &best.alltime}};
       for (const auto& p : periods) {
@@ -285,7 +231,7 @@ class SqliteGameStore final : public GameStore {
 
   bool SetAchievement(const std::string& player, const std::string& id, std::optional<double> percent,
                       std::optional<int64_t> steps) override {
-    return writer_->Write([&](sqlite3*) {
+    return writer_->Submit([&](sqlite3*) {
       return achievement_->Bind(1, player).Bind(2, id).Bind(3, percent.value_or(0.0)).Bind(4, steps.value_or(0)).Run();
     });
   }
@@ -373,7 +319,7 @@ class SqliteGameStore final : public GameStore {
   std::vector<std::unique_ptr<Reader>> idle_;
   int64_t lastReport_ = 0, expiredAt_ = 0;  // on the writer's thread
   std::unique_ptr<Statement> addPlayer_, playerOf_, setProfile_, revoke_, best_, bestOf_, achievement_;
-  std::unique_ptr<GroupWriter> writer_;
+  std::unique_ptr<GroupCommit<Write>> writer_;
 };
 
 }  // namespace
