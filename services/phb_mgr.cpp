@@ -10,6 +10,17 @@
 #include "frame/user_sdk.h"
 #include "ui/wnd_base.h"
 
+namespace {
+
+// The leaderboard window (class PhbWnd, package "Dadad", window "PhbWnd"), made once. A build
+// without it leaves OpenPhb unhandled, so that the menu's leaderboard tab stays grayed rather than
+// closing the menu onto nothing.
+std::unique_ptr<WndBase> NewPhbWnd() {
+  return nullptr;  // the leaderboard window joins here: return std::make_unique<PhbWnd>();
+}
+
+}  // namespace
+
 PhbMgr::PhbMgr() = default;
 
 PhbMgr::~PhbMgr() {
@@ -19,7 +30,8 @@ PhbMgr::~PhbMgr() {
 void PhbMgr::InitMgr() {
   engine::InstanceOf<PhbMgr>() = this;
   Boards_ = std::make_unique<PhbBoards>(std::vector<std::string>{Settings::Get().leaderboardId});
-  Listen(MsgID::OpenPhb, &PhbMgr::OnOpenPhb);
+  Wnd_ = NewPhbWnd();
+  if (Wnd_) Listen(MsgID::OpenPhb, &PhbMgr::OnOpenPhb);
   Listen(MsgID::GetPhbInfo, &PhbMgr::OnGetPhbInfo);
   Listen(MsgID::ReportScore, &PhbMgr::OnReportScore);
 }
@@ -41,14 +53,8 @@ void PhbMgr::OnUpdate(int tick) {
   Boards_->Tick(tick);
 }
 
-std::unique_ptr<WndBase> PhbMgr::MakeWnd() {
-  // The leaderboard window (class PhbWnd, package "Dadad", window "PhbWnd") is wired here.
-  return nullptr;
-}
-
 IMsgResult* PhbMgr::OnOpenPhb(IMsg*) {
-  if (!Wnd_) Wnd_ = MakeWnd();
-  if (Wnd_) Wnd_->Open();
+  Wnd_->Open();
   return nullptr;
 }
 
