@@ -78,4 +78,8 @@ class WebClient {
 // else, escapes already made included, stays as it is.
 std::string NormaliseUrl(std::string_view url);
 
+// `text` with every byte but letters, digits, "-_.~" and those in `keep` percent-encoded: it stands
+// in an address as one value, whatever it holds.
+std::string PercentEncode(std::string_view text, std::string_view keep = {});
+
 }  // namespace engine
