@@ -145,6 +145,11 @@ bool GameServicesSDK::IsAuthenticated() {
   return !Token_.empty();
 }
 
+bool GameServicesSDK::SignInWithProfile(const std::string& name, int avatar, SignInCb cb) {
+  SetProfileChoice(name, avatar);
+  return Login_Zhudong(std::move(cb));
+}
+
 void GameServicesSDK::SetProfileChoice(const std::string& name, int avatar) {
   HasChoice_ = true;
   ChoiceName_ = CleanProfileName(name);

@@ -14,10 +14,10 @@
 // engine's web client.
 //
 // Sign-in: 2 s after it starts the client signs in silently with the device's id (the id the
-// launch log and the analytics use); Login_Zhudong signs in interactively with the profile the
-// player chose (SetProfileChoice first). One sign-in runs at a time: a sign-in asked for while
-// another is on its way is dropped, its callback never called. A player who signed out is not
-// signed in silently again, in this run or a later one, until an interactive sign-in.
+// launch log and the analytics use); SignInWithProfile (or SetProfileChoice, then Login_Zhudong)
+// signs in interactively with the profile the player chose. One sign-in runs at a time: a sign-in asked for
+// while another is on its way is dropped, its callback never called. A player who signed out is not signed in
+// silently again, in this run or a later one, until an interactive sign-in.
 //
 // Every other request carries the token in an Authorization header; a 401 signs in again silently
 // once and repeats the request. The token lives in memory only; neither it nor the device id is
@@ -64,8 +64,12 @@ class GameServicesSDK final : public UserSDK {
   void ShowLeaderboard() override;
   std::string GetUserName() override { return Name_; }
   std::string GetUserId() override { return PlayerId_; }
-  // The name goes out as CleanProfileName makes it; the avatar as given (the server checks it).
-  void SetProfileChoice(const std::string& name, int avatar) override;
+  // SetProfileChoice, then Login_Zhudong.
+  bool SignInWithProfile(const std::string& name, int avatar, SignInCb cb) override;
+  // The profile the next interactive sign-in (Login_Zhudong) sets, or, signed in already, changes
+  // to: the name as CleanProfileName makes it, the avatar as given (the server checks both). A
+  // refused one answers false with LastSignInProblem NameRefused.
+  void SetProfileChoice(const std::string& name, int avatar);
   int GetUserAvatar() override { return Avatar_; }
   SignInProblem LastSignInProblem() override { return Problem_; }
   void Tick(int ms) override;

@@ -14,6 +14,11 @@ bool UserSDK::Login_JinMo(SignInCb cb) {
   return true;
 }
 
+bool UserSDK::SignInWithProfile(const std::string&, int, SignInCb cb) {
+  if (cb) cb(false);
+  return true;
+}
+
 bool UserSDK::SignOut() {
   return true;
 }
@@ -44,8 +49,6 @@ std::string UserSDK::GetUserName() {
 std::string UserSDK::GetUserId() {
   return {};
 }
-
-void UserSDK::SetProfileChoice(const std::string&, int) {}
 
 int UserSDK::GetUserAvatar() {
   return 0;

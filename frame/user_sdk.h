@@ -53,6 +53,10 @@ class UserSDK {
   // answer whether the request was taken.
   virtual bool Login_Zhudong(SignInCb cb);
   virtual bool Login_JinMo(SignInCb cb);
+  // The interactive sign-in with the profile the player chose (a display name and an avatar,
+  // 0 to AvatarCount - 1); signed in already, it sets the profile. cb(true) once signed in with
+  // it, cb(false) when that failed. Answers whether the request was taken.
+  virtual bool SignInWithProfile(const std::string& name, int avatar, SignInCb cb);
   virtual bool SignOut();
   virtual bool IsAuthenticated();
   virtual bool IsSupported();
@@ -71,11 +75,6 @@ class UserSDK {
   virtual std::string GetUserName();
   virtual std::string GetUserId();
 
-  // The profile the next interactive sign-in sets: the name the player typed and an avatar index
-  // (0 to AvatarCount - 1). Login_Zhudong after it signs in with that profile, or, when signed in
-  // already, changes the profile to it; its callback answers whether the service took it. The
-  // base keeps nothing.
-  virtual void SetProfileChoice(const std::string& name, int avatar);
   virtual int GetUserAvatar();  // the signed-in player's avatar index; 0 when signed out
   virtual SignInProblem LastSignInProblem();
   // The time since the last call, in milliseconds (from the owner's manager tick).

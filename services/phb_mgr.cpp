@@ -10,17 +10,6 @@
 #include "frame/user_sdk.h"
 #include "ui/wnd_base.h"
 
-namespace {
-
-// The leaderboard window (class PhbWnd, package "Dadad", window "PhbWnd"), made once. A build
-// without it leaves OpenPhb unhandled, so that the menu's leaderboard tab stays grayed rather than
-// closing the menu onto nothing.
-std::unique_ptr<WndBase> NewPhbWnd() {
-  return nullptr;  // the leaderboard window joins here: return std::make_unique<PhbWnd>();
-}
-
-}  // namespace
-
 PhbMgr::PhbMgr() = default;
 
 PhbMgr::~PhbMgr() {
@@ -30,7 +19,9 @@ PhbMgr::~PhbMgr() {
 void PhbMgr::InitMgr() {
   engine::InstanceOf<PhbMgr>() = this;
   Boards_ = std::make_unique<PhbBoards>(std::vector<std::string>{Settings::Get().leaderboardId});
-  Wnd_ = NewPhbWnd();
+  // A build without the leaderboard window leaves OpenPhb unhandled, so that the menu's
+  // leaderboard tab stays grayed rather than closing the menu onto nothing.
+  Wnd_ = MakeWnd();
   if (Wnd_) Listen(MsgID::OpenPhb, &PhbMgr::OnOpenPhb);
   Listen(MsgID::GetPhbInfo, &PhbMgr::OnGetPhbInfo);
   Listen(MsgID::ReportScore, &PhbMgr::OnReportScore);
@@ -53,8 +44,14 @@ void PhbMgr::OnUpdate(int tick) {
   Boards_->Tick(tick);
 }
 
+std::unique_ptr<WndBase> PhbMgr::MakeWnd() {
+  // The leaderboard window (class PhbWnd, package "Dadad", window "PhbWnd") is wired here.
+  return nullptr;
+}
+
 IMsgResult* PhbMgr::OnOpenPhb(IMsg*) {
-  Wnd_->Open();
+  if (!Wnd_) Wnd_ = MakeWnd();
+  if (Wnd_) Wnd_->Open();
   return nullptr;
 }
 

@@ -30,6 +30,8 @@ class PhbMgr final : public MsgHandlerBase, public IMgr, public IUpdatable {
   IMsgResult* OnOpenPhb(IMsg* msg);
   IMsgResult* OnGetPhbInfo(IMsg* msg);
   IMsgResult* OnReportScore(IMsg* msg);
+  // A new leaderboard window, or null in a build without one.
+  static std::unique_ptr<WndBase> MakeWnd();
 
   std::unique_ptr<PhbBoards> Boards_;
   std::unique_ptr<WndBase> Wnd_;

@@ -171,8 +171,7 @@ TEST_F(GameServicesTest, AnInteractiveSignInSetsTheChosenProfile) {
   EXPECT_EQ(sdk->LastSignInProblem(), UserSDK::SignInProblem::NameRefused);
   EXPECT_EQ(sdk->GetUserName(), "Mia");
 
-  sdk->SetProfileChoice("Max", 3);
-  sdk->Login_Zhudong([&](bool ok) { answers.push_back(ok); });
+  sdk->SignInWithProfile("Max", 3, [&](bool ok) { answers.push_back(ok); });
   web.Answer(200, R"({"player":"p1","name":"Max","avatar":3})");
   EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(sdk->GetUserName(), "Max");
