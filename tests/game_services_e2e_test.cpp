@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,7 +97,8 @@ class GameServicesE2eTest : public ::testing::Test {
 
   // A game past its first start at level `level`, on a store and a device of its own, on the live
   // web against the server; on the menu once the splash has run.
-  std::unique_ptr<DriverSession> Game(const std::string& name, int seed, int level) {
+  std::unique_ptr<DriverSession> Game(const std::string& name, int seed, int level,
+                                      const std::vector<std::string>& prefs = {}) {
     std::vector<std::string> args = {"--store",  (dir.path() / (name + ".db")).string(),
                                      "--seed",   std::to_string(seed),
                                      "--web",    "live",
@@ -106,6 +108,7 @@ class GameServicesE2eTest : public ::testing::Test {
           std::string("_SignDate=int:20260101"), std::string("_DayIndex=int:0"),
           "_DADAD_LEVEL=int:" + std::to_string(level), "_DADAD_MAX_LEVEL=int:" + std::to_string(level)})
       args.insert(args.end(), {"--pref", p});
+    for (const std::string& p : prefs) args.insert(args.end(), {"--pref", p});
     const std::vector<std::string> lessons = LessonsGiven();
     args.insert(args.end(), lessons.begin(), lessons.end());
     std::string error;
@@ -178,6 +181,19 @@ class GameServicesE2eTest : public ::testing::Test {
     size_t n = 0;
     for (const Json& r : requests) n += r.get<std::string>().find(part) != std::string::npos;
     return n;
+  }
+
+  // The server's table `table`, one JSON object a line (its own --dump).
+  std::string Dump(const std::string& table) {
+    const std::string command = std::string(PELMORA_SERVER) + " --data " + (dir.path() / "server").string() +
+                                " --dump " + table + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+      char buf[4096];
+      while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+      ::pclose(p);
+    }
+    return out;
   }
 
   TempDir dir;
@@ -276,6 +292,20 @@ TEST_F(GameServicesE2eTest, TwoPlayersSeeEachOtherAndEveryEntryOfTheTopHasARow) 
   EXPECT_EQ(tb["me"]["rank"], 1);
   EXPECT_EQ(tb["rows"][0], idB);
   EXPECT_EQ(tb["rows"][1], idB);
+}
+
+// An achievement level reached in the game reaches the server under its id from the settings.
+TEST_F(GameServicesE2eTest, AnAchievementReachedInTheGameReachesTheServer) {
+  // A minute short of the first level of the play-time achievement (30 minutes).
+  auto game = Game("a", 31, 3, {R"(TaskDataMgr=str:{"target":[{"_TaskID":7,"_Progress":29}]})"});
+  ASSERT_TRUE(Until(*game, [&] { return SignedIn(*game); }));
+  EXPECT_EQ(Dump("achievements"), "");
+  Do(*game, "wait 61");
+  EXPECT_TRUE(Until(*game, [&] { return Dump("achievements").find("pelmora-ach-time") != std::string::npos; }))
+      << Dump("achievements");
+  const std::string stored = Dump("achievements");
+  EXPECT_NE(stored.find(Do(*game, "phb 0")["player"].get<std::string>()), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"steps\":1"), std::string::npos) << stored;
 }
 
 }  // namespace
