@@ -158,7 +158,9 @@ void GameServicesSDK::SetProfileChoice(const std::string& name, int avatar) {
 
 bool GameServicesSDK::SignIn(bool interactive, SignInCb cb) {
   if (IsAuthenticated()) {
-    if (interactive && HasChoice_) {
+    if (interactive && HasChoice_ && ChangingProfile_) {
+      HasChoice_ = false;  // dropped, as a sign-in asked for during another is
+    } else if (interactive && HasChoice_) {
       ChangeProfile(std::move(cb));
     } else if (cb) {
       cb(true);
@@ -260,7 +262,9 @@ void GameServicesSDK::ChangeProfile(SignInCb cb) {
   call->method = engine::WebMethod::Post;
   call->path = "/gs/profile";
   call->body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  ChangingProfile_ = true;
   call->done = [this, cb = std::move(cb)](int status, std::string& answer) {
+    ChangingProfile_ = false;
     bool ok = false;
     if (std::optional<json> j = ParseObject(status, answer)) {
       try {

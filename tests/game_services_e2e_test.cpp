@@ -301,8 +301,9 @@ TEST_F(GameServicesE2eTest, AnAchievementReachedInTheGameReachesTheServer) {
   ASSERT_TRUE(Until(*game, [&] { return SignedIn(*game); }));
   EXPECT_EQ(Dump("achievements"), "");
   Do(*game, "wait 61");
-  EXPECT_TRUE(Until(*game, [&] { return Dump("achievements").find("pelmora-ach-time") != std::string::npos; }))
-      << Dump("achievements");
+  EXPECT_TRUE(Until(*game, [&] {
+    return Dump("achievements").find("pelmora-ach-time") != std::string::npos;
+  })) << Dump("achievements");
   const std::string stored = Dump("achievements");
   EXPECT_NE(stored.find(Do(*game, "phb 0")["player"].get<std::string>()), std::string::npos) << stored;
   EXPECT_NE(stored.find("\"steps\":1"), std::string::npos) << stored;

@@ -172,6 +172,8 @@ TEST_F(GameServicesTest, AnInteractiveSignInSetsTheChosenProfile) {
   EXPECT_EQ(sdk->GetUserName(), "Mia");
 
   sdk->SignInWithProfile("Max", 3, [&](bool ok) { answers.push_back(ok); });
+  sdk->SignInWithProfile("Other", 4, [&](bool) { ADD_FAILURE() << "asked during another: dropped"; });
+  ASSERT_EQ(web.asked.size(), 1u);
   web.Answer(200, R"({"player":"p1","name":"Max","avatar":3})");
   EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(sdk->GetUserName(), "Max");
