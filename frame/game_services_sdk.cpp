@@ -167,7 +167,10 @@ bool GameServicesSDK::SignIn(bool interactive, SignInCb cb) {
     }
     return true;
   }
-  if (SigningIn_) return true;  // dropped: the sign-in on its way answers for both
+  if (SigningIn_) {  // dropped, the choice with it: the sign-in on its way answers alone
+    if (interactive) HasChoice_ = false;
+    return true;
+  }
   // After the player signed out only the player signs in again; a 401's silent sign-in is a
   // signed-in player's.
   if (!interactive && !Resigning_ && PlayerPrefsMgr::GetInt(SignedOutKey_) == 1) {
