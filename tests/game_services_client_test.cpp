@@ -64,13 +64,13 @@ std::string SignedIn(const std::string& token, const std::string& player = "p1",
          R"(","avatar":)" + std::to_string(avatar) + "}";
 }
 
-class GameServicesTest : public EngineTest {
+class GameServicesClientTest : public EngineTest {
  protected:
-  GameServicesTest() {
+  GameServicesClientTest() {
     StartEngine();
     engine::WebClient::Install(&web);
   }
-  ~GameServicesTest() override { engine::WebClient::Install(nullptr); }
+  ~GameServicesClientTest() override { engine::WebClient::Install(nullptr); }
 
   std::unique_ptr<GameServicesSDK> NewSdk(std::string device = kDevice) {
     return std::make_unique<GameServicesSDK>("http://gs.test/", [device] { return device; });
@@ -90,7 +90,7 @@ class GameServicesTest : public EngineTest {
 
 // Sign-in: silent 2 s after the start with the device's id; one at a time, the requests made
 // meanwhile dropped without an answer; a signed-in player's sign-in answers at once.
-TEST_F(GameServicesTest, SignInRunsOneAtATimeAndDropsWhatIsAskedMeanwhile) {
+TEST_F(GameServicesClientTest, SignInRunsOneAtATimeAndDropsWhatIsAskedMeanwhile) {
   auto sdk = NewSdk();
   for (int t = 0; t < 2000 - 16; t += 16) sdk->Tick(16);
   EXPECT_EQ(web.Next(), "nothing");
@@ -150,7 +150,7 @@ TEST_F(GameServicesTest, SignInRunsOneAtATimeAndDropsWhatIsAskedMeanwhile) {
 
 // The interactive sign-in sends the chosen profile, the name cleaned of control and bidi
 // characters; signed in already, it changes the profile; a refused name says so.
-TEST_F(GameServicesTest, AnInteractiveSignInSetsTheChosenProfile) {
+TEST_F(GameServicesClientTest, AnInteractiveSignInSetsTheChosenProfile) {
   EXPECT_EQ(CleanProfileName("  \u202eAnn\u0007a\u2066 \u3000"), "Anna");
   EXPECT_EQ(CleanProfileName("\u00a0李 雷\t"), "李 雷");
   auto sdk = NewSdk();
@@ -187,7 +187,7 @@ TEST_F(GameServicesTest, AnInteractiveSignInSetsTheChosenProfile) {
 }
 
 // Reports go out only while signed in, with the token in the header and never in the address.
-TEST_F(GameServicesTest, ReportsGoOutOnlyWhenSignedIn) {
+TEST_F(GameServicesClientTest, ReportsGoOutOnlyWhenSignedIn) {
   auto sdk = NewSdk();
   sdk->ReportScore(12, "levels");
   sdk->SetAchievement("ach-rich", 100);
@@ -230,7 +230,7 @@ TEST_F(GameServicesTest, ReportsGoOutOnlyWhenSignedIn) {
 
 // A report that finds no server, or a server that is down, stays due: it is sent again later and
 // after the next start's sign-in, raised by later reports of the same board rather than repeated.
-TEST_F(GameServicesTest, AReportMadeWhileTheServerIsAwayIsSentLater) {
+TEST_F(GameServicesClientTest, AReportMadeWhileTheServerIsAwayIsSentLater) {
   auto sdk = SignedInSdk();
   sdk->ReportScore(12, "levels");
   web.Answer(0, "");
@@ -268,7 +268,7 @@ TEST_F(GameServicesTest, AReportMadeWhileTheServerIsAwayIsSentLater) {
 
 // A 401 signs in again silently, once, and repeats the request with the new token; a second 401
 // ends the request as it is.
-TEST_F(GameServicesTest, ARefusedTokenSignsInAgainOnce) {
+TEST_F(GameServicesClientTest, ARefusedTokenSignsInAgainOnce) {
   auto sdk = SignedInSdk("old");
   std::vector<std::string> answers;
   auto record = [&](const UserSDK::ScoresAnswer& a) { answers.push_back(a.valid ? "valid" : "invalid"); };
@@ -305,7 +305,7 @@ TEST_F(GameServicesTest, ARefusedTokenSignsInAgainOnce) {
 }
 
 // What a top load makes of the server's answers.
-TEST_F(GameServicesTest, TopLoadsReadTheAnswerOrAnswerNotValid) {
+TEST_F(GameServicesClientTest, TopLoadsReadTheAnswerOrAnswerNotValid) {
   auto sdk = SignedInSdk();
   struct Case {
     const char* name;
@@ -362,7 +362,7 @@ TEST_F(GameServicesTest, TopLoadsReadTheAnswerOrAnswerNotValid) {
 
 // Profiles: the ids in one request (at most 31 a request), each avatar as its icon; a failed load
 // answers no profiles.
-TEST_F(GameServicesTest, ProfilesComeWithTheirAvatarsIcons) {
+TEST_F(GameServicesClientTest, ProfilesComeWithTheirAvatarsIcons) {
   auto sdk = SignedInSdk();
   std::vector<UserSDK::Profile> got;
   int calls = 0;
@@ -396,7 +396,7 @@ TEST_F(GameServicesTest, ProfilesComeWithTheirAvatarsIcons) {
 
 // A player who signed out is not signed in silently again, in this run or the next, until they
 // sign in themselves; the token and the device id appear in no address and no log line.
-TEST_F(GameServicesTest, ASignedOutPlayerStaysSignedOutAndSecretsStayOutOfLogs) {
+TEST_F(GameServicesClientTest, ASignedOutPlayerStaysSignedOutAndSecretsStayOutOfLogs) {
   auto sdk = SignedInSdk("secret-token");
   sdk->ReportScore(3, "levels");
   web.Answer(0);
@@ -426,7 +426,7 @@ TEST_F(GameServicesTest, ASignedOutPlayerStaysSignedOutAndSecretsStayOutOfLogs) 
 }
 
 // A silent sign-in that found no server tries again later.
-TEST_F(GameServicesTest, ASilentSignInThatFoundNoServerTriesAgain) {
+TEST_F(GameServicesClientTest, ASilentSignInThatFoundNoServerTriesAgain) {
   auto sdk = NewSdk();
   for (int t = 0; t < 2000; t += 16) sdk->Tick(16);
   web.Answer(0);
