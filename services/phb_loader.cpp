@@ -12,10 +12,16 @@ void PhbLoader::Tick(int ms) {
   // Signed out, a due tab stays due: it loads on the first tick after the sign-in.
   UserSDK* sdk = UserSdkMgr::Sdk();
   if (Countdown_ <= 0 && (!sdk || !sdk->IsAuthenticated())) return;
+  if (Loading_) {
+    LoadingMs_ += static_cast<float>(ms);
+    if (LoadingMs_ >= LostAfterMs_) Loading_ = false;  // never answered: the next load goes
+  }
   Countdown_ -= static_cast<float>(ms);
   if (Countdown_ > 0) return;
   Countdown_ = ReloadMs_;
-  Load();
+  // One load at a time: a load due while another is on its way is that one, whose answer is as
+  // fresh; loads asked for faster than the server answers would otherwise never show one.
+  if (!Loading_) Load();
 }
 
 void PhbLoader::SetListener(PhbListener listener) {
@@ -90,18 +96,26 @@ void TopScoresLoader::Load() {
   UserSDK* sdk = UserSdkMgr::Sdk();
   if (!sdk || !sdk->IsAuthenticated()) return;
   const int seq = ++LoadSeq_;
+  Loading_ = true;
+  LoadingMs_ = 0;
   std::weak_ptr<bool> life = Life_;
   sdk->LoadScores(BoardId_, Range_, TimeSpan_, [this, life, seq](const UserSDK::ScoresAnswer& answer) {
-    if (life.expired() || seq != LoadSeq_ || !answer.valid) return;
+    if (life.expired() || seq != LoadSeq_) return;
+    if (!answer.valid) {
+      Loading_ = false;
+      return;
+    }
     TakeScores(answer);
     UserIds_ = Ids();
     UserSDK* users = UserSdkMgr::Sdk();
     if (!users || UserIds_.empty()) {
+      Loading_ = false;
       Notify();
       return;
     }
     users->LoadUsers(UserIds_, [this, life, seq](const std::vector<UserSDK::Profile>& profiles) {
       if (life.expired() || seq != LoadSeq_) return;
+      Loading_ = false;
       TakeProfiles(profiles);
       Notify();
     });

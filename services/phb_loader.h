@@ -16,6 +16,8 @@
 class PhbLoader {
  public:
   static constexpr int ReloadMs_ = 60000;
+  // A load without an answer this long is given up (the web ends every request well before).
+  static constexpr int LostAfterMs_ = 30000;
 
   PhbLoader(std::string boardId, PhbRange range, PhbTimeSpan span);
   virtual ~PhbLoader();
@@ -25,7 +27,8 @@ class PhbLoader {
   virtual void Load() = 0;
 
   // Counts `ms` off the countdown; a loader whose countdown has run out loads and waits a minute.
-  // While nobody is signed in a due loader waits, due, for the sign-in.
+  // While nobody is signed in a due loader waits, due, for the sign-in. One load runs at a time:
+  // one due while another is on its way is that one.
   void Tick(int ms);
   // Loads on the next tick, however short.
   void MakeDue() { Countdown_ = 0; }
@@ -42,6 +45,7 @@ class PhbLoader {
   PhbTimeSpan TimeSpan() const { return TimeSpan_; }
   PhbRange Range() const { return Range_; }
   float Countdown() const { return Countdown_; }
+  bool Loading() const { return Loading_; }
 
  protected:
   // Replaces what is shown with a valid answer: the player's entry and the listed ones, keeping
@@ -64,13 +68,14 @@ class PhbLoader {
   int ListenerSeq_ = 0;  // counts the listeners stored
   std::string BoardId_;
   float Countdown_ = 0;
+  bool Loading_ = false;  // a load (its scores, then its profiles) is on its way
+  float LoadingMs_ = 0;   // since it began
   // Answers that arrive after the loader is gone do nothing.
   std::shared_ptr<bool> Life_ = std::make_shared<bool>(true);
 };
 
 // A loader of the top scores: each load asks for the top rows, then for the profiles of the
-// players in them. A load started while another is on its way supersedes it: the older answers
-// are dropped when they come.
+// players in them. A load given up (LostAfterMs_) that answers after all is dropped.
 class TopScoresLoader final : public PhbLoader {
  public:
   TopScoresLoader(std::string boardId, PhbTimeSpan span);

@@ -27,8 +27,9 @@ using namespace std::chrono_literals;
 // A pelmora-server process of the test's own.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::filesystem::path& data) {
-    port_ = UnusedLoopbackPort();
+  // On `port`, or on a free one.
+  explicit ServerProcess(const std::filesystem::path& data, int port = 0) {
+    port_ = port ? port : UnusedLoopbackPort();
     const std::string listen = "127.0.0.1:" + std::to_string(port_);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -43,6 +44,7 @@ class ServerProcess {
     ::waitpid(pid_, nullptr, 0);
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return port_; }
 
  private:
   int port_ = 0;
@@ -56,8 +58,11 @@ struct Reply {
 
 class GameServicesE2eTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    server = std::make_unique<ServerProcess>(dir.path() / "server");
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartServer()); }
+
+  // Starts the server on the folder's store (on `port`, or a free one) and waits until it answers.
+  void StartServer(int port = 0) {
+    server = std::make_unique<ServerProcess>(dir.path() / "server", port);
     // Up once it answers: a top load without a token is refused.
     for (int i = 0;
          i < 100 && Call(engine::WebMethod::Get, "/gs/top?board=x&span=daily", "", "").status != 401; ++i)
@@ -307,6 +312,43 @@ TEST_F(GameServicesE2eTest, AnAchievementReachedInTheGameReachesTheServer) {
   const std::string stored = Dump("achievements");
   EXPECT_NE(stored.find(Do(*game, "phb 0")["player"].get<std::string>()), std::string::npos) << stored;
   EXPECT_NE(stored.find("\"steps\":1"), std::string::npos) << stored;
+}
+
+// The server goes away: the tabs keep what they showed, the level's report waits, and once the
+// server is back the report reaches it on the client's next try.
+TEST_F(GameServicesE2eTest, AReportMadeWhileTheServerIsAwayReachesItOnceItIsBack) {
+  ASSERT_NO_FATAL_FAILURE(Seed(30, 100));
+  auto game = Game("a", 41, 9);
+  ASSERT_TRUE(Until(*game, [&] { return SignedIn(*game); }));
+  Json before;
+  Until(*game, [&] {
+    game->Handle("frames 2");
+    before = game->Handle("phb 0");
+    return before["entries"].size() == 30 && !before["entries"].back()["name"].get<std::string>().empty();
+  });
+  ASSERT_EQ(before["entries"].size(), 30u);
+  EXPECT_TRUE(before["me"].is_null());  // no score yet
+  Settle(*game);
+
+  const int port = server->port();
+  server.reset();
+  ASSERT_NO_FATAL_FAILURE(Play(*game));
+  Settle(*game);  // the report finds nobody
+  Home(*game);
+  Do(*game, "wait 3");
+  Settle(*game);  // nor do the reloads after the level
+  const Json kept = Do(*game, "phb 0");
+  EXPECT_EQ(kept["entries"], before["entries"]) << "a failed load leaves what was shown";
+  EXPECT_TRUE(kept["signedIn"].get<bool>());
+
+  ASSERT_NO_FATAL_FAILURE(StartServer(port));
+  Do(*game, "wait 31");  // the client tries again within half a minute
+  Settle(*game);
+  const Json t = Tab(*game, 0, [](const Json& tab) { return !tab["me"].is_null(); });
+  ASSERT_FALSE(t["me"].is_null()) << t.dump();
+  EXPECT_EQ(t["me"]["score"], 9);
+  EXPECT_EQ(t["me"]["rank"], 31);
+  EXPECT_EQ(t["rows"].size(), 31u);
 }
 
 }  // namespace

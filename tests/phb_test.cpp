@@ -97,18 +97,20 @@ TEST_F(PhbTest, ALoaderLoadsAtOnceThenOnceAMinuteAndOnlyWhenSignedIn) {
   ASSERT_EQ(sdk->scoreAsks.size(), 1u);
   EXPECT_EQ(sdk->scoreAsks[0].board, "levels");
   EXPECT_EQ(sdk->scoreAsks[0].span, PhbTimeSpan::Weekly);
+  AnswerScores(Answer({{"a", 1}}));
   for (int t = 0; t < 60000 - 16; t += 16) loader.Tick(16);
-  EXPECT_EQ(sdk->scoreAsks.size(), 1u);
+  EXPECT_TRUE(sdk->scoreAsks.empty());
   loader.Tick(16);
-  EXPECT_EQ(sdk->scoreAsks.size(), 2u);  // a minute later
+  EXPECT_EQ(sdk->scoreAsks.size(), 1u);  // a minute later
+  AnswerScores(Answer({{"a", 2}}));
   // Signed out: nothing is asked, and the tab loads on the first tick after the sign-in.
   sdk->signedIn = false;
   loader.MakeDue();
   for (int t = 0; t < 120000; t += 16) loader.Tick(16);
-  EXPECT_EQ(sdk->scoreAsks.size(), 2u);
+  EXPECT_TRUE(sdk->scoreAsks.empty());
   sdk->signedIn = true;
   loader.Tick(16);
-  EXPECT_EQ(sdk->scoreAsks.size(), 3u);
+  EXPECT_EQ(sdk->scoreAsks.size(), 1u);
   EXPECT_EQ(loader.Countdown(), PhbLoader::ReloadMs_);
 }
 
@@ -152,19 +154,32 @@ TEST_F(PhbTest, AnAnswerFillsTheTabAndAnInvalidOneLeavesIt) {
   EXPECT_EQ(sdk->userAsks[0].first, (std::vector<std::string>{"b", "a"}));
 }
 
-// A load started while another is on its way wins: the older answers are dropped.
-TEST_F(PhbTest, AnOlderLoadsLateAnswerIsDropped) {
+// One load at a time: a load due while another is on its way is that one; a load that never
+// answers is given up, and its late answer dropped.
+TEST_F(PhbTest, ALoadDueWhileAnotherIsOnItsWayWaitsForIt) {
   TopScoresLoader loader("levels", PhbTimeSpan::AllTime);
   loader.Tick(16);
+  for (int i = 0; i < 10; ++i) {
+    loader.MakeDue();
+    loader.Tick(16);
+  }
+  ASSERT_EQ(sdk->scoreAsks.size(), 1u);
+  EXPECT_TRUE(loader.Loading());
+  AnswerScores(Answer({{"a", 9}}));
+  EXPECT_FALSE(loader.Loading());
   loader.MakeDue();
   loader.Tick(16);
-  ASSERT_EQ(sdk->scoreAsks.size(), 2u);
-  auto older = std::move(sdk->scoreAsks[0].cb);
-  auto newer = std::move(sdk->scoreAsks[1].cb);
-  newer(Answer({{"new", 9}}));
-  older(Answer({{"old", 8}}));
-  ASSERT_EQ(sdk->userAsks.size(), 1u);
-  sdk->userAsks[0].second({});
+  ASSERT_EQ(sdk->scoreAsks.size(), 1u);
+  auto lost = std::move(sdk->scoreAsks[0].cb);
+  sdk->scoreAsks.clear();
+  for (int t = 0; t < PhbLoader::LostAfterMs_; t += 16) loader.Tick(16);
+  EXPECT_FALSE(loader.Loading());
+  loader.MakeDue();
+  loader.Tick(16);
+  ASSERT_EQ(sdk->scoreAsks.size(), 1u);
+  lost(Answer({{"late", 8}}));
+  EXPECT_TRUE(sdk->userAsks.empty());
+  AnswerScores(Answer({{"new", 7}}));
   ASSERT_EQ(loader.Entries().size(), 1u);
   EXPECT_EQ(loader.Entries()[0]->UserId(), "new");
 }
@@ -254,7 +269,7 @@ TEST_F(PhbTest, TheManagerLoadsAroundLevelsAndPassesScoresOn) {
   playing = false;
   mgr.OnUpdate(0);
   EXPECT_EQ(sdk->scoreAsks.size(), 3u);
-  sdk->scoreAsks.clear();
+  while (!sdk->scoreAsks.empty()) AnswerScores(Answer({{"a", 1}}));
 
   std::vector<int> spans;
   MsgSender::SendPhbCb(MsgID::GetPhbInfo, "levels", 2,
