@@ -10,6 +10,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
   libcpp-httplib-dev     # the game's own server (pelmora-server)
   libpq-dev postgresql   # the server's PostgreSQL store, and the server its tests start
+  redis-server libhiredis-dev  # the game services' ranks in Redis, and the server their tests start
+  libssl-dev             # the game services' signed tokens (HMAC-SHA256 of libcrypto)
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libicu-dev             # the text layout: bidi, line breaks, characters and scripts
   unicode-data           # Unicode's conformance files, which the text layout's tests read

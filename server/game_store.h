@@ -30,7 +30,7 @@ struct GsRow {
 struct GsPage {
   std::vector<GsRow> rows;
   std::optional<GsRow> me;
-  int64_t total = 0;  // entries on the board in that period
+  int64_t total = 0;  // entries on the board in that period, or at least past this page
 };
 
 struct GsAchievement {

@@ -13,16 +13,6 @@ namespace {
 constexpr int64_t kRankEpoch = 1735689600;  // 2025-01-01T00:00:00Z
 constexpr int64_t kGameOffset = 8 * 3600;   // the game's clock is UTC+8
 
-bool Of(std::string_view text, size_t min, size_t max, std::string_view extra) {
-  if (text.size() < min || text.size() > max) return false;
-  for (char c : text) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    extra.find(c) != std::string_view::npos;
-    if (!ok) return false;
-  }
-  return true;
-}
-
 // Days since 1970-01-01 to a civil date and back (proleptic Gregorian).
 void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
   z += 719468;
@@ -93,11 +83,11 @@ bool IsBlank(char32_t c) {
 }  // namespace
 
 bool IsGsDeviceId(std::string_view text) {
-  return Of(text, 8, 64, "-_");
+  return IsOf(text, 8, 64, "-_");
 }
 
 bool IsGsId(std::string_view text) {
-  return Of(text, 1, 64, "_.-");
+  return IsOf(text, 1, 64, "_.-");
 }
 
 NameWords NameWords::Load(const std::filesystem::path& file) {

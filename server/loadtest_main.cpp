@@ -1,6 +1,7 @@
-// pelmora-loadtest: a bounded load of launch-log requests on a pelmora-server on this machine.
-// Each client keeps one connection and sends its share of the fixed count, one request at a time;
-// the run stops at the count or the time limit, whichever comes first. Loopback addresses only.
+// pelmora-loadtest: a bounded load of launch-log requests (or, with --mode gs, of the game
+// services' score reports and leaderboard reads) on a pelmora-server on this machine. Each client
+// keeps one connection and sends its share of the fixed count, one request at a time; the run
+// stops at the count or the time limit, whichever comes first. Loopback addresses only.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +26,13 @@ constexpr const char* kUsage =
     "  --clients N         concurrent clients, one connection each (default 50)\n"
     "  --requests N        launch-log requests in all (default 50000)\n"
     "  --seconds S         the time limit (default 30)\n"
-    "Prints one JSON object: requests sent, failures, requests per second, p50 and p99 in ms.\n";
+    "  --mode launch|gs    launch-log requests (default), or the game services: --players players\n"
+    "                      sign in and report once each, then score reports and top-30 reads\n"
+    "  --players N         with --mode gs: the players (default 5000)\n"
+    "  --board B           with --mode gs: the board (default level)\n"
+    "  --reads P           with --mode gs: the percentage of top-30 reads (default 10)\n"
+    "Prints one JSON object: requests sent, failures, requests per second, p50 and p99 in ms; with\n"
+    "--mode gs also the server's own time for a top-30 read with the player's rank (Server-Timing).\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -41,7 +49,8 @@ int Connect(const sockaddr_in& addr) {
   return fd;
 }
 
-// Sends one request and reads its whole answer (Content-Length); the status, or 0 on a failure.
+// Sends one request and reads its whole answer (Content-Length) into `buffer`; the status, or 0 on
+// a failure.
 int Exchange(int fd, const std::string& request, std::string& buffer) {
   if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return 0;
   buffer.clear();
@@ -59,11 +68,37 @@ int Exchange(int fd, const std::string& request, std::string& buffer) {
   }
 }
 
+// The server's own milliseconds of an answer (its Server-Timing header), or -1.
+float ServerMs(const std::string& answer) {
+  const size_t at = answer.find("Server-Timing: app;dur=");
+  return at == std::string::npos ? -1.0f : std::strtof(answer.c_str() + at + 23, nullptr);
+}
+
+std::string Post(const std::string& path, const std::string& token, const std::string& body) {
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+         (token.empty() ? "" : "Authorization: Bearer " + token + "\r\n") +
+         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The token of a sign-in's answer, or "".
+std::string TokenOf(const std::string& answer) {
+  const size_t at = answer.find("\"token\":\"");
+  if (at == std::string::npos) return {};
+  const size_t end = answer.find('"', at + 9);
+  return answer.substr(at + 9, end - at - 9);
+}
+
+float Percentile(std::vector<float>& all, double p) {
+  if (all.empty()) return 0;
+  std::sort(all.begin(), all.end());
+  return all[std::min(all.size() - 1, static_cast<size_t>(p * all.size()))];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string target = "127.0.0.1:8765";
-  long clients = 50, requests = 50000;
+  std::string target = "127.0.0.1:8765", mode = "launch", board = "level";
+  long clients = 50, requests = 50000, players = 5000, reads = 10;
   double seconds = 30;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
@@ -80,6 +115,10 @@ int main(int argc, char** argv) {
     else if (name == "--clients") clients = std::strtol(value.c_str(), nullptr, 10);
     else if (name == "--requests") requests = std::strtol(value.c_str(), nullptr, 10);
     else if (name == "--seconds") seconds = std::strtod(value.c_str(), nullptr);
+    else if (name == "--mode" && (value == "launch" || value == "gs")) mode = value;
+    else if (name == "--players") players = std::strtol(value.c_str(), nullptr, 10);
+    else if (name == "--board") board = value;
+    else if (name == "--reads") reads = std::strtol(value.c_str(), nullptr, 10);
     else {
       std::fputs(kUsage, stderr);
       return 2;
@@ -95,14 +134,50 @@ int main(int argc, char** argv) {
     return 2;
   }
   addr.sin_port = htons(static_cast<uint16_t>(port));
-  if (clients < 1 || clients > 1000 || requests < 1 || requests > 10'000'000 || !(seconds > 0) || seconds > 600) {
-    std::fprintf(stderr, "pelmora-loadtest: 1-1000 clients, 1-10000000 requests, 0-600 seconds\n");
+  if (clients < 1 || clients > 1000 || requests < 1 || requests > 10'000'000 || !(seconds > 0) || seconds > 600 ||
+      players < 1 || players > 1'000'000 || reads < 0 || reads > 100) {
+    std::fprintf(stderr, "pelmora-loadtest: 1-1000 clients, 1-10000000 requests, 0-600 seconds, 1-1000000 players\n");
     return 2;
+  }
+  for (char c : board)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-') {
+      std::fprintf(stderr, "pelmora-loadtest: --board wants A-Z a-z 0-9 _ . -\n");
+      return 2;
+    }
+
+  // The game services' players: each signs in and reports once, before the clock starts.
+  std::vector<std::string> tokens(static_cast<size_t>(mode == "gs" ? players : 0));
+  std::atomic<long> setupFailures{0};
+  {
+    std::atomic<long> nextPlayer{0};
+    std::vector<std::thread> setup;
+    for (long c = 0; c < std::min(clients, 50L) && !tokens.empty(); ++c) {
+      setup.emplace_back([&] {
+        std::string buffer;
+        int fd = Connect(addr);
+        for (long i; (i = nextPlayer.fetch_add(1)) < players;) {
+          const std::string device = "load-device-" + std::to_string(i);  // the same players each run
+          if (fd < 0 || Exchange(fd, Post("/gs/signin", "", "{\"device\":\"" + device + "\"}"), buffer) != 200 ||
+              (tokens[static_cast<size_t>(i)] = TokenOf(buffer)).empty() ||
+              Exchange(fd, Post("/gs/score", tokens[static_cast<size_t>(i)],
+                                "{\"board\":\"" + board + "\",\"score\":" + std::to_string(1 + i % 5000) + "}"),
+                       buffer) != 200)
+            setupFailures.fetch_add(1);
+        }
+        if (fd >= 0) ::close(fd);
+      });
+    }
+    for (std::thread& t : setup) t.join();
+  }
+  if (setupFailures.load() > 0) {
+    std::fprintf(stderr, "pelmora-loadtest: %ld of %ld players could not sign in and report\n", setupFailures.load(),
+                 players);
+    return 1;
   }
 
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   std::atomic<long> next{0}, failures{0};
-  std::vector<std::vector<float>> latencies(static_cast<size_t>(clients));
+  std::vector<std::vector<float>> latencies(static_cast<size_t>(clients)), topServer(static_cast<size_t>(clients));
   const auto start = Clock::now();
   std::vector<std::thread> threads;
   for (long c = 0; c < clients; ++c) {
@@ -111,9 +186,19 @@ int main(int argc, char** argv) {
       std::string buffer;
       int fd = Connect(addr);
       for (long i; (i = next.fetch_add(1)) < requests && Clock::now() < deadline;) {
-        // A device of its own for each request: the per-device rate limit is not what is measured.
-        const std::string request = "GET /index.php/api/index/index2?log=load" + std::to_string(i) +
-                                    "%7C1%7C2027-01-02%7Cloadkey%7C0%7CUS%7C1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        // A device (or player) of its own for each request: the rate limit is not what is measured.
+        std::string request;
+        const bool top = mode == "gs" && (i * 37) % 100 < reads;
+        if (mode == "gs") {
+          const std::string& token = tokens[static_cast<size_t>((i * 7919) % players)];
+          request = top ? "GET /gs/top?board=" + board +
+                              "&span=alltime HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n"
+                        : Post("/gs/score", token,
+                               "{\"board\":\"" + board + "\",\"score\":" + std::to_string(1 + (i * 31) % 5000) + "}");
+        } else {
+          request = "GET /index.php/api/index/index2?log=load" + std::to_string(i) +
+                    "%7C1%7C2027-01-02%7Cloadkey%7C0%7CUS%7C1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        }
         const auto t0 = Clock::now();
         int status = fd >= 0 ? Exchange(fd, request, buffer) : 0;
         if (status == 0) {  // the server closed the connection: once more on a new one
@@ -123,18 +208,24 @@ int main(int argc, char** argv) {
         }
         mine.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
         if (status != 200) failures.fetch_add(1);
+        if (top && status == 200) topServer[static_cast<size_t>(c)].push_back(ServerMs(buffer));
       }
       if (fd >= 0) ::close(fd);
     });
   }
   for (std::thread& t : threads) t.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  std::vector<float> all;
+  std::vector<float> all, tops;
   for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
-  auto pct = [&all](double p) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<size_t>(p * all.size()))]; };
+  for (auto& l : topServer) tops.insert(tops.end(), l.begin(), l.end());
+  const size_t sent = all.size();
+  const float p50 = Percentile(all, 0.5), p99 = Percentile(all, 0.99);
   std::printf("{\"requests\":%zu,\"failures\":%ld,\"clients\":%ld,\"seconds\":%.3f,\"per_second\":%.0f,\"p50_ms\":%.3f,"
-              "\"p99_ms\":%.3f}\n",
-              all.size(), failures.load(), clients, elapsed, all.size() / elapsed, pct(0.5), pct(0.99));
-  return failures.load() == 0 && static_cast<long>(all.size()) == requests ? 0 : 1;
+              "\"p99_ms\":%.3f",
+              sent, failures.load(), clients, elapsed, sent / elapsed, p50, p99);
+  if (mode == "gs")
+    std::printf(",\"players\":%ld,\"top_reads\":%zu,\"top_server_p50_ms\":%.3f,\"top_server_p99_ms\":%.3f", players,
+                tops.size(), Percentile(tops, 0.5), Percentile(tops, 0.99));
+  std::printf("}\n");
+  return failures.load() == 0 && static_cast<long>(sent) == requests ? 0 : 1;
 }

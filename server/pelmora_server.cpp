@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,8 @@ bool PelmoraServer::Start() {
     port_ = options_.port;
   }
   thread_ = std::thread([this] { http_->listen_after_bind(); });
+  // A stop before the thread listens would be lost (and its join wait for ever): wait until it does.
+  for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

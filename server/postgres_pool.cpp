@@ -20,7 +20,10 @@ bool PgExec(PGconn* c, const char* sql, const std::vector<std::string>& params,
             const std::function<void(PGresult*)>& rows) {
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
-  PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  // Without parameters the text may hold several statements (the schema).
+  PGresult* r = values.empty() ? PQexec(c, sql)
+                               : PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                                              nullptr, nullptr, 0);
   const ExecStatusType s = PQresultStatus(r);
   const bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
   if (ok && rows) rows(r);

@@ -89,18 +89,20 @@ class ReportWriter {
   }
   bool Write(const GsReport& report) {
     if (!pool_.up()) return false;
-    Job job{&report};
+    Job job;
+    job.report = &report;
     std::unique_lock lock(mutex_);
     queue_.push_back(&job);
     wake_.notify_one();
-    done_.wait(lock, [&job] { return job.done; });
+    job.woken.wait(lock, [&job] { return job.done; });
     return job.ok;
   }
 
  private:
   struct Job {
-    const GsReport* report;
+    const GsReport* report = nullptr;
     bool done = false, ok = false;
+    std::condition_variable woken;  // its own: a commit wakes only the requests it answers
   };
   void Loop() {
     for (;;) {
@@ -131,15 +133,15 @@ class ReportWriter {
         for (Job* j : batch) {
           j->ok = ok;
           j->done = true;
+          j->woken.notify_one();  // under the lock: the job is gone once its request sees it done
         }
       }
-      done_.notify_all();
     }
   }
 
   PostgresPool pool_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_;
   std::deque<Job*> queue_;
   bool stop_ = false;
   std::vector<std::thread> threads_;
@@ -382,12 +384,12 @@ size_t RebuildRanks(const RankStoreOptions& o, int64_t now) {
     if (const int64_t expiry = SetExpiry(period)) commands.push_back({"EXPIREAT", key, std::to_string(expiry)});
     run(commands);
   }
+  std::vector<std::vector<std::string>> revoked;
   if (!pg.Exec("SELECT session, expires FROM gs_revoked WHERE expires > $1", {std::to_string(now)}, [&](PGresult* r) {
-        std::vector<std::vector<std::string>> commands;
         for (int i = 0; i < PQntuples(r); ++i)
-          commands.push_back({"SET", RevokedKey(PQgetvalue(r, i, 0)), "1", "EXAT", PQgetvalue(r, i, 1)});
-        if (!commands.empty()) run(commands);
+          revoked.push_back({"SET", RevokedKey(PQgetvalue(r, i, 0)), "1", "EXAT", PQgetvalue(r, i, 1)});
       }))
     throw std::runtime_error("cannot read the revoked sessions from PostgreSQL");
+  if (!revoked.empty()) run(revoked);
   return sets.size();
 }

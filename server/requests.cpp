@@ -11,16 +11,6 @@ constexpr size_t kEventsMax = 16 * 1024;
 constexpr size_t kBatchMax = 50;
 constexpr int64_t kCountMax = 1'000'000;
 
-bool Only(std::string_view text, size_t min, size_t max, std::string_view extra) {
-  if (text.size() < min || text.size() > max) return false;
-  for (char c : text) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    extra.find(c) != std::string_view::npos;
-    if (!ok) return false;
-  }
-  return true;
-}
-
 std::optional<int64_t> Count(std::string_view text, int64_t min, int64_t max) {
   if (text.empty() || text.size() > 9) return std::nullopt;
   int64_t v = 0;
@@ -47,12 +37,22 @@ std::vector<std::string_view> Split(std::string_view text, char sep) {
 
 }  // namespace
 
+bool IsOf(std::string_view text, size_t min, size_t max, std::string_view extra) {
+  if (text.size() < min || text.size() > max) return false;
+  for (char c : text) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    extra.find(c) != std::string_view::npos;
+    if (!ok) return false;
+  }
+  return true;
+}
+
 bool IsDeviceId(std::string_view text) {
-  return Only(text, 1, 64, "-_");
+  return IsOf(text, 1, 64, "-_");
 }
 
 bool IsPackageName(std::string_view text) {
-  return Only(text, 1, 100, "._");
+  return IsOf(text, 1, 100, "._");
 }
 
 bool IsCleanText(std::string_view text) {
@@ -85,10 +85,10 @@ std::optional<LaunchRow> ParseLaunch(std::string_view log, std::string& why) {
   if (!IsDeviceId(f[0])) return why = "bad device id", std::nullopt;
   if (!launches) return why = "bad launch count", std::nullopt;
   if (!IsDate(f[2])) return why = "bad date", std::nullopt;
-  if (!Only(f[3], 0, 64, "-_")) return why = "bad app key", std::nullopt;
+  if (!IsOf(f[3], 0, 64, "-_")) return why = "bad app key", std::nullopt;
   if (!channel) return why = "bad channel", std::nullopt;
-  if (!Only(f[5], 0, 8, "")) return why = "bad country", std::nullopt;
-  if (!Only(f[6], 1, 32, "._-")) return why = "bad version", std::nullopt;
+  if (!IsOf(f[5], 0, 8, "")) return why = "bad country", std::nullopt;
+  if (!IsOf(f[6], 1, 32, "._-")) return why = "bad version", std::nullopt;
   r.deviceId = f[0];
   r.launches = *launches;
   r.date = f[2];
@@ -103,7 +103,7 @@ std::optional<ErrorRow> ParseError(std::string_view log, std::string_view apkNam
   if (log.empty()) return why = "log is empty", std::nullopt;
   if (log.size() > kReportMax) return why = "log is too long", std::nullopt;
   if (!IsCleanText(log)) return why = "log is not clean UTF-8 text", std::nullopt;
-  if (!Only(apkName, 1, 64, "._/-")) return why = "bad apkName", std::nullopt;
+  if (!IsOf(apkName, 1, 64, "._/-")) return why = "bad apkName", std::nullopt;
   return ErrorRow{std::string(log), std::string(apkName)};
 }
 
@@ -112,7 +112,7 @@ std::optional<InstallRow> ParseInstall(std::string_view log, std::string& why) {
   if (log.size() > 128 || f.size() != 2) return why = "log wants COUNT|APPKEY", std::nullopt;
   const auto count = Count(f[0], 1, kCountMax);
   if (!count) return why = "bad count", std::nullopt;
-  if (!Only(f[1], 0, 64, "-_")) return why = "bad app key", std::nullopt;
+  if (!IsOf(f[1], 0, 64, "-_")) return why = "bad app key", std::nullopt;
   return InstallRow{*count, std::string(f[1])};
 }
 

@@ -14,6 +14,8 @@ std::optional<ErrorRow> ParseError(std::string_view log, std::string_view apkNam
 std::optional<InstallRow> ParseInstall(std::string_view log, std::string& why);
 std::optional<std::vector<EventRow>> ParseEvents(std::string_view device, std::string_view events, std::string& why);
 
+// `min` to `max` bytes, each a letter, a digit or one of `extra`.
+bool IsOf(std::string_view text, size_t min, size_t max, std::string_view extra);
 // A device id: 1 to 64 letters, digits, "-" and "_".
 bool IsDeviceId(std::string_view text);
 // A package name: 1 to 100 letters, digits, "." and "_".

@@ -53,11 +53,12 @@ class GroupWriter {
   }
   // Runs `write` on the writer's connection; true once it is committed.
   bool Write(std::function<bool(sqlite3*)> write) {
-    Job job{std::move(write)};
+    Job job;
+    job.write = std::move(write);
     std::unique_lock lock(mutex_);
     queue_.push_back(&job);
     wake_.notify_one();
-    done_.wait(lock, [&job] { return job.done; });
+    job.woken.wait(lock, [&job] { return job.done; });
     return job.ok;
   }
   // Runs after each commit on the writer's thread (outside any transaction).
@@ -67,6 +68,7 @@ class GroupWriter {
   struct Job {
     std::function<bool(sqlite3*)> write;
     bool done = false, ok = false;
+    std::condition_variable woken;  // its own: a commit wakes only the requests it answers
   };
   void Loop() {
     for (;;) {
@@ -92,23 +94,54 @@ class GroupWriter {
       if (afterCommit) afterCommit(db_);
       {
         std::lock_guard lock(mutex_);
-        for (Job* j : batch) j->done = true;
+        for (Job* j : batch) {
+          j->done = true;
+          j->woken.notify_one();  // under the lock: the job is gone once its request sees it done
+        }
       }
-      done_.notify_all();
     }
   }
 
   sqlite3* db_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_;
   std::deque<Job*> queue_;
   bool stop_ = false;
   std::thread thread_;
 };
 
+// A read connection with its statements. Reads run on several at once (the file is in WAL mode,
+// so they do not wait for the writer).
+struct Reader {
+  explicit Reader(const std::string& file) : db(Open(file)) {}
+  ~Reader() {
+    for (auto* s : {&players, &revoked, &page, &mine, &above, &achievements}) s->reset();
+    sqlite3_close(db);
+  }
+  void Prepare() {
+    players = std::make_unique<Statement>(db, "SELECT id, name, avatar FROM gs_players WHERE id = ?");
+    revoked = std::make_unique<Statement>(db, "SELECT 1 FROM gs_revoked WHERE session = ?");
+    // One row more than asked says whether a next page follows.
+    page = std::make_unique<Statement>(
+        db,
+        "SELECT player, score FROM gs_best WHERE board = ? AND period = ? "
+        "ORDER BY rank_key DESC, player DESC LIMIT ? OFFSET ?");
+    mine = std::make_unique<Statement>(
+        db, "SELECT score, rank_key FROM gs_best WHERE board = ? AND period = ? AND player = ?");
+    above = std::make_unique<Statement>(
+        db,
+        "SELECT count(*) FROM gs_best WHERE board = ? AND period = ? AND "
+        "(rank_key > ? OR (rank_key = ? AND player > ?))");
+    achievements = std::make_unique<Statement>(
+        db, "SELECT id, percent, steps FROM gs_achievements WHERE player = ? ORDER BY id");
+  }
+  sqlite3* db;
+  std::unique_ptr<Statement> players, revoked, page, mine, above, achievements;
+};
+
 class SqliteGameStore final : public GameStore {
  public:
-  explicit SqliteGameStore(const std::string& file) : write_(Open(file)), read_(Open(file)) {
+  explicit SqliteGameStore(const std::string& file) : write_(Open(file)) {
     // The server's other tables are synced less often; an acknowledged report is synced.
     if (!Exec(write_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") || !Exec(write_, kSchema))
       throw std::runtime_error(std::string("cannot make the game services' tables: ") + sqlite3_errmsg(write_));
@@ -129,30 +162,17 @@ class SqliteGameStore final : public GameStore {
         write_,
         "INSERT INTO gs_achievements (player, id, percent, steps) VALUES (?, ?, ?, ?) ON CONFLICT (player, id) "
         "DO UPDATE SET percent = max(percent, excluded.percent), steps = max(steps, excluded.steps)");
-    players_ = std::make_unique<Statement>(read_, "SELECT id, name, avatar FROM gs_players WHERE id = ?");
-    revoked_ = std::make_unique<Statement>(read_, "SELECT 1 FROM gs_revoked WHERE session = ?");
-    page_ = std::make_unique<Statement>(
-        read_,
-        "SELECT player, score FROM gs_best WHERE board = ? AND period = ? "
-        "ORDER BY rank_key DESC, player DESC LIMIT ? OFFSET ?");
-    mine_ = std::make_unique<Statement>(
-        read_, "SELECT score, rank_key FROM gs_best WHERE board = ? AND period = ? AND player = ?");
-    above_ = std::make_unique<Statement>(
-        read_,
-        "SELECT count(*) FROM gs_best WHERE board = ? AND period = ? AND "
-        "(rank_key > ? OR (rank_key = ? AND player > ?))");
-    total_ = std::make_unique<Statement>(read_, "SELECT count(*) FROM gs_best WHERE board = ? AND period = ?");
-    achievements_ = std::make_unique<Statement>(
-        read_, "SELECT id, percent, steps FROM gs_achievements WHERE player = ? ORDER BY id");
+    for (int i = 0; i < kReaders; ++i) {
+      idle_.push_back(std::make_unique<Reader>(file));
+      idle_.back()->Prepare();
+    }
     writer_ = std::make_unique<GroupWriter>(write_);
     writer_->afterCommit = [this](sqlite3* db) { Expire(db); };
   }
   ~SqliteGameStore() override {
     writer_.reset();
-    for (auto* s : {&addPlayer_, &playerOf_, &setProfile_, &revoke_, &best_, &bestOf_, &achievement_, &players_,
-                    &revoked_, &page_, &mine_, &above_, &total_, &achievements_})
-      s->reset();
-    sqlite3_close(read_);
+    for (auto* s : {&addPlayer_, &playerOf_, &setProfile_, &revoke_, &best_, &bestOf_, &achievement_}) s->reset();
+    idle_.clear();
     sqlite3_close(write_);
   }
 
@@ -192,9 +212,9 @@ class SqliteGameStore final : public GameStore {
 
   std::optional<std::vector<GsProfile>> Players(const std::vector<std::string>& ids) override {
     std::vector<GsProfile> out;
-    std::lock_guard lock(readMutex_);
+    Borrowed r(*this);
     for (const std::string& id : ids)
-      if (!players_->Bind(1, id).Each(
+      if (!r->players->Bind(1, id).Each(
               [&](Statement& s) { out.push_back(GsProfile{s.Text(0), s.Text(1), static_cast<int>(s.Int(2))}); }))
         return std::nullopt;
     return out;
@@ -206,8 +226,8 @@ class SqliteGameStore final : public GameStore {
 
   std::optional<bool> IsRevoked(const std::string& session) override {
     bool revoked = false;
-    std::lock_guard lock(readMutex_);
-    if (!revoked_->Bind(1, session).Each([&](Statement&) { revoked = true; })) return std::nullopt;
+    Borrowed r(*this);
+    if (!r->revoked->Bind(1, session).Each([&](Statement&) { revoked = true; })) return std::nullopt;
     return revoked;
   }
 
@@ -233,22 +253,23 @@ class SqliteGameStore final : public GameStore {
   std::optional<GsPage> Top(const std::string& board, const std::string& period, int64_t offset, int64_t rows,
                             const std::string& player) override {
     GsPage page;
-    std::lock_guard lock(readMutex_);
+    Borrowed r(*this);
     int64_t rank = offset;
-    const bool ok =
-        page_->Bind(1, board).Bind(2, period).Bind(3, rows).Bind(4, offset).Each([&](Statement& s) {
+    if (!r->page->Bind(1, board).Bind(2, period).Bind(3, rows + 1).Bind(4, offset).Each([&](Statement& s) {
           page.rows.push_back(GsRow{s.Text(0), ++rank, s.Int(1)});
-        }) &&
-        total_->Bind(1, board).Bind(2, period).Each([&](Statement& s) { page.total = s.Int(0); });
-    if (!ok) return std::nullopt;
+        }))
+      return std::nullopt;
+    // The total is known only as far as "more than this page".
+    page.total = offset + static_cast<int64_t>(page.rows.size());
+    if (static_cast<int64_t>(page.rows.size()) > rows) page.rows.pop_back();
     std::optional<std::pair<int64_t, int64_t>> mine;
-    if (!mine_->Bind(1, board).Bind(2, period).Bind(3, player).Each([&](Statement& s) {
+    if (!r->mine->Bind(1, board).Bind(2, period).Bind(3, player).Each([&](Statement& s) {
           mine.emplace(s.Int(0), s.Int(1));
         }))
       return std::nullopt;
     if (mine) {
       int64_t above = 0;
-      if (!above_->Bind(1, board)
+      if (!r->above->Bind(1, board)
                .Bind(2, period)
                .Bind(3, mine->second)
                .Bind(4, mine->second)
@@ -269,8 +290,8 @@ class SqliteGameStore final : public GameStore {
 
   std::optional<std::vector<GsAchievement>> Achievements(const std::string& player) override {
     std::vector<GsAchievement> out;
-    std::lock_guard lock(readMutex_);
-    if (!achievements_->Bind(1, player).Each(
+    Borrowed r(*this);
+    if (!r->achievements->Bind(1, player).Each(
             [&](Statement& s) { out.push_back(GsAchievement{s.Text(0), s.Real(1), s.Int(2)}); }))
       return std::nullopt;
     return out;
@@ -284,8 +305,8 @@ class SqliteGameStore final : public GameStore {
                       : table == "achievements" ? "SELECT player, id, percent, steps FROM gs_achievements ORDER BY rowid"
                                                 : nullptr;
     if (!sql) return false;
-    std::lock_guard lock(readMutex_);
-    Statement s(read_, sql);
+    Borrowed r(*this);
+    Statement s(r->db, sql);
     s.Each([&](Statement& row) {
       nlohmann::ordered_json j;
       for (int c = 0; c < sqlite3_column_count(row.get()); ++c) {
@@ -319,13 +340,37 @@ class SqliteGameStore final : public GameStore {
     sessions.Bind(1, lastReport_).Run();
   }
 
+  // A reader of the pool for one call.
+  class Borrowed {
+   public:
+    explicit Borrowed(SqliteGameStore& store) : store_(store) {
+      std::unique_lock lock(store_.readMutex_);
+      store_.readable_.wait(lock, [this] { return !store_.idle_.empty(); });
+      reader_ = std::move(store_.idle_.back());
+      store_.idle_.pop_back();
+    }
+    ~Borrowed() {
+      {
+        std::lock_guard lock(store_.readMutex_);
+        store_.idle_.push_back(std::move(reader_));
+      }
+      store_.readable_.notify_one();
+    }
+    Reader* operator->() { return reader_.get(); }
+
+   private:
+    SqliteGameStore& store_;
+    std::unique_ptr<Reader> reader_;
+  };
+
+  static constexpr int kReaders = 8;
   static inline const std::string kAllTime = "a";
   sqlite3* write_;
-  sqlite3* read_;
   std::mutex readMutex_;
+  std::condition_variable readable_;
+  std::vector<std::unique_ptr<Reader>> idle_;
   int64_t lastReport_ = 0, expiredAt_ = 0;  // on the writer's thread
   std::unique_ptr<Statement> addPlayer_, playerOf_, setProfile_, revoke_, best_, bestOf_, achievement_;
-  std::unique_ptr<Statement> players_, revoked_, page_, mine_, above_, total_, achievements_;
   std::unique_ptr<GroupWriter> writer_;
 };
 

@@ -21,6 +21,20 @@ std::string ServerBin() {
 
 }  // namespace
 
+std::string ServerFolder(const std::string& name, std::string& why) {
+  std::string pattern = "/tmp/pelmora-" + name + "-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    why = "no temporary folder";
+    return {};
+  }
+  if (::geteuid() == 0 && std::system(("chown nobody " + pattern).c_str()) != 0) {
+    why = "cannot hand the folder to nobody";
+    std::filesystem::remove_all(pattern);
+    return {};
+  }
+  return pattern;
+}
+
 std::string TestPostgres::Run(const std::string& tool, const std::string& args) const {
   // As root the server may not run: it runs as "nobody", which owns the folder.
   const std::string as = ::geteuid() == 0 ? "runuser -u nobody -- " : "";
@@ -33,16 +47,8 @@ TestPostgres::TestPostgres() {
     why_ = "PostgreSQL's server is not installed (scripts/install-deps.sh installs it)";
     return;
   }
-  char pattern[] = "/tmp/pelmora-pg-XXXXXX";
-  if (!::mkdtemp(pattern)) {
-    why_ = "no temporary folder";
-    return;
-  }
-  dir_ = pattern;
-  if (::geteuid() == 0 && std::system(("chown nobody " + dir_).c_str()) != 0) {
-    why_ = "cannot hand the folder to nobody";
-    return;
-  }
+  dir_ = ServerFolder("pg", why_);
+  if (dir_.empty()) return;
   port_ = UnusedLoopbackPort();
   const std::string data = dir_ + "/data";
   if (std::system(
@@ -51,19 +57,31 @@ TestPostgres::TestPostgres() {
     why_ = "initdb failed (see " + dir_ + "/initdb.log)";
     return;
   }
-  const std::string options = "-p " + std::to_string(port_) + " -k " + dir_ +
-                              " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
-  if (std::system(Run("pg_ctl", "-D " + data + " -l " + dir_ + "/server.log -w -t 30 -o \"" + options +
-                                    "\" start >/dev/null 2>&1")
-                      .c_str()) != 0) {
+  options_ = "-p " + std::to_string(port_) + " -k " + dir_ +
+             " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
+  if (!Start()) {
     why_ = "the server did not start (see " + dir_ + "/server.log)";
     return;
   }
   ok_ = true;
 }
 
+bool TestPostgres::Start() {
+  if (running_) return true;
+  running_ = std::system(Run("pg_ctl", "-D " + dir_ + "/data -l " + dir_ + "/server.log -w -t 30 -o \"" +
+                                           options_ + "\" start >/dev/null 2>&1")
+                             .c_str()) == 0;
+  return running_;
+}
+
+bool TestPostgres::Stop() {
+  if (!running_) return true;
+  running_ = std::system(Run("pg_ctl", "-D " + dir_ + "/data -m fast -w stop >/dev/null 2>&1").c_str()) != 0;
+  return !running_;
+}
+
 TestPostgres::~TestPostgres() {
-  if (ok_) std::system(Run("pg_ctl", "-D " + dir_ + "/data -m fast -w stop >/dev/null 2>&1").c_str());
+  if (ok_) Stop();
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
