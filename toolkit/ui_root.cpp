@@ -8,6 +8,7 @@
 #include "toolkit/transition.h"
 #include "toolkit/ui_graph.h"
 #include "toolkit/ui_services.h"
+#include "toolkit/ui_text_field.h"
 
 namespace toolkit {
 namespace {
@@ -196,6 +197,7 @@ void Stage::Awake() {
         break;
     }
   });
+  e.input().SetTextListener([](const engine::TextEvent& t) { UiTextField::Deliver(t); });
 }
 
 void Stage::Update() {
@@ -203,7 +205,10 @@ void Stage::Update() {
 }
 
 Stage::~Stage() {
-  if (engine::Engine::Exists()) engine::Engine::Inst().input().SetTouchListener(nullptr);
+  if (engine::Engine::Exists()) {
+    engine::Engine::Inst().input().SetTouchListener(nullptr);
+    engine::Engine::Inst().input().SetTextListener(nullptr);
+  }
   if (root_) root_->Dispose();
   root_.reset();
   TweenManager::Reset();
