@@ -27,6 +27,7 @@
 #include "services/log_collect.h"
 #include "services/log_mgr.h"
 #include "services/more_game_mgr.h"
+#include "services/phb_mgr.h"
 #include "services/sdk_utils.h"
 #include "services/share_mgr.h"
 #include "toolkit/ui_services.h"
@@ -47,13 +48,13 @@ ManagerTable GameManagerTable() {
   };
   table.game = {
       // The tasks listen before cross-promotion starts: its start reports the installs it finds.
-      MakeMgr<UserSdkMgr>(),  MakeMgr<TaskMgr>(),  MakeMgr<MoreGameMgr>(),    MakeMgr<LogMgr>(),
-      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),   MakeMgr<PauseMgr>(),       MakeMgr<GradientMgr>(),
-      MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(), MakeMgr<VibratorMgr>(),    MakeMgr<SettingMgr>(),
-      MakeMgr<GoodMgr>(),     MakeMgr<ShareMgr>(), MakeMgr<ChengjiuTipMgr>(), MakeMgr<ThemeMgr>(),
-      MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),  MakeMgr<BeizerMgr>(),      MakeMgr<TextTipMgr>(),
-      MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),  MakeMgr<DadadEventMgr>(),  MakeMgr<DadadBoxMgr>(),
-      MakeMgr<HeartMgr>(),
+      MakeMgr<UserSdkMgr>(),  MakeMgr<TaskMgr>(),     MakeMgr<MoreGameMgr>(), MakeMgr<LogMgr>(),
+      MakeMgr<UtilsMgr>(),    MakeMgr<AdsMgr>(),      MakeMgr<PauseMgr>(),    MakeMgr<GradientMgr>(),
+      MakeMgr<CoinMgr>(),     MakeMgr<SoundMgr>(),    MakeMgr<VibratorMgr>(), MakeMgr<SettingMgr>(),
+      MakeMgr<GoodMgr>(),     MakeMgr<ShareMgr>(),    MakeMgr<PhbMgr>(),      MakeMgr<ChengjiuTipMgr>(),
+      MakeMgr<ThemeMgr>(),    MakeMgr<MainWndMgr>(),  MakeMgr<StopMgr>(),     MakeMgr<BeizerMgr>(),
+      MakeMgr<TextTipMgr>(),  MakeMgr<AutoOpenMgr>(), MakeMgr<MenuMgr>(),     MakeMgr<DadadEventMgr>(),
+      MakeMgr<DadadBoxMgr>(), MakeMgr<HeartMgr>(),
   };
   return table;
 }
