@@ -12,6 +12,11 @@ bool UserSDK::Login_JinMo(SignInCb cb) {
   return true;
 }
 
+bool UserSDK::SignInWithProfile(const std::string&, int, SignInCb cb) {
+  if (cb) cb(false);
+  return true;
+}
+
 bool UserSDK::SignOut() {
   return true;
 }

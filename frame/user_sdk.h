@@ -46,6 +46,10 @@ class UserSDK {
   // answer whether the request was taken.
   virtual bool Login_Zhudong(SignInCb cb);
   virtual bool Login_JinMo(SignInCb cb);
+  // The interactive sign-in with the profile the player chose (a display name and an avatar,
+  // 0 to AvatarCount - 1); signed in already, it sets the profile. cb(true) once signed in with
+  // it, cb(false) when that failed. Answers whether the request was taken.
+  virtual bool SignInWithProfile(const std::string& name, int avatar, SignInCb cb);
   virtual bool SignOut();
   virtual bool IsAuthenticated();
   virtual bool IsSupported();
