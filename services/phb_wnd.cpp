@@ -68,13 +68,16 @@ bool PhbWnd::OnOpen() {
   return WndBase::OnOpen();
 }
 
-void PhbWnd::AskBoard() {
+PhbListener PhbWnd::Listener() {
   const int seq = OpenSeq_;
-  MsgSender::SendPhbCb(MsgID::GetPhbInfo, Settings::Get().leaderboardId, Tab(),
-                       [this, seq](int span, IPhbEntry* me, const std::vector<IPhbEntry*>& entries) {
-                         if (seq != OpenSeq_) return false;  // a listener of an earlier opening
-                         return OnBoard(span, me, entries);
-                       });
+  return [this, seq](int span, IPhbEntry* me, const std::vector<IPhbEntry*>& entries) {
+    if (seq != OpenSeq_) return false;  // a listener of an earlier opening
+    return OnBoard(span, me, entries);
+  };
+}
+
+void PhbWnd::AskBoard() {
+  MsgSender::SendPhbCb(MsgID::GetPhbInfo, Settings::Get().leaderboardId, Tab(), Listener());
 }
 
 int PhbWnd::Tab() const {

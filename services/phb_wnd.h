@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/msg.h"
 #include "frame/phb_entry.h"
 #include "toolkit/ui_list.h"
 #include "ui/menu_tab_bar.h"
@@ -40,6 +41,9 @@ class PhbWnd final : public WndBase {
   // What the board's loaders call with a tab's data (time span 1 to 3): false once the window
   // has closed (the loader stops calling), true otherwise; draws the data of the tab shown.
   bool OnBoard(int timeSpan, IPhbEntry* me, const std::vector<IPhbEntry*>& entries);
+  // The listener the window hands to the board with GetPhbInfo: OnBoard while the opening it was
+  // made in lasts, false after it.
+  PhbListener Listener();
   // The tab shown: 0 today, 1 this week, 2 all time.
   int Tab() const;
   const std::vector<Row>& Rows() const { return Rows_; }

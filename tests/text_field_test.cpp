@@ -29,17 +29,32 @@ TEST(TextEditTest, TypingKeepsWholeCharactersWithinTheLimitAndNoControls) {
       {"plain letters", "", "Ali", 20, "Ali", true},
       {"UTF-8 letters", "Zo", "ë 世界", 20, "Zoë 世界", true},
       {"Arabic", "", "مرحبا", 20, "مرحبا", true},
-      {"tab and bell stripped", "", "a\tb\x07" "c", 20, "abc", true},
+      {"tab and bell stripped", "",
+       "a\tb\x07"
+       "c",
+       20, "abc", true},
       {"line breaks stripped", "", "a\r\nb", 20, "ab", true},
-      {"right-to-left override stripped", "", "\u202E" "evil", 20, "evil", true},
-      {"Arabic letter mark and isolates stripped", "", "\u061C" "a\u2066" "b\u2069\u200F", 20, "ab", true},
+      {"right-to-left override stripped", "",
+       "\u202E"
+       "evil",
+       20, "evil", true},
+      {"Arabic letter mark and isolates stripped", "",
+       "\u061C"
+       "a\u2066"
+       "b\u2069\u200F",
+       20, "ab", true},
       {"cut at the limit", "", "abcdefghijklmnopqrstuvwxyz", 20, "abcdefghijklmnopqrst", false},
       {"nothing more once full", "abcdefghijklmnopqrst", "u", 20, "abcdefghijklmnopqrst", false},
       // A thumbs-up with its skin tone is two code points: at 19 of 20 it does not fit whole.
-      {"an emoji is not split", "abcdefghijklmnopqrs", "\U0001F44D\U0001F3FD", 20, "abcdefghijklmnopqrs", false},
+      {"an emoji is not split", "abcdefghijklmnopqrs", "\U0001F44D\U0001F3FD", 20, "abcdefghijklmnopqrs",
+       false},
       // A combining accent joins the letter before: the joined character would pass the limit.
-      {"a mark past the limit is left out", "abcdefghijklmnopqrst", "\u0301", 20, "abcdefghijklmnopqrst", false},
-      {"malformed UTF-8 dropped", "", "a\xFF" "b", 20, "ab", true},
+      {"a mark past the limit is left out", "abcdefghijklmnopqrst", "\u0301", 20, "abcdefghijklmnopqrst",
+       false},
+      {"malformed UTF-8 dropped", "",
+       "a\xFF"
+       "b",
+       20, "ab", true},
   };
   for (const Case& c : cases) {
     std::string text = c.before;
@@ -55,10 +70,10 @@ TEST(TextEditTest, BackspaceErasesOneUserPerceivedCharacter) {
   };
   const std::vector<Case> cases = {
       {"abc", "ab"},
-      {"Zoe\u0301", "Zo"},                            // e with a combining accent: both go
-      {"ok\U0001F44D\U0001F3FD", "ok"},               // an emoji with its skin tone
+      {"Zoe\u0301", "Zo"},                                   // e with a combining accent: both go
+      {"ok\U0001F44D\U0001F3FD", "ok"},                      // an emoji with its skin tone
       {"a\U0001F468\u200D\U0001F469\u200D\U0001F467", "a"},  // a family emoji sequence
-      {"سلام", "سلا"},                                // Arabic: the last letter typed
+      {"سلام", "سلا"},                                       // Arabic: the last letter typed
       {"日本", "日"},
       {"x", ""},
   };
@@ -73,9 +88,13 @@ TEST(TextEditTest, BackspaceErasesOneUserPerceivedCharacter) {
 
 TEST(TextEditTest, ANameIsSentStrippedTrimmedAndCut) {
   EXPECT_EQ(text::CleanName("  Ali  ", 20), "Ali");
-  EXPECT_EQ(text::CleanName("\u202E" " نور \u200F\n", 20), "نور");
+  EXPECT_EQ(text::CleanName("\u202E"
+                            " نور \u200F\n",
+                            20),
+            "نور");
   EXPECT_EQ(text::CleanName("abcdefghijklmnopqrstuvwxyz", 20), "abcdefghijklmnopqrst");
-  EXPECT_EQ(text::CleanName("abcdefghijklmnopqrs\u00A0tu", 20), "abcdefghijklmnopqrs");  // no blank left at the end
+  EXPECT_EQ(text::CleanName("abcdefghijklmnopqrs\u00A0tu", 20),
+            "abcdefghijklmnopqrs");  // no blank left at the end
   EXPECT_EQ(text::CleanName("\x01\x02 \t", 20), "");
 }
 
