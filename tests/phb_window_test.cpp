@@ -10,6 +10,7 @@
 
 #include "engine/run_state.h"
 #include "frame/avatars.h"
+#include "frame/lang_mgr.h"
 #include "frame/msg.h"
 #include "frame/msg_handler.h"
 #include "frame/settings.h"
@@ -17,6 +18,8 @@
 #include "home_fixture.h"
 #include "services/phb_sign_in_wnd.h"
 #include "services/phb_wnd.h"
+#include "toolkit/ui_root.h"
+#include "toolkit/ui_text.h"
 #include "ui/wnd_mgr.h"
 
 namespace {
@@ -325,6 +328,69 @@ TEST_F(PhbWindowTest, ASuggestedNameIsTakenAndAFailedSignInSaysTheGameIsOffline)
   EXPECT_EQ(Node("/PhbWnd/_Rank/_NoteLab")["text"],
             "Can't reach the leaderboard. Check your connection and try again.");
   EXPECT_EQ(Do("store get _PhbName str")["value"], "");  // nothing stored of a failed sign-in
+}
+
+// Every text of both windows fits its box in every language (shrunk to two thirds at most), on
+// a board of long names in several scripts, signed out and in.
+TEST_F(PhbWindowTest, EveryTextFitsItsBoxInEveryLanguage) {
+  const std::vector<std::string> names = {"Alexandra Konstantin", "نور الهدى عبد الرحمن",
+                                          "山田花子さんのチーム", "Zoë", "Владимир Степанович"};
+  auto check = [](const std::string& where) {
+    int checked = 0;
+    std::function<void(toolkit::UiObject*)> walk = [&](toolkit::UiObject* o) {
+      if (!o->visible()) return;
+      if (auto* text = dynamic_cast<toolkit::UiText*>(o); text && !text->text().empty()) {
+        SCOPED_TRACE(where + ": " + text->name + " \"" + text->text() + "\"");
+        const toolkit::TextSize size = text->textSize();
+        EXPECT_GE(toolkit::UiText::ShrinkToFit(size, text->width(), text->height()), 0.66f)
+            << size.width << " x " << size.height << " in " << text->width() << " x " << text->height();
+        ++checked;
+      }
+      if (auto* c = dynamic_cast<toolkit::UiComponent*>(o))
+        for (const auto& child : c->children()) walk(child.get());
+    };
+    walk(toolkit::UiRoot::Inst());
+    EXPECT_GT(checked, 3) << where;
+  };
+  for (const LangMgr::Language& lang : LangMgr::Languages()) {
+    SCOPED_TRACE(lang.key);
+    Home({}, true, {}, {"--lang", std::string(lang.key)});
+    engine::RunState::MakeCurrent(&session->engine().run());
+    auto fake = std::make_unique<BoardServices>();
+    sdk = fake.get();
+    sdk->signedIn = false;
+    sdk->signInWorks = false;
+    for (int i = 1; i <= 30; ++i) sdk->profiles["p" + std::to_string(i)] = {names[i % names.size()], i % 12};
+    sdk->profiles["me"] = {names[1], 3};
+    for (PhbTimeSpan span : {PhbTimeSpan::Daily, PhbTimeSpan::Weekly, PhbTimeSpan::AllTime})
+      sdk->boards[span] = ::Board(30, 0, 4321);
+    UserSdkMgr::Install(std::move(fake));
+    Open();
+    check("signed out");
+    Do("tap /PhbWnd/_Rank/_SignInBtn");
+    Do("wait 1");
+    check("the profile window");
+    Do("tap /PhbSignInWnd/_SignInBtn");
+    check("a profile without a name");
+    Do("tap /PhbSignInWnd/_Suggest/_Suggest0");
+    Do("tap /PhbSignInWnd/_SignInBtn");
+    check("a failed sign-in");
+    Do("tap /PhbSignInWnd/_BtmPanel/_CloseBtn");
+    Do("wait 1");
+    check("offline");
+    sdk->signedIn = true;
+    Do("wait 1");
+    check("the day");
+    Do("ui /PhbWnd/_Rank/_List/[30]");  // the last rows scrolled into view
+    check("the day's last rows");
+    Do("tap /PhbWnd/_Rank/_Btn3");
+    Do("wait 0.5");
+    check("all time");
+    Do("tap /PhbWnd/_ProfileBtn");
+    Do("wait 1");
+    check("the profile window signed in");
+    Do("quit");
+  }
 }
 
 }  // namespace
