@@ -88,8 +88,10 @@ bool PhbWnd::OnBoard(int timeSpan, IPhbEntry* me, const std::vector<IPhbEntry*>&
   if (!IsOpen() || !List_) return false;
   if (timeSpan != Tab() + 1) return true;  // another tab's data: kept listening, not drawn
   Rows_.clear();
-  for (IPhbEntry* e : PhbRows(me, entries))
-    Rows_.push_back({e->UserName(), e->Image(), e->Rank(), e->Score(), e == me});
+  // Signed out, what the board still holds is an earlier player's: it is not shown.
+  if (SignedIn())
+    for (IPhbEntry* e : PhbRows(me, entries))
+      Rows_.push_back({e->UserName(), e->Image(), e->Rank(), e->Score(), e == me});
   List_->SetNumItems(static_cast<int>(Rows_.size()));
   RefreshStatus();
   return true;
@@ -116,6 +118,10 @@ void PhbWnd::RenderRow(int index, UiObject* item) {
 void PhbWnd::RefreshStatus() {
   if (!IsOpen() || !Rank_) return;
   SignedIn_ = SignedIn();
+  if (!SignedIn_ && !Rows_.empty()) {
+    Rows_.clear();
+    List_->SetNumItems(0);
+  }
   UiObject* note = Rank_->RequireChild("_NoteLab");
   UiObject* noteBg = Rank_->GetChild("_NoteBg");
   UiObject* signIn = Rank_->RequireChild("_SignInBtn");

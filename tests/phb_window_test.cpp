@@ -307,6 +307,9 @@ TEST_F(PhbWindowTest, SignedOutTheWindowSaysSoAndTheProfileWindowSignsInWithTheT
   EXPECT_EQ(sdk->signOuts, 1);
   EXPECT_EQ(Top(), "PhbWnd");
   EXPECT_TRUE(Node("/PhbWnd/_Rank/_SignInBtn")["visible"].get<bool>());
+  EXPECT_TRUE(Rows().empty());  // the signed-out player's board is not shown
+  Do("wait 61");
+  EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(PhbWindowTest, ASuggestedNameIsTakenAndAFailedSignInSaysTheGameIsOffline) {
