@@ -4,6 +4,24 @@
 
 #include "engine/engine.h"
 
+std::string BarField(std::string_view text, int index) {
+  size_t start = 0;
+  for (int i = 0; i < index; ++i) {
+    const size_t bar = text.find('|', start);
+    if (bar == std::string_view::npos) return {};
+    start = bar + 1;
+  }
+  const size_t end = text.find('|', start);
+  return std::string(
+      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+std::string PickDeviceId(std::string_view answer) {
+  for (int i = 0; i < 2; ++i)
+    if (std::string f = BarField(answer, i); !f.empty()) return f;
+  return BarField(answer, 2);
+}
+
 ISDKUtils*& ISDKUtils::inst() {
   return engine::InstanceOf<ISDKUtils>();
 }

@@ -73,3 +73,9 @@ class ISDKUtils : public engine::Component {
 
   void OnMessage(std::string_view method, std::string_view arg) override;
 };
+
+// Field `index` (from 0) of one of the bridge's answers "a|b|c"; empty when it has fewer fields.
+std::string BarField(std::string_view text, int index);
+// The device id from the bridge's "a|b|c": the first field when not empty, else the second, else
+// the third.
+std::string PickDeviceId(std::string_view answer);

@@ -46,6 +46,7 @@ Settings Settings::Parse(const std::string& text, std::string* error) {
     str("video_channel_url", s.videoChannelUrl);
     str("ads_publisher_id", s.adsPublisherId);
     str("ads_mediation_app_key", s.adsMediationAppKey);
+    str("game_services_url", s.gameServicesUrl);
     str("leaderboard_id", s.leaderboardId);
     if (j.contains("ad_unit_ids"))
       s.adUnitIds = j.at("ad_unit_ids").get<std::map<std::string, std::vector<std::string>>>();
@@ -99,4 +100,5 @@ void Settings::UseServer(std::string_view base) {
   moreGameHost = root + "/";
   installReportUrl = root + "/index.php/api/matrix_game/index?log=";
   analyticsUrl = root + "/analytics/events";
+  gameServicesUrl = root;
 }

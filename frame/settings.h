@@ -36,6 +36,7 @@ struct Settings {
   std::string adsMediationAppKey;
   std::map<std::string, std::vector<std::string>> adUnitIds;  // role -> ids
   AdNetwork primaryAds, secondaryAds;
+  std::string gameServicesUrl;  // base address of the game-services API ("/gs/..."); empty: none
   std::string leaderboardId;
   std::map<std::string, std::string> achievementIds;  // achievement name -> game-services id
 
@@ -45,7 +46,8 @@ struct Settings {
   static Settings Parse(const std::string& json, std::string* error);
 
   // Points every endpoint of the game's own server at `base` ("http://127.0.0.1:8765"): the
-  // launch log, the error log, the store page, the cross-promotion files and the install report.
+  // launch log, the error log, the store page, the cross-promotion files, the install report, the
+  // analytics events and the game services.
   void UseServer(std::string_view base);
   // The base address the bound run's settings take their endpoints from, applied when they are
   // read; a host sets it before the game wakes. Empty keeps the settings file's endpoints.

@@ -1,6 +1,8 @@
 #include "frame/user_sdk.h"
 
 #include "engine/run_state.h"
+#include "frame/game_services_sdk.h"
+#include "frame/settings.h"
 
 bool UserSDK::Login_Zhudong(SignInCb cb) {
   if (cb) cb(false);
@@ -48,6 +50,16 @@ std::string UserSDK::GetUserId() {
   return {};
 }
 
+int UserSDK::GetUserAvatar() {
+  return 0;
+}
+
+UserSDK::SignInProblem UserSDK::LastSignInProblem() {
+  return SignInProblem::Refused;
+}
+
+void UserSDK::Tick(int) {}
+
 UserSdkMgr::UserSdkMgr() = default;
 
 UserSdkMgr::~UserSdkMgr() {
@@ -56,7 +68,16 @@ UserSdkMgr::~UserSdkMgr() {
 
 void UserSdkMgr::InitMgr() {
   engine::InstanceOf<UserSdkMgr>() = this;
-  if (!Sdk_) Sdk_ = std::make_unique<UserSDK>();
+  if (Sdk_) return;
+  const std::string& server = Settings::Get().gameServicesUrl;
+  if (server.empty())
+    Sdk_ = std::make_unique<UserSDK>();
+  else
+    Sdk_ = std::make_unique<GameServicesSDK>(server);
+}
+
+void UserSdkMgr::OnUpdate(int tick) {
+  if (Sdk_) Sdk_->Tick(tick);
 }
 
 UserSDK* UserSdkMgr::Sdk() {

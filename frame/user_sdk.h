@@ -20,6 +20,13 @@ enum class PhbTimeSpan { Daily = 1, Weekly = 2, AllTime = 3 };
 class UserSDK {
  public:
   using SignInCb = std::function<void(bool)>;
+  // Why the last sign-in (or profile change) answered false.
+  enum class SignInProblem {
+    None,
+    Offline,      // no answer, or the service is down: worth trying again later
+    NameRefused,  // the service refused the chosen name (or avatar): ask the player for another
+    Refused,      // the service refused the sign-in itself
+  };
   // A leaderboard answer; `valid` false leaves the shown data as it was.
   struct Score {
     std::string userId;
@@ -36,7 +43,7 @@ class UserSDK {
   struct Profile {
     std::string userId;
     std::string name;
-    std::string imageUrl;
+    std::string imageUrl;  // the avatar's icon (AvatarIcon)
   };
   using ScoresCb = std::function<void(const ScoresAnswer&)>;
   using UsersCb = std::function<void(const std::vector<Profile>&)>;
@@ -67,15 +74,22 @@ class UserSDK {
   virtual void ShowLeaderboard();
   virtual std::string GetUserName();
   virtual std::string GetUserId();
+
+  virtual int GetUserAvatar();  // the signed-in player's avatar index; 0 when signed out
+  virtual SignInProblem LastSignInProblem();
+  // The time since the last call, in milliseconds (from the owner's manager tick).
+  virtual void Tick(int ms);
 };
 
-// Owns the run's game-services component. At start it is the base UserSDK; a client installed
-// before or after the start replaces it for the rest of the run.
-class UserSdkMgr final : public IMgr {
+// Owns the run's game-services component and ticks it. At start it is the client of the game's
+// server (GameServicesSDK) when the settings name a game-services address, else the base UserSDK;
+// a client installed before or after the start replaces it for the rest of the run.
+class UserSdkMgr final : public IMgr, public IUpdatable {
  public:
   UserSdkMgr();
   ~UserSdkMgr() override;
   void InitMgr() override;
+  void OnUpdate(int tick) override;
   // The component of the bound run; null before the manager exists.
   static UserSDK* Sdk();
   // Replaces the component of the bound run's manager (no manager: nothing happens).

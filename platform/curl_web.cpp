@@ -44,12 +44,16 @@ std::string Describe(CURLcode code, const char* detail) {
   }
 }
 
+bool HasLineBreak(const std::string& s) {
+  return s.find_first_of("\r\n") != std::string::npos;
+}
+
 }  // namespace
 
 struct CurlWeb::Transfer {
-  std::string url;
-  engine::WebKind kind = engine::WebKind::Text;
+  engine::WebRequest request;
   Done done;
+  curl_slist* headers = nullptr;
   engine::WebAnswer answer;
   size_t cap = 0;
   bool overflow = false;
@@ -84,12 +88,11 @@ CurlWeb::~CurlWeb() {
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void CurlWeb::Get(std::string url, engine::WebKind kind, Done done) {
+void CurlWeb::Send(engine::WebRequest request, Done done) {
   auto t = std::make_unique<Transfer>();
-  t->url = std::move(url);
-  t->kind = kind;
+  t->cap = request.kind == engine::WebKind::Image ? limits_.maxImageBytes : limits_.maxTextBytes;
+  t->request = std::move(request);
   t->done = std::move(done);
-  t->cap = kind == engine::WebKind::Image ? limits_.maxImageBytes : limits_.maxTextBytes;
   ++inFlight_;
   {
     std::lock_guard lock(mutex_);
@@ -123,8 +126,22 @@ void CurlWeb::Run() {
     for (auto& t : starting) {
       CURL* easy = curl_easy_init();
       t->easy = easy;
-      curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      const engine::WebRequest& r = t->request;
+      curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+      if (r.method == engine::WebMethod::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
+        t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
+      } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      }
+      for (const engine::WebHeader& h : r.headers) {
+        // A line break would start a header of its own: such a header is left out.
+        if (HasLineBreak(h.name) || HasLineBreak(h.value)) continue;
+        t->headers = curl_slist_append(t->headers, (h.name + ": " + h.value).c_str());
+      }
+      if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
       curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
       curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
       curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -164,6 +181,8 @@ void CurlWeb::Run() {
       curl_multi_remove_handle(multi, easy);
       curl_easy_cleanup(easy);
       t->easy = nullptr;
+      curl_slist_free_all(t->headers);
+      t->headers = nullptr;
       for (auto it = running.begin(); it != running.end(); ++it) {
         if (it->get() == t) {
           std::lock_guard lock(mutex_);
@@ -178,5 +197,6 @@ void CurlWeb::Run() {
   for (auto& t : running) {
     curl_multi_remove_handle(multi, t->easy);
     curl_easy_cleanup(t->easy);
+    curl_slist_free_all(t->headers);
   }
 }

@@ -9,7 +9,7 @@
 
 #include "engine/web.h"
 
-// The web on libcurl. One worker thread runs every transfer (a multi handle); Get hands it the
+// The web on libcurl. One worker thread runs every transfer (a multi handle); Send hands it the
 // request, and the worker puts each ended request on a list that Deliver takes on the frame thread.
 // The lock guards only the two lists and is never held while a callback or a transfer runs.
 // Only http and https are spoken, redirects included; certificates and host names are checked
@@ -21,7 +21,7 @@ class CurlWeb final : public engine::WebClient {
   CurlWeb(const CurlWeb&) = delete;
   CurlWeb& operator=(const CurlWeb&) = delete;
 
-  void Get(std::string url, engine::WebKind kind, Done done) override;
+  void Send(engine::WebRequest request, Done done) override;
   void Deliver() override;
   size_t InFlight() const override { return inFlight_; }
 

@@ -41,8 +41,8 @@ engine::WebAnswer SimWebTable::Ask(std::string url, engine::WebKind kind) {
   return answer;
 }
 
-void SimWeb::Get(std::string url, engine::WebKind kind, Done done) {
-  pending_.push_back({table_.Ask(std::move(url), kind), std::move(done)});
+void SimWeb::Send(engine::WebRequest request, Done done) {
+  pending_.push_back({table_.Ask(std::move(request.url), request.kind), std::move(done)});
 }
 
 void SimWeb::Deliver() {

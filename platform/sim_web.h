@@ -8,10 +8,10 @@
 #include "engine/web.h"
 #include "platform/recording.h"
 
-// The table a simulated web answers from, kept by its host across the game's relaunches: a GET
-// whose address starts with a rule's prefix gets that rule's status and body (the longest matching
-// prefix wins; a prefix set again replaces its rule); an address no rule matches, or a rule set
-// offline, fails as a network error. Every address asked is recorded.
+// The table a simulated web answers from, kept by its host across the game's relaunches: a request
+// (GET or POST alike) whose address starts with a rule's prefix gets that rule's status and body (the longest
+// matching prefix wins; a prefix set again replaces its rule); an address no rule matches, or a rule set
+// offline, fails as a network error. Every address asked is recorded, never a header or a body.
 class SimWebTable {
  public:
   void Answer(std::string prefix, int status, std::string body);
@@ -40,9 +40,9 @@ class RecordedWeb final : public engine::WebClient {
  public:
   RecordedWeb(std::unique_ptr<engine::WebClient> inner, SimWebTable& table)
       : inner_(std::move(inner)), table_(table) {}
-  void Get(std::string url, engine::WebKind kind, Done done) override {
-    table_.Record(url);
-    inner_->Get(std::move(url), kind, std::move(done));
+  void Send(engine::WebRequest request, Done done) override {
+    table_.Record(request.url);
+    inner_->Send(std::move(request), std::move(done));
   }
   void Deliver() override { inner_->Deliver(); }
   size_t InFlight() const override { return inner_->InFlight(); }
@@ -58,7 +58,7 @@ class SimWeb final : public engine::WebClient {
  public:
   explicit SimWeb(SimWebTable& table) : table_(table) {}  // the table outlives the web
 
-  void Get(std::string url, engine::WebKind kind, Done done) override;
+  void Send(engine::WebRequest request, Done done) override;
   void Deliver() override;
   size_t InFlight() const override { return pending_.size() + delivering_.size(); }
 

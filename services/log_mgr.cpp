@@ -11,22 +11,6 @@
 #include "services/download_json.h"
 #include "services/sdk_utils.h"
 
-namespace {
-
-std::string Field(std::string_view text, int index) {
-  size_t start = 0;
-  for (int i = 0; i < index; ++i) {
-    const size_t bar = text.find('|', start);
-    if (bar == std::string_view::npos) return {};
-    start = bar + 1;
-  }
-  const size_t end = text.find('|', start);
-  return std::string(
-      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-}
-
-}  // namespace
-
 LogUnit LogUnit::Today(std::string deviceId, std::string appKey) {
   LogUnit u;
   u.device_id = std::move(deviceId);
@@ -68,16 +52,10 @@ std::optional<LogUnit> LogUnit::FromJson(std::string_view json) {
   return u;
 }
 
-std::string PickDeviceId(std::string_view answer) {
-  for (int i = 0; i < 2; ++i)
-    if (std::string f = Field(answer, i); !f.empty()) return f;
-  return Field(answer, 2);
-}
-
 void LogMgr::InitMgr() {
   if (ISDKUtils* sdk = ISDKUtils::inst()) {
     const std::string sign = sdk->RequestSign();
-    if (!sign.empty()) appKey_ = Field(sign, 1);
+    if (!sign.empty()) appKey_ = BarField(sign, 1);
   }
   engine::GameObject& main = engine::Engine::Inst().mainObject();
   if (!main.GetComponent<LogUpdate>()) main.AddComponent<LogUpdate>();

@@ -42,10 +42,6 @@ class LogMgr final : public MsgHandlerBase, public IMgr {
   std::string appKey_;
 };
 
-// The device id from the bridge's "a|b|c": the first field when not empty, else the second, else
-// the third.
-std::string PickDeviceId(std::string_view answer);
-
 // Sends QlLogLogin when the app gets the focus back after more than 20 s of real time away.
 class LogUpdate final : public engine::Component {
  public:

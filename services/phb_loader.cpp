@@ -9,6 +9,9 @@ PhbLoader::PhbLoader(std::string boardId, PhbRange range, PhbTimeSpan span)
 PhbLoader::~PhbLoader() = default;
 
 void PhbLoader::Tick(int ms) {
+  // Signed out, a due tab stays due: it loads on the first tick after the sign-in.
+  UserSDK* sdk = UserSdkMgr::Sdk();
+  if (Countdown_ <= 0 && (!sdk || !sdk->IsAuthenticated())) return;
   Countdown_ -= static_cast<float>(ms);
   if (Countdown_ > 0) return;
   Countdown_ = ReloadMs_;

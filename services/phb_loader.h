@@ -25,6 +25,7 @@ class PhbLoader {
   virtual void Load() = 0;
 
   // Counts `ms` off the countdown; a loader whose countdown has run out loads and waits a minute.
+  // While nobody is signed in a due loader waits, due, for the sign-in.
   void Tick(int ms);
   // Loads on the next tick, however short.
   void MakeDue() { Countdown_ = 0; }

@@ -20,7 +20,10 @@ PhbMgr::~PhbMgr() {
 void PhbMgr::InitMgr() {
   engine::InstanceOf<PhbMgr>() = this;
   Boards_ = std::make_unique<PhbBoards>(std::vector<std::string>{Settings::Get().leaderboardId});
-  Listen(MsgID::OpenPhb, &PhbMgr::OnOpenPhb);
+  // A build without the leaderboard window leaves OpenPhb unhandled, so that the menu's
+  // leaderboard tab stays grayed rather than closing the menu onto nothing.
+  Wnd_ = MakeWnd();
+  if (Wnd_) Listen(MsgID::OpenPhb, &PhbMgr::OnOpenPhb);
   Listen(MsgID::GetPhbInfo, &PhbMgr::OnGetPhbInfo);
   Listen(MsgID::ReportScore, &PhbMgr::OnReportScore);
 }

@@ -10,7 +10,7 @@ class WndBase;
 
 // The leaderboards: keeps each board's three tabs loaded (PhbBoards), opens the leaderboard
 // window and passes level scores on to the game-services component.
-//   OpenPhb (64): opens the leaderboard window (made once).
+//   OpenPhb (64): opens the leaderboard window (made once; unhandled in a build without it).
 //   GetPhbInfo (66), MsgPhbCb (board id, tab 0-2, listener): the listener of that tab's loader,
 //     called at once and after every load while it answers true; the tab reloads on the next tick.
 //   ReportScore (68), MsgStringLong (board id, score): reported when signed in; answers MsgRstInt 1.

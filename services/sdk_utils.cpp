@@ -1,7 +1,5 @@
 #include "services/sdk_utils.h"
 
-#include <cstdio>
-
 #include "engine/engine.h"
 #include "engine/url_policy.h"
 #include "frame/ads_flags.h"
@@ -16,22 +14,6 @@ std::string WithPlaceholder(std::string pattern, std::string_view value) {
   const size_t at = pattern.find("{0}");
   if (at != std::string::npos) pattern.replace(at, 3, value);
   return pattern;
-}
-
-std::string PercentEncode(std::string_view text, std::string_view keep) {
-  std::string out;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~' || keep.find(c) != std::string_view::npos) {
-      out += c;
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", u);
-      out += hex;
-    }
-  }
-  return out;
 }
 
 void PluginUtils::GetPackageName() {

@@ -5,6 +5,7 @@
 
 #include "engine/game_object.h"
 #include "engine/native_plugin.h"
+#include "engine/web.h"
 #include "frame/isdk_utils.h"
 
 // The bridge over a NativePlugin the host provides: what the phone's plugin does, on this machine.
@@ -69,8 +70,6 @@ class SDKUtils final : public engine::Component {
   bool started_ = false;
 };
 
-// `text` with every byte but letters, digits, "-_.~" and those in `keep` percent-encoded: it stands
-// in an address as one value, whatever it holds.
-std::string PercentEncode(std::string_view text, std::string_view keep = {});
+using engine::PercentEncode;
 // `pattern` with its first "{0}" replaced by `value`.
 std::string WithPlaceholder(std::string pattern, std::string_view value);

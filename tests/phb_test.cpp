@@ -101,10 +101,14 @@ TEST_F(PhbTest, ALoaderLoadsAtOnceThenOnceAMinuteAndOnlyWhenSignedIn) {
   EXPECT_EQ(sdk->scoreAsks.size(), 1u);
   loader.Tick(16);
   EXPECT_EQ(sdk->scoreAsks.size(), 2u);  // a minute later
+  // Signed out: nothing is asked, and the tab loads on the first tick after the sign-in.
   sdk->signedIn = false;
   loader.MakeDue();
+  for (int t = 0; t < 120000; t += 16) loader.Tick(16);
+  EXPECT_EQ(sdk->scoreAsks.size(), 2u);
+  sdk->signedIn = true;
   loader.Tick(16);
-  EXPECT_EQ(sdk->scoreAsks.size(), 2u);  // signed out: skipped, and due again a minute later
+  EXPECT_EQ(sdk->scoreAsks.size(), 3u);
   EXPECT_EQ(loader.Countdown(), PhbLoader::ReloadMs_);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/web.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +181,63 @@ TEST(CurlWeb, DroppedWithRequestsInFlightEndsThemWithoutCallingBack) {
   EXPECT_FALSE(called);
 }
 
+// A POST carries its JSON body and its headers; a GET its headers; a header that would break the
+// request's head is left out rather than sent.
+TEST(CurlWeb, SendsAPostsBodyAndTheRequestsHeaders) {
+  httplib::Server http;
+  auto echo = [](const httplib::Request& q, httplib::Response& r) {
+    r.set_content(q.method + "|" + q.get_header_value("Content-Type") + "|" +
+                      q.get_header_value("Authorization") + "|" + (q.has_header("X-Evil") ? "evil" : "") +
+                      "|" + q.get_header_value("Injected") + "|" + q.body,
+                  "text/plain");
+  };
+  http.set_keep_alive_max_count(1);  // stop() does not wait for idle connections
+  http.Post("/echo", echo);
+  http.Get("/echo", echo);
+  const int port = http.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { http.listen_after_bind(); });
+  CurlWeb web(QuickLimits());
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/echo";
+  struct Case {
+    const char* name;
+    engine::WebRequest request;
+    std::string echoed;
+  };
+  const Case cases[] = {
+      {"a POST with a token",
+       {engine::WebMethod::Post,
+        url,
+        engine::WebKind::Text,
+        {{"Authorization", "Bearer t0k"}},
+        R"({"a":"ü"})"},
+       "POST|application/json|Bearer t0k|||{\"a\":\"ü\"}"},
+      {"a GET with a token",
+       {engine::WebMethod::Get, url, engine::WebKind::Text, {{"Authorization", "Bearer x"}}, {}},
+       "GET||Bearer x|||"},
+      {"a header with a line break is left out",
+       {engine::WebMethod::Post,
+        url,
+        engine::WebKind::Text,
+        {{"X-Evil", "a\r\nInjected: yes"}, {"Authorization", "Bearer y"}},
+        "{}"},
+       "POST|application/json|Bearer y|||{}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<engine::WebAnswer> got;
+    web.Send(c.request, [&got](engine::WebAnswer& a) { got = a; });
+    for (int i = 0; i < 5000 && !got; ++i) {
+      web.Deliver();
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(got.has_value());
+    EXPECT_TRUE(got->ok()) << got->error;
+    EXPECT_EQ(got->body, c.echoed);
+  }
+  http.stop();
+  serving.join();
+}
+
 // An HTTPS server with a certificate of its own making (openssl s_server): the web refuses it.
 TEST(CurlWeb, RefusesACertificateNoAuthoritySigned) {
   const auto dir = std::filesystem::temp_directory_path() / ("pelmora-tls-" + std::to_string(::getpid()));
@@ -247,6 +305,18 @@ TEST(SimWeb, AnswersByTheLongestPrefixAndFailsTheRestAsOffline) {
     EXPECT_EQ(got, expected) << url;
   }
   EXPECT_EQ(table.TakeRequests().entries.size(), 4u);
+  // A POST answers from the same table; only its address is recorded, never a header or the body.
+  std::string got;
+  web.Send({engine::WebMethod::Post,
+            "http://s/cfg/a",
+            engine::WebKind::Text,
+            {{"Authorization", "Bearer t"}},
+            "{}"},
+           [&got](engine::WebAnswer& a) { got = std::to_string(a.status) + " " + a.body; });
+  web.Deliver();
+  EXPECT_EQ(got, "500 broken");
+  const auto requests = table.TakeRequests().entries;
+  EXPECT_EQ(requests, std::vector<std::string>{"http://s/cfg/a"});
 }
 
 // The request utility's failure values: "" for any failure, the error page included; a named

@@ -1,4 +1,4 @@
-// The simulated web: what GETs of an address prefix answer.
+// The simulated web: what requests (GETs and POSTs alike) of an address prefix answer.
 #include "app/driver/driver_commands.h"
 
 namespace {
