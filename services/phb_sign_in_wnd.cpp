@@ -32,7 +32,9 @@ bool SignedIn() {
 }  // namespace
 
 int PhbSignInWnd::Avatar() {
-  const int a = PlayerPrefsMgr::GetInt(kAvatarKey, 0);
+  // Signed in, the service's profile is the player's; signed out, the last choice made here.
+  UserSDK* sdk = Sdk();
+  const int a = sdk && sdk->IsAuthenticated() ? sdk->GetUserAvatar() : PlayerPrefsMgr::GetInt(kAvatarKey, 0);
   return a >= 0 && a < AvatarCount ? a : 0;
 }
 
@@ -172,7 +174,19 @@ void PhbSignInWnd::SignInEnded(bool ok, const std::string& name, int avatar) {
   if (ok) {
     Close();
   } else {
-    SetHint("无法登录，请检查网络后再试");
+    UserSDK* sdk = Sdk();
+    switch (sdk ? sdk->LastSignInProblem() : UserSDK::SignInProblem::Refused) {
+      case UserSDK::SignInProblem::NameRefused:
+        SetHint("这个昵称不能使用，请换一个");
+        Field_.Focus();
+        break;
+      case UserSDK::SignInProblem::Refused:
+        SetHint("暂时无法登录，请稍后再试");
+        break;
+      default:
+        SetHint("无法登录，请检查网络后再试");
+        break;
+    }
     RefreshButtons();
   }
   if (finished) finished(ok);

@@ -130,13 +130,17 @@ void PhbWnd::RefreshStatus() {
   if (noteBg) noteBg->SetVisible(!SignedIn_ || empty);
   signIn->SetVisible(!SignedIn_);
   if (!SignedIn_)
-    SetMText(note,
-             SignInFailed_ ? "无法连接排行榜，请检查网络后再试" : "登录后即可查看排行榜，和其他玩家比一比");
+    SetMText(note, Offline() ? "无法连接排行榜，请检查网络后再试" : "登录后即可查看排行榜，和其他玩家比一比");
   else if (empty)
     SetMText(note, "还没有成绩，快去闯关上榜吧");
   SetMText(signIn, "登录");
   if (UiObject* profile = View_->GetChild("_ProfileBtn"))
     profile->SetIcon(AvatarIcon(PhbSignInWnd::Avatar()));
+}
+
+bool PhbWnd::Offline() const {
+  UserSDK* sdk = UserSdkMgr::Sdk();
+  return SignInFailed_ || (sdk && sdk->LastSignInProblem() == UserSDK::SignInProblem::Offline);
 }
 
 void PhbWnd::OpenSignIn() {
@@ -145,7 +149,8 @@ void PhbWnd::OpenSignIn() {
   const int seq = OpenSeq_;
   SignInWnd().Open([this, seq](bool ok) {
     if (seq != OpenSeq_ || !IsOpen()) return;
-    SignInFailed_ = !ok;
+    UserSDK* sdk = UserSdkMgr::Sdk();
+    SignInFailed_ = !ok && sdk && sdk->LastSignInProblem() == UserSDK::SignInProblem::Offline;
     // Signed in (or out): the board loads for the new player on the next tick.
     AskBoard();
     RefreshStatus();

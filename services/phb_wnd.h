@@ -56,6 +56,8 @@ class PhbWnd final : public WndBase {
   // The note over the list (signed out, offline, no scores yet) and the profile button.
   void RefreshStatus();
   void OpenSignIn();
+  // Whether the game could not reach the game services at its last sign-in.
+  bool Offline() const;
 
   std::unique_ptr<PhbSignInWnd> SignIn_;
   toolkit::UiComponent* Rank_ = nullptr;
@@ -64,7 +66,7 @@ class PhbWnd final : public WndBase {
   MenuTabBar Tabs_;
   std::vector<Row> Rows_;
   bool SignedIn_ = false;      // as last drawn
-  bool SignInFailed_ = false;  // the last sign-in from this window failed: offline, as far as we know
+  bool SignInFailed_ = false;  // the last sign-in from this window found the service unreachable
   int StatusMs_ = 0;           // milliseconds towards the next look at the sign-in state
   int OpenSeq_ = 0;            // counts openings: a listener of an earlier opening stops
 };

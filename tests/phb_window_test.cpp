@@ -30,13 +30,17 @@ class BoardServices final : public UserSDK {
  public:
   bool signedIn = true;
   bool signInWorks = true;
+  SignInProblem failure = SignInProblem::Offline;  // what a sign-in that does not work meets
   std::map<PhbTimeSpan, ScoresAnswer> boards;
   std::map<std::string, std::pair<std::string, int>> profiles;  // id -> name, avatar
   std::vector<PhbTimeSpan> asked;
   std::vector<std::string> signIns;  // "name/avatar"
   int signOuts = 0;
+  SignInProblem problem = SignInProblem::None;  // why the last sign-in did not work
 
   bool IsAuthenticated() override { return signedIn; }
+  int GetUserAvatar() override { return signedIn ? profiles["me"].second : 0; }
+  SignInProblem LastSignInProblem() override { return signedIn ? SignInProblem::None : problem; }
   std::string GetUserName() override { return signedIn ? profiles["me"].first : ""; }
   void LoadScores(const std::string&, PhbRange, PhbTimeSpan span, ScoresCb cb) override {
     asked.push_back(span);
@@ -53,6 +57,7 @@ class BoardServices final : public UserSDK {
   bool SignInWithProfile(const std::string& name, int avatar, SignInCb cb) override {
     signIns.push_back(name + "/" + std::to_string(avatar));
     signedIn = signInWorks;
+    if (!signInWorks) problem = failure;
     if (signedIn) profiles["me"] = {name, avatar};
     cb(signInWorks);
     return true;
@@ -312,7 +317,7 @@ TEST_F(PhbWindowTest, SignedOutTheWindowSaysSoAndTheProfileWindowSignsInWithTheT
   EXPECT_TRUE(Rows().empty());
 }
 
-TEST_F(PhbWindowTest, ASuggestedNameIsTakenAndAFailedSignInSaysTheGameIsOffline) {
+TEST_F(PhbWindowTest, ASuggestedNameIsTakenAndAFailedSignInSaysWhy) {
   Board(false);
   sdk->signInWorks = false;
   Open();
@@ -320,17 +325,61 @@ TEST_F(PhbWindowTest, ASuggestedNameIsTakenAndAFailedSignInSaysTheGameIsOffline)
   Do("wait 1");
   Do("tap /PhbSignInWnd/_Suggest/_Suggest2");
   EXPECT_EQ(Node("/PhbSignInWnd/_NameText")["text"], "Rainbow Fox");
-  Do("tap /PhbSignInWnd/_SignInBtn");
-  EXPECT_EQ(sdk->signIns, std::vector<std::string>{"Rainbow Fox/0"});
-  EXPECT_EQ(Top(), "PhbSignInWnd");  // stays, to try again
-  EXPECT_EQ(Node("/PhbSignInWnd/_Hint")["text"], "Couldn't sign in. Check your connection and try again.");
-  EXPECT_TRUE(Node("/PhbSignInWnd/_SignInBtn")["touchable"].get<bool>());
+  struct Case {
+    UserSDK::SignInProblem problem;
+    const char* hint;
+  };
+  const std::vector<Case> cases = {
+      {UserSDK::SignInProblem::NameRefused, "This name can't be used. Please pick another."},
+      {UserSDK::SignInProblem::Refused, "Signing in isn't possible right now. Please try again later."},
+      {UserSDK::SignInProblem::Offline, "Couldn't sign in. Check your connection and try again."},
+  };
+  for (const Case& c : cases) {
+    sdk->failure = c.problem;
+    Do("tap /PhbSignInWnd/_SignInBtn");
+    EXPECT_EQ(sdk->signIns.back(), "Rainbow Fox/0");
+    EXPECT_EQ(Top(), "PhbSignInWnd");  // stays, to try again
+    EXPECT_EQ(Node("/PhbSignInWnd/_Hint")["text"], c.hint);
+    EXPECT_TRUE(Node("/PhbSignInWnd/_SignInBtn")["touchable"].get<bool>());
+  }
+  EXPECT_EQ(sdk->signIns.size(), 3u);
   Do("tap /PhbSignInWnd/_BtmPanel/_CloseBtn");
   Do("wait 1");
   EXPECT_EQ(Top(), "PhbWnd");
   EXPECT_EQ(Node("/PhbWnd/_Rank/_NoteLab")["text"],
             "Can't reach the leaderboard. Check your connection and try again.");
   EXPECT_EQ(Do("store get _PhbName str")["value"], "");  // nothing stored of a failed sign-in
+}
+
+// A sign-in that never answers (the service drops one asked while another runs) gives the
+// button back after a while.
+TEST_F(PhbWindowTest, ASignInWithoutAnAnswerIsGivenUpAndMayBeTriedAgain) {
+  class Silent final : public UserSDK {
+   public:
+    int asked = 0;
+    bool SignInWithProfile(const std::string&, int, SignInCb) override {
+      ++asked;
+      return true;
+    }
+    SignInProblem LastSignInProblem() override { return SignInProblem::Offline; }
+  };
+  Home();
+  engine::RunState::MakeCurrent(&session->engine().run());
+  auto fake = std::make_unique<Silent>();
+  Silent* silent = fake.get();
+  UserSdkMgr::Install(std::move(fake));
+  Open();
+  Do("tap /PhbWnd/_ProfileBtn");
+  Do("wait 1");
+  Do("tap /PhbSignInWnd/_Suggest/_Suggest0");
+  Do("tap /PhbSignInWnd/_SignInBtn");
+  EXPECT_EQ(silent->asked, 1);
+  EXPECT_EQ(Node("/PhbSignInWnd/_Hint")["text"], "Signing in…");
+  EXPECT_FALSE(TryTap("/PhbSignInWnd/_SignInBtn"));
+  Do("wait " + std::to_string(PhbSignInWnd::AnswerWaitMs_ / 1000 + 1));
+  EXPECT_EQ(Node("/PhbSignInWnd/_Hint")["text"], "Couldn't sign in. Check your connection and try again.");
+  Do("tap /PhbSignInWnd/_SignInBtn");
+  EXPECT_EQ(silent->asked, 2);
 }
 
 // Every text of both windows fits its box in every language (shrunk to two thirds at most), on
@@ -376,8 +425,12 @@ TEST_F(PhbWindowTest, EveryTextFitsItsBoxInEveryLanguage) {
     Do("tap /PhbSignInWnd/_SignInBtn");
     check("a profile without a name");
     Do("tap /PhbSignInWnd/_Suggest/_Suggest0");
-    Do("tap /PhbSignInWnd/_SignInBtn");
-    check("a failed sign-in");
+    for (auto problem : {UserSDK::SignInProblem::NameRefused, UserSDK::SignInProblem::Refused,
+                         UserSDK::SignInProblem::Offline}) {
+      sdk->failure = problem;
+      Do("tap /PhbSignInWnd/_SignInBtn");
+      check("a failed sign-in " + std::to_string(static_cast<int>(problem)));
+    }
     Do("tap /PhbSignInWnd/_BtmPanel/_CloseBtn");
     Do("wait 1");
     check("offline");
