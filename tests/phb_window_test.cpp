@@ -18,8 +18,6 @@
 #include "home_fixture.h"
 #include "services/phb_sign_in_wnd.h"
 #include "services/phb_wnd.h"
-#include "toolkit/ui_root.h"
-#include "toolkit/ui_text.h"
 #include "ui/wnd_mgr.h"
 
 namespace {
@@ -387,23 +385,7 @@ TEST_F(PhbWindowTest, ASignInWithoutAnAnswerIsGivenUpAndMayBeTriedAgain) {
 TEST_F(PhbWindowTest, EveryTextFitsItsBoxInEveryLanguage) {
   const std::vector<std::string> names = {"Alexandra Konstantin", "نور الهدى عبد الرحمن",
                                           "山田花子さんのチーム", "Zoë", "Владимир Степанович"};
-  auto check = [](const std::string& where) {
-    int checked = 0;
-    std::function<void(toolkit::UiObject*)> walk = [&](toolkit::UiObject* o) {
-      if (!o->visible()) return;
-      if (auto* text = dynamic_cast<toolkit::UiText*>(o); text && !text->text().empty()) {
-        SCOPED_TRACE(where + ": " + text->name + " \"" + text->text() + "\"");
-        const toolkit::TextSize size = text->textSize();
-        EXPECT_GE(toolkit::UiText::ShrinkToFit(size, text->width(), text->height()), 0.66f)
-            << size.width << " x " << size.height << " in " << text->width() << " x " << text->height();
-        ++checked;
-      }
-      if (auto* c = dynamic_cast<toolkit::UiComponent*>(o))
-        for (const auto& child : c->children()) walk(child.get());
-    };
-    walk(toolkit::UiRoot::Inst());
-    EXPECT_GT(checked, 3) << where;
-  };
+  auto check = [this](const std::string& where) { CheckShownTexts(where); };
   for (const LangMgr::Language& lang : LangMgr::Languages()) {
     SCOPED_TRACE(lang.key);
     Home({}, true, {}, {"--lang", std::string(lang.key)});

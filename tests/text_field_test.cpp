@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fixed_text_engine.h"
 #include "test_support.h"
 #include "toolkit/text_edit.h"
 #include "toolkit/ui_graph.h"
@@ -98,20 +99,6 @@ TEST(TextEditTest, ANameIsSentStrippedTrimmedAndCut) {
   EXPECT_EQ(text::CleanName("\x01\x02 \t", 20), "");
 }
 
-// Text is 10 units wide a byte and one line of its largest size high.
-class ByteWideText final : public TextEngine {
- public:
-  TextSize Measure(const TextRequest& r) override {
-    TextSize s;
-    for (const TextRun& run : r.runs) {
-      s.width += 10.0f * static_cast<float>(run.text.size());
-      s.height = std::max(s.height, run.size);
-    }
-    return s;
-  }
-  BitmapPtr Render(const TextRequest&, float) override { return nullptr; }
-};
-
 class TextFieldTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -136,7 +123,7 @@ class TextFieldTest : public EngineTest {
     stage->root().TouchEnd({300, 140}, 0);
   }
 
-  ByteWideText engineText;
+  FixedTextEngine engineText;
   Stage* stage = nullptr;
   std::shared_ptr<UiGraph> box;
   std::shared_ptr<UiText> shown;
