@@ -5,22 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/game_services.h"
 #include "server/requests.h"
-
-bool RateLimit::Take(const std::string& key) {
-  const auto now = std::chrono::steady_clock::now();
-  std::lock_guard lock(mutex_);
-  if (buckets_.size() > 100'000) buckets_.clear();  // a flood of new keys cannot grow the table without end
-  auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, now});
-  Bucket& b = it->second;
-  if (!fresh) {
-    b.tokens = std::min(burst_, b.tokens + std::chrono::duration<double>(now - b.at).count() * perSecond_);
-    b.at = now;
-  }
-  if (b.tokens < 1) return false;
-  b.tokens -= 1;
-  return true;
-}
 
 namespace {
 
@@ -39,9 +25,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-PelmoraServer::PelmoraServer(ServerOptions options, ServerStore& store)
+PelmoraServer::PelmoraServer(ServerOptions options, ServerStore& store, GameServices* games)
     : options_(std::move(options)),
       store_(store),
+      games_(games),
       http_(std::make_unique<httplib::Server>()),
       limit_(options_.ratePerSecond, options_.rateBurst) {
   Routes();
@@ -143,7 +130,14 @@ void PelmoraServer::Routes() {
                     "text/html; charset=utf-8");
   });
 
-  s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) res.set_content(res.status == 404 ? "no such path" : "bad request", "text/plain");
+  if (games_) games_->Routes(s);
+
+  s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    const char* why = res.status == 404 ? "no such path" : res.status == 413 ? "body too large" : "bad request";
+    if (req.path.starts_with("/gs/"))
+      res.set_content(std::string("{\"error\":\"") + why + "\"}", "application/json");
+    else
+      res.set_content(why, "text/plain");
   });
 }

@@ -1,35 +1,18 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
+#include "server/rate_limit.h"
 #include "server/server_store.h"
 
 namespace httplib {
 class Server;
 }
 
-// Requests a device (or, for what carries no device, an address) may make: a bucket of `burst`
-// that fills again at `perSecond`. A request over the limit is answered 429 and nothing is stored.
-class RateLimit {
- public:
-  RateLimit(double perSecond, double burst) : perSecond_(perSecond), burst_(burst) {}
-  bool Take(const std::string& key);
-
- private:
-  struct Bucket {
-    double tokens;
-    std::chrono::steady_clock::time_point at;
-  };
-  double perSecond_, burst_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, Bucket> buckets_;
-};
+class GameServices;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
@@ -47,7 +30,8 @@ struct ServerOptions {
 // unknown path 404, and nothing is stored.
 class PelmoraServer {
  public:
-  PelmoraServer(ServerOptions options, ServerStore& store);
+  // With `games`, the game services are served too.
+  PelmoraServer(ServerOptions options, ServerStore& store, GameServices* games = nullptr);
   ~PelmoraServer();
   // Binds and serves on a thread of its own; false when the address cannot be bound.
   bool Start();
@@ -59,6 +43,7 @@ class PelmoraServer {
 
   ServerOptions options_;
   ServerStore& store_;
+  GameServices* games_;
   std::unique_ptr<httplib::Server> http_;
   RateLimit limit_;
   int port_ = 0;

@@ -45,5 +45,6 @@ DriverCommandTable DriverCommands() {
   AddBoardCommands(table);
   AddAdsCommands(table);
   AddWebCommands(table);
+  AddPhbCommands(table);
   return table;
 }

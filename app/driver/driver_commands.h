@@ -80,5 +80,8 @@ void AddAdsCommands(DriverCommandTable& table);
 // The simulated web and device: web, apps.
 void AddWebCommands(DriverCommandTable& table);
 
+// The leaderboard data: phb.
+void AddPhbCommands(DriverCommandTable& table);
+
 // Every command of the driver.
 DriverCommandTable DriverCommands();

@@ -29,7 +29,10 @@ std::optional<std::pair<int, int>> ParseScreen(std::string_view text, int& top) 
 const char* DriverUsage() {
   return "usage: pelmora-driver [OPTION]... < COMMANDS\n"
          "Runs the whole game without a window: one command a line on standard input, one JSON answer\n"
-         "a line on standard output, logs on standard error.\n"
+         "a line on standard output, logs on standard error. Besides the commands of driver.md,\n"
+         "phb TAB answers the leaderboard tab TAB (0 today, 1 this week, 2 all time) as the game holds\n"
+         "it: signedIn, player, name, me, entries, and rows (the players of the window's rows in order);\n"
+         "the tab loads again on the next frame.\n"
          "  --assets DIR            the game's assets folder (default: the build's)\n"
          "  --overlay DIR           a file here replaces the asset of the same path "
          "(DIR/cfg/dadad_levels/12)\n"
