@@ -178,10 +178,12 @@ TEST_F(TextFieldTest, AFieldUnboundOrGoneDropsTheFocus) {
   EXPECT_FALSE(eng().input().wantsText);
   {
     UiTextField other;
-    other.Bind(nullptr, shown.get(), 5);
+    other.Bind(box.get(), shown.get(), 5);
     other.Focus();
     EXPECT_EQ(UiTextField::Focused(), &other);
   }
+  EXPECT_EQ(UiTextField::Focused(), nullptr);
+  TapBox();  // the box outlived its fields: the tap focuses none of them
   EXPECT_EQ(UiTextField::Focused(), nullptr);
   eng().input().TypeText("x");  // reaches nobody, and nothing breaks
 }

@@ -25,7 +25,7 @@ Color Dimmed(Color c) {
 }  // namespace
 
 UiTextField::~UiTextField() {
-  Blur();
+  Unbind();
 }
 
 void UiTextField::Bind(UiObject* box, UiText* shown, std::size_t limit) {
@@ -37,12 +37,15 @@ void UiTextField::Bind(UiObject* box, UiText* shown, std::size_t limit) {
   shown->SetMarkup(false);  // what the player types is shown as typed
   UiObject* tap = box ? box : shown;
   box_ = tap->weak_from_this();
-  tap->onClick().Add([this](EventContext&) { Focus(); });
+  tapListener_ = tap->onClick().Add([this](EventContext&) { Focus(); });
   Redraw();
 }
 
 void UiTextField::Unbind() {
   Blur();
+  // The box may outlive the field: its tap must not reach a field that is gone.
+  if (auto box = box_.lock(); box && tapListener_ >= 0) box->onClick().Remove(tapListener_);
+  tapListener_ = -1;
   box_.reset();
   shown_.reset();
 }

@@ -52,6 +52,7 @@ class UiTextField {
   void Redraw();
 
   std::weak_ptr<UiObject> box_;
+  int tapListener_ = -1;  // the box's click listener that focuses the field
   std::weak_ptr<UiObject> shown_;
   std::string text_;
   std::string placeholder_;
