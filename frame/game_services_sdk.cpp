@@ -158,14 +158,19 @@ void GameServicesSDK::SetProfileChoice(const std::string& name, int avatar) {
 
 bool GameServicesSDK::SignIn(bool interactive, SignInCb cb) {
   if (IsAuthenticated()) {
-    if (interactive && HasChoice_) {
+    if (interactive && HasChoice_ && ChangingProfile_) {
+      HasChoice_ = false;  // dropped, as a sign-in asked for during another is
+    } else if (interactive && HasChoice_) {
       ChangeProfile(std::move(cb));
     } else if (cb) {
       cb(true);
     }
     return true;
   }
-  if (SigningIn_) return true;  // dropped: the sign-in on its way answers for both
+  if (SigningIn_) {  // dropped, the choice with it: the sign-in on its way answers alone
+    if (interactive) HasChoice_ = false;
+    return true;
+  }
   // After the player signed out only the player signs in again; a 401's silent sign-in is a
   // signed-in player's.
   if (!interactive && !Resigning_ && PlayerPrefsMgr::GetInt(SignedOutKey_) == 1) {
@@ -260,7 +265,9 @@ void GameServicesSDK::ChangeProfile(SignInCb cb) {
   call->method = engine::WebMethod::Post;
   call->path = "/gs/profile";
   call->body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  ChangingProfile_ = true;
   call->done = [this, cb = std::move(cb)](int status, std::string& answer) {
+    ChangingProfile_ = false;
     bool ok = false;
     if (std::optional<json> j = ParseObject(status, answer)) {
       try {

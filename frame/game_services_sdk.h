@@ -106,8 +106,9 @@ class GameServicesSDK final : public UserSDK {
   int Avatar_ = 0;
   SignInProblem Problem_ = SignInProblem::None;
   bool SigningIn_ = false;
-  bool Resigning_ = false;  // a 401 asked for a silent sign-in; the requests it stopped wait for it
-  int Epoch_ = 0;           // counts sign-outs: an answer to a sign-in from before one is disregarded
+  bool ChangingProfile_ = false;  // a signed-in player's profile change is on its way
+  bool Resigning_ = false;        // a 401 asked for a silent sign-in; the requests it stopped wait for it
+  int Epoch_ = 0;                 // counts sign-outs: an answer to a sign-in from before one is disregarded
   bool HasChoice_ = false;
   std::string ChoiceName_;
   int ChoiceAvatar_ = 0;

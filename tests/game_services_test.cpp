@@ -100,7 +100,8 @@ TEST_F(GameServicesTest, SignInRunsOneAtATimeAndDropsWhatIsAskedMeanwhile) {
   EXPECT_EQ(web.Auth(), "");
   EXPECT_TRUE(sdk->SigningIn());
   std::vector<std::string> heard;
-  EXPECT_TRUE(sdk->Login_Zhudong([&](bool ok) { heard.push_back(ok ? "zhudong yes" : "zhudong no"); }));
+  EXPECT_TRUE(
+      sdk->SignInWithProfile("Ann", 1, [&](bool ok) { heard.push_back(ok ? "zhudong yes" : "zhudong no"); }));
   EXPECT_TRUE(sdk->Login_JinMo([&](bool ok) { heard.push_back(ok ? "jinmo yes" : "jinmo no"); }));
   EXPECT_EQ(web.asked.size(), 1u);  // dropped, not queued
   web.Answer(200, SignedIn("tok1", "p1", "Player0042", 5));
@@ -111,8 +112,9 @@ TEST_F(GameServicesTest, SignInRunsOneAtATimeAndDropsWhatIsAskedMeanwhile) {
   EXPECT_EQ(sdk->GetUserAvatar(), 5);
   EXPECT_TRUE(heard.empty());  // the dropped callbacks never run
   sdk->Login_JinMo([&](bool ok) { heard.push_back(ok ? "signed in: yes" : "signed in: no"); });
-  EXPECT_EQ(heard, std::vector<std::string>{"signed in: yes"});
-  EXPECT_EQ(web.Next(), "nothing");
+  sdk->Login_Zhudong([&](bool ok) { heard.push_back(ok ? "again: yes" : "again: no"); });
+  EXPECT_EQ(heard, (std::vector<std::string>{"signed in: yes", "again: yes"}));
+  EXPECT_EQ(web.Next(), "nothing");  // the dropped profile is not sent later either
 
   // Failed sign-ins answer false and say why; the flag is cleared for the next one.
   struct Case {
@@ -172,6 +174,8 @@ TEST_F(GameServicesTest, AnInteractiveSignInSetsTheChosenProfile) {
   EXPECT_EQ(sdk->GetUserName(), "Mia");
 
   sdk->SignInWithProfile("Max", 3, [&](bool ok) { answers.push_back(ok); });
+  sdk->SignInWithProfile("Other", 4, [&](bool) { ADD_FAILURE() << "asked during another: dropped"; });
+  ASSERT_EQ(web.asked.size(), 1u);
   web.Answer(200, R"({"player":"p1","name":"Max","avatar":3})");
   EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(sdk->GetUserName(), "Max");
