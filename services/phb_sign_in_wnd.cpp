@@ -53,7 +53,7 @@ void PhbSignInWnd::Open(std::function<void(bool)> finished) {
 }
 
 bool PhbSignInWnd::OnOpen() {
-  ++OpenSeq_;
+  ++Attempt_;
   WaitMs_ = -1;
   Hint_ = nullptr;
   Avatar_ = Avatar();
@@ -153,9 +153,9 @@ void PhbSignInWnd::OnSignIn() {
   SetHint("正在登录…");
   RefreshButtons();
   const int avatar = Avatar_;
-  const int seq = OpenSeq_;
-  sdk->SignInWithProfile(name, avatar, [this, seq, name, avatar](bool ok) {
-    if (seq != OpenSeq_) {
+  const int attempt = ++Attempt_;
+  sdk->SignInWithProfile(name, avatar, [this, attempt, name, avatar](bool ok) {
+    if (attempt != Attempt_) {
       if (ok) SignInEnded(true, name, avatar);  // stored though the window went
       return;
     }
@@ -206,10 +206,10 @@ void PhbSignInWnd::OnUpdate(int tick) {
   if (!IsOpen() || WaitMs_ < 0) return;
   WaitMs_ += tick;
   if (WaitMs_ < AnswerWaitMs_) return;
-  // No answer: the sign-in counts as failed, and the player may try again.
-  WaitMs_ = 0;
-  const std::string name = Field_.text();
-  SignInEnded(false, name, Avatar_);
+  // No answer: the sign-in counts as failed, and the player may try again; should it answer
+  // still, it only stores what it signed in with.
+  ++Attempt_;
+  SignInEnded(false, Field_.text(), Avatar_);
 }
 
 void PhbSignInWnd::ChangeLge() {
@@ -225,7 +225,7 @@ void PhbSignInWnd::ChangeLge() {
 }
 
 bool PhbSignInWnd::OnClose() {
-  ++OpenSeq_;
+  ++Attempt_;
   WaitMs_ = -1;
   Field_.Unbind();
   Field_.onChanged = nullptr;

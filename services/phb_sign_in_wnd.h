@@ -57,5 +57,7 @@ class PhbSignInWnd final : public WndBase {
   int Avatar_ = 0;
   const char* Hint_ = nullptr;  // the key the hint line shows; null: how long a name may be
   int WaitMs_ = -1;             // a sign-in is on its way for this long; -1: none
-  int OpenSeq_ = 0;             // counts openings: an answer after the window closed only stores
+  // Counts the sign-ins asked, given up and the openings: the answer to an earlier one (after
+  // the window gave up on it or closed) only stores the profile it signed in with.
+  int Attempt_ = 0;
 };

@@ -355,8 +355,10 @@ TEST_F(PhbWindowTest, ASignInWithoutAnAnswerIsGivenUpAndMayBeTriedAgain) {
   class Silent final : public UserSDK {
    public:
     int asked = 0;
-    bool SignInWithProfile(const std::string&, int, SignInCb) override {
+    std::vector<SignInCb> held;
+    bool SignInWithProfile(const std::string&, int, SignInCb cb) override {
       ++asked;
+      held.push_back(std::move(cb));
       return true;
     }
     SignInProblem LastSignInProblem() override { return SignInProblem::Offline; }
@@ -378,6 +380,10 @@ TEST_F(PhbWindowTest, ASignInWithoutAnAnswerIsGivenUpAndMayBeTriedAgain) {
   EXPECT_EQ(Node("/PhbSignInWnd/_Hint")["text"], "Couldn't sign in. Check your connection and try again.");
   Do("tap /PhbSignInWnd/_SignInBtn");
   EXPECT_EQ(silent->asked, 2);
+  // The first sign-in answers late, failed: the second still waits for its own answer.
+  silent->held[0](false);
+  EXPECT_EQ(Node("/PhbSignInWnd/_Hint")["text"], "Signing in…");
+  EXPECT_FALSE(TryTap("/PhbSignInWnd/_SignInBtn"));
 }
 
 // Every text of both windows fits its box in every language (shrunk to two thirds at most), on
