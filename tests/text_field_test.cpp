@@ -154,7 +154,11 @@ TEST_F(TextFieldTest, ATapFocusesTheFieldAndTheKeyboardTypesIntoIt) {
   eng().input().TypeText(std::string(30, 'x'));
   EXPECT_EQ(text::CodePointCount(field.text()), 20u);
 
-  field.Blur();
+  TapBox();  // a tap on the field itself keeps the focus
+  EXPECT_TRUE(field.focused());
+  stage->root().TouchBegin({300, 600}, 0);  // a touch elsewhere takes it away
+  stage->root().TouchEnd({300, 600}, 0);
+  EXPECT_FALSE(field.focused());
   EXPECT_FALSE(eng().input().wantsText);
   EXPECT_EQ(shown->text(), field.text());
   eng().input().TypeText("more");

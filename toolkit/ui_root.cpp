@@ -61,6 +61,7 @@ void UiRoot::Bubble(EventType type, UiObject* from, Vec2 p, int id, UiObject* in
 void UiRoot::TouchBegin(Vec2 p, int id) {
   UiObject* hit = HitTest(p);
   if (!hit) hit = this;
+  UiTextField::TouchedDown(hit);
   captured_ = hit->shared_from_this();
   downPos_ = p;
   clickCancelled_ = false;

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "toolkit/text_edit.h"
+#include "toolkit/ui_component.h"
 
 namespace toolkit {
 
@@ -87,6 +88,15 @@ void UiTextField::Deliver(const engine::TextEvent& event) {
     field->Erase();
   else
     field->Type(event.text);
+}
+
+void UiTextField::TouchedDown(const UiObject* hit) {
+  UiTextField* field = FocusedField();
+  if (!field) return;
+  const auto box = field->box_.lock();
+  for (const UiObject* o = hit; o; o = o->parent())
+    if (o == box.get()) return;
+  field->Blur();
 }
 
 void UiTextField::Type(std::string_view typed) {

@@ -45,6 +45,9 @@ class UiTextField {
   static UiTextField* Focused();
   // A text event of the engine reaches the focused field (the UI's stage passes them on).
   static void Deliver(const engine::TextEvent& event);
+  // A touch went down on `hit`: one outside the focused field's box takes the focus away (the
+  // keyboard goes), as on a phone.
+  static void TouchedDown(const UiObject* hit);
 
  private:
   void Type(std::string_view typed);
