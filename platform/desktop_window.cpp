@@ -262,6 +262,10 @@ void WindowFrames::Handle(const SDL_Event& ev) {
     case SDL_KEYDOWN:
       if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK)
         engine_.input().PressKey(engine::Key::Back);
+      if (ev.key.keysym.sym == SDLK_BACKSPACE && engine_.input().wantsText) engine_.input().Backspace();
+      break;
+    case SDL_TEXTINPUT:
+      if (engine_.input().wantsText) engine_.input().TypeText(ev.text.text);
       break;
     default:
       break;
@@ -272,6 +276,14 @@ bool WindowFrames::Turn() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) Handle(ev);
   if (!running_) return false;
+  // The platform's text input (an on-screen keyboard where there is one) runs while a text field
+  // of the game has the focus.
+  if (engine_.input().wantsText != static_cast<bool>(SDL_IsTextInputActive())) {
+    if (engine_.input().wantsText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
   if (engine_.neverSleep && SDL_IsScreenSaverEnabled()) SDL_DisableScreenSaver();
   const Uint64 now = SDL_GetPerformanceCounter();
   const double dt =

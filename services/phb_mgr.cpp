@@ -8,6 +8,7 @@
 #include "frame/msg_sender.h"
 #include "frame/settings.h"
 #include "frame/user_sdk.h"
+#include "services/phb_wnd.h"
 #include "ui/wnd_base.h"
 
 PhbMgr::PhbMgr() = default;
@@ -45,8 +46,7 @@ void PhbMgr::OnUpdate(int tick) {
 }
 
 std::unique_ptr<WndBase> PhbMgr::MakeWnd() {
-  // The leaderboard window (class PhbWnd, package "Dadad", window "PhbWnd") is wired here.
-  return nullptr;
+  return std::make_unique<PhbWnd>();
 }
 
 IMsgResult* PhbMgr::OnOpenPhb(IMsg*) {

@@ -70,6 +70,53 @@ TEST_P(DesktopWindowTest, TheFirstFrameShownIsTheSplashsAndEachTurnAfterRunsOneF
   EXPECT_EQ(turns[3].frames, 3);
 }
 
+// Keyboard text reaches the game only while it wants text (a text field has the focus), and the
+// platform's text input is on exactly then.
+TEST_P(DesktopWindowTest, TypedTextAndTheBackspaceReachTheGameOnlyWhileItWantsText) {
+  engine::Input& input = game->engine().input();
+  std::vector<std::string> heard;
+  bool activeWhileWanted = false, activeWhileNot = true;
+  auto push = [](const char* text) {
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    SDL_strlcpy(ev.text.text, text, sizeof(ev.text.text));
+    SDL_PushEvent(&ev);
+  };
+  auto backspace = [] {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&ev);
+  };
+  int turn = 0;
+  DesktopWindowOptions options;
+  options.drawing = GetParam();
+  RunDesktopWindow(game->engine(), options, [&] {
+    switch (++turn) {
+      case 1:
+        input.SetTextListener(
+            [&](const engine::TextEvent& e) { heard.push_back(e.backspace ? "<backspace>" : e.text); });
+        input.wantsText = false;
+        push("lost");
+        backspace();
+        break;
+      case 2:
+        activeWhileNot = SDL_IsTextInputActive();
+        input.wantsText = true;
+        push("Zoë");
+        backspace();
+        break;
+      case 3:
+        activeWhileWanted = SDL_IsTextInputActive();
+        break;
+    }
+    return turn >= 3;
+  });
+  EXPECT_EQ(heard, (std::vector<std::string>{"Zoë", "<backspace>"}));
+  EXPECT_FALSE(activeWhileNot);
+  EXPECT_TRUE(activeWhileWanted);
+}
+
 // A component whose frame fails.
 struct FailingFrame : engine::Component {
   void Update() override { throw std::runtime_error("the first frame fails"); }

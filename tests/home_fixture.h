@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "frame/msg.h"
 #include "frame/msg_handler.h"
 #include "frame/msg_result.h"
+#include "toolkit/ui_root.h"
+#include "toolkit/ui_text.h"
 
 // Records the messages the home screen sends to other features, standing in for their handlers
 // only as far as a test needs: it counts and keeps the integers of every send, and may answer
@@ -79,6 +82,26 @@ class HomeTest : public DriverFixture {
   Json Node(const std::string& path) { return Do("ui " + path + " 0")["node"]; }
   int Int(const std::string& key, int fallback = 0) {
     return Do("store get " + key + " int " + std::to_string(fallback))["value"];
+  }
+  // Every shown text on the screen fits its box: it may shrink to it, but never below two thirds
+  // of its size.
+  void CheckShownTexts(const std::string& where) {
+    int checked = 0;
+    std::function<void(toolkit::UiObject*)> walk = [&](toolkit::UiObject* o) {
+      if (!o->visible()) return;
+      if (auto* text = dynamic_cast<toolkit::UiText*>(o); text && !text->text().empty()) {
+        SCOPED_TRACE(where + ": " + text->name + " \"" + text->text() + "\"");
+        const toolkit::TextSize size = text->textSize();
+        const float k = toolkit::UiText::ShrinkToFit(size, text->width(), text->height());
+        EXPECT_GE(k, 0.66f) << size.width << " x " << size.height << " in " << text->width() << " x "
+                            << text->height();
+        ++checked;
+      }
+      if (auto* c = dynamic_cast<toolkit::UiComponent*>(o))
+        for (const auto& child : c->children()) walk(child.get());
+    };
+    walk(toolkit::UiRoot::Inst());
+    EXPECT_GT(checked, 3) << where;
   }
   // A tap that may be refused: true when it reached its object.
   bool TryTap(const std::string& path) { return session->Handle("tap " + path).value("ok", false); }

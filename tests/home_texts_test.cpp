@@ -13,25 +13,6 @@ namespace {
 
 class HomeTextsTest : public HomeTest {
  protected:
-  // Every shown text on the screen, checked against its box.
-  void CheckShownTexts(const std::string& where) {
-    int checked = 0;
-    std::function<void(toolkit::UiObject*)> walk = [&](toolkit::UiObject* o) {
-      if (!o->visible()) return;
-      if (auto* text = dynamic_cast<toolkit::UiText*>(o); text && !text->text().empty()) {
-        SCOPED_TRACE(where + ": " + text->name + " \"" + text->text() + "\"");
-        const toolkit::TextSize size = text->textSize();
-        const float k = toolkit::UiText::ShrinkToFit(size, text->width(), text->height());
-        EXPECT_GE(k, 0.66f) << size.width << " x " << size.height << " in " << text->width() << " x "
-                            << text->height();
-        ++checked;
-      }
-      if (auto* c = dynamic_cast<toolkit::UiComponent*>(o))
-        for (const auto& child : c->children()) walk(child.get());
-    };
-    walk(toolkit::UiRoot::Inst());
-    EXPECT_GT(checked, 3) << where;
-  }
   void Shut(const std::string& wnd) {
     Do("tap /" + wnd + "/_BtmPanel/_CloseBtn");
     Do("wait 1");

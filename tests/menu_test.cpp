@@ -4,9 +4,12 @@
 
 #include "engine/engine.h"
 #include "frame/lang_mgr.h"
+#include "frame/msg_bus.h"
 #include "home_fixture.h"
+#include "toolkit/ui_button.h"
 #include "toolkit/ui_root.h"
 #include "toolkit/ui_text.h"
+#include "ui/menu_tab_bar.h"
 
 namespace {
 
@@ -198,15 +201,51 @@ TEST_F(MenuTest, TheMenuSlidesInFromTheLeftAndLeavesToTheRight) {
   EXPECT_EQ(Top(), "DadadWnd");
 }
 
-TEST_F(MenuTest, ATabWhosePageDoesNotExistYetKeepsTheMenu) {
-  Home();
-  EXPECT_TRUE(Node("/_MenuWnd/_Menu/_Tab4")["grayed"].get<bool>());
-  EXPECT_FALSE(TryTap("/_MenuWnd/_Menu/_Tab4"));
-  EXPECT_EQ(Windows(), std::vector<std::string>{"_MenuWnd"});
-  EXPECT_EQ(Node("/_MenuWnd/_Menu")["controllers"]["_Status"], "levels");
-  Do("tap /_MenuWnd/_Lv/_Play");  // still takes touches
-  Do("wait 1");
-  EXPECT_EQ(Top(), "DadadWnd");
+// The game opens every page of the bar, so the bar is built here beside a bus that opens only some
+// pages (a build without the others): the tabs of the pages nothing opens are dimmed and take no
+// touch, and a tap on one changes nothing.
+class MenuTabBarTest : public EngineTest {};
+
+TEST_F(MenuTabBarTest, ATabWhosePageDoesNotExistYetIsDimmedAndKeepsThePage) {
+  StartEngine();
+  MsgBus bus;
+  Recorder pages{MsgID::OpenShop, MsgID::OpenTheme};
+  auto stage = eng().CreateObject("Stage").AddComponent<toolkit::Stage>();
+  stage->root().SetContentScale(1, 720, 1280);
+  auto menu = toolkit::UiComponent::Create();
+  menu->SetSize(720, 130);
+  menu->AddController(std::make_unique<toolkit::Controller>(
+      "_Status", std::vector<std::string>{"levels", "shop", "themes", "tasks", "leaderboard"}));
+  for (int i = 0; i < MenuTabBar::Count; ++i) {
+    auto tab = toolkit::UiButton::Create();
+    tab->name = "_Tab" + std::to_string(i);
+    tab->SetXY(144.0f * i, 0);
+    tab->SetSize(144, 120);
+    menu->AddChild(tab);
+  }
+  stage->root().AddChild(menu);
+  MenuTabBar bar;
+  std::vector<int> changes;
+  ASSERT_TRUE(bar.Bind(menu.get(), MenuTabBar::Levels, [&](int page) { changes.push_back(page); }));
+  bar.RefreshTabs();
+  for (int page : {MenuTabBar::Shop, MenuTabBar::Themes}) {
+    EXPECT_FALSE(menu->GetChild("_Tab" + std::to_string(page))->grayed()) << page;
+    EXPECT_TRUE(menu->GetChild("_Tab" + std::to_string(page))->touchable()) << page;
+  }
+  for (int page : {MenuTabBar::Tasks, MenuTabBar::Leaderboard}) {
+    EXPECT_TRUE(menu->GetChild("_Tab" + std::to_string(page))->grayed()) << page;
+    EXPECT_FALSE(menu->GetChild("_Tab" + std::to_string(page))->touchable()) << page;
+  }
+  auto tap = [&](float x) {
+    stage->root().TouchBegin({x, 60}, 0);
+    stage->root().TouchEnd({x, 60}, 0);
+  };
+  tap(144 * 4 + 72);  // the leaderboard's tab
+  EXPECT_EQ(bar.page(), MenuTabBar::Levels);
+  EXPECT_TRUE(changes.empty());
+  tap(144 + 72);  // the shop's
+  EXPECT_EQ(bar.page(), MenuTabBar::Shop);
+  EXPECT_EQ(changes, std::vector<int>{MenuTabBar::Shop});
 }
 
 TEST_F(MenuTest, TheBackKeyClosesARewardWindowAndOnTheMenuAsksTheExitWindow) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/particles.h"
+#include "fixed_text_engine.h"
 #include "test_support.h"
 #include "toolkit/particle_content.h"
 #include "toolkit/ui_button.h"
@@ -21,20 +22,6 @@
 namespace {
 
 using namespace toolkit;
-
-// Text is 10 units wide a character and one line of `size` high.
-class FixedTextEngine : public TextEngine {
- public:
-  TextSize Measure(const TextRequest& r) override {
-    TextSize s;
-    for (const TextRun& run : r.runs) {
-      s.width += 10.0f * static_cast<float>(run.text.size());
-      s.height = std::max(s.height, run.size);
-    }
-    return s;
-  }
-  BitmapPtr Render(const TextRequest&, float) override { return nullptr; }
-};
 
 class ToolkitTest : public EngineTest {
  protected:

@@ -41,13 +41,15 @@ size_t HashOf(std::string_view text, std::string_view language, const TextCache:
   mix(std::hash<float>{}(s.maxWidth));
   mix(std::hash<float>{}(s.outline));
   mix(Pack(s.outlineColor));
+  mix(s.markup);
   mix(std::hash<float>{}(scale));
   return h;
 }
 
 bool SameStyle(const TextCache::Style& a, const TextCache::Style& b) {
   return a.size == b.size && a.color == b.color && a.bold == b.bold && a.align == b.align &&
-         a.maxWidth == b.maxWidth && a.outline == b.outline && a.outlineColor == b.outlineColor;
+         a.maxWidth == b.maxWidth && a.outline == b.outline && a.outlineColor == b.outlineColor &&
+         a.markup == b.markup;
 }
 
 struct Hash {
@@ -85,7 +87,10 @@ Cache& TheCache() {
 
 TextRequest RequestOf(std::string_view text, const TextCache::Style& s, std::string_view language) {
   TextRequest r;
-  r.runs = ParseMarkup(text, s.size, s.color);
+  if (s.markup)
+    r.runs = ParseMarkup(text, s.size, s.color);
+  else if (!text.empty())
+    r.runs.push_back({std::string(text), s.size, s.color});
   r.maxWidth = s.maxWidth;
   r.align = s.align;
   r.bold = s.bold;

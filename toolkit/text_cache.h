@@ -17,6 +17,7 @@ class TextCache {
     float maxWidth = 0;
     float outline = 0;
     Color outlineColor;
+    bool markup = true;  // false: "[color=...]" and "[size=...]" are shown as they are written
   };
 
   // The size of `text` (raw, with markup) in `style` and `language`.

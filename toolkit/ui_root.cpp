@@ -8,6 +8,7 @@
 #include "toolkit/transition.h"
 #include "toolkit/ui_graph.h"
 #include "toolkit/ui_services.h"
+#include "toolkit/ui_text_field.h"
 
 namespace toolkit {
 namespace {
@@ -60,6 +61,7 @@ void UiRoot::Bubble(EventType type, UiObject* from, Vec2 p, int id, UiObject* in
 void UiRoot::TouchBegin(Vec2 p, int id) {
   UiObject* hit = HitTest(p);
   if (!hit) hit = this;
+  UiTextField::TouchedDown(hit);
   captured_ = hit->shared_from_this();
   downPos_ = p;
   clickCancelled_ = false;
@@ -196,6 +198,7 @@ void Stage::Awake() {
         break;
     }
   });
+  e.input().SetTextListener([](const engine::TextEvent& t) { UiTextField::Deliver(t); });
 }
 
 void Stage::Update() {
@@ -203,7 +206,10 @@ void Stage::Update() {
 }
 
 Stage::~Stage() {
-  if (engine::Engine::Exists()) engine::Engine::Inst().input().SetTouchListener(nullptr);
+  if (engine::Engine::Exists()) {
+    engine::Engine::Inst().input().SetTouchListener(nullptr);
+    engine::Engine::Inst().input().SetTextListener(nullptr);
+  }
   if (root_) root_->Dispose();
   root_.reset();
   TweenManager::Reset();

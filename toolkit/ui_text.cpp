@@ -69,7 +69,7 @@ void UiText::Changed() {
   rendered_.reset();
   measuredValid_ = false;
   largestSize_ = fontSize_;
-  if (text_.find("[size=") != std::string::npos)
+  if (markup_ && text_.find("[size=") != std::string::npos)
     for (const TextRun& run : ParseMarkup(text_, fontSize_, color_))
       largestSize_ = std::max(largestSize_, run.size);
   oneLine_ = !wrap_ && text_.find('\n') == std::string::npos;
@@ -121,6 +121,12 @@ void UiText::SetWrap(bool wrap) {
   Changed();
 }
 
+void UiText::SetMarkup(bool on) {
+  if (markup_ == on) return;
+  markup_ = on;
+  Changed();
+}
+
 void UiText::SetOutline(float width, Color color) {
   outline_ = width;
   outlineColor_ = color;
@@ -151,6 +157,7 @@ TextCache::Style UiText::Style() const {
   st.maxWidth = wrap_ ? w_ : 0;
   st.outline = outline_;
   st.outlineColor = outlineColor_;
+  st.markup = markup_;
   return st;
 }
 

@@ -33,6 +33,8 @@ class UiText : public UiObject {
   AutoSize autoSize() const { return autoSize_; }
   void SetWrap(bool wrap);
   void SetOutline(float width, Color color);
+  // Off: the text is shown as it is written, markup and all (what a player typed, a name).
+  void SetMarkup(bool on);
   void SetSize(float w, float h) override;
 
   // The text's own size (design units) as laid out now.
@@ -69,6 +71,7 @@ class UiText : public UiObject {
   AlignV alignV_ = AlignV::Top;
   AutoSize autoSize_ = AutoSize::Both;
   bool wrap_ = false;
+  bool markup_ = true;
   float outline_ = 0;
   Color outlineColor_{0, 0, 0, 255};
 

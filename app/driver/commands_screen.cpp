@@ -122,13 +122,32 @@ DriverCommand TouchCommand(std::string name, engine::TouchPhase phase) {
   });
 }
 
-Parsed<engine::Key> ParseKey(Words w) {
-  if (w.size() != 1 || w[0].text != "back") return Refusal{"key back"};
-  return engine::Key::Back;
+// The keys a command presses: the platform's back key, and the backspace of a keyboard.
+enum class DriverKey { Back, Backspace };
+
+Parsed<DriverKey> ParseKey(Words w) {
+  if (w.size() == 1 && !w[0].quoted && w[0].text == "back") return DriverKey::Back;
+  if (w.size() == 1 && !w[0].quoted && w[0].text == "backspace") return DriverKey::Backspace;
+  return Refusal{"key back|backspace"};
 }
 
-Json PressKey(DriverContext& game, const engine::Key& key) {
-  game.engine().input().PressKey(key);
+Json PressKey(DriverContext& game, const DriverKey& key) {
+  if (key == DriverKey::Back)
+    game.engine().input().PressKey(engine::Key::Back);
+  else
+    game.engine().input().Backspace();
+  game.Frames(1, 16);
+  return Ok();
+}
+
+// `text "..."`: the text typed on the keyboard, as the platform's text input delivers it.
+Parsed<std::string> ParseText(Words w) {
+  if (w.size() != 1 || !w[0].quoted) return Refusal{"text \"TEXT\""};
+  return w[0].text;
+}
+
+Json TypeText(DriverContext& game, const std::string& text) {
+  game.engine().input().TypeText(text);
   game.Frames(1, 16);
   return Ok();
 }
@@ -159,5 +178,6 @@ void AddScreenCommands(DriverCommandTable& table) {
   table.Add(TouchCommand("move", engine::TouchPhase::Moved));
   table.Add(TouchCommand("up", engine::TouchPhase::Ended));
   table.Add(Command("key", ParseKey, PressKey));
+  table.Add(Command("text", ParseText, TypeText));
   table.Add(Command("screenshot", ParseScreenshot, Screenshot));
 }

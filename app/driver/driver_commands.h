@@ -70,7 +70,7 @@ class DriverCommandTable {
 void AddTimeCommands(DriverCommandTable& table);
 // Messages and state: send, store, app, played.
 void AddStateCommands(DriverCommandTable& table);
-// Screen and touch: windows, ui, tap, down, move, up, key, screenshot.
+// Screen and touch: windows, ui, tap, down, move, up, key, text, screenshot.
 void AddScreenCommands(DriverCommandTable& table);
 // The open game board: drag, level, tool.
 void AddBoardCommands(DriverCommandTable& table);

@@ -54,7 +54,9 @@ const char* DriverUsage() {
          "  --server URL            the game's own server: every endpoint of the game is set from it\n"
          "  --verbose               routine log lines on standard error too (warnings and errors always "
          "show)\n"
-         "  -h, --help              this text\n";
+         "  -h, --help              this text\n"
+         "Commands of the keyboard: text \"TEXT\" types TEXT (UTF-8) into the text field that has the\n"
+         "focus; key backspace erases its last character; key back is the platform's back key.\n";
 }
 
 std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& args, std::string& error) {
