@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/own_triangles.h"
+
 #ifdef __SSE2__
 #include <immintrin.h>
 #endif
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// The two triangles of a quad whose corners go clockwise from the top left.
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 // A vertex while it is cut: every attribute as a float, so that a cut interpolates them all.
 struct Corner {
@@ -358,16 +363,22 @@ void SdlCanvas::TargetClip(int& left, int& top, int& right, int& bottom) const {
   bottom = std::min(bottom, static_cast<int>(c.y) + std::max(0, static_cast<int>(c.h + 0.999f)));
 }
 
-bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Vertex* v) {
+bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Vertex* v, bool cut) {
   const toolkit::Color tint = v[0].color;
   for (int i = 1; i < 4; ++i)
     if (!(v[i].color == tint)) return false;  // drawn as triangles, whose colours blend across
-  // The corners on whole pixels, as the software renderer puts an upright quad's.
-  const auto whole = [](float f) { return std::floor(f + 0.5f); };
-  const float fx0 = whole(v[0].pos.x), fy0 = whole(v[0].pos.y), fx1 = whole(v[2].pos.x),
-              fy1 = whole(v[2].pos.y);
-  if (!(std::fabs(fx0) < 1e6f && std::fabs(fy0) < 1e6f && std::fabs(fx1) < 1e6f && std::fabs(fy1) < 1e6f))
+  // The corners on whole pixels, as the software renderer puts an upright quad's: each edge at its
+  // nearest (as this canvas hands a quad of its own to the renderer), or the corner and the size
+  // each cut towards zero (as the renderer places a quad among other triangles).
+  if (!(std::fabs(v[0].pos.x) < 1e6f && std::fabs(v[0].pos.y) < 1e6f && std::fabs(v[2].pos.x) < 1e6f &&
+        std::fabs(v[2].pos.y) < 1e6f))
     return false;
+  const auto whole = [](float f) { return std::floor(f + 0.5f); };
+  float fx0 = whole(v[0].pos.x), fy0 = whole(v[0].pos.y), fx1 = whole(v[2].pos.x), fy1 = whole(v[2].pos.y);
+  if (cut) {
+    fx0 = std::trunc(v[0].pos.x), fy0 = std::trunc(v[0].pos.y);
+    fx1 = fx0 + std::trunc(v[2].pos.x - v[0].pos.x), fy1 = fy0 + std::trunc(v[2].pos.y - v[0].pos.y);
+  }
   const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0), x1 = static_cast<int>(fx1),
             y1 = static_cast<int>(fy1);
   // The part of the bitmap the quad shows, in whole pixels.
@@ -457,7 +468,6 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
 
 void SdlCanvas::DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices, int vertexCount,
                               const int* indices, int indexCount) {
-  SDL_Texture* texture = nullptr;
   if (bitmap) {
     if (bitmap->width() == 0 || bitmap->height() == 0) return;
     if (target_ && CopyOneToOne(*bitmap, vertices, vertexCount, indices, indexCount)) return;
@@ -467,7 +477,47 @@ void SdlCanvas::DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vert
     if (target_ && toolkit::IsUprightQuad(vertices, vertexCount, indices, indexCount) &&
         StretchOnTarget(*bitmap, vertices))
       return;
+    if (target_ && software_ && DrawOwn(*bitmap, vertices, vertexCount, indices, indexCount)) return;
   }
+  DrawWithRenderer(bitmap, vertices, vertexCount, indices, indexCount);
+}
+
+bool SdlCanvas::DrawOwn(const toolkit::Bitmap& bitmap, const toolkit::Vertex* vertices, int vertexCount,
+                        const int* indices, int indexCount) {
+  // Other textured triangles (turned pictures, particles) are laid by the game's own drawing as the
+  // renderer lays them, without its surface and blend set up for each triangle.
+  int left, top, right, bottom;
+  TargetClip(left, top, right, bottom);
+  const PixelTarget pixels{static_cast<uint8_t*>(target_->pixels),
+                           target_->pitch,
+                           target_->w,
+                           target_->h,
+                           left,
+                           top,
+                           right,
+                           bottom};
+  SDL_RenderFlush(renderer_);
+  const LayRow lay = [](const uint8_t* from, uint8_t* to, int n) { BlendRow(from, to, n, 255); };
+  // A batch of quads (particles) is drawn quad by quad, as the renderer draws it: an upright one is
+  // a stretched copy, any other two triangles.
+  const int quads = indexCount / 6;
+  bool batch = indexCount > 6 && indexCount % 6 == 0 && vertexCount == 4 * quads;
+  for (int q = 0; q < quads && batch; ++q)
+    for (int k = 0; k < 6 && batch; ++k) batch = indices[q * 6 + k] == 4 * q + kQuadIndices[k];
+  if (!batch) return DrawOwnTriangles(pixels, bitmap, vertices, vertexCount, indices, indexCount, lay);
+  for (int q = 0; q < quads; ++q) {
+    const toolkit::Vertex* quad = vertices + 4 * q;
+    const bool drawn = toolkit::IsUprightQuad(quad, 4, kQuadIndices, 6)
+                           ? StretchOnTarget(bitmap, quad, true)
+                           : DrawOwnTriangles(pixels, bitmap, quad, 4, kQuadIndices, 6, lay);
+    if (!drawn) DrawWithRenderer(&bitmap, quad, 4, kQuadIndices, 6);
+  }
+  return true;
+}
+
+void SdlCanvas::DrawWithRenderer(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices,
+                                 int vertexCount, const int* indices, int indexCount) {
+  SDL_Texture* texture = nullptr;
   if (bitmap) {
     texture = TextureOf(*bitmap);
     if (!texture) return;
