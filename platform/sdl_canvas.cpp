@@ -168,6 +168,43 @@ bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+// Four pixels of two source pixels apiece (16-bit lanes) mixed, the second weighing `share` / 256,
+// then tinted (the tint out of 255, rounded down; the alpha lane's tint is 255).
+__attribute__((target("avx2"))) inline __m256i Stretch4(__m256i a, __m256i b, __m256i share, __m256i by,
+                                                        bool plain) {
+  const __m256i mixed = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), share)),
+                       _mm256_mullo_epi16(b, share)),
+      8);
+  return plain ? mixed : Div255x8(_mm256_mullo_epi16(mixed, by));
+}
+
+// A source row stretched across eight pixels at a time, as the scalar loop of StretchOnTarget
+// stretches it: `samples` holds three numbers a pixel (the first and second source pixel, the
+// second's share). Answers how many pixels it made.
+__attribute__((target("avx2"))) int StretchRowAvx2(const uint8_t* from, const int* samples, int n,
+                                                   toolkit::Color tint, uint8_t* out) {
+  const __m256i apart = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21), zero = _mm256_setzero_si256();
+  const __m256i by = _mm256_setr_epi16(tint.r, tint.g, tint.b, 255, tint.r, tint.g, tint.b, 255, tint.r, tint.g,
+                                       tint.b, 255, tint.r, tint.g, tint.b, 255);
+  const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255;
+  const auto* source = reinterpret_cast<const int*>(from);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const int* s = samples + i * 3;
+    const __m256i a = _mm256_i32gather_epi32(source, _mm256_i32gather_epi32(s, apart, 4), 4);
+    const __m256i b = _mm256_i32gather_epi32(source, _mm256_i32gather_epi32(s + 1, apart, 4), 4);
+    __m256i share = _mm256_i32gather_epi32(s + 2, apart, 4);
+    share = _mm256_or_si256(share, _mm256_slli_epi32(share, 16));
+    const __m256i lo = Stretch4(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                _mm256_unpacklo_epi32(share, share), by, plain);
+    const __m256i hi = Stretch4(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                _mm256_unpackhi_epi32(share, share), by, plain);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
 #endif
 
 // A row of `n` pixels laid over another.
@@ -416,7 +453,13 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
     if (slot < 0) continue;
     const uint8_t* from = pixels + static_cast<size_t>(r) * stride;
     uint8_t* out = stretched_.data() + static_cast<size_t>(slot) * rowBytes;
-    for (int i = 0; i < n; ++i, out += 4) {
+    int i = 0;
+#ifdef PELMORA_AVX2
+    static_assert(sizeof(SampleAt) == 3 * sizeof(int));
+    if (HasAvx2()) i = StretchRowAvx2(from, &columns_[0].first, n, tint, out);
+    out += i * 4;
+#endif
+    for (; i < n; ++i, out += 4) {
       const auto& col = columns_[static_cast<size_t>(i)];
       const uint8_t* a = from + col.first * 4;
       const uint8_t* b = from + col.second * 4;
