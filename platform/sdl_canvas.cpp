@@ -180,6 +180,27 @@ __attribute__((target("avx2"))) inline __m256i Stretch4(__m256i a, __m256i b, __
   return plain ? mixed : Div255x8(_mm256_mullo_epi16(mixed, by));
 }
 
+// Two rows mixed 32 bytes at a time, the first weighing `up` / 256 and the second the rest, as
+// the scalar loop mixes them. Answers how many bytes it mixed.
+__attribute__((target("avx2"))) size_t MixRowsAvx2(const uint8_t* upper, const uint8_t* lower, uint32_t up,
+                                                   size_t bytes, uint8_t* out) {
+  const __m256i ups = _mm256_set1_epi16(static_cast<short>(up)),
+                downs = _mm256_set1_epi16(static_cast<short>(256 - up)), zero = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 32 <= bytes; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
+    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), ups),
+                                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), downs)),
+                                         8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), ups),
+                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), downs)),
+                                         8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
 // A source row stretched across eight pixels at a time, as the scalar loop of StretchOnTarget
 // stretches it: `samples` holds three numbers a pixel (the first and second source pixel, the
 // second's share). Answers how many pixels it made.
@@ -435,8 +456,12 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
   const int n = right - left;
   Samples(u0, u1 - u0, x1 - x0, left - x0, n, columns_);
   Samples(t0, t1 - t0, y1 - y0, top - y0, bottom - top, rows_);
-  // The source rows the part drawn reads, each stretched across and tinted once, when first read.
-  const size_t rowBytes = static_cast<size_t>(n) * 4;
+  // The source rows the part drawn reads, each stretched across and tinted once, when first read;
+  // each row padded to whole groups of eight pixels (the last column's sample repeated), which
+  // are stretched and mixed eight at a time.
+  const int padded = (n + 7) / 8 * 8;
+  columns_.resize(static_cast<size_t>(padded), columns_.back());
+  const size_t rowBytes = static_cast<size_t>(padded) * 4;
   slotOf_.assign(static_cast<size_t>(t1 - t0), -1);
   int slots = 0;
   for (const auto& row : rows_)
@@ -456,7 +481,7 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
     int i = 0;
 #ifdef PELMORA_AVX2
     static_assert(sizeof(SampleAt) == 3 * sizeof(int));
-    if (HasAvx2()) i = StretchRowAvx2(from, &columns_[0].first, n, tint, out);
+    if (HasAvx2()) i = StretchRowAvx2(from, &columns_[0].first, padded, tint, out);
     out += i * 4;
 #endif
     for (; i < n; ++i, out += 4) {
@@ -483,6 +508,9 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
       // The two rows mixed, their second weighing share / 256.
       const uint32_t down = row.share, up = 256 - down;
       size_t i = 0;
+#ifdef PELMORA_AVX2
+      if (HasAvx2()) i = MixRowsAvx2(upper, lower, up, rowBytes, mixed_.data());
+#endif
 #ifdef __SSE2__
       const __m128i ups = _mm_set1_epi16(static_cast<short>(up)),
                     downs = _mm_set1_epi16(static_cast<short>(down));
