@@ -60,13 +60,16 @@ struct Stepper {
     const Step s(value, d);
     q = s.q, r = s.r;
   }
+  // Without branches: a carry is as likely as not.
   void Add(Step s) {
     q += s.q, r += s.r;
-    if (r >= den) r -= den, ++q;
+    const int32_t over = -static_cast<int32_t>(r >= den);
+    r -= over & den, q -= over;
   }
   void Sub(Step s) {
     q -= s.q, r -= s.r;
-    if (r < 0) r += den, --q;
+    const int32_t under = -static_cast<int32_t>(r < 0);
+    r += under & den, q += under;
   }
 };
 
