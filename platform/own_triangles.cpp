@@ -160,7 +160,7 @@ struct Lanes {
 };
 
 // `n` texels along the axes, tinted by one colour and laid over `out`, eight at a time.
-__attribute__((target("avx2"))) void LayTintedAvx2(const uint8_t* texels, int texW, const Axis& u,
+PELMORA_AVX2_FN void LayTintedAvx2(const uint8_t* texels, int texW, const Axis& u,
                                                    const Axis& t, const LaneSteps& lanes, int n,
                                                    uint8_t* out) {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -199,8 +199,12 @@ bool HasAvx2() {
 // Pixels laid a piece of a row at a time where the pixels are tinted first.
 constexpr int kPiece = 256;
 
-void DrawTriangle(const PixelTarget& target, const toolkit::Bitmap& bitmap, const Vertex& v0,
-                  const Vertex& v1, const Vertex& v2, LayRow lay) {
+// One triangle row by row; `kWide` with AVX2, each row's texels of one tint laid in the same
+// function (the constants of the rows set up once).
+template <bool kWide>
+__attribute__((always_inline)) inline void DrawTriangleIn(const PixelTarget& target, const toolkit::Bitmap& bitmap,
+                                                          const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                                                          LayRow lay) {
   const Vertex* v[3] = {&v0, &v1, &v2};
   const int texW = bitmap.width(), texH = bitmap.height();
   Point d[3], s[3];
@@ -286,7 +290,7 @@ void DrawTriangle(const PixelTarget& target, const toolkit::Bitmap& bitmap, cons
   const uint8_t* texels = bitmap.pixels().data();
   const int32_t width = static_cast<int32_t>(right - left);
 #ifdef PELMORA_OWN_AVX2
-  const bool wide = uniform && HasAvx2();
+  const bool wide = kWide && uniform;
   LaneSteps lanes;
   if (wide) {
     for (int k = 0; k < 2; ++k) {
@@ -351,6 +355,19 @@ void DrawTriangle(const PixelTarget& target, const toolkit::Bitmap& bitmap, cons
   }
 }
 
+void DrawTriangle(const PixelTarget& target, const toolkit::Bitmap& bitmap, const Vertex& v0, const Vertex& v1,
+                  const Vertex& v2, LayRow lay) {
+  DrawTriangleIn<false>(target, bitmap, v0, v1, v2, lay);
+}
+
+#ifdef PELMORA_OWN_AVX2
+__attribute__((target("avx2"))) void DrawTriangleAvx2(const PixelTarget& target, const toolkit::Bitmap& bitmap,
+                                                       const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                                                       LayRow lay) {
+  DrawTriangleIn<true>(target, bitmap, v0, v1, v2, lay);
+}
+#endif
+
 // Whether the renderer could take the triangle for half of a rectangle: one edge across and one
 // down.
 bool HalfOfARectangle(const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -383,8 +400,11 @@ bool DrawOwnTriangles(const PixelTarget& target, const toolkit::Bitmap& bitmap, 
     if (HalfOfARectangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]))
       return false;
   if (target.left >= target.right || target.top >= target.bottom) return true;
+  auto* draw = &DrawTriangle;
+#ifdef PELMORA_OWN_AVX2
+  if (HasAvx2()) draw = &DrawTriangleAvx2;
+#endif
   for (int i = 0; i < indexCount; i += 3)
-    DrawTriangle(target, bitmap, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
-                 lay);
+    draw(target, bitmap, vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], lay);
   return true;
 }
