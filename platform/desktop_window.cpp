@@ -50,12 +50,12 @@ bool InitVideo() {
 // Copies RGBA pixels onto a window surface of the same size that holds them as BGR(A) in memory,
 // the common X11 and Windows form, a word at a time (SDL's converter takes each channel apart);
 // false for any other pair, which SDL then converts.
-bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to) {
+bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to, int top, int bottom) {
   if (SDL_BYTEORDER != SDL_LIL_ENDIAN || from.format->format != SDL_PIXELFORMAT_RGBA32) return false;
   if (to.format->format != SDL_PIXELFORMAT_RGB888 && to.format->format != SDL_PIXELFORMAT_ARGB8888)
     return false;
   if (from.w != to.w || from.h != to.h || SDL_MUSTLOCK(&to)) return false;
-  for (int y = 0; y < from.h; ++y) {
+  for (int y = std::max(top, 0); y < std::min(bottom, from.h); ++y) {
     const auto* in =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from.pixels) + y * from.pitch);
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to.pixels) + y * to.pitch);
@@ -82,14 +82,18 @@ class OwnDrawing {
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     return renderer_ != nullptr;
   }
-  // Copies the frame onto the window; false when the window has no surface to show it on.
-  bool Present(SDL_Window* window) {
+  // Copies rows [top, bottom) of the frame onto the window (the rest shows the previous frame's,
+  // which they keep); false when the window has no surface to show it on.
+  bool Present(SDL_Window* window, int top, int bottom) {
     SDL_RenderFlush(renderer_);
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return false;
-    if (!SwapRedAndBlue(*surface_, *shown) && SDL_BlitSurface(surface_, nullptr, shown, nullptr) != 0)
-      return false;
-    return SDL_UpdateWindowSurface(window) == 0;
+    SDL_Rect rows{0, top, surface_->w, bottom - top};
+    if (!SwapRedAndBlue(*surface_, *shown, top, bottom)) {
+      SDL_Rect to = rows;
+      if (SDL_BlitSurface(surface_, &rows, shown, &to) != 0) return false;
+    }
+    return SDL_UpdateWindowSurfaceRects(window, &rows, 1) == 0;
   }
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Surface* surface() const { return surface_; }
@@ -291,10 +295,21 @@ bool WindowFrames::Turn() {
   const Letterbox box = Fit(outW, outH, options_.screenWidth, options_.screenHeight);
   toolkit::UiRoot* root = toolkit::UiRoot::Inst();
   const int dimming = options_.display ? DimmingAlpha(options_.display->brightness) : 0;
-  if (frame_->changed() || redraw_) {
+  // Our own surface keeps the last frame: only the rows whose calls changed are drawn again.
+  int top = 0, bottom = outH;
+  const bool whole = redraw_ || !ownDrawing_ || !frame_->ChangedRows(top, bottom);
+  if (whole) top = 0, bottom = outH;
+  if ((frame_->changed() || redraw_) && top < bottom) {
     redraw_ = false;
     SDL_SetRenderDrawColor(renderer_, 16, 10, 32, 255);
-    SDL_RenderClear(renderer_);
+    if (whole) {
+      SDL_RenderClear(renderer_);
+    } else {
+      const SDL_Rect rows{0, top, outW, bottom - top};
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer_, &rows);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     if (root) {
       const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
                           static_cast<int>(options_.screenWidth * box.scale),
@@ -302,20 +317,22 @@ bool WindowFrames::Turn() {
       canvas_->PushClip({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
                          static_cast<float>(area.h)});
       if (ownDrawing_)
-        frame_->ReplayInBands(*canvas_, toolkit::RecordedFrame::kCachedRows);
+        frame_->ReplayInBands(*canvas_, toolkit::RecordedFrame::kCachedRows, top, bottom);
       else
         frame_->Replay(*canvas_);
       if (dimming > 0) {
+        const SDL_Rect dimmed{area.x, std::max(area.y, top), area.w,
+                              std::min(area.y + area.h, bottom) - std::max(area.y, top)};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, static_cast<Uint8>(dimming));
-        SDL_RenderFillRect(renderer_, &area);
+        if (dimmed.h > 0) SDL_RenderFillRect(renderer_, &dimmed);
       }
       canvas_->PopClip();
     }
     canvas_->EndFrame();
     if (!ownDrawing_)
       SDL_RenderPresent(renderer_);
-    else if (!own_->Present(window_))
+    else if (!own_->Present(window_, top, bottom))
       redraw_ = true;  // the window had no surface yet (being resized): drawn again next turn
   }
   if (options_.display && options_.display->title != title_) {

@@ -160,9 +160,8 @@ struct Lanes {
 };
 
 // `n` texels along the axes, tinted by one colour and laid over `out`, eight at a time.
-PELMORA_AVX2_FN void LayTintedAvx2(const uint8_t* texels, int texW, const Axis& u,
-                                                   const Axis& t, const LaneSteps& lanes, int n,
-                                                   uint8_t* out) {
+PELMORA_AVX2_FN void LayTintedAvx2(const uint8_t* texels, int texW, const Axis& u, const Axis& t,
+                                   const LaneSteps& lanes, int n, uint8_t* out) {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i width = _mm256_set1_epi32(texW), zero = _mm256_setzero_si256();
   const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -202,9 +201,9 @@ constexpr int kPiece = 256;
 // One triangle row by row; `kWide` with AVX2, each row's texels of one tint laid in the same
 // function (the constants of the rows set up once).
 template <bool kWide>
-__attribute__((always_inline)) inline void DrawTriangleIn(const PixelTarget& target, const toolkit::Bitmap& bitmap,
-                                                          const Vertex& v0, const Vertex& v1, const Vertex& v2,
-                                                          LayRow lay) {
+__attribute__((always_inline)) inline void DrawTriangleIn(const PixelTarget& target,
+                                                          const toolkit::Bitmap& bitmap, const Vertex& v0,
+                                                          const Vertex& v1, const Vertex& v2, LayRow lay) {
   const Vertex* v[3] = {&v0, &v1, &v2};
   const int texW = bitmap.width(), texH = bitmap.height();
   Point d[3], s[3];
@@ -355,15 +354,15 @@ __attribute__((always_inline)) inline void DrawTriangleIn(const PixelTarget& tar
   }
 }
 
-void DrawTriangle(const PixelTarget& target, const toolkit::Bitmap& bitmap, const Vertex& v0, const Vertex& v1,
-                  const Vertex& v2, LayRow lay) {
+void DrawTriangle(const PixelTarget& target, const toolkit::Bitmap& bitmap, const Vertex& v0,
+                  const Vertex& v1, const Vertex& v2, LayRow lay) {
   DrawTriangleIn<false>(target, bitmap, v0, v1, v2, lay);
 }
 
 #ifdef PELMORA_OWN_AVX2
-__attribute__((target("avx2"))) void DrawTriangleAvx2(const PixelTarget& target, const toolkit::Bitmap& bitmap,
-                                                       const Vertex& v0, const Vertex& v1, const Vertex& v2,
-                                                       LayRow lay) {
+__attribute__((target("avx2"))) void DrawTriangleAvx2(const PixelTarget& target,
+                                                      const toolkit::Bitmap& bitmap, const Vertex& v0,
+                                                      const Vertex& v1, const Vertex& v2, LayRow lay) {
   DrawTriangleIn<true>(target, bitmap, v0, v1, v2, lay);
 }
 #endif

@@ -190,12 +190,14 @@ __attribute__((target("avx2"))) size_t MixRowsAvx2(const uint8_t* upper, const u
   for (; i + 32 <= bytes; i += 32) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
-    const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), ups),
-                                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), downs)),
-                                         8);
-    const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), ups),
-                                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), downs)),
-                                         8);
+    const __m256i lo =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), ups),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), downs)),
+                          8);
+    const __m256i hi =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), ups),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), downs)),
+                          8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
   }
   return i;
@@ -207,8 +209,8 @@ __attribute__((target("avx2"))) size_t MixRowsAvx2(const uint8_t* upper, const u
 __attribute__((target("avx2"))) int StretchRowAvx2(const uint8_t* from, const int* samples, int n,
                                                    toolkit::Color tint, uint8_t* out) {
   const __m256i apart = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21), zero = _mm256_setzero_si256();
-  const __m256i by = _mm256_setr_epi16(tint.r, tint.g, tint.b, 255, tint.r, tint.g, tint.b, 255, tint.r, tint.g,
-                                       tint.b, 255, tint.r, tint.g, tint.b, 255);
+  const __m256i by = _mm256_setr_epi16(tint.r, tint.g, tint.b, 255, tint.r, tint.g, tint.b, 255, tint.r,
+                                       tint.g, tint.b, 255, tint.r, tint.g, tint.b, 255);
   const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255;
   const auto* source = reinterpret_cast<const int*>(from);
   int i = 0;
