@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,53 @@ class QuartersDecoder final : public ImageDecoder {
     return true;
   }
 };
+
+// A background of its own colours, so that what is laid over it shows.
+BitmapPtr Ground() {
+  auto ground = std::make_shared<Bitmap>(64, 64);
+  for (size_t i = 0; i < ground->pixels().size(); ++i)
+    ground->pixels()[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 % 256);
+  return ground;
+}
+
+// The ground and then `picture` on the triangles (clipped to `clip`, if any), drawn by the
+// renderer ([0]) and by the game's own drawing ([1]).
+std::array<std::vector<uint8_t>, 2> DrawnBothWays(const Bitmap& picture, const std::vector<Vertex>& vertices,
+                                                  const std::vector<int>& indices, std::optional<Rect> clip) {
+  const BitmapPtr ground = Ground();
+  const Color white{255, 255, 255, 255};
+  const Vertex under[4] = {
+      {{0, 0}, white, {0, 0}}, {{64, 0}, white, {1, 0}}, {{64, 64}, white, {1, 1}}, {{0, 64}, white, {0, 1}}};
+  const int quad[6] = {0, 1, 2, 0, 2, 3};
+  std::array<std::vector<uint8_t>, 2> drawn;
+  for (bool own : {false, true}) {
+    WindowCanvas window(own);
+    window.canvas().DrawTriangles(ground.get(), under, 4, quad, 6);
+    if (clip) window.canvas().PushClip(*clip);
+    if (!indices.empty())
+      window.canvas().DrawTriangles(&picture, vertices.data(), static_cast<int>(vertices.size()),
+                                    indices.data(), static_cast<int>(indices.size()));
+    if (clip) window.canvas().PopClip();
+    drawn[own] = window.Pixels();
+  }
+  return drawn;
+}
+
+// How many pixels of two drawings differ at all, by more than a rounding (2) and by much (48).
+struct Differences {
+  int any = 0, off = 0, far = 0;
+};
+Differences Compared(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  Differences d;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    int most = 0;
+    for (size_t k = 0; k < 4; ++k) most = std::max(most, std::abs(a[i + k] - b[i + k]));
+    d.any += most > 0;
+    d.off += most > 2;
+    d.far += most > 48;
+  }
+  return d;
+}
 
 // A panel drawn in slices that meet at fractions of a pixel (a nine-sliced image while it scales)
 // is drawn whole: no column between two slices is left out, whichever way the window draws.
@@ -284,31 +332,11 @@ TEST(WindowCanvasTest, OwnDrawingOfStretchedBitmapsLooksAsTheRenderers) {
       {"shrunk", upright(10, 10, 18, 18, white), {}},
       {"clipped", upright(4.2f, 3.7f, 60.2f, 59.7f, tint), Rect{10, 12, 21, 17}},
   };
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
-  // A background of its own colours, so that what is laid over it shows.
-  auto ground = std::make_shared<Bitmap>(64, 64);
-  for (size_t i = 0; i < ground->pixels().size(); ++i)
-    ground->pixels()[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 % 256);
-  const std::vector<Vertex> under = upright(0, 0, 64, 64, white);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<uint8_t> drawn[2];
-    for (bool own : {false, true}) {
-      WindowCanvas window(own);
-      window.canvas().DrawTriangles(ground.get(), under.data(), 4, indices, 6);
-      if (c.clip) window.canvas().PushClip(*c.clip);
-      window.canvas().DrawTriangles(pattern.get(), c.quad.data(), 4, indices, 6);
-      if (c.clip) window.canvas().PopClip();
-      drawn[own] = window.Pixels();
-    }
-    int off = 0, far = 0;
+    const auto drawn = DrawnBothWays(*pattern, c.quad, {0, 1, 2, 0, 2, 3}, c.clip);
+    const auto [any, off, far] = Compared(drawn[0], drawn[1]);
     const int pixels = static_cast<int>(drawn[0].size() / 4);
-    for (size_t i = 0; i < drawn[0].size(); i += 4) {
-      int most = 0;
-      for (size_t k = 0; k < 3; ++k) most = std::max(most, std::abs(drawn[0][i + k] - drawn[1][i + k]));
-      off += most > 2;
-      far += most > 48;
-    }
     EXPECT_LE(off, pixels / 50) << "pixels off by more than 2";
     EXPECT_LE(far, pixels / 200) << "pixels off by more than 48";
   }
@@ -389,37 +417,13 @@ TEST(WindowCanvasTest, OwnDrawingOfTurnedTrianglesIsTheRenderersPixelForPixel) {
       {"a ribbon of colours", ribbon, {}},
       {"particles turned and upright", mixed, {}, false},
   };
-  auto ground = std::make_shared<Bitmap>(64, 64);
-  for (size_t i = 0; i < ground->pixels().size(); ++i)
-    ground->pixels()[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 % 256);
-  const std::vector<Vertex> under = {
-      {{0, 0}, white, {0, 0}}, {{64, 0}, white, {1, 0}}, {{64, 64}, white, {1, 1}}, {{0, 64}, white, {0, 1}}};
-  const int quad[6] = {0, 1, 2, 0, 2, 3};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<uint8_t> drawn[2];
-    for (bool own : {false, true}) {
-      WindowCanvas window(own);
-      window.canvas().DrawTriangles(ground.get(), under.data(), 4, quad, 6);
-      if (c.clip) window.canvas().PushClip(*c.clip);
-      window.canvas().DrawTriangles(pattern.get(), c.mesh.vertices.data(),
-                                    static_cast<int>(c.mesh.vertices.size()), c.mesh.indices.data(),
-                                    static_cast<int>(c.mesh.indices.size()));
-      if (c.clip) window.canvas().PopClip();
-      drawn[own] = window.Pixels();
-    }
-    int differing = 0, off = 0, far = 0, changed = 0;
-    for (size_t i = 0; i < drawn[0].size(); i += 4) {
-      int most = 0;
-      for (size_t k = 0; k < 4; ++k) most = std::max(most, std::abs(drawn[0][i + k] - drawn[1][i + k]));
-      differing += most > 0;
-      off += most > 2;
-      far += most > 48;
-    }
-    WindowCanvas bare(true);
-    bare.canvas().DrawTriangles(ground.get(), under.data(), 4, quad, 6);
-    const std::vector<uint8_t> groundOnly = bare.Pixels();
-    for (size_t i = 0; i < drawn[1].size(); ++i) changed += drawn[1][i] != groundOnly[i];
+    const auto drawn = DrawnBothWays(*pattern, c.mesh.vertices, c.mesh.indices, c.clip);
+    const auto [differing, off, far] = Compared(drawn[0], drawn[1]);
+    const auto groundOnly = DrawnBothWays(*pattern, {}, {}, {});
+    int changed = 0;
+    for (size_t i = 0; i < drawn[1].size(); ++i) changed += drawn[1][i] != groundOnly[1][i];
     const int pixels = static_cast<int>(drawn[0].size() / 4);
     if (c.exact) {
       EXPECT_EQ(differing, 0);

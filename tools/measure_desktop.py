@@ -77,11 +77,25 @@ def load(pid, seconds):
     return 100.0 * (cpu_ticks(pid) - c0) / hz / (time.monotonic() - t0)
 
 
-def run_menu(game, settle, seconds):
-    """The load of the menu standing still."""
+def game_env():
+    """The game's environment: sound into SDL's dummy device, the window on DISPLAY or offscreen."""
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     if not env.get("DISPLAY"):
         env["SDL_VIDEODRIVER"] = "offscreen"
+    return env
+
+
+def stop(proc):
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+
+
+def run_menu(game, settle, seconds):
+    """The load of the menu standing still."""
+    env = game_env()
     with tempfile.TemporaryDirectory() as data:
         past_lessons(data, played_before=True)
         proc = subprocess.Popen([game, "--data", data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -90,18 +104,12 @@ def run_menu(game, settle, seconds):
         if proc.poll() is not None:
             sys.exit(f"{game} ended early on the menu")
         menu = load(proc.pid, seconds)
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+        stop(proc)
         return menu
 
 
 def run(game, settle, seconds):
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-    if not env.get("DISPLAY"):
-        env["SDL_VIDEODRIVER"] = "offscreen"
+    env = game_env()
     with tempfile.TemporaryDirectory() as data, tempfile.TemporaryFile("w+") as err:
         past_lessons(data)
         args = [game, "--data", data, "--report-startup"]
@@ -119,11 +127,7 @@ def run(game, settle, seconds):
         rss = peak_rss_mb(proc.pid)
         time.sleep(max(0.0, started + HINT_PULSING - time.monotonic()))
         animating = load(proc.pid, seconds)
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+        stop(proc)
         err.seek(0)
         # Newer builds also say how much of the renderer's creation the first frame waited for (it is
         # made while the first frame is worked out); "ours" leaves out only that.
