@@ -277,8 +277,8 @@ TEST(RecordedFrameTest, EachBandStartsAtThePictureThatPaintsItWhole) {
   for (size_t b = 1; b < 10; ++b) EXPECT_EQ(bands.drawn[b], (std::vector<const Bitmap*>{over.get()})) << b;
 }
 
-// A frame drawn again only in the rows ChangedRows names, onto a surface that holds the frame
-// before it, shows what the whole frame drawn afresh shows: a picture fading and moving, one turning
+// A frame drawn again only in the rows and columns ChangedRows names, onto a surface that holds the
+// frame before it, shows what the whole frame drawn afresh shows: a picture fading and moving, one turning
 // (drawn as triangles), and the rest as it was. A clip that moves, or calls that are not the
 // previous frame's one for one, ask for the whole surface.
 TEST(RecordedFrameTest, RedrawingTheChangedRowsShowsWhatTheWholeFrameShows) {
@@ -291,7 +291,7 @@ TEST(RecordedFrameTest, RedrawingTheChangedRowsShowsWhatTheWholeFrameShows) {
   });
   // Frame `k`: the glow a little lower and fainter each frame, a turning picture at the bottom
   // turned further, and a clip around the middle band.
-  auto record = [&](RecordedFrame& frame, int k, float clipAt) {
+  auto record = [&](RecordedFrame& frame, int k, float clipAt, int turn) {
     frame.Begin(kSide, kSide, 0);
     DrawContext ctx{frame, 1, nullptr, {}, {}};
     DrawQuad(ctx, Matrix{}, {0, 0, kSide, kSide}, ground.get(), {0, 0, 1, 1}, {});
@@ -300,7 +300,7 @@ TEST(RecordedFrameTest, RedrawingTheChangedRowsShowsWhatTheWholeFrameShows) {
     frame.PushClip({0, clipAt, kSide, 20});
     DrawQuad(ctx, Matrix{}, {40, 40, 20, 20}, glow.get(), {0, 0, 1, 1}, {});
     frame.PopClip();
-    const float r = 0.2f + 0.3f * static_cast<float>(k), c = std::cos(r) * 12, s = std::sin(r) * 12;
+    const float r = 0.2f + 0.3f * static_cast<float>(turn), c = std::cos(r) * 12, s = std::sin(r) * 12;
     const Vertex turned[4] = {{{60 - c + s, 80 - s - c}, {}, {0, 0}},
                               {{60 + c + s, 80 + s - c}, {}, {1, 0}},
                               {{60 + c - s, 80 + s + c}, {}, {1, 1}},
@@ -318,10 +318,10 @@ TEST(RecordedFrameTest, RedrawingTheChangedRowsShowsWhatTheWholeFrameShows) {
       SDL_FreeSurface(surface);
     }
     // Rows [top, bottom) cleared and the frame's bands over them drawn.
-    void Draw(const RecordedFrame& frame, int top, int bottom) {
-      SDL_Rect rows{0, top, kSide, bottom - top};
-      SDL_FillRect(surface, &rows, 0);
-      frame.ReplayInBands(*canvas, 16, top, bottom);
+    void Draw(const RecordedFrame& frame, int top, int bottom, int left, int right) {
+      SDL_Rect part{left, top, right - left, bottom - top};
+      SDL_FillRect(surface, &part, 0);
+      frame.ReplayInBands(*canvas, 16, top, bottom, left, right);
       SDL_RenderFlush(renderer);
     }
     std::vector<uint8_t> Pixels() const {
@@ -331,29 +331,39 @@ TEST(RecordedFrameTest, RedrawingTheChangedRowsShowsWhatTheWholeFrameShows) {
   };
   RecordedFrame frame(kSide, kSide);
   Surface kept;
-  record(frame, 0, 40);
-  kept.Draw(frame, 0, kSide);
+  record(frame, 0, 40, 0);
+  kept.Draw(frame, 0, kSide, 0, kSide);
   for (int k = 1; k <= 3; ++k) {
     SCOPED_TRACE(k);
-    record(frame, k, 40);
-    int top = -1, bottom = -1;
-    ASSERT_TRUE(frame.ChangedRows(top, bottom));
-    EXPECT_LE(top, 20 + 3 * (k - 1));    // the glow's rows, before and after
-    EXPECT_GE(bottom, 92);               // the turning picture's
+    // The picture turns in the first two frames, and stands still in the third.
+    const bool turning = k < 3;
+    record(frame, k, 40, std::min(k, 2));
+    int top = -1, bottom = -1, left = -1, right = -1;
+    ASSERT_TRUE(frame.ChangedRows(top, bottom, left, right));
+    EXPECT_LE(top, 20 + 3 * (k - 1));  // the glow's rows, before and after
+    EXPECT_GE(bottom, turning ? 92 : 50 + 3 * k);
     EXPECT_LT(bottom - top, kSide - 8);  // not the whole surface
-    kept.Draw(frame, top, bottom);
+    if (turning) {                       // drawn as triangles, which no band's clip cuts across
+      EXPECT_EQ(left, 0);
+      EXPECT_EQ(right, kSide);
+    } else {  // the glow's columns alone
+      EXPECT_LE(left, 10);
+      EXPECT_GE(right, 41);
+      EXPECT_LT(right, 60);
+    }
+    kept.Draw(frame, top, bottom, left, right);
     Surface fresh;
-    fresh.Draw(frame, 0, kSide);
+    fresh.Draw(frame, 0, kSide, 0, kSide);
     EXPECT_EQ(kept.Pixels(), fresh.Pixels());
   }
-  record(frame, 3, 40);
-  int top = -1, bottom = -1;
-  ASSERT_TRUE(frame.ChangedRows(top, bottom));
+  record(frame, 3, 40, 2);
+  int top = -1, bottom = -1, left = -1, right = -1;
+  ASSERT_TRUE(frame.ChangedRows(top, bottom, left, right));
   EXPECT_EQ(top, bottom) << "the same frame again: nothing to draw";
-  record(frame, 3, 44);
-  EXPECT_FALSE(frame.ChangedRows(top, bottom)) << "a clip moved";
+  record(frame, 3, 44, 2);
+  EXPECT_FALSE(frame.ChangedRows(top, bottom, left, right)) << "a clip moved";
   frame.Begin(kSide, kSide, 0);
-  EXPECT_FALSE(frame.ChangedRows(top, bottom)) << "fewer calls";
+  EXPECT_FALSE(frame.ChangedRows(top, bottom, left, right)) << "fewer calls";
 }
 
 }  // namespace

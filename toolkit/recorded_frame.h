@@ -33,13 +33,16 @@ class RecordedFrame final : public Canvas {
   // gets the calls that show in it in the same order as in Replay. With `top` and `bottom`, only
   // the bands from row `top` to row `bottom` (widened so that no band edge passes where Replay
   // would draw otherwise; see DrawnRows).
+  // With `left` and `right` too, only those columns of the bands.
   void ReplayInBands(Canvas& target, int rows) const { ReplayInBands(target, rows, 0, height_); }
-  void ReplayInBands(Canvas& target, int rows, int top, int bottom) const;
+  void ReplayInBands(Canvas& target, int rows, int top, int bottom, int left = 0, int right = 1 << 30) const;
   // The rows [top, bottom) whose pixels may differ from the previous frame's (a target that still
   // holds the previous frame needs only these drawn again), widened where a band edge may not
   // pass. False when the whole target may differ: the calls are not the previous
   // frame's one for one, a clip differs, or the frame's size or `extra` does.
-  bool ChangedRows(int& top, int& bottom) const;
+  // `left` and `right` bound the columns the changed calls reach (all of them where a call that a
+  // band's clip may not cut reaches the rows).
+  bool ChangedRows(int& top, int& bottom, int& left, int& right) const;
   // Bands of this many rows (of 720 pixels, 180 KB) stay in a core's cache.
   static constexpr int kCachedRows = 64;
   // Whether a call paints every pixel of the target opaquely, so clearing it first is pointless.
@@ -64,7 +67,10 @@ class RecordedFrame final : public Canvas {
   };
   // Rows [top, bottom) within the target, widened so that no band edge passes through a call
   // that is not a pixel copy (uncut_ holds those calls' rows).
-  void Widen(int& top, int& bottom) const;
+  // Columns [left, right) become the whole width where such a call reaches the rows.
+  void Widen(int& top, int& bottom, int& left, int& right) const;
+  // Whether a clip may change how the call is drawn (see ReplayInBands).
+  bool Uncut(const Call& c) const;
   // Whether the call paints every pixel of target rows [top, bottom) opaquely.
   bool Paints(const Call& c, int top, int bottom) const;
   // The last call outside any clip that paints rows [top, bottom) whole (0 when none does).
@@ -75,7 +81,7 @@ class RecordedFrame final : public Canvas {
   // A hash of one call, and the rows it reaches, to tell it apart from the previous frame's.
   struct Seen {
     uint64_t hash;
-    float top, bottom;
+    float top, bottom, left, right;
     bool clip;
   };
 
