@@ -1,4 +1,5 @@
 # Pelmora: the two commands a newcomer needs are `make run` and `make test`.
+# `make test` runs every test: the native build's, then the browser build's (`make test-web`).
 # `make test SANITIZE=1` builds and runs the tests under AddressSanitizer and UBSan in build-asan/.
 # `make test CXX=clang++` builds with clang in build-clang/ (build-clang-asan/ with SANITIZE=1);
 # the default compiler is g++, in build/.
@@ -18,6 +19,10 @@ ifeq ($(origin CXX),default)
   CXX := g++
 endif
 SANITIZE ?=
+# `make test` also runs the browser build's tests (`make test-web`) with the default compiler and
+# without the sanitizers: the browser build is the same whichever native build is tested. WEB=0
+# leaves them out, WEB=1 runs them with any.
+WEB ?= $(if $(SANITIZE)$(filter-out g++,$(notdir $(CXX))),0,1)
 BUILD_TYPE ?= RelWithDebInfo
 # Each compiler builds in a folder of its own: g++ in build/, clang++ in build-clang/, another
 # compiler in build-<its name>/.
@@ -66,6 +71,9 @@ build-game: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+ifeq ($(WEB),1)
+	$(MAKE) --no-print-directory test-web
+endif
 
 run: build-game
 	$(BUILD_DIR)/bin/pelmora $(ARGS)
@@ -108,10 +116,8 @@ WEB_DIR ?= build-web
 WEB_PORT ?= 8080
 WEB_HOST ?= 127.0.0.1
 # What the page's one thread cannot do: start threads (the bot's --jobs), keep a write-ahead log
-# (the browser build's SQLite has none) or hold another process's lock; nor read a deleted file
-# through its open descriptor (emcc's fstat looks the descriptor's path up, which is gone, so SQLite
-# finds no rows in a store file deleted while the game runs).
-WEB_SKIPPED_TESTS := BotTest.TheExitStatusSaysWhetherEveryLevelWasWon:BotTest.ReportsAreTheSameOnOneThreadAsOnSeveral:SqliteStoreTest.AStoreHeldForAMomentIsWaitedForAtOpen:SqliteStoreTest.ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatchStartsClean:PlayerPrefsTest.AStoreFileDeletedOrReplacedWhileTheGameRunsIsWrittenAnewWithEverything
+# (the browser build's SQLite has none) or hold another process's lock.
+WEB_SKIPPED_TESTS := BotTest.TheExitStatusSaysWhetherEveryLevelWasWon:BotTest.ReportsAreTheSameOnOneThreadAsOnSeveral:SqliteStoreTest.AStoreHeldForAMomentIsWaitedForAtOpen:SqliteStoreTest.ABatchThatCannotReachTheDiskLeavesNothingAndTheNextBatchStartsClean
 # emcc finds Debian's acorn here.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 

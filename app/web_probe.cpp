@@ -79,7 +79,7 @@ Json Probe(const std::string& what) {
     DadadEventMgr* level = mgrs ? mgrs->Find<DadadEventMgr>() : nullptr;
     DadadCenter* board = level ? level->Board() : nullptr;
     const LvData* lv = LoadMgr::LvData_();
-    if (!board || !lv || !board->On_) return Json{{"ok", false}, {"error", "no board is open"}};
+    if (!board || !lv || !board->On()) return Json{{"ok", false}, {"error", "no board is open"}};
     const float scale = toolkit::UiRoot::Inst() ? toolkit::UiRoot::Inst()->contentScale() : 1.0f;
     Json cells = Json::array();
     for (int i = 0; i < lv->XY_(); ++i) {

@@ -107,6 +107,12 @@ DadadCenter* CurrentBoard() {
   return nullptr;
 }
 
+// The open board settles.
+bool Falling() {
+  const DadadCenter* board = CurrentBoard();
+  return board && board->moveState().FALLING_;
+}
+
 void ResetBoard() {
   CurrentBoard()->Refresh();
   LoadMgr::LvData_()->Start();
@@ -136,7 +142,7 @@ void BM_ClearAndSettle(benchmark::State& state) {
       restart();
     else
       game.Drag(path);
-    while (DadadParams::FALLING_()) game.session->RunFrames(1, 16);
+    while (Falling()) game.session->RunFrames(1, 16);
   }
   int64_t frames = 0, moves = 0, made = 0;
   for (auto _ : state) {
@@ -150,7 +156,7 @@ void BM_ClearAndSettle(benchmark::State& state) {
     game.Drag(path);
     state.ResumeTiming();
     const int64_t before = gHeapAllocations.load();
-    while (DadadParams::FALLING_()) {
+    while (Falling()) {
       game.session->RunFrames(1, 16);
       ++frames;
     }
@@ -178,11 +184,11 @@ void BM_SettleFrame(benchmark::State& state) {
   };
   for (int i = 0; i < 20; ++i) {  // the pools grow to their peak
     next();
-    while (DadadParams::FALLING_()) game.session->RunFrames(1, 16);
+    while (Falling()) game.session->RunFrames(1, 16);
   }
   int64_t frames = 0, made = 0;
   for (auto _ : state) {
-    if (!DadadParams::FALLING_()) {
+    if (!Falling()) {
       state.PauseTiming();
       next();
       state.ResumeTiming();
@@ -215,7 +221,7 @@ void BM_HeadlessPlayer(benchmark::State& state) {
       if (path.empty()) break;  // no move left: the reshuffle would take over here
       const int before = LoadMgr::LvData_()->CurStep_;
       game.Drag(path);
-      while (DadadParams::FALLING_()) game.session->RunFrames(1, 16);
+      while (Falling()) game.session->RunFrames(1, 16);
       game.session->RunFrames(2, 16);
       if (LoadMgr::LvData_()->CurStep_ == before) break;  // the board took no path: nothing more to time
       ++moves;
@@ -370,7 +376,7 @@ int Apart(int row, int col) {
 void BM_DeadlockCheckLargestBoard(benchmark::State& state) {
   constexpr int last = LargestBoard::kSide - 1;
   LargestBoard big([](int row, int col) { return row == last && col >= last - 2 ? 5 : Apart(row, col); });
-  NoMove& check = *big.board->NoMoveMgr_;
+  NoMove& check = big.board->noMove();
   check.NoMoveC();  // the buffers grow to their size
   {
     AllocCounter allocs(state);
@@ -385,7 +391,7 @@ BENCHMARK(BM_DeadlockCheckLargestBoard)->Unit(benchmark::kMillisecond);
 // back between checks, outside the timing.
 void BM_ShuffleSearchLargestBoard(benchmark::State& state) {
   LargestBoard big(Apart);
-  NoMove& check = *big.board->NoMoveMgr_;
+  NoMove& check = big.board->noMove();
   check.NoMoveC();
   big.Restore();
   int64_t shuffles = 0, checks = 0;
@@ -409,7 +415,7 @@ BENCHMARK(BM_ShuffleSearchLargestBoard)->Unit(benchmark::kMillisecond);
 // without one.
 void BM_DeadlockCheckLargestBoardThatCannotMove(benchmark::State& state) {
   LargestBoard big([](int row, int col) { return row % 2 == 0 && col % 2 == 0 ? 1 + (row + col) % 3 : 0; });
-  NoMove& check = *big.board->NoMoveMgr_;
+  NoMove& check = big.board->noMove();
   check.NoMoveC();
   {
     AllocCounter allocs(state);

@@ -46,15 +46,15 @@ void DrawFrames(benchmark::State& state) {
   }
 }
 
-// One frame of the board screen of the first level (where the first launch goes), at rest: the
-// lessons passed, the goal intro over.
-void BM_BoardScreenFrame(benchmark::State& state) {
-  const fs::path store =
-      fs::temp_directory_path() / ("pelmora-bench-screen-" + std::to_string(getpid()) + ".db");
+// Times the frames of the screen the driver shows six seconds after its start on a new store, run
+// with `options` (given the store's path).
+void DrawScreenAfterStart(benchmark::State& state, const char* name,
+                          std::vector<std::string> (*options)(const fs::path& store)) {
+  const fs::path store = fs::temp_directory_path() /
+                         ("pelmora-bench-" + std::string(name) + "-" + std::to_string(getpid()) + ".db");
   std::string error;
-  auto options = ParseDriverOptions(PastLessonsOptions(store), error);
   {
-    DriverSession session(std::move(*options));
+    DriverSession session(std::move(*ParseDriverOptions(options(store), error)));
     session.Handle("frames 1");
     session.Handle("wait 6");
     DrawFrames(state);
@@ -62,7 +62,23 @@ void BM_BoardScreenFrame(benchmark::State& state) {
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store.string() + suffix, ec);
 }
+
+// One frame of the board screen of the first level (where the first launch goes), at rest: the
+// lessons passed, the goal intro over.
+void BM_BoardScreenFrame(benchmark::State& state) {
+  DrawScreenAfterStart(state, "screen", PastLessonsOptions);
+}
 BENCHMARK(BM_BoardScreenFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of the first launch's screen: the how-to-play window over the board of the first
+// level, as the browser build shows it once the consent question is answered (the figures of
+// tools/web/figures.js time the same screen in the page).
+void BM_FirstLaunchScreenFrame(benchmark::State& state) {
+  DrawScreenAfterStart(state, "first", [](const fs::path& store) {
+    return std::vector<std::string>{"--store", store.string()};
+  });
+}
+BENCHMARK(BM_FirstLaunchScreenFrame)->Unit(benchmark::kMillisecond);
 
 void BM_UiFrameWithWindows(benchmark::State& state) {
   const fs::path store = fs::temp_directory_path() / ("pelmora-bench-ui-" + std::to_string(getpid()) + ".db");

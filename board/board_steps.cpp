@@ -19,13 +19,13 @@ LiveSteps& Live() {
 
 }  // namespace
 
-BoardSteps::BoardSteps(DadadBase* dadad) : Dadad_(dadad), Id_(++Live().last) {
+BoardSteps::BoardSteps(BoardView& view, const bool& on) : View_(view), On_(on), Id_(++Live().last) {
   Live().byId.emplace(Id_, this);
 }
 
 BoardSteps::~BoardSteps() {
   Live().byId.erase(Id_);
-  Dadad_->View().Cancel(this);
+  View_.Cancel(this);
 }
 
 void BoardSteps::Handle::operator()() const {
@@ -60,7 +60,7 @@ void BoardSteps::Run(uint32_t index, uint32_t ticket) {
   if (index >= slots_.size()) return;
   Slot& slot = *slots_[index];
   if (slot.ticket != ticket || slot.running) return;  // forgotten, already run, or running now
-  if (!Dadad_->On_) {
+  if (!On_) {
     Release(index);
     return;
   }
@@ -76,5 +76,5 @@ void BoardSteps::Forget() {
     // A running step is released by its `Run` when it returns.
     if (slot.ticket != 0 && !slot.running) Release(i);
   }
-  Dadad_->View().Cancel(this);
+  View_.Cancel(this);
 }

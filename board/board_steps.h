@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "board/board_view.h"
-#include "board/dadad_base.h"
 
 // The waits of one of the board's collaborators: steps it asks the view to run later, and
 // callbacks it hands to animations. Once the collaborator forgets them (the board is cleared), or
@@ -26,7 +25,8 @@
 // no steps of that number and does nothing.
 class BoardSteps {
  public:
-  explicit BoardSteps(DadadBase* dadad);
+  // `on` is the board's live flag: while it is down, the steps and callbacks do nothing.
+  BoardSteps(BoardView& view, const bool& on);
   ~BoardSteps();
   BoardSteps(const BoardSteps&) = delete;
   BoardSteps& operator=(const BoardSteps&) = delete;
@@ -55,7 +55,7 @@ class BoardSteps {
   // Runs `step` `seconds` later.
   template <class Step>
   void After(float seconds, Step step) {
-    Dadad_->View().Later(this, seconds, Guard(std::move(step)));
+    View_.Later(this, seconds, Guard(std::move(step)));
   }
   // Every step and callback handed out so far does nothing any more.
   void Forget();
@@ -105,7 +105,8 @@ class BoardSteps {
   void Release(uint32_t index);
   void Run(uint32_t index, uint32_t ticket);
 
-  DadadBase* Dadad_;
+  BoardView& View_;
+  const bool& On_;     // the board is live
   const uint32_t Id_;  // its number among the run's live steps
   // Each slot has an address of its own, so a running step stays put while new slots are added.
   std::vector<std::unique_ptr<Slot>> slots_;

@@ -2,41 +2,43 @@
 
 #include <algorithm>
 
+#include "board/board_cells.h"
+#include "board/board_hud.h"
 #include "board/board_view.h"
 #include "board/boom_xy.h"
-#include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/ice_cube_collect.h"
 #include "board/lv_data.h"
+#include "board/move_state.h"
 #include "frame/msg_sender.h"
 #include "toolkit/ui_component.h"
 
 Boom::~Boom() {
-  Dadad_->View().Cancel(this);
+  Board_.view.Cancel(this);
 }
 
 void Boom::TouchBoom(const std::vector<int>& crr, std::function<void()> cb) {
-  if (!Dadad_->On_) return;
+  if (!Board_.on) return;
   Cbv_ = cb;
   IceCubeCollect::REMOVE_ICE(crr, 0);
-  const bool blasted = Dadad_->BoomXYMgr_ && Dadad_->BoomXYMgr_->TouchBoom(crr);
+  const bool blasted = BoomXYMgr_.TouchBoom(crr);
   Around(crr, cb);
   auto run = std::move(Cbv_);
   Cbv_ = nullptr;
   if (run) {
     // After a blast the settling waits 0.3 s for its lines.
     if (blasted)
-      Dadad_->View().Later(this, 0.3f, std::move(run));
+      Board_.view.Later(this, 0.3f, std::move(run));
     else
       run();
   }
-  Dadad_->View().Sound("连线消除");
+  Board_.view.Sound("连线消除");
 }
 
 void Boom::ToolsBoom(const std::vector<int>& crr, std::function<void()> cb) {
-  if (!Dadad_->On_) return;
+  if (!Board_.on) return;
   TOOL_.clear();
-  const BoardCells& cells = Dadad_->Cells();
+  const BoardCells& cells = Board_.cells;
   for (int i : crr) {
     const int mark = i >= 0 && cells.HasDot(i) ? cells.Blast(i) : 0;
     const bool met = std::any_of(TOOL_.begin(), TOOL_.end(), [i](const auto& t) { return t.first == i; });
@@ -44,7 +46,7 @@ void Boom::ToolsBoom(const std::vector<int>& crr, std::function<void()> cb) {
   }
   Around(crr, std::move(cb));
   // The marks were taken before their dots went: they fire although the area cleared them.
-  if (Dadad_->BoomXYMgr_) Dadad_->BoomXYMgr_->OtherBoom(TOOL_);
+  BoomXYMgr_.OtherBoom(TOOL_);
   TOOL_.clear();
   auto run = std::move(Cbv_);
   Cbv_ = nullptr;
@@ -53,12 +55,12 @@ void Boom::ToolsBoom(const std::vector<int>& crr, std::function<void()> cb) {
 
 void Boom::Around(const std::vector<int>& crr, std::function<void()> cb) {
   Cbv_ = std::move(cb);
-  DadadParams::FALLING_() = true;
+  Board_.move.FALLING_ = true;
   RECYCLE_LIST(crr);
 }
 
 void Boom::OnlyBoom(const std::vector<int>& crr) {
-  if (!Dadad_->On_) return;
+  if (!Board_.on) return;
   IceCubeCollect::REMOVE_ICE(crr, 0);
   RECYCLE_LIST(crr);
 }
@@ -74,7 +76,7 @@ void Boom::RECYCLE_LIST(const std::vector<int>& crr) {
 
 void Boom::MARK_CRR(std::vector<int>& crr) {
   MARKS.clear();
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   // A cell off the board (the bomb's square at an edge) clears nothing and hits nothing.
   std::erase_if(crr, [lv](int i) { return i < 0 || i >= lv->XY_(); });
   for (int i : crr) MARKS[i] = i;
@@ -86,11 +88,11 @@ void Boom::MARK_CRR(std::vector<int>& crr) {
 }
 
 void Boom::RECYCLE(int i, bool) {
-  if (!Dadad_->On_) return;
-  LvData* lv = Dadad_->LvData_();
+  if (!Board_.on) return;
+  LvData* lv = LoadMgr::LvData_();
   BoomBox(i);
   CrossBoom(i);
-  if (!Dadad_->Cells().HasDot(i)) return;
+  if (!Board_.cells.HasDot(i)) return;
   int color = 0;
   const BOX_TYPE type = lv->GetData_(i, color);
   switch (lv->Mode_) {
@@ -106,7 +108,7 @@ void Boom::RECYCLE(int i, bool) {
       if (type == BOX_TYPE::ICE) {
         auto melt = lv->Connects_.find(DadadParams::ICE_KEY(i));
         const int points = melt == lv->Connects_.end() ? 0 : melt->second;
-        Dadad_->Cells().HitIce(i, lv->Other_ - points);
+        Board_.cells.HitIce(i, lv->Other_ - points);
         if (points < lv->Other_) return;  // the ice holds its dot
       }
       break;
@@ -115,21 +117,21 @@ void Boom::RECYCLE(int i, bool) {
 }
 
 void Boom::Remove(int i) {
-  LvData* lv = Dadad_->LvData_();
+  LvData* lv = LoadMgr::LvData_();
   int stored = 0, plain = 0;
   lv->GetData_(i, stored);
   lv->GetData(i, plain);
   lv->CollectItem(stored, 1);
-  Dadad_->View().BurstShown(i, plain);
-  Dadad_->Cells().RemoveDot(i);
+  Board_.view.BurstShown(i, plain);
+  Board_.cells.RemoveDot(i);
   ++Score_;
   Update_ = true;
-  UpdateTime_ = Dadad_->View().Now();
-  ++DadadParams::NUMBER_();
+  UpdateTime_ = Board_.view.Now();
+  ++Board_.move.NUMBER_;
 }
 
 void Boom::BoomBox(int i) {
-  LvData* lv = Dadad_->LvData_();
+  LvData* lv = LoadMgr::LvData_();
   int color = 0;
   const BOX_TYPE before = lv->GetData_(i, color);
   BOX_TYPE after = before;
@@ -181,12 +183,12 @@ void Boom::BoomBox(int i) {
       break;
   }
   if (after == before) return;
-  Dadad_->View().DebrisShown(i, before);
-  Dadad_->Cells().SetType(i, after);
+  Board_.view.DebrisShown(i, before);
+  Board_.cells.SetType(i, after);
 }
 
 void Boom::CrossBoom(int i) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   // Above, below, left, right.
   static constexpr int kSides[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
   for (const auto& side : kSides) {
@@ -202,20 +204,20 @@ void Boom::CrossBoom(int i) {
 void Boom::Clear() {
   Update_ = false;
   Score_ = 0;
-  Dadad_->View().Cancel(this);
+  Board_.view.Cancel(this);
 }
 
 void Boom::OnUpdate(int) {
-  if (Update_ && Dadad_->View().Now() - UpdateTime_ >= 0.2 && !Dadad_->IsGuide_()) {
+  if (Update_ && Board_.view.Now() - UpdateTime_ >= 0.2 && !Board_.guide) {
     Update_ = false;
-    LvData* lv = Dadad_->LvData_();
+    LvData* lv = LoadMgr::LvData_();
     lv->CurScore_ = Score_ * 100;
     lv->Win_();
-    if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->UpdateScore();
+    if (ModeMgr_) ModeMgr_->UpdateScore();
   }
-  if (SOUND_POISON_) Dadad_->View().Sound("dots_骷髅消除");
-  if (SOUND_CLOUD_) Dadad_->View().Sound("dots_地板消除");
-  if (SOUND_BOX_) Dadad_->View().Sound("dots_木块消除");
+  if (SOUND_POISON_) Board_.view.Sound("dots_骷髅消除");
+  if (SOUND_CLOUD_) Board_.view.Sound("dots_地板消除");
+  if (SOUND_BOX_) Board_.view.Sound("dots_木块消除");
   SOUND_POISON_ = SOUND_CLOUD_ = SOUND_BOX_ = false;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "board/board_basics.h"
 #include "board/cell_map.h"
 
-class DadadBase;
+class BoardHud;
+class BoomXY;
 namespace toolkit {
 class UiComponent;
 class UiObject;
@@ -16,7 +19,9 @@ class UiObject;
 // collected and keeps the score (100 points a dot, published once removals pause for 0.2 s).
 class Boom {
  public:
-  explicit Boom(DadadBase* dadad) : Dadad_(dadad) {}
+  // `blasts` fires the blasts of a path's marked dots; `hud`, the board's HUD slot, shows the score.
+  Boom(const BoardBasics& board, BoomXY& blasts, const std::unique_ptr<BoardHud>& hud)
+      : Board_(board), BoomXYMgr_(blasts), ModeMgr_(hud) {}
   ~Boom();
 
   // Clears a released path, then runs `cb`.
@@ -41,7 +46,9 @@ class Boom {
  private:
   void Remove(int i);
 
-  DadadBase* Dadad_;
+  BoardBasics Board_;
+  BoomXY& BoomXYMgr_;
+  const std::unique_ptr<BoardHud>& ModeMgr_;
   std::function<void()> Cbv_;
   CellMap<int> MARKS;                      // kept from clear to clear: no allocation in play
   std::vector<std::pair<int, int>> TOOL_;  // the marked dots of a tool's area: (cell, mark)

@@ -1,8 +1,7 @@
 #include "board/boom_xy.h"
 
+#include "board/board_cells.h"
 #include "board/board_view.h"
-#include "board/boom.h"
-#include "board/dadad_base.h"
 #include "board/lv_data.h"
 #include "board/tools.h"
 
@@ -13,7 +12,7 @@ bool BoomXY::InNode(int cell) const {
 }
 
 void BoomXY::Clear() {
-  Dadad_->View().PreviewShown({});
+  Board_.view.PreviewShown({});
   BBS_.clear();
   Node_.clear();
   Datas_.clear();
@@ -22,7 +21,7 @@ void BoomXY::Clear() {
 
 void BoomXY::TouchMove(const std::vector<int>& crr) {
   Clear();
-  const BoardCells& cells = Dadad_->Cells();
+  const BoardCells& cells = Board_.cells;
   for (int i : crr) {
     if (!cells.HasDot(i)) continue;
     if (const int mark = cells.Blast(i)) BBS_.push_back(mark);
@@ -44,30 +43,30 @@ void BoomXY::TouchMove(const std::vector<int>& crr) {
     BoomX(last);
     BoomY(last);
   }
-  Dadad_->View().PreviewShown(Removes_);
+  Board_.view.PreviewShown(Removes_);
 }
 
 void BoomXY::BoomX(int cell) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   const int row = cell / lv->X_;
   for (int c = 0; c < lv->X_; ++c) Add(row * lv->X_ + c);
 }
 
 void BoomXY::BoomY(int cell) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   const int col = cell % lv->X_;
   for (int r = 0; r < lv->Y_; ++r) Add(r * lv->X_ + col);
 }
 
 void BoomXY::Add(int cell) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   int color = 0;
   const BOX_TYPE type = lv->GetData(cell, color);
   if (Removes_.count(cell) || type == BOX_TYPE::NONE || color > 6) return;  // holes and pieces stay
   Removes_.insert(cell);
-  if (InNode(cell) || Datas_.count(cell) || !Dadad_->Cells().HasDot(cell)) return;
+  if (InNode(cell) || Datas_.count(cell) || !Board_.cells.HasDot(cell)) return;
   // A marked dot in the line fires its own blast.
-  const int mark = Dadad_->Cells().Blast(cell);
+  const int mark = Board_.cells.Blast(cell);
   if (mark == 1)
     BoomX(cell);
   else if (mark == 2)
@@ -76,7 +75,7 @@ void BoomXY::Add(int cell) {
 }
 
 void BoomXY::Fire(const std::vector<std::pair<int, int>>& node) {
-  if (Dadad_->ToolsMgr_) Dadad_->ToolsMgr_->BoomNode_(node);
+  ToolsMgr_.BoomNode_(node);
 }
 
 bool BoomXY::TouchBoom(const std::vector<int>& crr) {

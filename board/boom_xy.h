@@ -4,16 +4,18 @@
 #include <utility>
 #include <vector>
 
+#include "board/board_basics.h"
 #include "board/cell_map.h"
 
-class DadadBase;
+class Tools;
 
 // Row and column blasts. A path holding dots with blast marks blasts the row and/or column of its
 // last dot; marked dots the blast crosses fire their own blast in turn. While the path is drawn,
 // the cells the blasts will hit show their highlight.
 class BoomXY {
  public:
-  explicit BoomXY(DadadBase* dadad) : Dadad_(dadad) {}
+  // `tools` clear the lines of the blasts that fire.
+  BoomXY(const BoardBasics& board, Tools& tools) : Board_(board), ToolsMgr_(tools) {}
 
   // Recomputes the preview for the path as it stands.
   void TouchMove(const std::vector<int>& crr);
@@ -35,7 +37,8 @@ class BoomXY {
   // Fires the blasts: the tools clear each blast's line, one after the other.
   void Fire(const std::vector<std::pair<int, int>>& node);
 
-  DadadBase* Dadad_;
+  BoardBasics Board_;
+  Tools& ToolsMgr_;
   std::vector<int> BBS_;
   std::vector<std::pair<int, int>> Node_;
   CellMap<bool> Datas_;

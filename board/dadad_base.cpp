@@ -3,38 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/boom.h"
-#include "board/boom_xy.h"
 #include "board/dadad_params.h"
-#include "board/fall.h"
 #include "board/lv_data.h"
-#include "board/no_move.h"
-#include "board/six.h"
 #include "board/speaker.h"
-#include "board/tools.h"
-#include "board/touch.h"
 #include "board/ui_box.h"
-#include "board/win.h"
 #include "frame/game_core_mgr.h"
 #include "toolkit/ui_root.h"
 
 using namespace toolkit;
 
-DadadBase::DadadBase(BoardView& view) : View_(view), BoardCells_(&view) {
-  // Collaborators in the order the rules need them (the path meter and the praise banner belong
-  // to a board with a window, which installs them).
-  BoomMgr_ = std::make_unique<Boom>(this);
-  FallMgr_ = std::make_unique<Fall>(this);
-  MoveMgr_ = std::make_unique<Move>(this);
-  BoomXYMgr_ = std::make_unique<BoomXY>(this);
-  NoMoveMgr_ = std::make_unique<NoMove>(this);
-  ToolsMgr_ = std::make_unique<Tools>(this);
-  SixMgr_ = std::make_unique<Six>(this);
-  TouchMgr_ = std::make_unique<Touch>(this);
-  Winer_ = std::make_unique<Win>(this);
-}
+DadadBase::DadadBase(BoardView& view, bool guide)
+    : View_(view),
+      Guide_(guide),
+      BoardCells_(&view),
+      Basics_{view, BoardCells_, Move_, On_, guide},
+      MoveMgr_(BoardCells_),
+      NoMoveMgr_(Basics_),
+      SixMgr_(Basics_),
+      BoomXYMgr_(Basics_, ToolsMgr_),
+      BoomMgr_(Basics_, BoomXYMgr_, ModeMgr_),
+      FallMgr_(Basics_, MoveMgr_, BoomMgr_, NoMoveMgr_, ModeMgr_),
+      ToolsMgr_(Basics_, BoomMgr_, FallMgr_, ModeMgr_),
+      TouchMgr_(Basics_, {BoomMgr_, FallMgr_, BoomXYMgr_, ToolsMgr_, ModeMgr_, SpeakMgr_, GoodMgr_}),
+      Winer_(Basics_, FallMgr_, ToolsMgr_, ModeMgr_, [this] { return Held(); }) {}
 
 DadadBase::~DadadBase() = default;
+
+void DadadBase::SetWindowParts(std::unique_ptr<Speaker> meter, std::unique_ptr<Good> praise) {
+  SpeakMgr_ = std::move(meter);
+  GoodMgr_ = std::move(praise);
+}
 
 LvData* DadadBase::LvData_() const {
   return LoadMgr::LvData_();
@@ -53,39 +51,40 @@ void DadadBase::Refresh() {
   LoadEnd();
   // A board may be laid out without a move: the deadlock check runs a second later, or the player
   // would have nothing to draw and no way on; a layout is never lost by it.
-  if (NoMoveMgr_ && !IsGuide_()) NoMoveMgr_->ArmLayout();
+  if (!Guide_) NoMoveMgr_.ArmLayout();
 }
 
 void DadadBase::Clear() {
   BoardCells_.Clear();
   View_.Teardown();
   On_ = false;
-  if (FallMgr_) FallMgr_->Clear();
-  if (TouchMgr_) TouchMgr_->Clear();
-  if (BoomMgr_) BoomMgr_->Clear();
-  if (ToolsMgr_) ToolsMgr_->Clear();
-  if (SixMgr_) SixMgr_->Clear();
-  if (Winer_) Winer_->Clear();
+  FallMgr_.Clear();
+  TouchMgr_.Clear();
+  BoomMgr_.Clear();
+  ToolsMgr_.Clear();
+  SixMgr_.Clear();
+  Winer_.Clear();
+  Move_ = {};
 }
 
 void DadadBase::OnUpdate(int tick) {
-  if (BoomMgr_) BoomMgr_->OnUpdate(tick);
-  if (SixMgr_) SixMgr_->OnUpdate(tick);
-  if (Winer_) Winer_->OnUpdate(tick);
+  BoomMgr_.OnUpdate(tick);
+  SixMgr_.OnUpdate(tick);
+  Winer_.OnUpdate(tick);
   if (ModeMgr_) ModeMgr_->OnUpdate(tick);
-  if (NoMoveMgr_) NoMoveMgr_->OnUpdate(tick);
+  NoMoveMgr_.OnUpdate(tick);
 }
 
-DadadCenter::DadadCenter(UiComponent* wnd) : DadadView(wnd), DadadBase(static_cast<DadadView&>(*this)) {
+DadadCenter::DadadCenter(UiComponent* wnd)
+    : DadadView(wnd), DadadBase(static_cast<DadadView&>(*this), false) {
   Cells_ = &Cells();
-  GoodMgr_ = std::make_unique<Good>(Wnd_);
-  SpeakMgr_ = std::make_unique<Speaker>(Wnd_);
+  SetWindowParts(std::make_unique<Speaker>(Wnd_), std::make_unique<Good>(Wnd_));
   // The window's input: touches on the surface become the path.
   TouchArea_->draggable = true;
-  TouchArea_->onTouchBegin().Add([this](EventContext& e) { TouchMgr_->OnTouch(e.pos); });
-  TouchArea_->onTouchMove().Add([this](EventContext& e) { TouchMgr_->OnTouch(e.pos); });
+  TouchArea_->onTouchBegin().Add([this](EventContext& e) { touch().OnTouch(e.pos); });
+  TouchArea_->onTouchMove().Add([this](EventContext& e) { touch().OnTouch(e.pos); });
   TouchArea_->onTouchEnd().Add([this](EventContext& e) {
-    TouchMgr_->OnRelease(e.pos);
+    touch().OnRelease(e.pos);
     TouchArea_->SetXY(-2000, -2000);  // dragging moved it
   });
 }
@@ -96,9 +95,8 @@ DadadCenter::~DadadCenter() {
 
 void DadadCenter::LoadEnd() {
   if (const LvData* lv = LvData_()) Fit(*lv);
-  On_ = true;
-  if (ModeMgr_) ModeMgr_->Refresh();
-  if (SpeakMgr_) SpeakMgr_->Reset();
+  if (BoardHud* mode = hud()) mode->Refresh();
+  if (Speaker* meter = speaker()) meter->Reset();
 }
 
 void DadadCenter::Fit(const LvData& lv) {
@@ -135,11 +133,15 @@ void DadadCenter::Fit(const LvData& lv) {
     bg->SetXY(-half - kRim, -half - kRim);
     bg->SetSize(boardW, boardH - below);
   }
-  if (SpeakMgr_) SpeakMgr_->Place(left, upper, boardW * scale, (boardH - below) * scale);
+  if (Speaker* meter = speaker()) meter->Place(left, upper, boardW * scale, (boardH - below) * scale);
 }
 
 void DadadCenter::ChangeLge() {
-  if (ModeMgr_) ModeMgr_->ChangeLge();
+  if (BoardHud* mode = hud()) mode->ChangeLge();
+}
+
+void DadadCenter::ShowGood(int page) {
+  if (Good* praise = good()) praise->ShowGood(page);
 }
 
 void DadadCenter::Poi(int i) {

@@ -5,6 +5,7 @@
 #include "board/board_cells.h"
 #include "board/board_effects.h"
 #include "board/lv_data.h"
+#include "board/move_state.h"
 #include "engine/engine.h"
 #include "engine/run_state.h"
 #include "frame/json_wrappers.h"
@@ -12,9 +13,6 @@
 #include "frame/player_prefs_mgr.h"
 
 struct DadadParams::RunValues {
-  bool FALLING_ = false;
-  int NUMBER_ = 0;
-  int USE_STATUS_ = 0;
   bool Eazy_ = false;
   bool ForceEazy_ = false;
   bool starsLoaded_ = false;
@@ -26,15 +24,6 @@ DadadParams::RunValues& DadadParams::Run() {
   return engine::PerRun<RunValues>();
 }
 
-bool& DadadParams::FALLING_() {
-  return Run().FALLING_;
-}
-int& DadadParams::NUMBER_() {
-  return Run().NUMBER_;
-}
-int& DadadParams::USE_STATUS_() {
-  return Run().USE_STATUS_;
-}
 bool DadadParams::EAZY_() {
   return Run().Eazy_;
 }
@@ -211,9 +200,9 @@ void DadadParams::RestEezy(int lv) {
   Run().Eazy_ = struggling && engine::Engine::Inst().random().Range(0, 100) < 20;
 }
 
-bool DadadParams::CanTouch_() {
+bool DadadParams::CanTouch_(const MoveState& move) {
   const LvData* lv = LoadMgr::LvData_();
-  return !FALLING_() && lv && lv->Start_ && !lv->IsWin_ && !lv->UsedUp_();
+  return !move.FALLING_ && lv && lv->Start_ && !lv->IsWin_ && !lv->UsedUp_();
 }
 
 int DadadParams::RandomColor(int maxColor, const std::map<int, int>& items) {

@@ -9,6 +9,7 @@
 
 class BoardCells;
 class LvData;
+struct MoveState;
 
 // Everything about the puzzle that outlives one board: the player's progress and tools, stars and
 // best scores per level, the easy assistance, the board constants and run flags, and board-wide
@@ -20,10 +21,7 @@ class DadadParams {
   static constexpr int ICE_KEY_ = 100000;
   static int ICE_KEY(int i) { return i + 13 * ICE_KEY_; }
 
-  // Run flags of the bound run, read and written through the reference.
-  static bool& FALLING_();    // the board is settling: input and several timers wait
-  static int& NUMBER_();      // dots removed by the current move
-  static int& USE_STATUS_();  // the armed tool, a USE_ value (0: none)
+  // The easy assistance of the current load (the move in progress is each board's own, MoveState).
   static bool EAZY_();
   // Every load of the bound run has the easy assistance on, whatever the failures (the bot's
   // assisted player).
@@ -70,9 +68,10 @@ class DadadParams {
   // The easy assistance of this load: after three failures in a row, one load in five is easy.
   static void RestEezy(int lv);
 
-  // Not settling, and the current level is running, not won, and has moves (or seconds) left: a
-  // level that has run out takes no further path while its fail check is on its way.
-  static bool CanTouch_();
+  // The board of `move` is not settling, and the current level is running, not won, and has moves
+  // (or seconds) left: a level that has run out takes no further path while its fail check is on
+  // its way.
+  static bool CanTouch_(const MoveState& move);
 
   // A colour among 1..min(maxColor, 6) that is no key of `items`; -1 when there is none.
   static int RandomColor(int maxColor, const std::map<int, int>& items);

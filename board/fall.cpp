@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_cells.h"
+#include "board/board_hud.h"
 #include "board/boom.h"
-#include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/lv_data.h"
+#include "board/move_state.h"
 #include "board/no_move.h"
 #include "board/ui_box.h"
 #include "frame/msg_sender.h"
@@ -156,7 +158,7 @@ void Move::Mark_(int from, int to) {
 }
 
 bool Move::CAN_UP_MOVE(int i, int& top) const {
-  const LvData* lv = Mgr_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   for (int k = i - lv->X_; k >= 0; k -= lv->X_) {
     int color = 0;
     const BOX_TYPE t = lv->GetData_(k, color);
@@ -170,7 +172,7 @@ bool Move::CAN_UP_MOVE(int i, int& top) const {
 }
 
 bool Move::UP_EMPTY(int i) const {
-  const LvData* lv = Mgr_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   for (int k = i - lv->X_; k >= 0; k -= lv->X_) {
     int color = 0;
     const BOX_TYPE t = lv->GetData_(k, color);
@@ -181,7 +183,7 @@ bool Move::UP_EMPTY(int i) const {
 }
 
 void Move::MOVE_VER(int i) {
-  const LvData* lv = Mgr_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   const int above = i - lv->X_;
   if (above < 0) return;
   int color = 0;
@@ -191,7 +193,7 @@ void Move::MOVE_VER(int i) {
 }
 
 bool Move::CAN_CROSS_MOVE(int i, int& top) const {
-  const LvData* lv = Mgr_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   const int col = i % lv->X_;
   auto movable = [lv](int k) {
     if (k < 0) return false;
@@ -218,7 +220,7 @@ void Move::CROSS_MOVE(int i) {
 }
 
 void Move::MOVE_CROSS(int i, bool cross) {
-  const LvData* lv = Mgr_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   if (i < lv->X_) {
     RANDOM_ADD(i);
     return;
@@ -241,16 +243,16 @@ void Move::MOVE_CROSS(int i, bool cross) {
 }
 
 void Move::MOVE_DATA(int top, int i) {
-  if (!Mgr_->Cells().HasDot(top)) return;
-  Mgr_->Cells().MoveDot(top, i);
+  if (!Cells_.HasDot(top)) return;
+  Cells_.MoveDot(top, i);
   Mark_(top, i);
 }
 
 void Move::RANDOM_ADD(int i) {
-  LvData* lv = Mgr_->LvData_();
+  LvData* lv = LoadMgr::LvData_();
   if (lv->Colors_.count(i)) return;
   const int color = lv->RandomColor(false, -1);
-  Mgr_->Cells().PutDot(i, color, true);
+  Cells_.PutDot(i, color, true);
   Mark_(i - lv->X_, i);
 }
 
@@ -268,13 +270,13 @@ void Fall::Abandon() {
   ++generation_;
   // Nothing of a settling may call back once the board is cleared: delayed steps end, and the
   // dots in flight drop their arrival.
-  Dadad_->View().Cancel(this);
-  Dadad_->View().StopWave();
+  Board_.view.Cancel(this);
+  Board_.view.StopWave();
 }
 
 void Fall::Clear() {
   Abandon();
-  if (Dadad_->MoveMgr_) Dadad_->MoveMgr_->Clear();
+  MoveMgr_.Clear();
 }
 
 // The board's other collaborators may be gone already: only this settling's own state is dropped.
@@ -284,8 +286,8 @@ Fall::~Fall() {
 
 bool Fall::Loop(int loopIndex) {
   B_ = false;
-  const LvData* lv = Dadad_->LvData_();
-  Move& move = *Dadad_->MoveMgr_;
+  const LvData* lv = LoadMgr::LvData_();
+  Move& move = MoveMgr_;
   for (int i = lv->XY_() - 1; i >= 0; --i) {
     if (!IsEmptyCell(i)) continue;
     if (loopIndex == 0)
@@ -298,23 +300,23 @@ bool Fall::Loop(int loopIndex) {
 }
 
 void Fall::Falling() {
-  if (!Dadad_->On_) return;
-  Dadad_->MoveMgr_->Clear();
+  if (!Board_.on) return;
+  MoveMgr_.Clear();
   for (int pass = 0; pass < 12; ++pass)
     if (!Loop(LoopIndex_)) break;
   if (LoopIndex_ > 1) {
     MoveWave();
   } else {
     const int generation = generation_;
-    Dadad_->View().Later(this, 0.3f, [this, generation] {
+    Board_.view.Later(this, 0.3f, [this, generation] {
       if (generation == generation_) MoveWave();
     });
   }
 }
 
 void Fall::MoveWave() {
-  if (!Dadad_->On_) return;
-  const std::span<const FallPath> marks = Dadad_->MoveMgr_->Marks();
+  if (!Board_.on) return;
+  const std::span<const FallPath> marks = MoveMgr_.Marks();
   if (marks.empty()) {
     if (LoopIndex_ < 2) {
       ++LoopIndex_;
@@ -325,7 +327,7 @@ void Fall::MoveWave() {
     return;
   }
   const int generation = generation_;
-  Dadad_->View().PlayWave(marks, [this, generation] {
+  Board_.view.PlayWave(marks, [this, generation] {
     if (generation != generation_) return;
     ++LoopIndex_;
     Falling();
@@ -333,7 +335,7 @@ void Fall::MoveWave() {
 }
 
 void Fall::MoveEnd() {
-  LvData* lv = Dadad_->LvData_();
+  LvData* lv = LoadMgr::LvData_();
   if (lv->Mode_ == DADAD_STATUS::FALL) {
     bool collected = false;
     for (int i = 0; i < lv->XY_(); ++i) {
@@ -341,24 +343,24 @@ void Fall::MoveEnd() {
       const BOX_TYPE t = lv->GetData_(i, color);
       if (t == BOX_TYPE::NONE || LvData::Block(t) || (color != 7 && color != 8) || !LvData::IsLow(i))
         continue;
-      if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->Collect(i, color);
-      Dadad_->BoomMgr_->RECYCLE(i, false);
+      if (ModeMgr_) ModeMgr_->Collect(i, color);
+      BoomMgr_.RECYCLE(i, false);
       collected = true;
     }
     if (collected) {
       const int generation = generation_;
-      Dadad_->View().Later(this, 0.3f, [this, generation] {
+      Board_.view.Later(this, 0.3f, [this, generation] {
         if (generation == generation_) Falling();
       });
       return;
     }
   }
-  Dadad_->MoveMgr_->Clear();
+  MoveMgr_.Clear();
   if (auto done = std::move(Cbv_)) done();
   Cbv_ = nullptr;
-  if (Dadad_->NoMoveMgr_) Dadad_->NoMoveMgr_->Arm();
-  DadadParams::Poison(Dadad_->Cells());
-  DadadParams::NUMBER_() = 0;
-  DadadParams::FALLING_() = false;
+  NoMoveMgr_.Arm();
+  DadadParams::Poison(Board_.cells);
+  Board_.move.NUMBER_ = 0;
+  Board_.move.FALLING_ = false;
   MsgSender::SendNil(MsgID::DadadGuideRefresh);
 }

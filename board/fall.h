@@ -5,11 +5,15 @@
 #include <span>
 #include <vector>
 
+#include "board/board_basics.h"
 #include "board/board_view.h"
 #include "engine/vec2.h"
 #include "frame/pool.h"
 
-class DadadBase;
+class BoardCells;
+class BoardHud;
+class Boom;
+class NoMove;
 class UIColor;
 class Timer;
 
@@ -44,7 +48,7 @@ class ItemPath final : public IPoolable {
 // The moves of one wave, computed on the level's tables.
 class Move {
  public:
-  explicit Move(DadadBase* mgr) : Mgr_(mgr) {}
+  explicit Move(BoardCells& cells) : Cells_(cells) {}
   void MOVE_VER(int i);
   void MOVE_CROSS(int i, bool cross);
   void Clear();
@@ -61,7 +65,7 @@ class Move {
   // Records the hop of the dot now in `from` into `to`.
   void Mark_(int from, int to);
 
-  DadadBase* Mgr_;
+  BoardCells& Cells_;
   std::vector<FallPath> Marks_;  // the first Count_ are this wave's; the rest keep their storage
   size_t Count_ = 0;
 };
@@ -70,7 +74,11 @@ class Move {
 // ends in a fixed order.
 class Fall {
  public:
-  explicit Fall(DadadBase* dadad) : Dadad_(dadad) {}
+  // `moves` computes the waves, `boom` clears the falling pieces that reach the bottom, `noMove` is
+  // armed when the board rests; `hud`, the board's HUD slot, sees the pieces collected.
+  Fall(const BoardBasics& board, Move& moves, Boom& boom, NoMove& noMove,
+       const std::unique_ptr<BoardHud>& hud)
+      : Board_(board), MoveMgr_(moves), BoomMgr_(boom), NoMoveMgr_(noMove), ModeMgr_(hud) {}
   ~Fall();
   void BoomEnd(std::function<void()> callback);
   void Falling();
@@ -84,7 +92,11 @@ class Fall {
   void MoveEnd();
 
   std::function<void()> Cbv_;
-  DadadBase* Dadad_;
+  BoardBasics Board_;
+  Move& MoveMgr_;
+  Boom& BoomMgr_;
+  NoMove& NoMoveMgr_;
+  const std::unique_ptr<BoardHud>& ModeMgr_;
   bool B_ = false;
   int LoopIndex_ = 0;   // the wave, 0 first
   int generation_ = 0;  // settlings started: delayed steps of an older one do nothing

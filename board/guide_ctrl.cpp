@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "board/dadad_base.h"
+#include "board/board_cells.h"
 #include "board/dadad_params.h"
+#include "board/dadad_view.h"
 #include "board/howtoplay_ctrl.h"
 #include "board/lv_data.h"
 #include "board/ui_box.h"
@@ -45,8 +46,8 @@ bool GuideCtrl::CanNotMove(int cell) {
   return std::find(path.begin(), path.end(), cell) == path.end();
 }
 
-GuideCtrl::GuideCtrl(UiComponent* wnd, DadadCenter* board) : Board_(board) {
-  if (board && board->Root_) GuideRoot_ = board->Root_->GetChildAs<UiComponent>("_GuideRoot");
+GuideCtrl::GuideCtrl(UiComponent* wnd, DadadView& board, BoardCells& cells) : Board_(board), Cells_(cells) {
+  if (board.Root_) GuideRoot_ = board.Root_->GetChildAs<UiComponent>("_GuideRoot");
   if (GuideRoot_) {
     Mask_ = GuideRoot_->GetChild("_Mask");
     RootA_ = GuideRoot_->GetChildAs<UiComponent>("_RootA");
@@ -108,7 +109,7 @@ void GuideCtrl::Refresh() {
       if (made == 0) {
         ShowStep(1);
         // The lesson's marks: a row blaster and a column blaster on the path.
-        BoardCells& cells = Board_->Cells();
+        BoardCells& cells = Cells_;
         if (cells.HasDot(18) && cells.Blast(18) != 1) cells.SetBlast(18, 1);
         if (cells.HasDot(26) && cells.Blast(26) != 2) cells.SetBlast(26, 2);
       } else {
@@ -134,9 +135,8 @@ void GuideCtrl::ShowStep(int step) {
                    static_cast<float>(lv->Y_ * DadadParams::Width_) + 2 * kRim);
   }
   for (int cell : HowtoplayCtrl::Get(step)) {
-    if (auto s = Board_->Selects_.find(cell); s != Board_->Selects_.end())
-      RootB_->AddChild(s->second->Select_);
-    if (auto dot = Board_->Colors_.find(cell); dot != Board_->Colors_.end()) {
+    if (auto s = Board_.Selects_.find(cell); s != Board_.Selects_.end()) RootB_->AddChild(s->second->Select_);
+    if (auto dot = Board_.Colors_.find(cell); dot != Board_.Colors_.end()) {
       RootA_->AddChild(dot->second->Grid_);
       dot->second->SetTouching(true);
     }
@@ -151,14 +151,14 @@ void GuideCtrl::End() {
 
 void GuideCtrl::PutBack() {
   if (RootA_)
-    for (auto [i, dot] : Board_->Colors_)
+    for (auto [i, dot] : Board_.Colors_)
       if (dot->Grid_ && dot->Grid_->parent() == RootA_) {
-        Board_->ItemRoot_->AddChild(dot->Grid_);
+        Board_.ItemRoot_->AddChild(dot->Grid_);
         dot->SetTouching(false);
       }
   if (RootB_)
-    for (auto [i, s] : Board_->Selects_)
-      if (s->Select_ && s->Select_->parent() == RootB_) Board_->SelectRoot_->AddChild(s->Select_);
+    for (auto [i, s] : Board_.Selects_)
+      if (s->Select_ && s->Select_->parent() == RootB_) Board_.SelectRoot_->AddChild(s->Select_);
 }
 
 void GuideCtrl::Lock() {

@@ -9,7 +9,8 @@ class UiComponent;
 class UiObject;
 }  // namespace toolkit
 
-class DadadCenter;
+class BoardCells;
+class DadadView;
 
 // The lessons of the first six levels inside the game window. Each runs once, on the level's
 // first play: the how-to-play window demonstrates it, then in levels 1 to 3 a mask covers the
@@ -18,8 +19,8 @@ class DadadCenter;
 // lessons are passed. Built with the game window's board and lives as long as it.
 class GuideCtrl {
  public:
-  // `wnd` is the game window's view, `board` its board.
-  GuideCtrl(toolkit::UiComponent* wnd, DadadCenter* board);
+  // `wnd` is the game window's view, `board` the objects of its board and `cells` the board's cells.
+  GuideCtrl(toolkit::UiComponent* wnd, DadadView& board, BoardCells& cells);
 
   // The level whose lesson is running, 0 when none.
   static int& GuideLv_();
@@ -46,7 +47,8 @@ class GuideCtrl {
   // Every lifted dot and path connector goes back to the board's own layer.
   void PutBack();
 
-  DadadCenter* Board_;
+  DadadView& Board_;
+  BoardCells& Cells_;
   toolkit::UiComponent* GuideRoot_ = nullptr;  // the mask layer of the board
   toolkit::UiObject* Mask_ = nullptr;
   toolkit::UiComponent* RootA_ = nullptr;  // the dots above the mask

@@ -3,14 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/boom.h"
-#include "board/dadad_params.h"
 #include "board/lv_data.h"
-#include "board/no_move.h"
-#include "board/six.h"
-#include "board/touch.h"
 #include "board/ui_box.h"
-#include "board/win.h"
 
 engine::Vec2 HeadlessView::DotPos(int i) const {
   const LvData* lv = LoadMgr::LvData_();
@@ -39,20 +33,19 @@ std::function<void()> HeadlessView::TakeNext(double& due) {
   return run;
 }
 
-HeadlessBoard::HeadlessBoard() : DadadBase(static_cast<HeadlessView&>(*this)) {}
+HeadlessBoard::HeadlessBoard() : DadadBase(static_cast<HeadlessView&>(*this), false) {}
 
 HeadlessBoard::~HeadlessBoard() {
   Clear();
 }
 
 void HeadlessBoard::LoadEnd() {
-  On_ = true;
-  if (ModeMgr_) ModeMgr_->Refresh();
+  if (BoardHud* mode = hud()) mode->Refresh();
 }
 
 void HeadlessBoard::Drag(const std::vector<int>& path) {
-  for (int cell : path) TouchMgr_->OnTouchCell(cell);
-  TouchMgr_->OnReleaseCell(path.empty() ? -1 : path.back());
+  for (int cell : path) touch().OnTouchCell(cell);
+  touch().OnReleaseCell(path.empty() ? -1 : path.back());
 }
 
 void HeadlessBoard::PassTo(double t) {
@@ -73,11 +66,12 @@ void HeadlessBoard::Settle() {
     }
     // Quiet: the score is published after 0.2 s without removals, the deadlock check runs after a
     // second of rest (a board that stays unsettled with nothing left to run never rests).
-    const bool scoring = BoomMgr_->publishing();
-    const bool checking = NoMoveMgr_->armed() && !DadadParams::FALLING_();
+    const bool falling = moveState().FALLING_;
+    const bool scoring = boomMgr().publishing();
+    const bool checking = noMoveMgr().armed() && !falling;
     // A waiting sixth-dot mark is handed out, and the level-end bonus begins, in the next frame
     // once the board rests.
-    const bool resting = !DadadParams::FALLING_() && (SixMgr_->count() > 0 || Winer_->waiting());
+    const bool resting = !falling && (sixMgr().count() > 0 || winer().waiting());
     if (resting) {
       PassTo(Now_ + 0.016);
       continue;

@@ -86,7 +86,6 @@ class HeadlessBoard final : public HeadlessView, public DadadBase {
   HeadlessBoard();
   ~HeadlessBoard() override;
 
-  bool IsGuide_() const override { return false; }
   void LoadEnd() override;
 
   // A finger down on the first cell of `path`, over every next one and lifted on the last. The
@@ -102,6 +101,11 @@ class HeadlessBoard final : public HeadlessView, public DadadBase {
     Drag(path);
     Settle();
   }
+
+  // The parts that the tests and the benchmarks drive directly: the deadlock check run at once, and
+  // blasts fired without a path.
+  using DadadBase::noMove;
+  using DadadBase::tools;
 
  private:
   void PassTo(double t);

@@ -45,7 +45,6 @@ bool LoadWith(int lv, Fill set) {
   ++LoadMgr::LoadId_();
   MsgSender::SendStrLong(MsgID::ReportScore, Settings::Get().leaderboardId, lv);
   if (DadadParams::MaxLevel_() < lv) DadadParams::MaxLevel_(lv);
-  DadadParams::FALLING_() = false;
   return true;
 }
 

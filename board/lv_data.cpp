@@ -8,7 +8,9 @@
 #include "engine/engine.h"
 #include "frame/data_marker.h"
 #include "frame/msg_sender.h"
+#include "frame/player_prefs_mgr.h"
 #include "frame/settings.h"
+#include "frame/task_type.h"
 #include "frame/time_mgr.h"
 
 void LvData::Reset() {
@@ -398,6 +400,15 @@ bool LvData::Win_() {
   if (!won) return false;
   IsWin_ = true;
   DadadParams::SetFail(Lv_, false);
+  // What a win fills (the piggy bank, both chests, the completed-level task) is filled at the win
+  // and stored with it in one write, so a kill during the level-end bonus loses none of it. Stars
+  // the bonus adds later reach the star chest when the win window opens.
+  PlayerPrefsMgr::Payment storedTogether;
+  StarsCredited_ = Stars_();
+  MsgSender::SendInt(MsgID::DadadAddPig, 10);
+  MsgSender::SendInt(MsgID::DadadAddLv, 5);
+  MsgSender::SendInt(MsgID::DadadAddStar, StarsCredited_);
+  MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::DADAD_COMPLETE_LV, 1, true);
   DadadParams::RecordWin(Lv_, CurScore_, Stars_());
   // DadadWin follows 1.5 s later, for this play only: a restart, the next level or the way home
   // meanwhile leave nothing to announce.
@@ -440,9 +451,9 @@ void LvData::FailCheck() {
   });
 }
 
-bool LvData::Fail_() {
+bool LvData::Fail_(bool settling) {
   const bool usedUp = UsedUp_();
-  if (!IsWin_ && usedUp && !DadadParams::FALLING_() && Start_) {
+  if (!IsWin_ && usedUp && !settling && Start_) {
     Start_ = false;
     FailPlayId_ = LoadMgr::LoadId_();
     // The record keeps its timer for the next time the level runs out.

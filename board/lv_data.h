@@ -35,6 +35,7 @@ struct LvState {
   int CurTime_ = 0;
   bool Start_ = false;
   bool IsWin_ = false;
+  int StarsCredited_ = 0;  // stars the win has put into the star chest so far
   int NoMoveCount_ = 0;
   bool BegainTouch_ = false;
 
@@ -108,7 +109,9 @@ class LvData final : public IPoolable, public LvState {
   bool Win_();
   // The moves (or, on a timed level, the seconds) are used up: none left, never fewer than none.
   bool UsedUp_() const { return IsStep_() ? CurStep_ <= 0 : CurTime_ <= 0; }
-  bool Fail_();
+  // Whether the level is used up; a level used up while its board is not `settling` stops and is
+  // checked again two seconds later (bought moves or seconds keep it going).
+  bool Fail_(bool settling);
 
  private:
   void FailCheck();  // 2 s after running out: still out, bought more, or won meanwhile

@@ -4,25 +4,27 @@
 #include <string>
 #include <utility>
 
+#include "board/board_cells.h"
 #include "board/board_view.h"
-#include "board/dadad_base.h"
 #include "board/dadad_params.h"
+#include "board/dadad_view.h"
 #include "board/guide_ctrl.h"
 #include "board/lv_data.h"
+#include "board/move_state.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
 #include "frame/msg_sender.h"
 
 int NoMove::PlainColor(int cell) const {
   int color = 0;
-  Dadad_->LvData_()->GetData(cell, color);
+  LoadMgr::LvData_()->GetData(cell, color);
   return color;
 }
 
 void NoMove::OnUpdate(int tick) {
   if (!Update_) return;
   Tick_ += tick;
-  if (Tick_ < 1000 || DadadParams::FALLING_()) return;
+  if (Tick_ < 1000 || Board_.move.FALLING_) return;
   Update_ = false;
   Tick_ = 0;
   if (std::exchange(Layout_, false))
@@ -33,7 +35,7 @@ void NoMove::OnUpdate(int tick) {
 
 bool NoMove::ThreeOfAColour() {
   CoCo_.clear();
-  for (auto [i, stored] : Dadad_->LvData_()->Colors_) {
+  for (auto [i, stored] : LoadMgr::LvData_()->Colors_) {
     const int c = PlainColor(i);
     if (c >= 1 && c <= 6) ++CoCo_[c];
   }
@@ -43,7 +45,7 @@ bool NoMove::ThreeOfAColour() {
 }
 
 void NoMove::NoMoveC() {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   // A won level has no more moves to make: no shuffle, and certainly no fail window.
   if (!lv || lv->IsWin_) return;
   if (!ThreeOfAColour()) {
@@ -55,7 +57,7 @@ void NoMove::NoMoveC() {
 }
 
 void NoMove::LayoutCheck() {
-  LvData* lv = Dadad_->LvData_();
+  LvData* lv = LoadMgr::LvData_();
   if (!lv || lv->IsWin_) return;
   LoopIndex_ = LastShuffles_ = 0;
   if (!FindGroup(true)) {
@@ -76,8 +78,8 @@ void NoMove::LayoutCheck() {
 }
 
 void NoMove::Recolour() {
-  LvData* lv = Dadad_->LvData_();
-  BoardCells& cells = Dadad_->Cells();
+  LvData* lv = LoadMgr::LvData_();
+  BoardCells& cells = Board_.cells;
   engine::Random& random = engine::Engine::Inst().random();
   const int colours = std::clamp(lv->MaxColor_, 1, 6);
   auto bombOf = [lv](int i) { return lv->Colors_.at(i) > 10000 ? 10000 : 0; };
@@ -92,7 +94,7 @@ void NoMove::Recolour() {
 }
 
 void NoMove::RandomColor() {
-  LvData* lv = Dadad_->LvData_();
+  LvData* lv = LoadMgr::LvData_();
   engine::Random& random = engine::Engine::Inst().random();
   while (true) {
     Cpp_.clear();
@@ -130,14 +132,14 @@ void NoMove::RandomColor() {
       const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
       if (c < 1 || c > 6 || Draw_.size() == 0) continue;
       const size_t k = static_cast<size_t>(random.Range(0, static_cast<int>(Draw_.size())));
-      Dadad_->Cells().Recolor(i, Cpp_[Draw_.Take(k)]);
+      Board_.cells.Recolor(i, Cpp_[Draw_.Take(k)]);
     }
     ++LoopIndex_;
   }
 }
 
 bool NoMove::FindGroup(bool anyColour) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   Mark_.clear();
   for (int i = 0; i < lv->XY_(); ++i) {
     const int c = lv->Colors_.count(i) ? PlainColor(i) : 0;
@@ -149,7 +151,7 @@ bool NoMove::FindGroup(bool anyColour) {
 }
 
 void NoMove::MakeMove() {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   CoCo_.clear();
   for (int c : Cpp_) ++CoCo_[c];
   int colour = 0, most = 0;
@@ -160,7 +162,7 @@ void NoMove::MakeMove() {
   if (!FindGroup(true)) return;
   int trio[3];
   std::copy(Arr_.begin(), Arr_.begin() + 3, trio);
-  BoardCells& cells = Dadad_->Cells();
+  BoardCells& cells = Board_.cells;
   for (int t : trio) {
     const int own = PlainColor(t);
     if (own == colour) continue;
@@ -177,7 +179,7 @@ void NoMove::MakeMove() {
 void NoMove::Loop(int cell, int colour, bool first) {
   if (first) Arr_.clear();
   if (Mark_.count(cell)) return;
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   // Above, above-left, above-right, left, right, below, below-left, below-right.
   static constexpr int kSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, 1}, {1, 1}};
   auto joins = [this, lv, colour](int n) {
@@ -206,13 +208,13 @@ void NoMove::Loop(int cell, int colour, bool first) {
 }
 
 void NoMove::Tween() {
-  DadadParams::FALLING_() = true;
-  Dadad_->View().ShuffleShown();
-  Dadad_->View().Later(this, 2, [] { DadadParams::FALLING_() = false; });
+  Board_.move.FALLING_ = true;
+  Board_.view.ShuffleShown();
+  Board_.view.Later(this, 2, [&move = Board_.move] { move.FALLING_ = false; });
 }
 
 const std::vector<int>& NoMove::GetList() {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   Draw_.Fill(static_cast<size_t>(lv->XY_()));  // every cell, in index order
   Mark_.clear();
   engine::Random& random = engine::Engine::Inst().random();
@@ -229,7 +231,7 @@ const std::vector<int>& NoMove::GetList() {
 }
 
 void Hint::OnUpdate(int tick) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   // No hint while a lesson runs: the lesson shows the way itself.
   if (!lv || !lv->Start_ || lv->IsWin_ || GuideCtrl::GuideLv_() > 0) return;
   Tick_ += tick;
@@ -245,15 +247,15 @@ void Hint::OnTouch() {
 }
 
 void Hint::Play() {
-  if (On_ || !Dadad_->NoMoveMgr_) return;
+  if (On_) return;
   On_ = true;
-  Crr_ = Dadad_->NoMoveMgr_->GetList();
+  Crr_ = NoMoveMgr_.GetList();
   if (Crr_.empty()) {
     On_ = false;
     return;
   }
   for (int i : Crr_)
-    if (auto dot = Dadad_->Colors_.find(i); dot != Dadad_->Colors_.end() && dot->second->Touching_)
+    if (auto dot = View_.Colors_.find(i); dot != View_.Colors_.end() && dot->second->Touching_)
       dot->second->Touching_->Play(nullptr, -1);
 }
 
@@ -261,6 +263,6 @@ void Hint::Stop() {
   if (!On_) return;
   On_ = false;
   for (int i : Crr_)
-    if (auto dot = Dadad_->Colors_.find(i); dot != Dadad_->Colors_.end()) dot->second->SetTouching(false);
+    if (auto dot = View_.Colors_.find(i); dot != View_.Colors_.end()) dot->second->SetTouching(false);
   Crr_.clear();
 }

@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "board/board_basics.h"
 #include "board/cell_map.h"
 #include "board/ranked_draw.h"
 
-class DadadBase;
-class DadadCenter;
+class DadadView;
 
 // The deadlock check, one second after every settling of a level still being played: a board on
 // which no three dots of one colour touch is shuffled until a move exists, and the dots show their
@@ -17,7 +17,7 @@ class DadadCenter;
 // also feeds the hint.
 class NoMove {
  public:
-  explicit NoMove(DadadBase* dadad) : Dadad_(dadad) {}
+  explicit NoMove(const BoardBasics& board) : Board_(board) {}
 
   // Random shuffles in one check; after them the colours are laid out so that three of one colour
   // touch (the board can have a move, or it would not have been shuffled).
@@ -64,7 +64,7 @@ class NoMove {
   // Three touching dots take the colour most dots have, by swapping colours with other dots.
   void MakeMove();
 
-  DadadBase* Dadad_;
+  BoardBasics Board_;
   std::vector<int> Cpp_;
   CellMap<bool> Mark_;
   CellMap<int> CoCo_;
@@ -81,7 +81,8 @@ class NoMove {
 // After ten seconds without a touch, the dots of one possible move wobble.
 class Hint {
  public:
-  explicit Hint(DadadCenter* dadad) : Dadad_(dadad) {}
+  // The dots of `view` wobble along a group that `noMove` finds.
+  Hint(DadadView& view, NoMove& noMove) : View_(view), NoMoveMgr_(noMove) {}
   void OnUpdate(int tick);
   void OnTouch();
   void Play();
@@ -89,7 +90,8 @@ class Hint {
   bool shown() const { return On_; }
 
  private:
-  DadadCenter* Dadad_;
+  DadadView& View_;
+  NoMove& NoMoveMgr_;
   int Tick_ = 0;
   bool On_ = false;
   std::vector<int> Crr_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/board_basics.h"
 #include "board/board_steps.h"
 #include "engine/vec2.h"
 
@@ -11,7 +12,7 @@ class Six {
   // Where the sparks gather, in global coordinates.
   static constexpr engine::Vec2 StartV2_{65, 80};
 
-  explicit Six(DadadBase* dadad) : Dadad_(dadad), Steps_(dadad) {}
+  explicit Six(const BoardBasics& board) : Board_(board), Steps_(board.view, board.on) {}
 
   // A marked sixth dot was cleared at the global point `v2` (the answer to DadadSix).
   void SixPlay(engine::Vec2 v2);
@@ -27,7 +28,7 @@ class Six {
  private:
   void HandOut();
 
-  DadadBase* Dadad_;
+  BoardBasics Board_;
   int Count_ = 0;
   int Flying_ = 0;
   BoardSteps Steps_;

@@ -1,13 +1,14 @@
 #include "board/tools.h"
 
+#include "board/board_hud.h"
 #include "board/board_view.h"
 #include "board/boom.h"
-#include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/guide_ctrl.h"
 #include "board/ice_cube_collect.h"
 #include "board/lv_data.h"
+#include "board/move_state.h"
 #include "frame/msg_sender.h"
 #include "frame/task_type.h"
 
@@ -17,7 +18,7 @@ void Tools::Clear() {
 }
 
 void Tools::UseTools(int index) {
-  USE(index, static_cast<USE_>(DadadParams::USE_STATUS_()), true);
+  USE(index, static_cast<USE_>(Board_.move.USE_STATUS_), true);
 }
 
 namespace {
@@ -30,12 +31,12 @@ void Report(TaskType first) {
 }  // namespace
 
 void Tools::USE(int index, USE_ tool, bool player) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   if (index < 0 || !lv || !lv->Boxs_.count(index) || tool == USE_::NONE) return;
   const float t = player ? 0.2f : 0.0f;
-  DadadParams::FALLING_() = true;
+  Board_.move.FALLING_ = true;
   BoomList_.clear();
-  BoardView& view = Dadad_->View();
+  BoardView& view = Board_.view;
   switch (tool) {
     case USE_::CHUIZI:
     case USE_::BOOM:
@@ -45,10 +46,10 @@ void Tools::USE(int index, USE_ tool, bool player) {
       break;
     case USE_::LIGHT:
       view.ToolPlayed(tool, index, Steps_.Guard([this, index, player, t] {
-        Dadad_->View().Sound("dots_闪电");
+        Board_.view.Sound("dots_闪电");
         BoomXY(index, player);
         IceCubeCollect::BOOM_ICE_LIGHT(index);
-        Dadad_->BoomMgr_->ToolsBoom(BoomList_, [this, t] { Steps_.After(t, [this] { End_(); }); });
+        BoomMgr_.ToolsBoom(BoomList_, [this, t] { Steps_.After(t, [this] { End_(); }); });
         if (player) Report(TaskType::USE_LIGHT);
       }));
       break;
@@ -57,7 +58,7 @@ void Tools::USE(int index, USE_ tool, bool player) {
       const bool row = tool == USE_::BOOM_X;
       view.BlastFired(index, row ? 0 : 1);
       Boom_(index, row);
-      Dadad_->BoomMgr_->OnlyBoom(BoomList_);
+      BoomMgr_.OnlyBoom(BoomList_);
       break;
     }
     case USE_::NONE:
@@ -71,40 +72,40 @@ void Tools::Strike(int index, USE_ tool, bool player, float t) {
     IceCubeCollect::BOOM_CHUIZI(index);
     ChuiZi(index, player);
   } else {
-    Dadad_->View().BombExploded(index);
+    Board_.view.BombExploded(index);
     IceCubeCollect::BOOM_ICE_XY(index);
     Boom3X3(index, player);
   }
   BoomEnd(t);
-  Dadad_->View().Sound(hammer ? "dots_锤子" : "dots_炸弹");
+  Board_.view.Sound(hammer ? "dots_锤子" : "dots_炸弹");
   if (player) Report(hammer ? TaskType::USE_ADD_CHUIZI : TaskType::USE_BOM);
 }
 
 void Tools::BoomEnd(float t) {
-  Steps_.After(t, [this] { Dadad_->BoomMgr_->ToolsBoom(BoomList_, [this] { End_(); }); });
+  Steps_.After(t, [this] { BoomMgr_.ToolsBoom(BoomList_, [this] { End_(); }); });
 }
 
 void Tools::End_() {
-  if (!Dadad_->On_) return;
-  Dadad_->FallMgr_->BoomEnd(nullptr);
-  if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->UpdateScore();
+  if (!Board_.on) return;
+  FallMgr_.BoomEnd(nullptr);
+  if (ModeMgr_) ModeMgr_->UpdateScore();
 }
 
 void Tools::BoomNode_(const std::vector<std::pair<int, int>>& node) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   for (const auto& [cell, kind] : node) {
     BoomList_.clear();
     if (!lv->Boxs_.count(cell)) continue;
     if (kind == 2 || kind == 3) Boom_(cell, false);
     if (kind == 1 || kind == 3) Boom_(cell, true);
-    Dadad_->View().BlastFired(cell, kind - 1);
-    Dadad_->BoomMgr_->OnlyBoom(BoomList_);
+    Board_.view.BlastFired(cell, kind - 1);
+    BoomMgr_.OnlyBoom(BoomList_);
   }
   BoomList_.clear();
 }
 
 void Tools::Boom_(int index, bool row) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   const int r = index / lv->X_, c = index % lv->X_;
   if (row)
     for (int k = 0; k < lv->X_; ++k) BoomList_.push_back(r * lv->X_ + k);
@@ -144,7 +145,7 @@ void Tools::ChuiZi(int index, bool player) {
 }
 
 void Tools::Boom3X3(int index, bool player) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   const int X = lv->X_;
   const bool left = index % X > 0, right = index % X < X - 1;
   // The cell, above, below, left, right, above-left, above-right, below-left, below-right. A side
@@ -157,7 +158,7 @@ void Tools::Boom3X3(int index, bool player) {
 }
 
 void Tools::BoomXY(int index, bool player) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   const int r = index / lv->X_, c = index % lv->X_;
   for (int i = 0; i < lv->XY_(); ++i)
     if (i / lv->X_ == r || i % lv->X_ == c) BoomList_.push_back(i);

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "board/board_basics.h"
 #include "board/board_steps.h"
 #include "board/dadad_types.h"
 
-class DadadBase;
+class BoardHud;
+class Boom;
+class Fall;
 
 // The board's tools: the hammer clears a cell, the bomb a 3 x 3 square, the lightning a row and a
 // column, and the two blast actions a row or a column (the level-end bonus fires them). A player's
@@ -14,7 +18,10 @@ class DadadBase;
 // the board. The tools also fire the row and column blasts of marked dots.
 class Tools {
  public:
-  explicit Tools(DadadBase* dadad) : Dadad_(dadad), Steps_(dadad) {}
+  // `boom` clears what a tool hits and `fall` settles the board after it; `hud`, the board's HUD
+  // slot, shows the score.
+  Tools(const BoardBasics& board, Boom& boom, Fall& fall, const std::unique_ptr<BoardHud>& hud)
+      : Board_(board), BoomMgr_(boom), FallMgr_(fall), ModeMgr_(hud), Steps_(board.view, board.on) {}
 
   // The player's use of the armed tool at a cell (-1: the finger was lifted outside the board,
   // which wastes nothing and keeps the tool armed).
@@ -46,7 +53,10 @@ class Tools {
   void BoomEnd(float t);
   void End_();
 
-  DadadBase* Dadad_;
+  BoardBasics Board_;
+  Boom& BoomMgr_;
+  Fall& FallMgr_;
+  const std::unique_ptr<BoardHud>& ModeMgr_;
   std::vector<int> BoomList_;
   BoardSteps Steps_;
 };

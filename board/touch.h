@@ -1,12 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "board/board_basics.h"
 #include "board/dadad_types.h"
 #include "engine/vec2.h"
 
-class DadadBase;
+class BoardHud;
+class Boom;
+class BoomXY;
+class Fall;
+class Good;
+class Speaker;
+class Tools;
 
 enum class TouchStatus { ADD = 0, REMOE = 1, BOOM = 2, REMOVE_ALL = 3, SELECT_ON = 4, SELECT_OFF = 5 };
 
@@ -14,7 +22,18 @@ enum class TouchStatus { ADD = 0, REMOE = 1, BOOM = 2, REMOVE_ALL = 3, SELECT_ON
 // while it grows and shrinks, and hands a released path of three or more dots to the clearing.
 class Touch {
  public:
-  explicit Touch(DadadBase* dadad) : Dadad_(dadad) {}
+  // The parts a released path or tool goes to. A board with a window also has the slots of the HUD,
+  // the path meter and the praise banner filled (a slot left empty shows nothing).
+  struct Parts {
+    Boom& boom;
+    Fall& fall;
+    BoomXY& blasts;
+    Tools& tools;
+    const std::unique_ptr<BoardHud>& hud;
+    const std::unique_ptr<Speaker>& meter;
+    const std::unique_ptr<Good>& praise;
+  };
+  Touch(const BoardBasics& board, const Parts& parts) : Board_(board), Parts_(parts) {}
 
   // A finger begins or moves at a global point of the window.
   void OnTouch(engine::Vec2 pos);
@@ -45,7 +64,8 @@ class Touch {
   // none); otherwise the path is released.
   void Released(int toolCell);
 
-  DadadBase* Dadad_;
+  BoardBasics Board_;
+  Parts Parts_;
   std::vector<int> List_;      // the path, in the order the dots joined
   std::vector<int> Released_;  // the path handed to the release's callback; keeps its capacity
   int LastIndex_ = -1;

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "board/board_cells.h"
+#include "board/board_hud.h"
 #include "board/board_view.h"
-#include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/fall.h"
 #include "board/lv_data.h"
+#include "board/move_state.h"
 #include "board/tools.h"
 #include "engine/engine.h"
 #include "frame/msg_sender.h"
@@ -15,23 +16,23 @@
 void Win::Clear() {
   Steps_.Forget();
   Data_.clear();
-  Held_.clear();
+  Waits_.clear();
   Waiting_ = -1;
   Running_ = Due_ = false;
 }
 
 void Win::Winer() {
-  if (!Dadad_->On_ || Running_) return;
-  if (Dadad_->Held()) {
+  if (!Board_.on || Running_) return;
+  if (Held_()) {
     Due_ = true;  // the banner and the fireworks wait for the pause to end
     return;
   }
   Due_ = false;
   Running_ = true;
-  Dadad_->View().Sound("通用-胜利欢呼");
-  Dadad_->View().VictoryPlayed();
-  Dadad_->View().BannerShown(Steps_.Guard([this] {
-    const LvData* lv = Dadad_->LvData_();
+  Board_.view.Sound("通用-胜利欢呼");
+  Board_.view.VictoryPlayed();
+  Board_.view.BannerShown(Steps_.Guard([this] {
+    const LvData* lv = LoadMgr::LvData_();
     const int n = lv->IsStep_() ? lv->CurStep_ : 3;
     Index_ = n;
     // The conversion starts once the winning move has settled: its dots stand still to be marked.
@@ -43,12 +44,12 @@ void Win::OnUpdate(int) {
   if (Due_) Winer();
   // The steps held so far, in the order they fell due; one that a step holds in turn (the level
   // paused again within it) waits for the next tick, and a step that clears the board ends them.
-  for (size_t k = 0, n = Held_.size(); k < n && !Held_.empty() && !Dadad_->Held(); ++k) {
-    auto step = std::move(Held_.front());
-    Held_.erase(Held_.begin());
+  for (size_t k = 0, n = Waits_.size(); k < n && !Waits_.empty() && !Held_(); ++k) {
+    auto step = std::move(Waits_.front());
+    Waits_.erase(Waits_.begin());
     step();
   }
-  if (Waiting_ < 0 || DadadParams::FALLING_()) return;
+  if (Waiting_ < 0 || Board_.move.FALLING_) return;
   const int c = Waiting_;
   Waiting_ = -1;
   Convert(c);
@@ -59,28 +60,28 @@ void Win::Convert(int c) {
     Blasters();
     return;
   }
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   if (lv->IsStep_()) {
     --Index_;
-    if (Dadad_->ModeMgr_) Dadad_->ModeMgr_->ShowSteps(Index_);
+    if (ModeMgr_) ModeMgr_->ShowSteps(Index_);
   }
-  BoardCells& cells = Dadad_->Cells();
+  BoardCells& cells = Board_.cells;
   const int target = DadadParams::RandoBall(cells, 0);
   if (target >= 0 && cells.HasDot(target)) {
     const int aim = cells.AimBlast(target, 0);
-    const engine::Vec2 from = Dadad_->ModeMgr_ ? Dadad_->ModeMgr_->StarsPos() : engine::Vec2{};
-    Dadad_->View().SparkFlown(from, Dadad_->View().DotPos(target), false,
-                              Steps_.Guard(Unheld([this, aim] { Dadad_->Cells().LandBlast(aim); })));
+    const engine::Vec2 from = ModeMgr_ ? ModeMgr_->StarsPos() : engine::Vec2{};
+    Board_.view.SparkFlown(from, Board_.view.DotPos(target), false,
+                           Steps_.Guard(Unheld([this, aim] { Board_.cells.LandBlast(aim); })));
   }
   Steps_.After(0.5f, Unheld([this, c] { Convert(c - 1); }));
 }
 
 void Win::Blasters() {
-  Dadad_->View().Sound("通用-胜利1");
-  BoardCells& cells = Dadad_->Cells();
+  Board_.view.Sound("通用-胜利1");
+  BoardCells& cells = Board_.cells;
   cells.LandBlasts();  // the last spark arrives as the blasters are counted
   Data_.clear();
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   for (int i = 0; i < lv->XY_(); ++i)
     if (const int mark = cells.HasDot(i) ? cells.Blast(i) : 0) Data_.push_back(i * 100 + mark);
   const int most = std::min(static_cast<int>(Data_.size()), 5);
@@ -90,7 +91,7 @@ void Win::Blasters() {
 
 void Win::Fire(int k) {
   if (k > 0 && !Data_.empty()) {
-    Dadad_->View().Sound("dots_闪电");
+    Board_.view.Sound("dots_闪电");
     const size_t j =
         static_cast<size_t>(engine::Engine::Inst().random().Range(0, static_cast<int>(Data_.size())));
     const int code = Data_[j];
@@ -104,8 +105,8 @@ void Win::Fire(int k) {
   Data_.clear();
   for (int code : Volley_) FireOne(code);
   Volley_.clear();
-  Dadad_->View().Sound("dots_闪电");
-  Steps_.After(0.5f, Unheld([this] { Dadad_->FallMgr_->BoomEnd(Steps_.Guard(Unheld([this] { Over(); }))); }));
+  Board_.view.Sound("dots_闪电");
+  Steps_.After(0.5f, Unheld([this] { FallMgr_.BoomEnd(Steps_.Guard(Unheld([this] { Over(); }))); }));
 }
 
 void Win::Over() {
@@ -116,7 +117,7 @@ void Win::Over() {
 void Win::FireOne(int code) {
   const int cell = code / 100, mark = code % 100;
   if (mark == 1)
-    Dadad_->ToolsMgr_->USE(cell, USE_::BOOM_X, true);
+    ToolsMgr_.USE(cell, USE_::BOOM_X, true);
   else if (mark == 2)
-    Dadad_->ToolsMgr_->USE(cell, USE_::BOOM_Y, true);
+    ToolsMgr_.USE(cell, USE_::BOOM_Y, true);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "board/board_basics.h"
 #include "board/board_steps.h"
-#include "board/dadad_base.h"
+
+class BoardHud;
+class Fall;
+class Tools;
 
 // The level-end bonus. After a win the banner shows; then each move left (at most 8, always 3 on
 // a timed level) turns a random plain dot into a blaster, 0.5 s apart; the blasters go off one by
@@ -13,7 +18,16 @@
 // comes when the level runs again.
 class Win {
  public:
-  explicit Win(DadadBase* dadad) : Dadad_(dadad), Steps_(dadad) {}
+  // `tools` fire the blasters and `fall` settles the board after them; `hud`, the board's HUD slot,
+  // counts the moves down and is where the sparks start; `held` answers whether the level is paused.
+  Win(const BoardBasics& board, Fall& fall, Tools& tools, const std::unique_ptr<BoardHud>& hud,
+      std::function<bool()> held)
+      : Board_(board),
+        FallMgr_(fall),
+        ToolsMgr_(tools),
+        ModeMgr_(hud),
+        Held_(std::move(held)),
+        Steps_(board.view, board.on) {}
 
   // The answer to DadadWin: starts the bonus.
   void Winer();
@@ -39,20 +53,24 @@ class Win {
   template <class Step>
   auto Unheld(Step step) {
     return [this, step] {
-      if (Dadad_->Held())
-        Held_.emplace_back(step);
+      if (Held_())
+        Waits_.emplace_back(step);
       else
         step();
     };
   }
 
-  DadadBase* Dadad_;
+  BoardBasics Board_;
+  Fall& FallMgr_;
+  Tools& ToolsMgr_;
+  const std::unique_ptr<BoardHud>& ModeMgr_;
+  std::function<bool()> Held_;
   int Index_ = 0;
   std::vector<int> Data_;    // the blasters: cell * 100 + mark
   std::vector<int> Volley_;  // the blasters firing at once (kept for its capacity)
   int Waiting_ = -1;         // conversions to make once the board rests; -1: none waits
   bool Running_ = false;
-  bool Due_ = false;                         // DadadWin came during a pause: the bonus starts on resume
-  std::vector<std::function<void()>> Held_;  // the steps that fell due during a pause
+  bool Due_ = false;                          // DadadWin came during a pause: the bonus starts on resume
+  std::vector<std::function<void()>> Waits_;  // the steps that fell due during a pause
   BoardSteps Steps_;
 };

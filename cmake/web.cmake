@@ -1,13 +1,20 @@
 # The browser build's libraries: what scripts/build-web-deps.sh built with emcc into its cache
 # folder (PELMORA_WEB_DEPS), as the same imported targets the native build finds on the system.
-set(PELMORA_WEB_DEPS "$ENV{HOME}/.cache/pelmora-web" CACHE PATH "where scripts/build-web-deps.sh built the libraries")
+if(DEFINED ENV{PELMORA_WEB_DEPS})
+  set(web_deps_default "$ENV{PELMORA_WEB_DEPS}")
+else()
+  set(web_deps_default "$ENV{HOME}/.cache/pelmora-web")
+endif()
+set(PELMORA_WEB_DEPS "${web_deps_default}" CACHE PATH "where scripts/build-web-deps.sh built the libraries")
 set(web_prefix ${PELMORA_WEB_DEPS}/prefix)
 if(NOT EXISTS ${web_prefix}/lib/libSDL2.a)
   message(FATAL_ERROR "no browser libraries in ${web_prefix}: run scripts/build-web-deps.sh")
 endif()
 
 # C++ exceptions are caught (emcc only ignores them by default); the whole page runs on one thread.
-add_compile_options(-fexceptions)
+# Code is built for WebAssembly's 128-bit SIMD, which every browser the page supports runs; the
+# drawing's SSE2 rows (what `__SSE2__` guards) compile onto it through emcc's SSE2 headers.
+add_compile_options(-fexceptions -msimd128 -msse2)
 add_link_options(-fexceptions)
 
 function(web_library target)

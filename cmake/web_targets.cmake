@@ -39,7 +39,7 @@ endforeach()
 # The unit tests that run under Node (its file system is the machine's): the engine, the toolkit,
 # the frame, the board's rules, the bot and the replay of seeds.
 set(web_tests engine_test replay_test bot_test level_data_test config_table_test json_wrappers_test
-    pool_test time_mgr_test toolkit_test store_test)
+    pool_test time_mgr_test toolkit_test store_test window_canvas_test)
 set(web_test_sources)
 foreach(t IN LISTS web_tests)
   list(APPEND web_test_sources ${CMAKE_SOURCE_DIR}/tests/${t}.cpp)
@@ -51,4 +51,5 @@ target_include_directories(pelmora-web-tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(pelmora-web-tests PRIVATE pel_driver pel_bot GTest::gtest GTest::gmock GTest::gtest_main)
 set_target_properties(pelmora-web-tests PROPERTIES SUFFIX .js)
 target_link_options(pelmora-web-tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node
-                    -sEXIT_RUNTIME=1 -sTOTAL_STACK=1MB)
+                    -sEXIT_RUNTIME=1 -sTOTAL_STACK=1MB --js-library ${CMAKE_SOURCE_DIR}/tests/web_node_fstat.js)
+set_property(TARGET pelmora-web-tests APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web_node_fstat.js)

@@ -8,6 +8,7 @@
 #include "frame/msg.h"
 #include "frame/msg_result.h"
 #include "frame/player_prefs_mgr.h"
+#include "frame/utils_mgr.h"
 
 namespace {
 
@@ -20,14 +21,15 @@ int ReadCapped(std::string_view key, int cap) {
 }
 
 // n of 1 or more adds n (to the capped value: a read caps it anyway, and a damaged huge value
-// cannot overflow); below 1 empties the meter.
+// cannot overflow); below 1 empties the meter. The meters are stored at once: a kill right after a
+// level must not lose what it added.
 void Add(std::string_view key, int cap, int n) {
   if (n < 1) {
-    PlayerPrefsMgr::SetInt(key, 0);
+    PlayerPrefsMgr::SetIntNow(key, 0);
     return;
   }
   const int base = std::clamp(PlayerPrefsMgr::GetInt(key, 0), 0, cap);
-  PlayerPrefsMgr::SetInt(key, base + std::min(n, cap));
+  PlayerPrefsMgr::SetIntNow(key, base + std::min(n, cap));
 }
 
 }  // namespace
@@ -44,10 +46,11 @@ void DadadBoxMgr::InitMgr() {
     Add("_Star", StarCap, MsgAs<MsgInt>(msg).Value_);
     return MsgRstInt::Create(1);
   });
-  Listen(MsgID::DadadAddPig, [](IMsg* msg) -> IMsgResult* {
+  PigDraws_.InitState(UtilsMgr::SeedFromLocalMs(engine::Engine::Inst().clock().LocalNowMs()) ^ 0x9e3779b9u);
+  Listen(MsgID::DadadAddPig, [this](IMsg* msg) -> IMsgResult* {
     const int n = MsgAs<MsgInt>(msg).Value_;
     // A finished level drops 20 to 55 coins into the bank, whatever n says.
-    Add("_Pig", PigCap, n < 1 ? 0 : engine::Engine::Inst().random().Range(20, 56));
+    Add("_Pig", PigCap, n < 1 ? 0 : PigDraws_.Range(20, 56));
     return MsgRstInt::Create(1);
   });
   Listen(MsgID::DadadGetLv, [](IMsg*) -> IMsgResult* { return MsgRstInt::Create(ReadCapped("_Lv", LvCap)); });

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/random.h"
 #include "frame/game_core_mgr.h"
 
 class LvReward;
@@ -24,4 +25,7 @@ class DadadBoxMgr final : public GameCoreMgr {
  private:
   std::unique_ptr<LvReward> LvReward_;
   std::unique_ptr<StarReward> StarReward_;
+  // The piggy bank's draws have a generator of their own: the bank fills at the win, in the middle
+  // of the board's moves, whose draws must stay as they are (a seeded game replays exactly).
+  engine::Random PigDraws_;
 };

@@ -28,13 +28,13 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
   }
   // A listener may subscribe another while it runs; walk by index over the list as it grows.
   for (size_t i = 0; i < listeners_.size(); ++i) {
-    Listener listener = listeners_[i].listener;
-    listener(type, message, stackTrace);
+    const std::shared_ptr<const Listener> listener = listeners_[i].listener;
+    (*listener)(type, message, stackTrace);
   }
 }
 
 int Log::Subscribe(Listener listener) {
-  listeners_.push_back({nextId_, std::move(listener)});
+  listeners_.push_back({nextId_, std::make_shared<const Listener>(std::move(listener))});
   return nextId_++;
 }
 

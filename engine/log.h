@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,11 @@ class Log {
   bool Echoes(LogType type) const { return echo_ && (verbose_ || type != LogType::Log); }
 
  private:
+  // Shared, so a line holds its listener while it runs without copying it: a listener may
+  // unsubscribe itself, or subscribe another, from inside its call.
   struct Entry {
     int id;
-    Listener listener;
+    std::shared_ptr<const Listener> listener;
   };
   std::vector<Entry> listeners_;
   int nextId_ = 1;

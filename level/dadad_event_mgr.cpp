@@ -1,11 +1,7 @@
 #include "level/dadad_event_mgr.h"
 
-#include "board/boom.h"
 #include "board/dadad_base.h"
 #include "board/guide_ctrl.h"
-#include "board/no_move.h"
-#include "board/six.h"
-#include "board/win.h"
 #include "frame/msg_sender.h"
 #include "level/dadad_ui.h"
 #include "level/how_to_dadad.h"
@@ -78,19 +74,19 @@ void DadadEventMgr::InitSubMgr() {
     // The how-to-play board, when its window is up, takes the spark instead.
     const engine::Vec2 at = MsgAs<MsgVec>(m).Vec_;
     if (HowToPlayShowing()) {
-      if (HowToDadad* demo = HowToPlay_->board()) demo->SixMgr_->SixPlay(at);
+      if (HowToDadad* demo = HowToPlay_->board()) demo->SixPlay(at);
     } else if (DadadCenter* board = Board()) {
-      board->SixMgr_->SixPlay(at);
+      board->SixPlay(at);
     }
     return nullptr;
   });
   Listen(MsgID::DadadGood, [this](IMsg* m) -> IMsgResult* {
     const int page = MsgAs<MsgInt>(m).Value_;
-    if (DadadCenter* board = Board(); board && board->GoodMgr_) board->GoodMgr_->ShowGood(page);
+    if (DadadCenter* board = Board()) board->ShowGood(page);
     return nullptr;
   });
   Listen(MsgID::DadadWin, [this](IMsg*) -> IMsgResult* {
-    if (DadadCenter* board = Board()) board->Winer_->Winer();
+    if (DadadCenter* board = Board()) board->LevelWon();
     return nullptr;
   });
   Listen(MsgID::DadadRefreshProps, [this](IMsg*) -> IMsgResult* {

@@ -4,7 +4,6 @@
 #include "board/dadad_params.h"
 #include "board/guide_ctrl.h"
 #include "board/lv_data.h"
-#include "board/no_move.h"
 #include "board/theme_icons.h"
 #include "frame/game_core_mgr.h"
 #include "frame/msg_sender.h"
@@ -18,13 +17,13 @@ DadadMainWnd::~DadadMainWnd() = default;
 
 bool DadadMainWnd::OnOpen() {
   DadadCtrl_ = std::make_unique<DadadCenter>(View_.get());
-  DadadCtrl_->Level_ = Level_;  // a paused level holds its board
-  DadadUI_ = std::make_unique<DadadUI>(View_.get(), DadadCtrl_.get());
-  auto hud = std::make_unique<Mode>(DadadCtrl_.get(), View_.get());
+  DadadCtrl_->SetLevel(Level_);  // a paused level holds its board
+  auto hud = std::make_unique<Mode>(*DadadCtrl_, DadadCtrl_->moveState(), View_.get());
   Hud_ = hud.get();
-  DadadCtrl_->ModeMgr_ = std::move(hud);
-  GuideCtrl_ = std::make_unique<GuideCtrl>(View_.get(), DadadCtrl_.get());
-  Hint_ = std::make_unique<Hint>(DadadCtrl_.get());  // the hint reads the board
+  DadadCtrl_->SetHud(std::move(hud));
+  DadadUI_ = std::make_unique<DadadUI>(View_.get(), DadadCtrl_->moveState(), Hud_);
+  GuideCtrl_ = std::make_unique<GuideCtrl>(View_.get(), *DadadCtrl_, DadadCtrl_->Cells());
+  Hint_ = std::make_unique<Hint>(*DadadCtrl_, DadadCtrl_->noMove());  // the hint reads the board
   UnblockInput();
   return WndBase::OnOpen();
 }
@@ -80,8 +79,8 @@ void DadadMainWnd::InGuide(bool tutorial) {
 
 void DadadMainWnd::Heart_() {
   LoadMgr::LvData_()->Start();
-  DadadCtrl_->ModeMgr_->UpdateStep();
-  DadadCtrl_->ModeMgr_->RefreshMode();  // the bomb counters show the moves the level starts with
+  Hud_->UpdateStep();
+  Hud_->RefreshMode();  // the bomb counters show the moves the level starts with
   IMsgResult* lives = MsgSender::SendNil(MsgID::GetHeart);
   if (lives && lives->ToInt() <= 0) {
     MsgSender::SendCb(MsgID::OpenDadadHeart, [this](bool) {
@@ -95,7 +94,7 @@ void DadadMainWnd::Heart_() {
 }
 
 void DadadMainWnd::OnUpdate(int tick) {
-  if (!DadadCtrl_ || !DadadCtrl_->On_) return;
+  if (!DadadCtrl_ || !DadadCtrl_->On()) return;
   // A paused level keeps its seconds: the clock, the tool bar and the hint wait for the resume.
   if (Level_ && Level_->GetStatus() == GameCoreStatus::STOP) return;
   DadadCtrl_->OnUpdate(tick);
@@ -119,10 +118,7 @@ bool DadadMainWnd::OnClose() {
 }
 
 void DadadMainWnd::RefreshProps() {
-  if (DadadUI_)
-    DadadUI_->Refresh();
-  else
-    DadadParams::USE_STATUS_() = static_cast<int>(USE_::NONE);
+  if (DadadUI_) DadadUI_->Refresh();
 }
 
 bool DadadMainWnd::OnBackKey() {

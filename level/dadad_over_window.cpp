@@ -51,10 +51,12 @@ void DadadOverWindow::InitUI() {
     for (int i = 0; i < 3; ++i) LightStar(i, stars);
   }
 
-  MsgSender::SendInt(MsgID::DadadAddPig, 10);
-  MsgSender::SendInt(MsgID::DadadAddLv, 5);
-  MsgSender::SendInt(MsgID::DadadAddStar, stars);
-  MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::DADAD_COMPLETE_LV, 1, true);
+  // The win filled the chests, the bank and the task; only stars the level-end bonus added since
+  // go into the star chest now.
+  if (LvData* won = LoadMgr::LvData_(); won && stars > won->StarsCredited_) {
+    MsgSender::SendInt(MsgID::DadadAddStar, stars - won->StarsCredited_);
+    won->StarsCredited_ = stars;
+  }
 }
 
 void DadadOverWindow::LightStar(int index, int stars) {

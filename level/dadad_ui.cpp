@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "board/board_hud.h"
-#include "board/dadad_base.h"
 #include "board/dadad_params.h"
 #include "board/guide_ctrl.h"
 #include "board/lv_data.h"
+#include "board/move_state.h"
 #include "frame/lang_text.h"
 #include "frame/msg_sender.h"
 #include "frame/task_type.h"
@@ -80,7 +80,7 @@ DadadUI::Button DadadUI::Find(UiComponent* tool, const char* name) {
   return b;
 }
 
-DadadUI::DadadUI(UiComponent* wnd, DadadCenter* board) : Wnd_(wnd), Board_(board) {
+DadadUI::DadadUI(UiComponent* wnd, MoveState& move, BoardHud* hud) : Wnd_(wnd), Move_(move), Hud_(hud) {
   UiComponent* mode = wnd->GetChildAs<UiComponent>("_Mode");
   UiComponent* tool = wnd->GetChildAs<UiComponent>("_Tool");
   if (mode) {
@@ -108,11 +108,11 @@ DadadUI::DadadUI(UiComponent* wnd, DadadCenter* board) : Wnd_(wnd), Board_(board
   wire(Light_, [this] { OnTool(USE_::LIGHT, Light_); });
 }
 
-USE_ DadadUI::USE_STATUS_() {
-  return static_cast<USE_>(DadadParams::USE_STATUS_());
+USE_ DadadUI::USE_STATUS_() const {
+  return static_cast<USE_>(Move_.USE_STATUS_);
 }
 void DadadUI::USE_STATUS_(USE_ tool) {
-  DadadParams::USE_STATUS_() = static_cast<int>(tool);
+  Move_.USE_STATUS_ = static_cast<int>(tool);
 }
 
 std::array<std::pair<DadadUI::Button*, int>, 5> DadadUI::Stock() {
@@ -173,7 +173,7 @@ void DadadUI::SwitchStatus(int page) {
 
 void DadadUI::OnTool(USE_ tool, Button& b) {
   const ToolInfo* info = Info(tool);
-  if (DadadParams::FALLING_() || !info) return;
+  if (Move_.FALLING_ || !info) return;
   if (info->count() <= 0 && tool != LessonTool()) {
     OpenOffer(info->offer);
     return;
@@ -216,7 +216,7 @@ void DadadUI::AddMoves(bool step) {
     DadadParams::AddTimeCount_(count - 1);
   }
   PlayAdd(step ? kAddSteps : kAddSeconds);
-  if (Board_ && Board_->ModeMgr_) Board_->ModeMgr_->UpdateStep();
+  if (Hud_) Hud_->UpdateStep();
   if (step) MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::USE_ADD_STEP, 1, true);
   MsgSender::SendTaskType(MsgID::CompleteTask, TaskType::Daily_Tools, 1, true);
   Refresh();

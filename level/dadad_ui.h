@@ -12,7 +12,8 @@ class UiComponent;
 class UiObject;
 }  // namespace toolkit
 
-class DadadCenter;
+class BoardHud;
+struct MoveState;
 
 // The game window's tool bar: the five tool buttons with their stock, the pause button, the hint
 // line shown while a tool is armed and the "+N" of added moves or time. A hammer, bomb or
@@ -20,16 +21,18 @@ class DadadCenter;
 // The parts are children of the window's view and live as long as it does.
 class DadadUI {
  public:
-  DadadUI(toolkit::UiComponent* wnd, DadadCenter* board);
+  // `move` is the board's move in progress, on which the tools are armed; `hud` shows the moves or
+  // time added.
+  DadadUI(toolkit::UiComponent* wnd, MoveState& move, BoardHud* hud);
 
   // The counts, which of the moves and time buttons shows, and the armed tool put down.
   void Refresh();
   // Shows "+n" over the moves or time display.
   void PlayAdd(int n);
 
-  // The armed tool, the board's shared value.
-  static USE_ USE_STATUS_();
-  static void USE_STATUS_(USE_ tool);
+  // The tool armed on the board.
+  USE_ USE_STATUS_() const;
+  void USE_STATUS_(USE_ tool);
 
  private:
   // A tool button, its "_Status" controller and its "tran" transition; any may be missing from a
@@ -56,7 +59,8 @@ class DadadUI {
   void AddMoves(bool step);
 
   toolkit::UiComponent* Wnd_;
-  DadadCenter* Board_;
+  MoveState& Move_;
+  BoardHud* Hud_;
   toolkit::UiComponent* Add_ = nullptr;
   toolkit::Transition* AddTran_ = nullptr;
   toolkit::Transition* StepTran_ = nullptr;

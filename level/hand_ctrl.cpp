@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "board/howtoplay_ctrl.h"
-#include "board/touch.h"
 #include "board/ui_box.h"
 #include "level/how_to_dadad.h"
 #include "toolkit/transition.h"
@@ -73,7 +72,7 @@ void HandCtrl::Point(size_t i) {
   tween->OnComplete([this, i] {
     if (auto* hand = dynamic_cast<UiComponent*>(Hand_.get()))
       if (Transition* press = hand->GetTransition("press")) press->Play();
-    Board_->TouchMgr_->Add(List_[i]);
+    Board_->HandOver(List_[i]);
     Point(i + 1);
   });
 }

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/boom.h"
 #include "board/dadad_params.h"
-#include "board/fall.h"
 #include "board/lv_data.h"
-#include "board/six.h"
-#include "board/touch.h"
 #include "toolkit/ui_root.h"
 
 using namespace toolkit;
@@ -34,7 +30,7 @@ constexpr float kLevel6Lift = 30;  // the lightning's board stands higher, for i
 }  // namespace
 
 HowToDadad::HowToDadad(UiComponent* wnd, UiObject* center)
-    : DadadView(wnd), DadadBase(static_cast<DadadView&>(*this)), Center_(center) {
+    : DadadView(wnd), DadadBase(static_cast<DadadView&>(*this), true), Center_(center) {
   Cells_ = &Cells();
   TouchArea_->SetTouchable(false);  // the hand draws, not the finger
 }
@@ -83,7 +79,6 @@ void HowToDadad::LoadEnd() {
     panel->SetXY(from);
     panel->SetSize(to.x - from.x, to.y - from.y);
   }
-  On_ = true;
 }
 
 UiObject* HowToDadad::Panel() const {
@@ -93,14 +88,22 @@ UiObject* HowToDadad::Panel() const {
 
 void HowToDadad::EndPath(std::function<void()> settled) {
   Settled_ = std::move(settled);
-  TouchMgr_->TouchEnd([this](const std::vector<int>& path) {
-    DadadParams::NUMBER_() = 0;
-    BoomMgr_->TouchBoom(path, [this] { FallMgr_->BoomEnd(std::move(Settled_)); });
+  touch().TouchEnd([this](const std::vector<int>& path) {
+    moveState().NUMBER_ = 0;
+    boom().TouchBoom(path, [this] { fall().BoomEnd(std::move(Settled_)); });
   });
 }
 
 void HowToDadad::Tick(int tick) {
-  if (!On_) return;
-  BoomMgr_->OnUpdate(tick);
-  SixMgr_->OnUpdate(tick);
+  if (!On()) return;
+  boom().OnUpdate(tick);
+  six().OnUpdate(tick);
+}
+
+void HowToDadad::HandOver(int cell) {
+  touch().Add(cell);
+}
+
+void HowToDadad::Demonstrate(USE_ tool, int cell) {
+  tools().USE(cell, tool, false);
 }

@@ -15,7 +15,6 @@ class HowToDadad final : public DadadView, public DadadBase {
   HowToDadad(toolkit::UiComponent* wnd, toolkit::UiObject* center);
   ~HowToDadad() override;
 
-  bool IsGuide_() const override { return true; }
   // Lays out the current level as it starts: its bombs count the level's full moves.
   void Refresh() override;
   void LoadEnd() override;
@@ -25,6 +24,10 @@ class HowToDadad final : public DadadView, public DadadBase {
   // The parts of the board that run on the frame: the score's publication and the sixth-dot
   // bonus.
   void Tick(int tick);
+  // The hand is over cell `cell`: the dot joins the path as a finger's would.
+  void HandOver(int cell);
+  // The lesson's tool strikes at `cell`, as a demonstration: it takes no stock.
+  void Demonstrate(USE_ tool, int cell);
 
  private:
   // The panel behind the cells, in the window.

@@ -3,7 +3,6 @@
 #include "board/dadad_params.h"
 #include "board/howtoplay_ctrl.h"
 #include "board/lv_data.h"
-#include "board/tools.h"
 #include "engine/engine.h"
 #include "level/hand_ctrl.h"
 #include "level/how_to_dadad.h"
@@ -103,10 +102,9 @@ void HowToPlayWnd::PlayCbv() {
   if (Index_ <= HowtoplayCtrl::Steps(lv)) {
     HanCtrl_->Move(Index_, [this](const std::vector<int>&) { Dadad_->EndPath([this] { ReplayWait(); }); });
   } else if (const USE_ tool = LessonTool(lv); tool != USE_::NONE) {
-    Dadad_->ToolsMgr_->USE(HowtoplayCtrl::ToolCell_, tool, false);
+    Dadad_->Demonstrate(tool, HowtoplayCtrl::ToolCell_);
     TweenManager::DelayedCall(kToolSeconds).SetTarget(&Waits_).OnComplete([this] { ReplayWait(); });
   }
-  DadadParams::FALLING_() = false;
 }
 
 void HowToPlayWnd::ReplayWait() {

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "board/board_effects.h"
-#include "board/dadad_base.h"
 #include "board/dadad_params.h"
+#include "board/dadad_view.h"
 #include "board/lv_data.h"
+#include "board/move_state.h"
 #include "board/theme_icons.h"
 #include "board/ui_box.h"
 #include "engine/engine.h"
@@ -19,7 +20,8 @@
 
 using namespace toolkit;
 
-Mode::Mode(DadadBase* dadad, UiComponent* wnd) : Dadad_(dadad), Wnd_(wnd) {
+Mode::Mode(DadadView& board, const MoveState& move, UiComponent* wnd)
+    : Board_(board), Move_(move), Wnd_(wnd) {
   Hud_ = Wnd_->RequireChildAs<UiComponent>("_Mode");
   Tex01_ = Hud_->RequireChild("_Txt0");
   Tex02_ = Hud_->RequireChild("_Txt1");
@@ -49,7 +51,7 @@ Mode::~Mode() {
 }
 
 void Mode::Refresh() {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   TweenManager::Kill(this);  // a goal refresh still due belongs to the level before
   OldScore_ = 0;
   Tick_ = 0;
@@ -81,7 +83,7 @@ void Mode::Start(std::function<void()> callback) {
 }
 
 void Mode::UpdateStep() {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   if (!lv || lv->IsWin_) return;
   if (lv->IsStep_()) {
     ShowSteps(lv->CurStep_);
@@ -92,7 +94,7 @@ void Mode::UpdateStep() {
 }
 
 void Mode::OnUpdate(int tick) {
-  LvData* lv = Dadad_->LvData_();
+  LvData* lv = LoadMgr::LvData_();
   // The seconds are counted from the start, and a time level's from its first touch: the first
   // second it shows is a whole one.
   if (!lv || !lv->Start_ || (!lv->IsStep_() && lv->BegainTouch_ != Touched_)) {
@@ -108,7 +110,7 @@ void Mode::OnUpdate(int tick) {
   }
   Tick_ = 0;
   if (lv->BegainTouch_ && !lv->IsStep_()) lv->CurTime_ = std::max(0, lv->CurTime_ - 1);
-  lv->Fail_();
+  lv->Fail_(Move_.FALLING_);
   UpdateStep();
 }
 
@@ -123,7 +125,7 @@ bool Mode::ClockRuns() const {
 }
 
 void Mode::UpdateScore() {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   if (!lv) return;
   const int score = lv->CurScore_;
   ScoreBar_->SetMax(std::max(score, 1));
@@ -157,7 +159,7 @@ void Mode::PlaceStars(const LvData& lv) {
 }
 
 void Mode::LightStars(int old, int score) {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   const int thresholds[3] = {lv->Star1_, lv->Star2_, lv->Star3_};
   // One jump of the score (a tool, the level-end bonus) may pass several thresholds at once: every
   // star it reached is lit, not only the first.
@@ -170,7 +172,7 @@ void Mode::LightStars(int old, int score) {
 }
 
 void Mode::MoveMade() {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   if (!lv) return;
   // The winning move too: the level is won by now, and its moves text would stay one behind.
   if (lv->IsStep_()) ShowSteps(lv->CurStep_);
@@ -183,10 +185,9 @@ void Mode::ShowSteps(int moves) {
 }
 
 void Mode::RefreshMode() {
-  const LvData* lv = Dadad_->LvData_();
-  auto* board = dynamic_cast<DadadCenter*>(Dadad_);
-  if (!lv || !board || lv->Mode_ != DADAD_STATUS::COLLECT_BOOM) return;
-  for (auto [i, dot] : board->Colors_) dot->ShowBombSteps();
+  const LvData* lv = LoadMgr::LvData_();
+  if (!lv || lv->Mode_ != DADAD_STATUS::COLLECT_BOOM) return;
+  for (auto [i, dot] : Board_.Colors_) dot->ShowBombSteps();
 }
 
 engine::Vec2 Mode::StarsPos() const {
@@ -194,7 +195,7 @@ engine::Vec2 Mode::StarsPos() const {
 }
 
 void Mode::RefershCollects() {
-  const LvData* lv = Dadad_->LvData_();
+  const LvData* lv = LoadMgr::LvData_();
   if (!lv) return;
   Keys_.clear();
   ItemNums_ = 1;
@@ -215,19 +216,18 @@ void Mode::Collect(int cell, int colour) {
     const engine::Vec2 end = goal->LocalToGlobal({goal->width() / 2, goal->height() / 2});
     // The flight may land after the window has closed and taken the goal row with it.
     std::weak_ptr<int> alive = Alive_;
-    UIFly::Play(static_cast<int>(DADAD_STATUS::FALL), colour, Dadad_->View().DotPos(cell), end,
-                [item, alive] {
-                  if (alive.expired()) return;
-                  if (Transition* t = item->GetTransition("tran")) t->Play();
-                  MsgSender::PlayClipSound("木块爆炸-撤回");
-                });
+    UIFly::Play(static_cast<int>(DADAD_STATUS::FALL), colour, Board_.DotPos(cell), end, [item, alive] {
+      if (alive.expired()) return;
+      if (Transition* t = item->GetTransition("tran")) t->Play();
+      MsgSender::PlayClipSound("木块爆炸-撤回");
+    });
   }
 }
 
 void Mode::ChangeLge() {
   // The colon is the language's own: a full-width one in Chinese and Japanese only.
   MTextFormat(ScoreTex_, "得分{0}", LangText::Localize("："));
-  if (const LvData* lv = Dadad_->LvData_()) SetMText(Tex02_, lv->IsStep_() ? "步数" : "时间");
+  if (const LvData* lv = LoadMgr::LvData_()) SetMText(Tex02_, lv->IsStep_() ? "步数" : "时间");
   if (auto* target = Wnd_->GetChildAs<UiComponent>("_Target"))
     if (UiObject* title = target->GetChild("title")) SetMText(title, "目标[大]");
 }

@@ -9,15 +9,18 @@
 #include "toolkit/ui_button.h"
 #include "toolkit/ui_component.h"
 
-class DadadBase;
+class DadadView;
 class LvData;
+struct MoveState;
 
 // The level HUD above the board ("_Mode"): the goal row, the moves or time left with a warning
 // colour, the score with its bar toward the third star, the three star marks, the goal intro
 // ("_Target") before play, and the one-second clock of time levels.
 class Mode final : public BoardHud {
  public:
-  Mode(DadadBase* dadad, toolkit::UiComponent* wnd);
+  // `board` shows the dots the HUD reads and flies from; `move` is the board's move in progress,
+  // which holds the level's running out while it settles.
+  Mode(DadadView& board, const MoveState& move, toolkit::UiComponent* wnd);
   ~Mode() override;
 
   void Refresh() override;
@@ -47,7 +50,8 @@ class Mode final : public BoardHud {
   // Every star whose threshold `score` has reached is lit; those it passed since `old` light up.
   void LightStars(int old, int score);
 
-  DadadBase* Dadad_;
+  DadadView& Board_;
+  const MoveState& Move_;
   toolkit::UiComponent* Wnd_;
   toolkit::UiComponent* Hud_;
   toolkit::UiObject* Tex01_;

@@ -9,15 +9,20 @@ using namespace toolkit;
 
 namespace {
 
-// The life a restart or a return home costs is taken, then the level restarts or the menu opens
-// and the level closes.
+bool LevelWon() {
+  const LvData* lv = LoadMgr::LvData_();
+  return lv && lv->IsWin_;
+}
+
+// The life a restart or a return home costs is taken (a won level costs none: it was not given up),
+// then the level restarts or the menu opens and the level closes.
 void TakeLifeAndGo(CloseStatus how) {
-  MsgSender::SendInt(MsgID::DadadUseHeart, 1);
+  const bool won = LevelWon();
+  if (!won) MsgSender::SendInt(MsgID::DadadUseHeart, 1);
   if (how == CloseStatus::RESTART) {
     // A level won already made the next one current (DadadParams::RecordWin): the replay is of
     // the level on screen, which stays won and the next one open.
-    if (const LvData* lv = LoadMgr::LvData_(); lv && lv->IsWin_)
-      DadadParams::CurLevel_(DadadParams::CurLevel_() - 1);
+    if (won) DadadParams::CurLevel_(DadadParams::CurLevel_() - 1);
     MsgSender::SendNil(MsgID::DadadRestart);
     return;
   }
@@ -25,13 +30,13 @@ void TakeLifeAndGo(CloseStatus how) {
   MsgSender::SendNil(MsgID::DadadClose);
 }
 
-// Home or restart: after the interstitial's turn, with unlimited lives at once, otherwise once the
-// player confirms; a refusal resumes the level.
+// Home or restart: after the interstitial's turn, with unlimited lives or a won level at once,
+// otherwise once the player confirms the life it costs; a refusal resumes the level.
 void LeaveLevel(CloseStatus how) {
   MsgSender::ShowInterstitial([how](bool) {
     IMsgResult* lives = MsgSender::SendNil(MsgID::GetHeart);
     // Before the lives manager exists nobody answers: full lives, which are not unlimited.
-    if (lives && lives->ToInt() > 5) {
+    if ((lives && lives->ToInt() > 5) || LevelWon()) {
       TakeLifeAndGo(how);
       return;
     }

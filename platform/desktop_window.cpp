@@ -14,6 +14,9 @@
 #include "engine/engine.h"
 #include "engine/run_state.h"
 #include "platform/sdl_canvas.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web_canvas.h"
+#endif
 #include "toolkit/recorded_frame.h"
 #include "toolkit/ui_root.h"
 #include "toolkit/ui_services.h"
@@ -68,6 +71,16 @@ bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to, const SDL_Rect& pa
   return true;
 }
 
+// In the browser our surface goes onto the page's canvas as it is; elsewhere through SDL's window
+// surface.
+bool ShownOnPage([[maybe_unused]] const SDL_Surface& frame) {
+#ifdef __EMSCRIPTEN__
+  return ShowOnPageCanvas(frame);
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 // The window's frames drawn by our own canvas into a surface in memory (RGBA, as it blits fastest)
@@ -87,6 +100,7 @@ class OwnDrawing {
   // keeps); false when the window has no surface to show it on.
   bool Present(SDL_Window* window, SDL_Rect part) {
     SDL_RenderFlush(renderer_);
+    if (ShownOnPage(*surface_)) return true;
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return false;
     if (!SwapRedAndBlue(*surface_, *shown, part)) {
@@ -301,14 +315,18 @@ bool WindowFrames::Turn() {
   if (whole) top = 0, bottom = outH, left = 0, right = outW;
   if ((frame_->changed() || redraw_) && top < bottom && left < right) {
     redraw_ = false;
+    // Our own drawing starts from what the frame paints opaquely over the whole surface, when it
+    // does: clearing under it first would fill every pixel for nothing.
     SDL_SetRenderDrawColor(renderer_, 16, 10, 32, 255);
-    if (whole) {
-      SDL_RenderClear(renderer_);
-    } else {
-      const SDL_Rect changed{left, top, right - left, bottom - top};
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(renderer_, &changed);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (!ownDrawing_ || !frame_->coversTarget()) {
+      if (whole) {
+        SDL_RenderClear(renderer_);
+      } else {
+        const SDL_Rect changed{left, top, right - left, bottom - top};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &changed);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      }
     }
     if (root) {
       const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),

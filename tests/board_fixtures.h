@@ -127,11 +127,11 @@ class HeadlessMessages : public MsgHandlerBase {
  public:
   explicit HeadlessMessages(const std::unique_ptr<HeadlessBoard>& board) {
     Listen(MsgID::DadadSix, [&board](IMsg* m) -> IMsgResult* {
-      if (board) board->SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
+      if (board) board->SixPlay(MsgAs<MsgVec>(m).Vec_);
       return nullptr;
     });
-    Listen(MsgID::DadadRefreshProps, [](IMsg*) -> IMsgResult* {
-      DadadParams::USE_STATUS_() = 0;
+    Listen(MsgID::DadadRefreshProps, [&board](IMsg*) -> IMsgResult* {
+      if (board) board->moveState().USE_STATUS_ = 0;
       return nullptr;
     });
   }

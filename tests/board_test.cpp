@@ -133,12 +133,12 @@ TEST_F(BoardTest, TheCheckFollowsEverySettlingAfterASecondOfRest) {
   DadadCenter* board = OpenBoard();
   Do("drag 0 1 2");
   Do("wait 3");
-  EXPECT_FALSE(board->NoMoveMgr_->armed());  // armed at rest, checked one second later
+  EXPECT_FALSE(board->noMoveMgr().armed());  // armed at rest, checked one second later
   Do("drag 4 8 9");
   while (Level()["falling"].get<bool>()) Do("frames 1");
-  EXPECT_TRUE(board->NoMoveMgr_->armed());
+  EXPECT_TRUE(board->noMoveMgr().armed());
   Do("wait 1.1");
-  EXPECT_FALSE(board->NoMoveMgr_->armed());
+  EXPECT_FALSE(board->noMoveMgr().armed());
 }
 
 TEST_F(BoardTest, AHintWobblesAMoveAfterTenQuietSecondsAndStopsAtATouch) {
@@ -271,6 +271,31 @@ TEST_F(RulesTest, DiagonalStepsJoinAPath) {
   EXPECT_EQ(Lv().CurScore_, 300);
 }
 
+// Two boards on one level in one process (the game's and the how-to-play demonstration's) keep
+// their moves apart: a tool armed on one is no tool on the other, and the settling and the dots
+// removed by the one are not the other's.
+TEST_F(RulesTest, TwoBoardsKeepTheirMovesApart) {
+  Play(Grid(kRows));
+  HeadlessBoard other;
+  other.Refresh();
+  board->moveState().USE_STATUS_ = static_cast<int>(USE_::BOOM);
+  other.Drag({0, 1, 2});
+  EXPECT_EQ(Lv().CurStep_, 19);  // a path, not the bomb armed on the first board
+  EXPECT_EQ(DadadParams::BoomCount_(), 10);
+  EXPECT_EQ(other.moveState().NUMBER_, 3);
+  EXPECT_TRUE(other.moveState().FALLING_);
+  EXPECT_EQ(other.moveState().USE_STATUS_, 0);
+  EXPECT_EQ(board->moveState().NUMBER_, 0);
+  EXPECT_FALSE(board->moveState().FALLING_);  // the first board takes touches meanwhile
+  EXPECT_EQ(board->moveState().USE_STATUS_, static_cast<int>(USE_::BOOM));
+  other.Settle();
+  EXPECT_FALSE(other.moveState().FALLING_);
+  EXPECT_EQ(Lv().CurScore_, 300);
+  // A cleared board has no move in progress.
+  board->Clear();
+  EXPECT_EQ(board->moveState().USE_STATUS_, 0);
+}
+
 TEST_F(RulesTest, BoxesBesideTheClearedDotsTakeOneHitEach) {
   Play(
       Grid("10,1 10,1 10,1 10,2\n"
@@ -307,7 +332,7 @@ TEST_F(RulesTest, ADotAboveABoxStaysAndTheCellBelowFillsBySliding) {
     if (cell == 5) continue;
     EXPECT_GT(Color(cell), 0) << cell;  // everything else is filled again
   }
-  EXPECT_FALSE(DadadParams::FALLING_());
+  EXPECT_FALSE(board->moveState().FALLING_);
 }
 
 TEST_F(RulesTest, ABoardWithoutThreeOfAnyColourIsLostAtOnce) {
@@ -316,7 +341,7 @@ TEST_F(RulesTest, ABoardWithoutThreeOfAnyColourIsLostAtOnce) {
            "10,3 10,4 10,1 10,2\n"
            "14,0 14,0 14,0 14,0\n"));
   FailWatch watch;
-  board->NoMoveMgr_->NoMoveC();
+  board->noMove().NoMoveC();
   EXPECT_EQ(watch.opened, 1);
 }
 
@@ -331,16 +356,16 @@ TEST_F(RulesTest, ABoardWithoutAMoveIsShuffledUntilOneExists) {
   ASSERT_FALSE(HasGroupOfThree(lv));
   std::map<int, int> before;
   for (auto [i, c] : lv.Colors_) ++before[c];
-  board->NoMoveMgr_->NoMoveC();
+  board->noMove().NoMoveC();
   EXPECT_EQ(watch.opened, 0);
   EXPECT_TRUE(HasGroupOfThree(lv));
   EXPECT_EQ(lv.NoMoveCount_, 1);  // one check, however many shuffles it took
   std::map<int, int> after;
   for (auto [i, c] : lv.Colors_) ++after[c];
-  EXPECT_EQ(after, before);              // every colour keeps its number of dots
-  EXPECT_TRUE(DadadParams::FALLING_());  // the dots gather and fly back
+  EXPECT_EQ(after, before);                  // every colour keeps its number of dots
+  EXPECT_TRUE(board->moveState().FALLING_);  // the dots gather and fly back
   board->Settle();
-  EXPECT_FALSE(DadadParams::FALLING_());
+  EXPECT_FALSE(board->moveState().FALLING_);
 }
 
 TEST_F(RulesTest, ABoardLaidOutWithoutAMoveIsShuffledASecondLater) {
@@ -353,7 +378,7 @@ TEST_F(RulesTest, ABoardLaidOutWithoutAMoveIsShuffledASecondLater) {
   board->Settle();  // the second of rest after the layout
   EXPECT_TRUE(HasGroupOfThree(lv));
   EXPECT_EQ(lv.NoMoveCount_, 1);
-  EXPECT_FALSE(DadadParams::FALLING_());
+  EXPECT_FALSE(board->moveState().FALLING_);
 }
 
 // Two dots of every colour, two of them bombs: no shuffle makes a move, so the dots take fresh
@@ -377,7 +402,7 @@ TEST_F(RulesTest, ABoardLaidOutWithTooFewDotsOfEachColourTakesFreshColoursAndKee
   EXPECT_EQ(bombs(), 2);
   EXPECT_EQ(Lv().Colors_.size(), 12u);
   EXPECT_EQ(Lv().NoMoveCount_, 1);
-  EXPECT_FALSE(DadadParams::FALLING_());
+  EXPECT_FALSE(board->moveState().FALLING_);
 }
 
 TEST_F(RulesTest, APathOfFiveBreaksIceThatNeedsFive) {
@@ -423,7 +448,8 @@ namespace {
 
 // What the board's rules keep of a level after a move: the record without its clock and running
 // flag (the HUD's one-second tick keeps those), the marks the dots carry, and the player's tools.
-Json Record(const LvData& lv, const BoardCells& cells) {
+Json Record(const LvData& lv, const DadadBase& board) {
+  const BoardCells& cells = board.Cells();
   Json j;
   Json boxs = Json::array(), blasts = Json::object();
   for (int i = 0; i < lv.XY_(); ++i) {
@@ -447,10 +473,10 @@ Json Record(const LvData& lv, const BoardCells& cells) {
   j["win"] = lv.IsWin_;
   j["shuffles"] = lv.NoMoveCount_;
   j["bombs_to_come"] = lv.BoomCount_;
-  j["falling"] = DadadParams::FALLING_();
+  j["falling"] = board.moveState().FALLING_;
   j["tools"] = {DadadParams::ChuiziCount_(), DadadParams::BoomCount_(), DadadParams::LightCount_(),
                 DadadParams::UseChuizi_(),   DadadParams::UseBoom_(),   DadadParams::UseLight_()};
-  j["armed"] = DadadParams::USE_STATUS_();
+  j["armed"] = board.moveState().USE_STATUS_;
   return j;
 }
 
@@ -520,8 +546,8 @@ void ExpectMirror(const DadadCenter& board, const LvData& lv) {
 // Whether a board still has something on its way: a settling, a score to publish, a deadlock check,
 // a sixth-dot spark or mark, the level-end bonus.
 bool Busy(const DadadBase& board) {
-  return DadadParams::FALLING_() || board.NoMoveMgr_->armed() || board.BoomMgr_->publishing() ||
-         board.SixMgr_->count() > 0 || board.SixMgr_->flying() > 0 || board.Winer_->running();
+  return board.moveState().FALLING_ || board.noMoveMgr().armed() || board.boomMgr().publishing() ||
+         board.sixMgr().count() > 0 || board.sixMgr().flying() > 0 || board.winer().running();
 }
 
 // Level `level` on the game window's board, through the driver: `kMovesPerLevel` seeded moves at
@@ -547,7 +573,7 @@ PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::pat
   DadadCenter* board = OpenBoard();
   FailWatch lost;
   OverWatch over;
-  PlayedLevel played{level, {}, {Record(*LoadMgr::LvData_(), board->Cells())}};
+  PlayedLevel played{level, {}, {Record(*LoadMgr::LvData_(), *board)}};
   engine::Random player(seed);
   for (int move = 0; move < kMovesPerLevel; ++move) {
     const LvData& lv = *LoadMgr::LvData_();
@@ -562,7 +588,7 @@ PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::pat
       if (move % 3 == 2) made.mark = made.path.front();  // every third move blasts
     }
     if (made.mark >= 0) board->Cells().SetBlast(made.mark, 0);
-    DadadParams::USE_STATUS_() = static_cast<int>(made.tool);  // as the tool bar arms it
+    board->moveState().USE_STATUS_ = static_cast<int>(made.tool);  // as the tool bar arms it
     std::string drag = "drag";
     for (int cell : made.path) drag += " " + std::to_string(cell);
     EXPECT_TRUE(session.Handle(drag).value("ok", false)) << drag;
@@ -571,7 +597,7 @@ PlayedLevel PlayInTheWindow(int level, uint32_t seed, const std::filesystem::pat
       session.RunFrames(1, 16);
     EXPECT_LT(frames, 5000) << "the board never came to rest after " << drag;
     played.moves.push_back(made);
-    played.records.push_back(Record(*LoadMgr::LvData_(), board->Cells()));
+    played.records.push_back(Record(*LoadMgr::LvData_(), *board));
     ExpectMirror(*board, *LoadMgr::LvData_());
   }
   return played;
@@ -604,18 +630,18 @@ TEST_F(RulesTest, TheHeadlessBoardPlaysEveryLevelAsTheWindowDoes) {
     ASSERT_TRUE(LoadMgr::Load(played.level));
     board->Refresh();
     Lv().Start();
-    ASSERT_EQ(Record(Lv(), board->Cells()), played.records[0]);
+    ASSERT_EQ(Record(Lv(), *board), played.records[0]);
     for (size_t k = 0; k < played.moves.size(); ++k) {
       const PlayedMove& made = played.moves[k];
       if (made.mark >= 0) board->Cells().SetBlast(made.mark, 0);
-      DadadParams::USE_STATUS_() = static_cast<int>(made.tool);
-      const Json before = Record(Lv(), board->Cells());
+      board->moveState().USE_STATUS_ = static_cast<int>(made.tool);
+      const Json before = Record(Lv(), *board);
       board->Play(made.path);
       if (Lv().IsWin_) {
-        board->Winer_->Winer();  // DadadWin, 1.5 s after the win
+        board->LevelWon();  // DadadWin, 1.5 s after the win
         board->Settle();
       }
-      const Json after = Record(Lv(), board->Cells());
+      const Json after = Record(Lv(), *board);
       ASSERT_EQ(after, played.records[k + 1]) << "after move " << k + 1;
       ++moves;
       tools += made.tool != USE_::NONE && after["tools"] != before["tools"];

@@ -40,6 +40,12 @@ class HudTest : public BoardTest {
   Json Node(const std::string& path) { return Do("ui /DadadWnd/" + path + " 0")["node"]; }
   bool Started() { return Level()["start"].get<bool>(); }
   std::string Text(const std::string& path) { return Node(path)["text"].get<std::string>(); }
+  // The HUD of the game window.
+  static Mode* Hud() {
+    for (const auto& m : MgrRoot::Inst()->GameMgrs())
+      if (auto* level = dynamic_cast<DadadEventMgr*>(m.get())) return level->SpotWnd()->hud();
+    return nullptr;
+  }
   static toolkit::UiObject* Find(const std::string& path) {
     toolkit::UiObject* o = toolkit::UiRoot::Inst()->FindDescendant("DadadWnd");
     for (size_t start = 0; o && start < path.size();) {
@@ -243,7 +249,7 @@ TEST_F(HudTest, EveryHudTextFitsItsBoxInEveryLanguage) {
       SCOPED_TRACE(std::string(lang.key) + " " + level.substr(0, level.find("\ncolor")));
       Play(level, {"--lang", std::string(lang.key)});
       LoadMgr::LvData_()->CurScore_ = 9999999;
-      OpenBoard()->ModeMgr_->UpdateScore();
+      Hud()->UpdateScore();
       Do("wait 1");
       EXPECT_EQ(Text("_Mode/_ScoreBar/title"), "9999999");
       const std::string colon = LangText::Localize("：");
@@ -331,7 +337,7 @@ TEST_F(HudTest, AGoalFlightLandingAfterTheLevelClosedTouchesNothing) {
 TEST_F(HudTest, AGoalTextCapsTheCountButTheQuitRowShowsItWhole) {
   Play(kThreeColours);
   LoadMgr::LvData_()->Connects_[1] = 12;
-  OpenBoard()->ModeMgr_->UpdateScore();
+  Hud()->UpdateScore();
   EXPECT_EQ(Text("_Mode/_Collect/_Item0/title"), "10/10");
   auto panel = std::dynamic_pointer_cast<toolkit::UiComponent>(
       toolkit::UiPackage::CreateObject("Dadad", "TargetPanel"));

@@ -296,3 +296,29 @@ TEST(Layers, TheCheckFindsEveryIncludeTheTableDoesNotAllow) {
 }
 
 }  // namespace
+
+// The board's parts do not know the board that owns them: they are handed what they work with and
+// the parts they call. Among the board's and the level flow's sources only the board itself, its
+// kinds (the headless board, the how-to-play board), the game window that owns it and the level
+// manager that hands it the level's messages include the board's header.
+TEST(Layers, OnlyTheBoardItsKindsAndItsOwnersIncludeTheBoard) {
+  static const std::regex include(R"(^\s*#\s*include\s*"board/dadad_base\.h")");
+  const std::set<std::string> allowed = {"board/dadad_base.cpp",     "board/headless_board.h",
+                                         "level/how_to_dadad.h",     "level/dadad_main_wnd.h",
+                                         "level/dadad_main_wnd.cpp", "level/dadad_event_mgr.cpp"};
+  const fs::path root = fs::canonical(PELMORA_SOURCE_DIR);
+  std::set<std::string> including;
+  for (const char* layer : {"board", "level"})
+    for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+      const fs::path& file = entry.path();
+      if (!entry.is_regular_file() || (file.extension() != ".h" && file.extension() != ".cpp")) continue;
+      std::ifstream in(file);
+      for (std::string text; std::getline(in, text);)
+        if (std::regex_search(text, include))
+          including.insert(file.lexically_relative(root).generic_string());
+    }
+  EXPECT_TRUE(including.contains("board/dadad_base.cpp"));  // the scan sees the includes at all
+  for (const std::string& file : including)
+    EXPECT_TRUE(allowed.contains(file))
+        << file << " includes board/dadad_base.h: a part of the board knows the board";
+}

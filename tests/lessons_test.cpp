@@ -195,15 +195,15 @@ TEST_F(LessonTest, TheDemonstrationClosedWhileItsEffectsFlyStartsTheLevel) {
   };
   const Case cases[] = {
       {"a spark to the collector", 2,
-       [](HowToDadad& b) { return b.SixMgr_->flying() > 0 && b.SixMgr_->count() == 0; }},
+       [](HowToDadad& b) { return b.sixMgr().flying() > 0 && b.sixMgr().count() == 0; }},
       {"a spark to a dot", 2,
        [seen = false](HowToDadad& b) mutable {
-         seen = seen || b.SixMgr_->count() > 0;  // the collector has its mark
-         return seen && b.SixMgr_->flying() > 0;
+         seen = seen || b.sixMgr().count() > 0;  // the collector has its mark
+         return seen && b.sixMgr().flying() > 0;
        }},
-      {"the hammer", 4, [](HowToDadad& b) { return b.ToolsMgr_->striking(); }},
-      {"the bomb", 5, [](HowToDadad& b) { return b.ToolsMgr_->striking(); }},
-      {"the lightning", 6, [](HowToDadad& b) { return b.ToolsMgr_->striking(); }},
+      {"the hammer", 4, [](HowToDadad& b) { return b.toolsMgr().striking(); }},
+      {"the bomb", 5, [](HowToDadad& b) { return b.toolsMgr().striking(); }},
+      {"the lightning", 6, [](HowToDadad& b) { return b.toolsMgr().striking(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -246,7 +246,7 @@ TEST_F(LevelTest, ALevelIsWonOnceAndATimedContinueGrantsThirtyOneSeconds) {
       });
     }
   } yes;
-  EXPECT_TRUE(timed->Fail_());
+  EXPECT_TRUE(timed->Fail_(false));
   EXPECT_FALSE(timed->Start_);
   for (int i = 0; i < 130; ++i) Frame(16);
   EXPECT_TRUE(timed->Start_);

@@ -110,6 +110,50 @@ TEST_F(LevelFlowTest, AReplayJustAfterAWinIsPlayedNotWon) {
   EXPECT_EQ(DadadParams::GetStar(1), 3);
 }
 
+// Won, then left through the pause before the win window: the level was not given up, so leaving
+// asks nothing and costs no life, and the next level stays open.
+TEST_F(LevelFlowTest, AWonLevelLeftThroughThePauseCostsNoLife) {
+  PlayLevels({WonByOnePath(), WonByOnePath()});
+  Watch asked(MsgID::OpenDadadQuit);
+  const int lives = Do("send GetHeart")["result"]["int"].get<int>();
+  Do("drag 0 1 2");
+  Do("wait 0.3");
+  ASSERT_TRUE(LoadMgr::LvData_()->IsWin_);
+  Do("tap /DadadWnd/_Tool/_Pause");
+  Do("wait 0.5");
+  Do("tap /_PauseWnd/_Menu");
+  Do("wait 2");
+  EXPECT_FALSE(OpenBoard());
+  EXPECT_EQ(asked.opened, 0);
+  EXPECT_EQ(Do("send GetHeart")["result"]["int"].get<int>(), lives);
+  EXPECT_EQ(DadadParams::CurLevel_(), 2);
+}
+
+// What a win fills (the level chest, the star chest, the piggy bank) is stored with the win: a kill
+// during the level-end bonus, before the win window opens, keeps it, and the window adds nothing twice.
+TEST_F(LevelFlowTest, AKillDuringTheLevelEndBonusKeepsWhatTheWinFilled) {
+  PlayLevels({WonByOnePath()});
+  Do("drag 0 1 2");
+  Do("wait 0.3");
+  ASSERT_TRUE(LoadMgr::LvData_()->IsWin_);
+  ASSERT_EQ(over->opened, 0);
+  Do("relaunch");
+  EXPECT_EQ(Do("store get _Lv int 0")["value"], 5);
+  EXPECT_EQ(Do("store get _Star int 0")["value"], 3);
+  const int pig = Do("store get _Pig int 0")["value"].get<int>();
+  EXPECT_GE(pig, 20);
+
+  // Played to its window, a win fills each once.
+  PlayLevels({WonByOnePath()});
+  const int lv = Do("store get _Lv int 0")["value"].get<int>();
+  const int star = Do("store get _Star int 0")["value"].get<int>();
+  Do("drag 0 1 2");
+  ASSERT_TRUE(WaitForWin(1, 20));
+  Do("wait 1");
+  EXPECT_EQ(Do("store get _Lv int 0")["value"].get<int>(), lv + 5);
+  EXPECT_EQ(Do("store get _Star int 0")["value"].get<int>(), star + 3);
+}
+
 // Paused before the win is announced or in the middle of the level-end bonus, the bonus stands
 // still and the win window waits; resumed, the bonus goes on and the window shows the score it made.
 TEST_F(LevelFlowTest, APauseHoldsTheLevelEndBonusUntilTheLevelResumes) {
@@ -125,19 +169,19 @@ TEST_F(LevelFlowTest, APauseHoldsTheLevelEndBonusUntilTheLevelResumes) {
     DadadCenter* board = OpenBoard();
     Do("drag 0 1 2");
     Do(c.before);
-    ASSERT_EQ(board->Winer_->running(), c.running);
-    const int left = board->Winer_->index();
+    ASSERT_EQ(board->winer().running(), c.running);
+    const int left = board->winer().index();
     Do("tap /DadadWnd/_Tool/_Pause");
     Do("wait 10");
     EXPECT_EQ(over->opened, 0);
-    EXPECT_LE(std::abs(left - board->Winer_->index()), 1);  // a step already due as the pause began
+    EXPECT_LE(std::abs(left - board->winer().index()), 1);  // a step already due as the pause began
     Do("tap /_PauseWnd/_Continue");
     ASSERT_TRUE(WaitForWin(1, 20));
     Do("wait 0.1");
     const int score = LoadMgr::LvData_()->CurScore_;
-    EXPECT_GT(score, 300);  // the blasters' clears count
-    EXPECT_EQ(Do("ui /_DadadOverWnd/_BestScore 0")["node"]["text"], std::to_string(score));
-    EXPECT_EQ(board->Winer_->index(), 11);  // 19 moves left: eight of them converted
+    EXPECT_GT(score, 300);                                              // the blasters' clears count
+    EXPECT_EQ(Do("ui /_DadadOverWnd/_Score 0")["node"]["max"], score);  // the bar fills to this play's score
+    EXPECT_EQ(board->winer().index(), 11);  // 19 moves left: eight of them converted
   }
 }
 

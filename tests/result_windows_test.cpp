@@ -138,9 +138,7 @@ TEST_F(ResultWindowsTest, AReplayFromThePauseAfterTheWinPlaysTheLevelWonAgainAnd
   ASSERT_EQ(Stored("_DADAD_LEVEL", 0), 2);
   ASSERT_TRUE(Tap("/DadadWnd//_Pause"));
   Do("wait 1");
-  ASSERT_TRUE(Tap("/_PauseWnd/_Replay"));
-  Do("wait 1");
-  ASSERT_TRUE(Tap("/DadadExitWnd/_Quit"));
+  ASSERT_TRUE(Tap("/_PauseWnd/_Replay"));  // a won level is replayed without asking for a life
   Do("wait 1");
   EXPECT_EQ(Level()["lv"], 1);
   EXPECT_EQ(Stored("_DADAD_LEVEL", 0), 1);

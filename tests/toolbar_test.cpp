@@ -60,7 +60,7 @@ class ToolBarTest : public BoardTest {
     return Node(std::string("_Tool/") + button)["controllers"]["_Status"];
   }
   int Stored(const std::string& key) { return Do("store get " + key + " int 10")["value"]; }
-  static USE_ Armed() { return static_cast<USE_>(DadadParams::USE_STATUS_()); }
+  static USE_ Armed() { return static_cast<USE_>(OpenBoard()->moveState().USE_STATUS_); }
 };
 
 TEST_F(ToolBarTest, ATappedToolIsArmedDimsTheOthersAndActsOnTheNextCellTakingOneFromItsStock) {

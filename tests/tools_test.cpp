@@ -54,7 +54,7 @@ class ToolsTest : public RulesTest {
  protected:
   // Uses `tool` at `cell` as the player does, and lets the board come to rest.
   void Use(USE_ tool, int cell) {
-    DadadParams::USE_STATUS_() = static_cast<int>(tool);
+    board->moveState().USE_STATUS_ = static_cast<int>(tool);
     board->Play({cell});
   }
   // The dots removed since the board was laid out.
@@ -95,9 +95,9 @@ TEST_F(ToolsTest, EachToolClearsItsAreaTakesItsStockAndReportsItsUse) {
     EXPECT_EQ(c.count(), 9);
     EXPECT_EQ(c.uses(), 1);
     EXPECT_EQ(Lv().CurStep_, 20);                          // a tool costs no move
-    EXPECT_EQ(DadadParams::USE_STATUS_(), 0);              // the tool bar's refresh disarmed it
+    EXPECT_EQ(board->moveState().USE_STATUS_, 0);          // the tool bar's refresh disarmed it
     EXPECT_EQ(static_cast<int>(Lv().Colors_.size()), 20);  // refilled
-    EXPECT_FALSE(DadadParams::FALLING_());
+    EXPECT_FALSE(board->moveState().FALLING_);
     const std::vector<TaskWatch::Report> reported{{static_cast<int>(c.task), 1, true},
                                                   {static_cast<int>(TaskType::Daily_Tools), 1, true}};
     EXPECT_EQ(tasks.reports, reported);
@@ -107,10 +107,10 @@ TEST_F(ToolsTest, EachToolClearsItsAreaTakesItsStockAndReportsItsUse) {
 TEST_F(ToolsTest, AToolLiftedOutsideTheBoardWastesNothingAndStaysArmed) {
   Play(Level5x4(kPlain));
   Use(USE_::BOOM, -1);
-  EXPECT_EQ(DadadParams::USE_STATUS_(), static_cast<int>(USE_::BOOM));
+  EXPECT_EQ(board->moveState().USE_STATUS_, static_cast<int>(USE_::BOOM));
   EXPECT_EQ(DadadParams::BoomCount_(), 10);
   EXPECT_EQ(Removed(), 0);
-  EXPECT_FALSE(DadadParams::FALLING_());
+  EXPECT_FALSE(board->moveState().FALLING_);
   Use(USE_::BOOM, 12);  // the next touch on the board uses it
   EXPECT_EQ(Removed(), 9);
   EXPECT_EQ(DadadParams::BoomCount_(), 9);
@@ -156,7 +156,7 @@ TEST_F(ToolsTest, ABoxInABlastLineTakesOneHitPerLineThatCrossesIt) {
                  "10,3 10,4 15,0 10,2 10,3\n"
                  "10,1 10,2 10,3 10,4 10,1\n"
                  "10,3 10,4 10,1 10,2 10,3\n"));
-    board->ToolsMgr_->BoomNode_(c.blasts);
+    board->tools().BoomNode_(c.blasts);
     EXPECT_EQ(Lv().Boxs_.at(7), static_cast<int>(c.after));
   }
 }
@@ -194,8 +194,8 @@ TEST_F(ToolsTest, TheClearedSixthDotOfAPathTurnsADotIntoABlaster) {
     }
     EXPECT_EQ(blasters, c.blasters);
     EXPECT_EQ(board->Cells().SixMark(), -1);
-    EXPECT_EQ(board->SixMgr_->count(), 0);
-    EXPECT_EQ(board->SixMgr_->flying(), 0);
+    EXPECT_EQ(board->sixMgr().count(), 0);
+    EXPECT_EQ(board->sixMgr().flying(), 0);
   }
 }
 
@@ -271,12 +271,12 @@ TEST_F(ToolsTest, ABoardWhoseDotsCanNeverTouchIsLostWithoutAShuffle) {
       "10,1 14,0 10,2 14,0 10,1\n");
   FailWatch lost;
   const auto before = Lv().Colors_;
-  board->NoMoveMgr_->NoMoveC();
+  board->noMove().NoMoveC();
   EXPECT_EQ(lost.opened, 1);
-  EXPECT_EQ(board->NoMoveMgr_->lastShuffles(), 0);
+  EXPECT_EQ(board->noMoveMgr().lastShuffles(), 0);
   EXPECT_TRUE(Lv().Colors_ == before);  // nothing was shuffled that the dots would not show
   EXPECT_EQ(Lv().NoMoveCount_, 0);
-  EXPECT_FALSE(DadadParams::FALLING_());
+  EXPECT_FALSE(board->moveState().FALLING_);
 }
 
 // One place on the board where three dots touch, among pairs that boxes keep apart: chance finds a
@@ -295,13 +295,13 @@ TEST_F(ToolsTest, AShuffleThatChanceDoesNotFinishLaysOutAMove) {
     ASSERT_FALSE(HasMove(Lv()));
     const auto counts = ColourCounts(Lv());
     eng().random().InitState(seed);
-    board->NoMoveMgr_->NoMoveC();
-    laidOut = board->NoMoveMgr_->lastShuffles() > NoMove::MaxShuffles;
+    board->noMove().NoMoveC();
+    laidOut = board->noMoveMgr().lastShuffles() > NoMove::MaxShuffles;
     EXPECT_TRUE(HasMove(Lv())) << "seed " << seed;
     EXPECT_EQ(ColourCounts(Lv()), counts);
     EXPECT_EQ(Lv().NoMoveCount_, 1);
-    EXPECT_TRUE(DadadParams::FALLING_());  // the dots gather and fly back with their colours
-    board->Settle();                       // the check the layout armed finds the move that was laid out
+    EXPECT_TRUE(board->moveState().FALLING_);  // the dots gather and fly back with their colours
+    board->Settle();                           // the check the layout armed finds the move that was laid out
     EXPECT_EQ(Lv().NoMoveCount_, 1);
   }
   EXPECT_TRUE(laidOut);
@@ -319,7 +319,7 @@ TEST_F(ToolsTest, AWonLevelIsNeitherShuffledNorLostByTheDeadlockCheck) {
   board->Play({3, 4, 5});
   ASSERT_EQ(Lv().Colors_.size(), 3u);
   ASSERT_TRUE(Lv().IsWin_);
-  board->NoMoveMgr_->NoMoveC();
+  board->noMove().NoMoveC();
   EXPECT_EQ(lost.opened, 0);
   EXPECT_EQ(Lv().NoMoveCount_, 0);
 }
@@ -332,7 +332,7 @@ TEST_F(ToolsTest, TheGroupSearchCoversABoardOfOneColourAsLargeAsTheFormatAllows)
     level += "\n";
   }
   Play(level);
-  EXPECT_EQ(board->NoMoveMgr_->GetList().size(), 316u * 316u);
+  EXPECT_EQ(board->noMove().GetList().size(), 316u * 316u);
 }
 
 TEST_F(ToolsTest, AWaveOfFallingDotsMovesByItsLongestDrop) {
@@ -380,7 +380,7 @@ TEST_F(BoardTest, TheGameWindowEndedWhileItsEffectsFlyLeavesTheNextLevelPlayable
     ASSERT_NE(board, nullptr);
     bool flying = false;
     for (int k = 0; k < 200 && !flying; ++k) {
-      flying = c.spark ? board->SixMgr_->flying() > 0 : board->ToolsMgr_->striking();
+      flying = c.spark ? board->sixMgr().flying() > 0 : board->toolsMgr().striking();
       if (!flying) Do("frames 1");
     }
     ASSERT_TRUE(flying);
@@ -458,10 +458,10 @@ TEST_F(BoardTest, AToolLiftedOutsideTheBoardStaysArmedUntilTheToolBarPutsItDown)
   Do("down 360 1250");
   Do("up 360 1250");
   Do("wait 1");
-  EXPECT_EQ(DadadParams::USE_STATUS_(), static_cast<int>(USE_::BOOM));
+  EXPECT_EQ(OpenBoard()->moveState().USE_STATUS_, static_cast<int>(USE_::BOOM));
   EXPECT_EQ(Level()["cur_score"], 0);
   Do("send DadadRefreshProps");
-  EXPECT_EQ(DadadParams::USE_STATUS_(), 0);
+  EXPECT_EQ(OpenBoard()->moveState().USE_STATUS_, 0);
   Do("drag 0 1 2");  // an ordinary path again
   Do("wait 2");
   EXPECT_EQ(Level()["cur_score"], 300);
@@ -683,7 +683,8 @@ TEST_F(ToolsTest, EveryObstacleKeepsItsRulesAcrossClearingAndGravity) {
 // while the board is down, and a step may forget the others while it runs.
 TEST_F(RulesTest, BoardStepsRunOnceAndNeverAfterTheyAreForgotten) {
   Play(Level5x4(kPlain));
-  BoardSteps steps(board.get());
+  bool on = true;  // the live flag of a board of the test's own
+  BoardSteps steps(board->View(), on);
   int runs = 0;
 
   const std::function<void()> once = steps.Guard([&] { ++runs; });
@@ -715,9 +716,9 @@ TEST_F(RulesTest, BoardStepsRunOnceAndNeverAfterTheyAreForgotten) {
 
   // A board that is down drops what it is handed.
   const std::function<void()> late = steps.Guard([&] { runs = -1; });
-  board->On_ = false;
+  on = false;
   late();
-  board->On_ = true;
+  on = true;
   EXPECT_EQ(runs, 1002);
   EXPECT_EQ(steps.Waiting(), 0u);
 }

@@ -433,3 +433,74 @@ TEST(WindowCanvasTest, OwnDrawingOfTurnedTrianglesIsTheRenderersPixelForPixel) {
     EXPECT_GT(changed, 100) << "the triangles drew next to nothing";
   }
 }
+
+// The game's own drawing lays a bitmap copied pixel for pixel row by row, several pixels at a time
+// where the processor can (SSE2, AVX2, WebAssembly's SIMD): every row width, with whole blocks and
+// a rest, blends each pixel exactly as one at a time would (the source weighed by its faded alpha
+// and the target by the rest, each out of 255 rounded down), over a target that is itself
+// translucent, for mixed pixels, clear and opaque runs and rows of one colour.
+TEST(WindowCanvasTest, OwnDrawingBlendsRowsOfEveryWidthAsOnePixelAtATime) {
+  const auto div255 = [](int x) { return x / 255; };
+  const auto blend = [&](const uint8_t* from, uint8_t* to, int fade) {
+    const int a = fade == 255 ? from[3] : div255(from[3] * fade);
+    if (a == 0) return;
+    for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>(div255(from[k] * a) + div255((255 - a) * to[k]));
+    to[3] = static_cast<uint8_t>(a + div255((255 - a) * to[3]));
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<uint8_t>(seed >> 24);
+  };
+  constexpr int kSide = WindowCanvas::kSide;
+  auto ground = std::make_shared<Bitmap>(kSide, kSide);
+  for (uint8_t& p : ground->pixels()) p = next();
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  const auto draw = [&](WindowCanvas& window, const Bitmap& b, int x, int y, int fade) {
+    const float l = static_cast<float>(x), t = static_cast<float>(y), r = l + static_cast<float>(b.width()),
+                bt = t + static_cast<float>(b.height());
+    const Color tint{255, 255, 255, static_cast<uint8_t>(fade)};
+    const Vertex v[4] = {
+        {{l, t}, tint, {0, 0}}, {{r, t}, tint, {1, 0}}, {{r, bt}, tint, {1, 1}}, {{l, bt}, tint, {0, 1}}};
+    window.canvas().DrawTriangles(&b, v, 4, indices, 6);
+  };
+  const auto expectLaid = [&](std::vector<uint8_t>& expected, const Bitmap& b, int x, int y, int fade) {
+    for (int row = 0; row < b.height(); ++row)
+      for (int col = 0; col < b.width(); ++col)
+        blend(b.pixels().data() + (row * b.width() + col) * 4,
+              expected.data() + ((y + row) * kSide + x + col) * 4, fade);
+  };
+  for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 31, 33, 47}) {
+    // Row by row: mixed pixels, one translucent colour, one opaque colour, runs of clear and
+    // opaque pixels, and mixed pixels again beside a run of one colour.
+    auto layer = std::make_shared<Bitmap>(width, 5);
+    uint8_t* p = layer->pixels().data();
+    const uint8_t translucent[4] = {200, 40, 90, 130}, solid[4] = {10, 220, 60, 255};
+    for (int x = 0; x < width; ++x) {
+      const uint8_t alphas[3] = {0, 255, next()};
+      for (int k = 0; k < 4; ++k) {
+        p[(0 * width + x) * 4 + k] = k < 3 ? next() : alphas[next() % 3];
+        p[(1 * width + x) * 4 + k] = translucent[k];
+        p[(2 * width + x) * 4 + k] = solid[k];
+        p[(3 * width + x) * 4 + k] = k < 3 ? next() : (x / 5) % 2 ? 255 : 0;
+        p[(4 * width + x) * 4 + k] = x < width / 2 ? translucent[k] : next();
+      }
+    }
+    for (int fade : {255, 140}) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", fade " + std::to_string(fade));
+      WindowCanvas window(true);
+      std::vector<uint8_t> expected(static_cast<size_t>(kSide) * kSide * 4, 0);
+      draw(window, *ground, 0, 0, 255);
+      expectLaid(expected, *ground, 0, 0, 255);
+      draw(window, *layer, 3, 5, fade);
+      expectLaid(expected, *layer, 3, 5, fade);
+      const std::vector<uint8_t> drawn = window.Pixels();
+      int wrong = 0;
+      for (size_t i = 0; i < expected.size(); ++i)
+        if (drawn[i] != expected[i] && wrong++ < 3)
+          ADD_FAILURE() << "pixel " << i / 4 % kSide << "," << i / 4 / kSide << " channel " << i % 4 << ": "
+                        << int{drawn[i]} << " instead of " << int{expected[i]};
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}

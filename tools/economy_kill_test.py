@@ -56,6 +56,11 @@ class Offer:
         self.advert = advert
 
 
+# Ten minutes of running time with a touch each minute: the online gift is ready.
+ONLINE_GIFT_READY = (
+    ["send OpenOnlineGift", "wait 1"] + ["frames 6 10000", "down 360 1000", "up 360 1000"] * 10 + ["wait 1.1"]
+)
+
 OFFERS = [
     Offer(
         "the daily sign-in's claim",
@@ -108,6 +113,23 @@ OFFERS = [
         ["tap /_MenuWnd/_Lv/_Play", "wait 4", "send OpenDadadPropsWnd 5", "wait 0.5"],
         "/PropsWnd/_UseCoins",
         ["QlCoin", "_BoomCount"],
+    ),
+    Offer("the online gift", SIGNED_TODAY, ONLINE_GIFT_READY, "/_GiftWnd/_Claim", ["QlCoin"]),
+    Offer(
+        "the free coins",
+        SIGNED_TODAY,
+        ["send OpenFreeCoins", "wait 1"],
+        "/FreeCoinsWnd/_LookAdsBtn",
+        ["QlCoin"],
+        advert=True,
+    ),
+    Offer(
+        "a life for an advert",
+        SIGNED_TODAY + ONE_LIFE,
+        ["send OpenDadadHeart", "wait 0.5"],
+        "/_HeartWnd/_LookAds",
+        ["QlCoin", "_HeartCount", "_TimeHeart"],
+        advert=True,
     ),
     Offer(
         "five lives for coins",

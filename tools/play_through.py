@@ -54,7 +54,12 @@ KEPT_INT_KEYS = {
     "_AddStepCount": 10,
     "_AddTimeCount": 10,
     "_HeartCount": 5,
+    "_Lv": 0,  # the level chest, the star chest and the piggy bank
+    "_Star": 0,
+    "_Pig": 0,
 }
+# The meters' adds do not cap; the game reads them capped: a kill must keep what the game reads.
+METER_CAPS = {"_Lv": 100, "_Star": 100, "_Pig": 800}
 KEPT_STR_KEYS = ["DADAD_LEVELS_STAR"]
 # Buttons a player presses more readily on each window; anything else touchable is pressed now
 # and then too.
@@ -242,6 +247,8 @@ class Player:
 
     def stored(self):
         values = {k: self.do("store get %s int %d" % (k, d))["value"] for k, d in KEPT_INT_KEYS.items()}
+        for key, cap in METER_CAPS.items():
+            values[key] = min(values[key], cap)
         values.update({k: self.do("store get %s str" % k)["value"] for k in KEPT_STR_KEYS})
         return values
 

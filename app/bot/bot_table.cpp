@@ -6,8 +6,6 @@
 #include "board/dadad_params.h"
 #include "board/headless_board.h"
 #include "board/lv_data.h"
-#include "board/six.h"
-#include "board/win.h"
 #include "engine/engine.h"
 #include "engine/memory_store.h"
 #include "frame/msg.h"
@@ -25,11 +23,11 @@ class TableMessages final : public MsgHandlerBase {
  public:
   TableMessages(HeadlessBoard*& board, bool& lost) {
     Listen(MsgID::DadadSix, [&board](IMsg* m) -> IMsgResult* {
-      if (board) board->SixMgr_->SixPlay(MsgAs<MsgVec>(m).Vec_);
+      if (board) board->SixPlay(MsgAs<MsgVec>(m).Vec_);
       return nullptr;
     });
-    Listen(MsgID::DadadRefreshProps, [](IMsg*) -> IMsgResult* {
-      DadadParams::USE_STATUS_() = 0;
+    Listen(MsgID::DadadRefreshProps, [&board](IMsg*) -> IMsgResult* {
+      if (board) board->moveState().USE_STATUS_ = 0;
       return nullptr;
     });
     Listen(MsgID::OpenDadadFailWnd, [&lost](IMsg*) -> IMsgResult* {
@@ -104,7 +102,7 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed, const Player
   PlayResult result;
   Engine_->random().InitState(seed);
   SetStock(strategy == Strategy::TOOLS ? kToolsPerPlay : 0);
-  DadadParams::USE_STATUS_() = 0;
+  Board_->moveState().USE_STATUS_ = 0;
   Lost_ = false;
   DadadParams::ForceEazy_() = model.assist;
   if (!LoadMgr::Load(lv)) {
@@ -165,9 +163,9 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed, const Player
     waited = false;
     const int steps = level.CurStep_;
     const int stock = Stock(move.tool);
-    DadadParams::USE_STATUS_() = static_cast<int>(move.tool);
+    Board_->moveState().USE_STATUS_ = static_cast<int>(move.tool);
     Board_->Play(move.path);
-    DadadParams::USE_STATUS_() = 0;
+    Board_->moveState().USE_STATUS_ = 0;
     const bool made = move.tool == USE_::NONE ? level.CurStep_ != steps : Stock(move.tool) != stock;
     stalls = made ? 0 : stalls + 1;
     if (made) ++(move.tool == USE_::NONE ? result.moves : result.tools);
@@ -181,7 +179,7 @@ PlayResult BotTable::Play(int lv, Strategy strategy, uint32_t seed, const Player
   if (result.won) {
     result.left = level.IsStep_() ? level.CurStep_ : level.CurTime_;
     result.used = level.Max_ - result.left;
-    Board_->Winer_->Winer();  // DadadWin, the level-end bonus
+    Board_->LevelWon();  // DadadWin, the level-end bonus
     Board_->Settle();
   } else {
     result.used = level.IsStep_() ? result.moves : static_cast<int>(std::floor(result.seconds));

@@ -47,7 +47,8 @@ void AddLevelRecord(Json& j, const LvData& lv) {
   j["start"] = lv.Start_;
   j["is_win"] = lv.IsWin_;
   j["begain_touch"] = lv.BegainTouch_;
-  j["falling"] = DadadParams::FALLING_();
+  const DadadCenter* board = OpenBoard();
+  j["falling"] = board && board->moveState().FALLING_;
   j["boom_count"] = lv.BoomCount_;
   j["eazy"] = DadadParams::EAZY_();
   Json boxs = Json::array();
@@ -81,7 +82,7 @@ Parsed<std::vector<Token>> ParseDrag(Words w) {
 Json Drag(DriverContext& game, const std::vector<Token>& cells) {
   DadadCenter* board = OpenBoard();
   const LvData* lv = LoadMgr::LvData_();
-  if (!board || !lv || !board->On_) return Refused("no board is open");
+  if (!board || !lv || !board->On()) return Refused("no board is open");
   std::vector<toolkit::Vec2> points;
   for (const Token& word : cells) {
     auto i = ParseInt(word.text);
@@ -114,8 +115,8 @@ Parsed<USE_> ParseTool(Words w) {
 // lifted), or puts it down.
 Json Tool(DriverContext&, USE_ tool) {
   DadadCenter* board = OpenBoard();
-  if (!board || !board->On_) return Refused("no board is open");
-  DadadParams::USE_STATUS_() = static_cast<int>(tool);
+  if (!board || !board->On()) return Refused("no board is open");
+  board->moveState().USE_STATUS_ = static_cast<int>(tool);
   Json j = Ok();
   j["armed"] = static_cast<int>(tool);
   return j;

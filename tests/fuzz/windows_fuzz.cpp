@@ -1,7 +1,8 @@
 // Fuzz target of the windows against their packages: the whole game runs once (past its splash,
 // on the menu), and each input replaces the component of one window with a definition of its own,
-// opens the window, taps its buttons at random, leaves it (often while what it started still flies)
-// and puts the shipped component back.
+// opens the window (over the menu, or over a level for the level's windows: a level is started
+// when none is on screen), taps its buttons at random, leaves it (often while what it started
+// still flies) and puts the shipped component back.
 //
 // The input is one text: its first line names the window (a name of the table below; another line
 // picks one by its length), the taps are drawn from the bytes of that line, and the rest is the
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app/driver/driver_session.h"
+#include "frame/msg_sender.h"
 #include "tests/fuzz/fuzz_run.h"
 #include "toolkit/ui_button.h"
 #include "toolkit/ui_component.h"
@@ -35,14 +37,24 @@ using namespace toolkit;
 struct Window {
   const char* name;  // the window's name, which is its component's
   const char* package;
-  const char* open;  // the driver's command that opens it over the menu
+  const char* open;  // the driver's command that opens it; empty: Open opens it
+  bool onLevel;      // a window of the level: opened over a level on screen
 };
 
 const Window kWindows[] = {
-    {"SignWnd", "Dadad", "send OpenSignWnd"},        {"_GiftWnd", "Dadad", "send OpenLvReward"},
-    {"_PigWnd", "Dadad", "send OpenPigWnd"},         {"FreeCoinsWnd", "Dadad", "send OpenFreeCoins"},
-    {"ShopWnd", "Dadad", "send OpenShop"},           {"_HeartWnd", "Dadad", "send OpenDadadHeart"},
-    {"FreeGiftWnd", "Falling", "send OpenFreeGift"}, {"Settings", "Dadad", "send OpenSettingWnd"},
+    {"SignWnd", "Dadad", "send OpenSignWnd", false},
+    {"_GiftWnd", "Dadad", "send OpenLvReward", false},
+    {"_PigWnd", "Dadad", "send OpenPigWnd", false},
+    {"FreeCoinsWnd", "Dadad", "send OpenFreeCoins", false},
+    {"ShopWnd", "Dadad", "send OpenShop", false},
+    {"_HeartWnd", "Dadad", "send OpenDadadHeart", false},
+    {"FreeGiftWnd", "Falling", "send OpenFreeGift", false},
+    {"Settings", "Dadad", "send OpenSettingWnd", false},
+    {"_PauseWnd", "Dadad", "send OpenPauseWnd 1", true},
+    {"_ContinueWnd", "Dadad", "", true},
+    {"PropsWnd", "Dadad", "send OpenDadadPropsWnd 5", true},
+    {"_DadadFailWnd", "Dadad", "send OpenDadadFailWnd", true},
+    {"_DadadOverWnd", "Dadad", "send OpenDadadOverWnd", true},
 };
 
 // The game, booted once for the process, with what the inputs put back.
@@ -95,15 +107,29 @@ void Buttons(UiObject& object, std::vector<UiObject*>& out) {
     for (const auto& child : com->children()) Buttons(*child, out);
 }
 
-// Every window but the menu ends at once (as a manager ends one), without waiting for what flies.
-void LeaveAll() {
+// Every window but the menu (and the level's game window, for a window of the level) ends at once
+// (as a manager ends one), without waiting for what flies.
+void LeaveAll(bool keepLevel) {
   for (int round = 0; round < 8; ++round) {
     WndBase* other = nullptr;
     for (WndBase* w : WndMgr::Inst()->Wnds())
-      if (w->WndName_() != "_MenuWnd") other = w;
+      if (w->WndName_() != "_MenuWnd" && !(keepLevel && w->WndName_() == "DadadWnd")) other = w;
     if (!other) return;
     other->OnClose();
   }
+}
+
+// Brings a level on screen when none is (a tap on the level window's way home ends it), and opens
+// the window.
+void Open(Fixture& g, const Window& window) {
+  if (window.onLevel && !IsOpen("DadadWnd")) {
+    Do(g, "send OpenDadadWnd");
+    Do(g, "wait 4");  // the level's intro flies its goals in
+  }
+  if (*window.open)
+    Do(g, window.open);
+  else
+    MsgSender::SendCb(MsgID::OpenDadadContinueWnd, [](bool) {});
 }
 
 }  // namespace
@@ -124,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (def.is_discarded()) def = json();  // a file that is not JSON: no component to build
   pkg->SetComponent(window->name, std::move(def));
 
-  Do(g, window->open);
+  Open(g, *window);
   Do(g, "frames 1");
   // Taps on the window's buttons, drawn from the first line's bytes.
   if (WndBase* top = WndMgr::Inst()->TopWnd(); top && top->GetView()) {
@@ -138,20 +164,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Do(g, "up " + std::to_string(at.x) + " " + std::to_string(at.y));
     }
   }
-  LeaveAll();
+  LeaveAll(window->onLevel);
   pkg->SetComponent(window->name, g.shipped[window->name]);
   Do(g, "frames 2");  // what the window started goes on without it
   FuzzCheck(!IsOpen(window->name), "a window left is closed");
   if (++g.inputs % 64 == 0) {
     Do(g, "frames 300");  // every flight lands
     Do(g, "played");
-    Do(g, window->open);
+    Open(g, *window);
     Do(g, "frames 1");
+    FuzzCheck(IsOpen(window->name), "the shipped window opens");
     const Json played = Do(g, "played");
     for (const Json& line : played["logs"])
       FuzzCheck(line[1].get<std::string>().find("窗口无法打开") == std::string::npos,
                 "the shipped window builds again");
-    LeaveAll();
+    LeaveAll(window->onLevel);
   }
   return 0;
 }

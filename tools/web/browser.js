@@ -23,7 +23,8 @@ function chromiumPath() {
 }
 
 // A fresh browser profile (so IndexedDB starts empty) with the page served; close() ends both.
-async function openBrowser(root, { viewport = { width: 450, height: 800 }, hasTouch = false, locale = "en-US" } = {}) {
+async function openBrowser(root, { viewport = { width: 450, height: 800 }, hasTouch = false, locale = "en-US",
+                                   deviceScaleFactor = 1 } = {}) {
   const server = await serve(root, "127.0.0.1", 0);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "pelmora-chromium-"));
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -31,7 +32,7 @@ async function openBrowser(root, { viewport = { width: 450, height: 800 }, hasTo
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), args, headless: true, viewport, hasTouch, isMobile: hasTouch,
-    deviceScaleFactor: 1, locale,
+    deviceScaleFactor, locale,
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const close = async () => {

@@ -1,7 +1,8 @@
 // The browser build's figures against their budgets: the download (the page's files compressed
 // with gzip as a server sends them), the first frame in headless Chromium after the page's load,
-// a board frame drawn whole by our own drawing against the native own-drawing frame
-// (pelmora-bench's BM_BoardScreenFrame, when build/bin/pelmora-bench exists), and the memory.
+// a board frame drawn whole by our own drawing and by WebGL against the native own-drawing frame
+// of the same screen (pelmora-bench's BM_FirstLaunchScreenFrame, when build/bin/pelmora-bench
+// exists; its board at rest, BM_BoardScreenFrame, beside it), and the memory.
 // `node figures.js [--root build-web/web] [--bench build/bin/pelmora-bench] [--runs 3]`
 "use strict";
 const fs = require("fs");
@@ -32,16 +33,24 @@ async function firstFrame() {
   }
 }
 
-// The board of level 1 behind the how-to-play window, drawn whole every turn at 720 x 1280, by
+// The first launch's screen, the board of level 1 behind the how-to-play window (the consent
+// question answered, as the native driver has none), drawn whole every turn at 720 x 1280, by
 // WebGL ("driver": the main thread's share only, the GPU process draws after it) or by our own
-// drawing ("own", shown on the canvas by SDL's copy of the pixels).
+// drawing ("own", its pixels put on the canvas).
 async function boardFrame(drawing) {
   const b = await openBrowser(ROOT, { viewport: { width: 720, height: 1280 } });
   try {
     const page = b.context.pages()[0] || (await b.context.newPage());
     await page.goto(b.url + (drawing === "own" ? "?drawing=own" : ""));
     await page.waitForFunction(() => window.pelmora.started, null, { timeout: 60000, polling: 100 });
-    await page.waitForFunction(() => window.pelmora.probe("windows").windows.some((w) => w.name === "DadadWnd"),
+    await page.waitForFunction(() => window.pelmora.probe("ui /Ads/ConsentDlg").ok, null,
+                               { timeout: 60000, polling: 200 });
+    await page.waitForTimeout(500);
+    // The viewport is the game's screen, so its pixels are the page's.
+    const choice = await page.evaluate(() => window.pelmora.probe("ui /Ads/ConsentDlg/_NonPersonalized"));
+    await page.mouse.click(choice.x + choice.w / 2, choice.y + choice.h / 2);
+    await page.waitForFunction(() => !window.pelmora.probe("ui /Ads/ConsentDlg").ok &&
+                                 window.pelmora.probe("windows").windows.some((w) => w.name === "HowToPlay"),
                                null, { timeout: 60000, polling: 200 });
     await page.waitForTimeout(3000);
     await page.evaluate(() => { window.Module.pelmoraRedrawEachTurn = true; window.pelmora.turns = []; });
@@ -58,14 +67,17 @@ async function boardFrame(drawing) {
   }
 }
 
+// The native own-drawing frames, in milliseconds by benchmark; empty without the benchmarks.
 function nativeFrameMs() {
-  if (!fs.existsSync(BENCH)) return null;
+  if (!fs.existsSync(BENCH)) return {};
   const out = path.join(require("os").tmpdir(), `pelmora-bench-${process.pid}.json`);
-  execFileSync(BENCH, ["--benchmark_filter=BM_BoardScreenFrame$", `--benchmark_out=${out}`,
-                       "--benchmark_out_format=json"], { stdio: "ignore" });
-  const b = JSON.parse(fs.readFileSync(out, "utf8")).benchmarks.find((x) => x.name === "BM_BoardScreenFrame");
+  execFileSync(BENCH, ["--benchmark_filter=^(BM_FirstLaunchScreenFrame|BM_BoardScreenFrame)$",
+                       `--benchmark_out=${out}`, "--benchmark_out_format=json"], { stdio: "ignore" });
+  const ms = {};
+  for (const b of JSON.parse(fs.readFileSync(out, "utf8")).benchmarks)
+    ms[b.name] = b.real_time * (b.time_unit === "ms" ? 1 : b.time_unit === "us" ? 1e-3 : 1e-6);
   fs.rmSync(out, { force: true });
-  return b ? b.real_time * (b.time_unit === "ms" ? 1 : b.time_unit === "us" ? 1e-3 : 1e-6) : null;
+  return ms;
 }
 
 (async () => {
@@ -80,7 +92,8 @@ function nativeFrameMs() {
   for (let i = 0; i < RUNS; ++i) starts.push(await firstFrame());
   const webgl = await boardFrame("driver");
   const board = await boardFrame("own");
-  const native = nativeFrameMs();
+  const natives = nativeFrameMs();
+  const native = natives.BM_FirstLaunchScreenFrame || null;
   const versus = (ms) => (native ? `; native ${native.toFixed(2)} ms, ${(ms / native).toFixed(2)}x` : "; no native bench");
   const rows = [
     ["download (gzip)", `${(gz / MB).toFixed(2)} MB (${(raw / MB).toFixed(2)} MB raw)`, "<= 15 MB", gz <= 15 * MB],
@@ -91,6 +104,8 @@ function nativeFrameMs() {
      "<= 2x native", native ? webgl.frameMs <= 2 * native : null],
     ["board frame, own drawing", `${board.frameMs.toFixed(2)} ms (median of ${board.frames})` + versus(board.frameMs),
      "<= 2x native", native ? board.frameMs <= 2 * native : null],
+    ...(natives.BM_BoardScreenFrame ? [["native board at rest", `${natives.BM_BoardScreenFrame.toFixed(2)} ms ` +
+       "(the board alone, no window over it)", "", null]] : []),
     ...[["WebGL", webgl], ["own drawing", board]].map(([name, m]) =>
       [`memory, ${name}`, `${((m.wasm + m.js) / MB).toFixed(0)} MB (wasm ${(m.wasm / MB).toFixed(0)} MB, ` +
          `JS ${(m.js / MB).toFixed(0)} MB)`, "<= 256 MB", m.wasm + m.js <= 256 * MB]),

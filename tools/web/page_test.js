@@ -1,7 +1,8 @@
 // The browser build played in headless Chromium: the page loads, the splash and the consent
 // question show, the first lesson is played to its win by mouse drags and by touch, the result
 // window shows, and a reload keeps the level reached, the coins and the lives; the Arabic and the
-// Japanese screens have every glyph. `node page_test.js --root build-web/web`.
+// Japanese screens have every glyph; at a phone's pixel ratio the whole screen shows.
+// `node page_test.js --root build-web/web`.
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
@@ -221,6 +222,50 @@ for (const [locale, language] of [["ar-EG", "Arabic"], ["ja-JP", "Japanese"]]) {
       assert.ok(glyphs.texts >= 3, "texts on the screen: " + glyphs.texts);
       assert.deepStrictEqual(glyphs.missing, []);
       await page.screenshot({ path: path.join(ROOT, "..", "page-shots", language + ".png") });
+    } finally {
+      await b.close();
+    }
+  });
+}
+
+// The first pixel of a PNG picture (8 bits a channel, RGB or RGBA): the first row's filter leaves
+// its first pixel as it is, whichever filter it is.
+function firstPixel(png) {
+  const zlib = require("zlib");
+  let at = 8, colourType = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at), type = png.toString("ascii", at + 4, at + 8);
+    if (type === "IHDR") colourType = png[at + 8 + 9];
+    if (type === "IDAT") data.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const rows = zlib.inflateSync(Buffer.concat(data));
+  return [...rows.subarray(1, colourType === 6 ? 5 : 4)];
+}
+
+// A phone's screen has two or three device pixels to a CSS pixel: the canvas has the device's
+// pixels, and the whole game's screen shows on it, the consent question's lower buttons too.
+for (const [drawing, query] of [["WebGL", ""], ["our own drawing", "?drawing=own"]]) {
+  test(`at a device pixel ratio of two the whole screen shows, drawn by ${drawing}`, async () => {
+    const b = await openBrowser(ROOT, { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2 });
+    try {
+      const page = b.context.pages()[0] || (await b.context.newPage());
+      await page.goto(b.url + query);
+      await until(page, () => page.evaluate(() => window.pelmora && window.pelmora.started), "the game to start");
+      await until(page, async () => (await probe(page, "ui /Ads/ConsentDlg")).ok, "the consent question");
+      await page.waitForTimeout(1000);
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        return { w: c.width, h: c.height };
+      });
+      assert.deepStrictEqual(canvas, { w: 720, h: 1280 });
+      // The white inside of the lower button, left of its text, in the screen's lower right part.
+      const r = await probe(page, "ui /Ads/ConsentDlg/_NonPersonalized");
+      const p = await toPage(page, r.x + r.w * 0.06, r.y + r.h / 2);
+      const shot = await page.screenshot({ clip: { x: Math.floor(p.x), y: Math.floor(p.y), width: 1, height: 1 } });
+      const pixel = firstPixel(shot);
+      assert.ok(pixel.slice(0, 3).every((c) => c >= 200), "the button's white shows: " + pixel);
     } finally {
       await b.close();
     }
