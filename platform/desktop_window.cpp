@@ -53,16 +53,17 @@ bool InitVideo() {
 // Copies RGBA pixels onto a window surface of the same size that holds them as BGR(A) in memory,
 // the common X11 and Windows form, a word at a time (SDL's converter takes each channel apart);
 // false for any other pair, which SDL then converts.
-bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to) {
+bool SwapRedAndBlue(const SDL_Surface& from, SDL_Surface& to, const SDL_Rect& part) {
   if (SDL_BYTEORDER != SDL_LIL_ENDIAN || from.format->format != SDL_PIXELFORMAT_RGBA32) return false;
   if (to.format->format != SDL_PIXELFORMAT_RGB888 && to.format->format != SDL_PIXELFORMAT_ARGB8888)
     return false;
   if (from.w != to.w || from.h != to.h || SDL_MUSTLOCK(&to)) return false;
-  for (int y = 0; y < from.h; ++y) {
+  const int left = std::max(part.x, 0), right = std::min(part.x + part.w, from.w);
+  for (int y = std::max(part.y, 0); y < std::min(part.y + part.h, from.h); ++y) {
     const auto* in =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from.pixels) + y * from.pitch);
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to.pixels) + y * to.pitch);
-    for (int x = 0; x < from.w; ++x) {
+    for (int x = left; x < right; ++x) {
       const uint32_t v = in[x];
       out[x] = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
     }
@@ -95,15 +96,18 @@ class OwnDrawing {
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     return renderer_ != nullptr;
   }
-  // Copies the frame onto the window; false when the window has no surface to show it on.
-  bool Present(SDL_Window* window) {
+  // Copies `part` of the frame onto the window (the rest shows the previous frame's, which it
+  // keeps); false when the window has no surface to show it on.
+  bool Present(SDL_Window* window, SDL_Rect part) {
     SDL_RenderFlush(renderer_);
     if (ShownOnPage(*surface_)) return true;
     SDL_Surface* shown = SDL_GetWindowSurface(window);
     if (!shown) return false;
-    if (!SwapRedAndBlue(*surface_, *shown) && SDL_BlitSurface(surface_, nullptr, shown, nullptr) != 0)
-      return false;
-    return SDL_UpdateWindowSurface(window) == 0;
+    if (!SwapRedAndBlue(*surface_, *shown, part)) {
+      SDL_Rect to = part;
+      if (SDL_BlitSurface(surface_, &part, shown, &to) != 0) return false;
+    }
+    return SDL_UpdateWindowSurfaceRects(window, &part, 1) == 0;
   }
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Surface* surface() const { return surface_; }
@@ -317,13 +321,24 @@ bool WindowFrames::Turn() {
   const Letterbox box = Fit(outW, outH, options_.screenWidth, options_.screenHeight);
   toolkit::UiRoot* root = toolkit::UiRoot::Inst();
   const int dimming = options_.display ? DimmingAlpha(options_.display->brightness) : 0;
-  if (frame_->changed() || redraw_) {
+  // Our own surface keeps the last frame: only the rows whose calls changed are drawn again.
+  int top = 0, bottom = outH, left = 0, right = outW;
+  const bool whole = redraw_ || !ownDrawing_ || !frame_->ChangedRows(top, bottom, left, right);
+  if (whole) top = 0, bottom = outH, left = 0, right = outW;
+  if ((frame_->changed() || redraw_) && top < bottom && left < right) {
     redraw_ = false;
     // Our own drawing starts from what the frame paints opaquely over the whole surface, when it
     // does: clearing under it first would fill every pixel for nothing.
+    SDL_SetRenderDrawColor(renderer_, 16, 10, 32, 255);
     if (!ownDrawing_ || !frame_->coversTarget()) {
-      SDL_SetRenderDrawColor(renderer_, 16, 10, 32, 255);
-      SDL_RenderClear(renderer_);
+      if (whole) {
+        SDL_RenderClear(renderer_);
+      } else {
+        const SDL_Rect changed{left, top, right - left, bottom - top};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &changed);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      }
     }
     if (root) {
       const SDL_Rect area{static_cast<int>(box.x), static_cast<int>(box.y),
@@ -332,20 +347,23 @@ bool WindowFrames::Turn() {
       canvas_->PushClip({static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
                          static_cast<float>(area.h)});
       if (ownDrawing_)
-        frame_->ReplayInBands(*canvas_, toolkit::RecordedFrame::kCachedRows);
+        frame_->ReplayInBands(*canvas_, toolkit::RecordedFrame::kCachedRows, top, bottom, left, right);
       else
         frame_->Replay(*canvas_);
       if (dimming > 0) {
+        const SDL_Rect dimmed{std::max(area.x, left), std::max(area.y, top),
+                              std::min(area.x + area.w, right) - std::max(area.x, left),
+                              std::min(area.y + area.h, bottom) - std::max(area.y, top)};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, static_cast<Uint8>(dimming));
-        SDL_RenderFillRect(renderer_, &area);
+        if (dimmed.w > 0 && dimmed.h > 0) SDL_RenderFillRect(renderer_, &dimmed);
       }
       canvas_->PopClip();
     }
     canvas_->EndFrame();
     if (!ownDrawing_)
       SDL_RenderPresent(renderer_);
-    else if (!own_->Present(window_))
+    else if (!own_->Present(window_, {left, top, right - left, bottom - top}))
       redraw_ = true;  // the window had no surface yet (being resized): drawn again next turn
   }
   if (options_.display && options_.display->title != title_) {

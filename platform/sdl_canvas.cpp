@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/own_triangles.h"
+
 #ifdef __SSE2__
 #include <immintrin.h>
 #endif
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// The two triangles of a quad whose corners go clockwise from the top left.
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 // A vertex while it is cut: every attribute as a float, so that a cut interpolates them all.
 struct Corner {
@@ -162,6 +167,66 @@ __attribute__((target("avx2"))) int BlendColourRowAvx2(const __m128i weighed, co
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
+}
+
+// Four pixels of two source pixels apiece (16-bit lanes) mixed, the second weighing `share` / 256,
+// then tinted (the tint out of 255, rounded down; the alpha lane's tint is 255).
+__attribute__((target("avx2"))) inline __m256i Stretch4(__m256i a, __m256i b, __m256i share, __m256i by,
+                                                        bool plain) {
+  const __m256i mixed = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), share)),
+                       _mm256_mullo_epi16(b, share)),
+      8);
+  return plain ? mixed : Div255x8(_mm256_mullo_epi16(mixed, by));
+}
+
+// Two rows mixed 32 bytes at a time, the first weighing `up` / 256 and the second the rest, as
+// the scalar loop mixes them. Answers how many bytes it mixed.
+__attribute__((target("avx2"))) size_t MixRowsAvx2(const uint8_t* upper, const uint8_t* lower, uint32_t up,
+                                                   size_t bytes, uint8_t* out) {
+  const __m256i ups = _mm256_set1_epi16(static_cast<short>(up)),
+                downs = _mm256_set1_epi16(static_cast<short>(256 - up)), zero = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 32 <= bytes; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
+    const __m256i lo =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), ups),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), downs)),
+                          8);
+    const __m256i hi =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), ups),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), downs)),
+                          8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+// A source row stretched across eight pixels at a time, as the scalar loop of StretchOnTarget
+// stretches it: `samples` holds three numbers a pixel (the first and second source pixel, the
+// second's share). Answers how many pixels it made.
+__attribute__((target("avx2"))) int StretchRowAvx2(const uint8_t* from, const int* samples, int n,
+                                                   toolkit::Color tint, uint8_t* out) {
+  const __m256i apart = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21), zero = _mm256_setzero_si256();
+  const __m256i by = _mm256_setr_epi16(tint.r, tint.g, tint.b, 255, tint.r, tint.g, tint.b, 255, tint.r,
+                                       tint.g, tint.b, 255, tint.r, tint.g, tint.b, 255);
+  const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255;
+  const auto* source = reinterpret_cast<const int*>(from);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const int* s = samples + i * 3;
+    const __m256i a = _mm256_i32gather_epi32(source, _mm256_i32gather_epi32(s, apart, 4), 4);
+    const __m256i b = _mm256_i32gather_epi32(source, _mm256_i32gather_epi32(s + 1, apart, 4), 4);
+    __m256i share = _mm256_i32gather_epi32(s + 2, apart, 4);
+    share = _mm256_or_si256(share, _mm256_slli_epi32(share, 16));
+    const __m256i lo = Stretch4(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                _mm256_unpacklo_epi32(share, share), by, plain);
+    const __m256i hi = Stretch4(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                _mm256_unpackhi_epi32(share, share), by, plain);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
 }
 #endif
 
@@ -358,16 +423,22 @@ void SdlCanvas::TargetClip(int& left, int& top, int& right, int& bottom) const {
   bottom = std::min(bottom, static_cast<int>(c.y) + std::max(0, static_cast<int>(c.h + 0.999f)));
 }
 
-bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Vertex* v) {
+bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Vertex* v, bool cut) {
   const toolkit::Color tint = v[0].color;
   for (int i = 1; i < 4; ++i)
     if (!(v[i].color == tint)) return false;  // drawn as triangles, whose colours blend across
-  // The corners on whole pixels, as the software renderer puts an upright quad's.
-  const auto whole = [](float f) { return std::floor(f + 0.5f); };
-  const float fx0 = whole(v[0].pos.x), fy0 = whole(v[0].pos.y), fx1 = whole(v[2].pos.x),
-              fy1 = whole(v[2].pos.y);
-  if (!(std::fabs(fx0) < 1e6f && std::fabs(fy0) < 1e6f && std::fabs(fx1) < 1e6f && std::fabs(fy1) < 1e6f))
+  // The corners on whole pixels, as the software renderer puts an upright quad's: each edge at its
+  // nearest (as this canvas hands a quad of its own to the renderer), or the corner and the size
+  // each cut towards zero (as the renderer places a quad among other triangles).
+  if (!(std::fabs(v[0].pos.x) < 1e6f && std::fabs(v[0].pos.y) < 1e6f && std::fabs(v[2].pos.x) < 1e6f &&
+        std::fabs(v[2].pos.y) < 1e6f))
     return false;
+  const auto whole = [](float f) { return std::floor(f + 0.5f); };
+  float fx0 = whole(v[0].pos.x), fy0 = whole(v[0].pos.y), fx1 = whole(v[2].pos.x), fy1 = whole(v[2].pos.y);
+  if (cut) {
+    fx0 = std::trunc(v[0].pos.x), fy0 = std::trunc(v[0].pos.y);
+    fx1 = fx0 + std::trunc(v[2].pos.x - v[0].pos.x), fy1 = fy0 + std::trunc(v[2].pos.y - v[0].pos.y);
+  }
   const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0), x1 = static_cast<int>(fx1),
             y1 = static_cast<int>(fy1);
   // The part of the bitmap the quad shows, in whole pixels.
@@ -387,8 +458,12 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
   const int n = right - left;
   Samples(u0, u1 - u0, x1 - x0, left - x0, n, columns_);
   Samples(t0, t1 - t0, y1 - y0, top - y0, bottom - top, rows_);
-  // The source rows the part drawn reads, each stretched across and tinted once, when first read.
-  const size_t rowBytes = static_cast<size_t>(n) * 4;
+  // The source rows the part drawn reads, each stretched across and tinted once, when first read;
+  // each row padded to whole groups of eight pixels (the last column's sample repeated), which
+  // are stretched and mixed eight at a time.
+  const int padded = (n + 7) / 8 * 8;
+  columns_.resize(static_cast<size_t>(padded), columns_.back());
+  const size_t rowBytes = static_cast<size_t>(padded) * 4;
   slotOf_.assign(static_cast<size_t>(t1 - t0), -1);
   int slots = 0;
   for (const auto& row : rows_)
@@ -405,7 +480,13 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
     if (slot < 0) continue;
     const uint8_t* from = pixels + static_cast<size_t>(r) * stride;
     uint8_t* out = stretched_.data() + static_cast<size_t>(slot) * rowBytes;
-    for (int i = 0; i < n; ++i, out += 4) {
+    int i = 0;
+#ifdef PELMORA_AVX2
+    static_assert(sizeof(SampleAt) == 3 * sizeof(int));
+    if (HasAvx2()) i = StretchRowAvx2(from, &columns_[0].first, padded, tint, out);
+    out += i * 4;
+#endif
+    for (; i < n; ++i, out += 4) {
       const auto& col = columns_[static_cast<size_t>(i)];
       const uint8_t* a = from + col.first * 4;
       const uint8_t* b = from + col.second * 4;
@@ -429,6 +510,9 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
       // The two rows mixed, their second weighing share / 256.
       const uint32_t down = row.share, up = 256 - down;
       size_t i = 0;
+#ifdef PELMORA_AVX2
+      if (HasAvx2()) i = MixRowsAvx2(upper, lower, up, rowBytes, mixed_.data());
+#endif
 #ifdef __SSE2__
       const __m128i ups = _mm_set1_epi16(static_cast<short>(up)),
                     downs = _mm_set1_epi16(static_cast<short>(down));
@@ -457,7 +541,6 @@ bool SdlCanvas::StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Ve
 
 void SdlCanvas::DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices, int vertexCount,
                               const int* indices, int indexCount) {
-  SDL_Texture* texture = nullptr;
   if (bitmap) {
     if (bitmap->width() == 0 || bitmap->height() == 0) return;
     if (target_ && CopyOneToOne(*bitmap, vertices, vertexCount, indices, indexCount)) return;
@@ -467,7 +550,47 @@ void SdlCanvas::DrawTriangles(const toolkit::Bitmap* bitmap, const toolkit::Vert
     if (target_ && toolkit::IsUprightQuad(vertices, vertexCount, indices, indexCount) &&
         StretchOnTarget(*bitmap, vertices))
       return;
+    if (target_ && software_ && DrawOwn(*bitmap, vertices, vertexCount, indices, indexCount)) return;
   }
+  DrawWithRenderer(bitmap, vertices, vertexCount, indices, indexCount);
+}
+
+bool SdlCanvas::DrawOwn(const toolkit::Bitmap& bitmap, const toolkit::Vertex* vertices, int vertexCount,
+                        const int* indices, int indexCount) {
+  // Other textured triangles (turned pictures, particles) are laid by the game's own drawing as the
+  // renderer lays them, without its surface and blend set up for each triangle.
+  int left, top, right, bottom;
+  TargetClip(left, top, right, bottom);
+  const PixelTarget pixels{static_cast<uint8_t*>(target_->pixels),
+                           target_->pitch,
+                           target_->w,
+                           target_->h,
+                           left,
+                           top,
+                           right,
+                           bottom};
+  SDL_RenderFlush(renderer_);
+  const LayRow lay = [](const uint8_t* from, uint8_t* to, int n) { BlendRow(from, to, n, 255); };
+  // A batch of quads (particles) is drawn quad by quad, as the renderer draws it: an upright one is
+  // a stretched copy, any other two triangles.
+  const int quads = indexCount / 6;
+  bool batch = indexCount > 6 && indexCount % 6 == 0 && vertexCount == 4 * quads;
+  for (int q = 0; q < quads && batch; ++q)
+    for (int k = 0; k < 6 && batch; ++k) batch = indices[q * 6 + k] == 4 * q + kQuadIndices[k];
+  if (!batch) return DrawOwnTriangles(pixels, bitmap, vertices, vertexCount, indices, indexCount, lay);
+  for (int q = 0; q < quads; ++q) {
+    const toolkit::Vertex* quad = vertices + 4 * q;
+    const bool drawn = toolkit::IsUprightQuad(quad, 4, kQuadIndices, 6)
+                           ? StretchOnTarget(bitmap, quad, true)
+                           : DrawOwnTriangles(pixels, bitmap, quad, 4, kQuadIndices, 6, lay);
+    if (!drawn) DrawWithRenderer(&bitmap, quad, 4, kQuadIndices, 6);
+  }
+  return true;
+}
+
+void SdlCanvas::DrawWithRenderer(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices,
+                                 int vertexCount, const int* indices, int indexCount) {
+  SDL_Texture* texture = nullptr;
   if (bitmap) {
     texture = TextureOf(*bitmap);
     if (!texture) return;

@@ -49,12 +49,19 @@ class SdlCanvas final : public toolkit::Canvas {
   bool CopyOneToOne(const toolkit::Bitmap& bitmap, const toolkit::Vertex* vertices, int vertexCount,
                     const int* indices, int indexCount);
 
+  // Lays textured triangles that are neither a copy nor one upright quad onto the target by the
+  // game's own drawing; false where the renderer must draw them.
+  bool DrawOwn(const toolkit::Bitmap& bitmap, const toolkit::Vertex* vertices, int vertexCount,
+               const int* indices, int indexCount);
+  void DrawWithRenderer(const toolkit::Bitmap* bitmap, const toolkit::Vertex* vertices, int vertexCount,
+                        const int* indices, int indexCount);
   // The clip and the target's bounds in whole pixels: [left, right) x [top, bottom).
   void TargetClip(int& left, int& top, int& right, int& bottom) const;
   // Lays an upright quad of one colour onto the target, the bitmap stretched linearly as the
   // software renderer's copy stretches it; false when the quad is mirrored or reaches outside
-  // its bitmap (then it is drawn as triangles).
-  bool StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Vertex* vertices);
+  // its bitmap (then it is drawn as triangles). `cut`: placed as the renderer places an upright
+  // quad among other triangles, its corner and size cut to whole pixels.
+  bool StretchOnTarget(const toolkit::Bitmap& bitmap, const toolkit::Vertex* vertices, bool cut = false);
   struct Cached {
     SDL_Texture* texture;
     int64_t lastUsed;

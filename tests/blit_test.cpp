@@ -1,12 +1,15 @@
 // Pictures laid one to one onto the offscreen surface: each pixel blends as the renderer blends,
 // whatever the picture's rows are like (clear margins, opaque stretches, one colour), and frames
 // skip what a picture over the whole surface hides.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/offscreen.h"
+#include "platform/sdl_canvas.h"
 #include "test_support.h"
 #include "toolkit/recorded_frame.h"
 #include "toolkit/ui_root.h"
@@ -272,6 +275,95 @@ TEST(RecordedFrameTest, EachBandStartsAtThePictureThatPaintsItWhole) {
   ASSERT_EQ(bands.drawn.size(), 10u);
   EXPECT_EQ(bands.drawn[0], (std::vector<const Bitmap*>{under.get(), over.get()}));
   for (size_t b = 1; b < 10; ++b) EXPECT_EQ(bands.drawn[b], (std::vector<const Bitmap*>{over.get()})) << b;
+}
+
+// A frame drawn again only in the rows and columns ChangedRows names, onto a surface that holds the
+// frame before it, shows what the whole frame drawn afresh shows: a picture fading and moving, one turning
+// (drawn as triangles), and the rest as it was. A clip that moves, or calls that are not the
+// previous frame's one for one, ask for the whole surface.
+TEST(RecordedFrameTest, RedrawingTheChangedRowsShowsWhatTheWholeFrameShows) {
+  constexpr int kSide = 96;
+  const auto ground = Filled(kSide, kSide, [](int x, int y) -> Color {
+    return {static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 2), 90, 255};
+  });
+  const auto glow = Filled(20, 20, [](int x, int y) -> Color {
+    return {250, 200, static_cast<uint8_t>(x * 12), static_cast<uint8_t>((x + y) * 6)};
+  });
+  // Frame `k`: the glow a little lower and fainter each frame, a turning picture at the bottom
+  // turned further, and a clip around the middle band.
+  auto record = [&](RecordedFrame& frame, int k, float clipAt, int turn) {
+    frame.Begin(kSide, kSide, 0);
+    DrawContext ctx{frame, 1, nullptr, {}, {}};
+    DrawQuad(ctx, Matrix{}, {0, 0, kSide, kSide}, ground.get(), {0, 0, 1, 1}, {});
+    DrawQuad(ctx, Matrix{}, {10.5f, 20.0f + 3.3f * static_cast<float>(k), 30, 30}, glow.get(), {0, 0, 1, 1},
+             {255, 255, 255, static_cast<uint8_t>(250 - 40 * k)});
+    frame.PushClip({0, clipAt, kSide, 20});
+    DrawQuad(ctx, Matrix{}, {40, 40, 20, 20}, glow.get(), {0, 0, 1, 1}, {});
+    frame.PopClip();
+    const float r = 0.2f + 0.3f * static_cast<float>(turn), c = std::cos(r) * 12, s = std::sin(r) * 12;
+    const Vertex turned[4] = {{{60 - c + s, 80 - s - c}, {}, {0, 0}},
+                              {{60 + c + s, 80 + s - c}, {}, {1, 0}},
+                              {{60 + c - s, 80 + s + c}, {}, {1, 1}},
+                              {{60 - c - s, 80 - s + c}, {}, {0, 1}}};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    frame.DrawTriangles(glow.get(), turned, 4, quad, 6);
+  };
+  struct Surface {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<SdlCanvas> canvas = std::make_unique<SdlCanvas>(renderer, surface);
+    ~Surface() {
+      canvas.reset();
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(surface);
+    }
+    // Rows [top, bottom) cleared and the frame's bands over them drawn.
+    void Draw(const RecordedFrame& frame, int top, int bottom, int left, int right) {
+      SDL_Rect part{left, top, right - left, bottom - top};
+      SDL_FillRect(surface, &part, 0);
+      frame.ReplayInBands(*canvas, 16, top, bottom, left, right);
+      SDL_RenderFlush(renderer);
+    }
+    std::vector<uint8_t> Pixels() const {
+      const auto* p = static_cast<const uint8_t*>(surface->pixels);
+      return {p, p + static_cast<size_t>(surface->pitch) * kSide};
+    }
+  };
+  RecordedFrame frame(kSide, kSide);
+  Surface kept;
+  record(frame, 0, 40, 0);
+  kept.Draw(frame, 0, kSide, 0, kSide);
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    // The picture turns in the first two frames, and stands still in the third.
+    const bool turning = k < 3;
+    record(frame, k, 40, std::min(k, 2));
+    int top = -1, bottom = -1, left = -1, right = -1;
+    ASSERT_TRUE(frame.ChangedRows(top, bottom, left, right));
+    EXPECT_LE(top, 20 + 3 * (k - 1));  // the glow's rows, before and after
+    EXPECT_GE(bottom, turning ? 92 : 50 + 3 * k);
+    EXPECT_LT(bottom - top, kSide - 8);  // not the whole surface
+    if (turning) {                       // drawn as triangles, which no band's clip cuts across
+      EXPECT_EQ(left, 0);
+      EXPECT_EQ(right, kSide);
+    } else {  // the glow's columns alone
+      EXPECT_LE(left, 10);
+      EXPECT_GE(right, 41);
+      EXPECT_LT(right, 60);
+    }
+    kept.Draw(frame, top, bottom, left, right);
+    Surface fresh;
+    fresh.Draw(frame, 0, kSide, 0, kSide);
+    EXPECT_EQ(kept.Pixels(), fresh.Pixels());
+  }
+  record(frame, 3, 40, 2);
+  int top = -1, bottom = -1, left = -1, right = -1;
+  ASSERT_TRUE(frame.ChangedRows(top, bottom, left, right));
+  EXPECT_EQ(top, bottom) << "the same frame again: nothing to draw";
+  record(frame, 3, 44, 2);
+  EXPECT_FALSE(frame.ChangedRows(top, bottom, left, right)) << "a clip moved";
+  frame.Begin(kSide, kSide, 0);
+  EXPECT_FALSE(frame.ChangedRows(top, bottom, left, right)) << "fewer calls";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,53 @@ class QuartersDecoder final : public ImageDecoder {
     return true;
   }
 };
+
+// A background of its own colours, so that what is laid over it shows.
+BitmapPtr Ground() {
+  auto ground = std::make_shared<Bitmap>(64, 64);
+  for (size_t i = 0; i < ground->pixels().size(); ++i)
+    ground->pixels()[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 % 256);
+  return ground;
+}
+
+// The ground and then `picture` on the triangles (clipped to `clip`, if any), drawn by the
+// renderer ([0]) and by the game's own drawing ([1]).
+std::array<std::vector<uint8_t>, 2> DrawnBothWays(const Bitmap& picture, const std::vector<Vertex>& vertices,
+                                                  const std::vector<int>& indices, std::optional<Rect> clip) {
+  const BitmapPtr ground = Ground();
+  const Color white{255, 255, 255, 255};
+  const Vertex under[4] = {
+      {{0, 0}, white, {0, 0}}, {{64, 0}, white, {1, 0}}, {{64, 64}, white, {1, 1}}, {{0, 64}, white, {0, 1}}};
+  const int quad[6] = {0, 1, 2, 0, 2, 3};
+  std::array<std::vector<uint8_t>, 2> drawn;
+  for (bool own : {false, true}) {
+    WindowCanvas window(own);
+    window.canvas().DrawTriangles(ground.get(), under, 4, quad, 6);
+    if (clip) window.canvas().PushClip(*clip);
+    if (!indices.empty())
+      window.canvas().DrawTriangles(&picture, vertices.data(), static_cast<int>(vertices.size()),
+                                    indices.data(), static_cast<int>(indices.size()));
+    if (clip) window.canvas().PopClip();
+    drawn[own] = window.Pixels();
+  }
+  return drawn;
+}
+
+// How many pixels of two drawings differ at all, by more than a rounding (2) and by much (48).
+struct Differences {
+  int any = 0, off = 0, far = 0;
+};
+Differences Compared(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  Differences d;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    int most = 0;
+    for (size_t k = 0; k < 4; ++k) most = std::max(most, std::abs(a[i + k] - b[i + k]));
+    d.any += most > 0;
+    d.off += most > 2;
+    d.far += most > 48;
+  }
+  return d;
+}
 
 // A panel drawn in slices that meet at fractions of a pixel (a nine-sliced image while it scales)
 // is drawn whole: no column between two slices is left out, whichever way the window draws.
@@ -284,33 +332,105 @@ TEST(WindowCanvasTest, OwnDrawingOfStretchedBitmapsLooksAsTheRenderers) {
       {"shrunk", upright(10, 10, 18, 18, white), {}},
       {"clipped", upright(4.2f, 3.7f, 60.2f, 59.7f, tint), Rect{10, 12, 21, 17}},
   };
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
-  // A background of its own colours, so that what is laid over it shows.
-  auto ground = std::make_shared<Bitmap>(64, 64);
-  for (size_t i = 0; i < ground->pixels().size(); ++i)
-    ground->pixels()[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 % 256);
-  const std::vector<Vertex> under = upright(0, 0, 64, 64, white);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<uint8_t> drawn[2];
-    for (bool own : {false, true}) {
-      WindowCanvas window(own);
-      window.canvas().DrawTriangles(ground.get(), under.data(), 4, indices, 6);
-      if (c.clip) window.canvas().PushClip(*c.clip);
-      window.canvas().DrawTriangles(pattern.get(), c.quad.data(), 4, indices, 6);
-      if (c.clip) window.canvas().PopClip();
-      drawn[own] = window.Pixels();
-    }
-    int off = 0, far = 0;
+    const auto drawn = DrawnBothWays(*pattern, c.quad, {0, 1, 2, 0, 2, 3}, c.clip);
+    const auto [any, off, far] = Compared(drawn[0], drawn[1]);
     const int pixels = static_cast<int>(drawn[0].size() / 4);
-    for (size_t i = 0; i < drawn[0].size(); i += 4) {
-      int most = 0;
-      for (size_t k = 0; k < 3; ++k) most = std::max(most, std::abs(drawn[0][i + k] - drawn[1][i + k]));
-      off += most > 2;
-      far += most > 48;
+    EXPECT_LE(off, pixels / 50) << "pixels off by more than 2";
+    EXPECT_LE(far, pixels / 200) << "pixels off by more than 48";
+  }
+}
+
+// Triangles that are not an upright rectangle (pictures turned by any angle, a batch of particles,
+// a ribbon whose corners have colours of their own) are laid by the game's own drawing onto the
+// surface pixel for pixel as the renderer draws them, clipped or reaching off the surface. In a
+// batch of particles, those standing upright are stretched copies, as the renderer takes them,
+// within the stretch's rounding.
+TEST(WindowCanvasTest, OwnDrawingOfTurnedTrianglesIsTheRenderersPixelForPixel) {
+  auto pattern = std::make_shared<Bitmap>(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint8_t rgba[4] = {static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16),
+                               static_cast<uint8_t>((x + y) % 2 ? 220 : 40),
+                               static_cast<uint8_t>(x < 2 || y < 2 ? 0
+                                                    : x > 12       ? 255
+                                                                   : (x + y) * 8)};
+      std::copy(rgba, rgba + 4, pattern->pixels().begin() + (y * 16 + x) * 4);
+    }
+  struct Mesh {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+  };
+  // Quads of `side` turned by `degrees` about each centre, each in its own tint.
+  auto turned = [](std::vector<std::pair<Vec2, Color>> quads, float side, float degrees) {
+    Mesh m;
+    const float r = degrees * 3.14159265f / 180, cs = std::cos(r) * side / 2, sn = std::sin(r) * side / 2;
+    for (const auto& [c, tint] : quads) {
+      const int base = static_cast<int>(m.vertices.size());
+      m.vertices.push_back({{c.x - cs + sn, c.y - sn - cs}, tint, {0, 0}});
+      m.vertices.push_back({{c.x + cs + sn, c.y + sn - cs}, tint, {1, 0}});
+      m.vertices.push_back({{c.x + cs - sn, c.y + sn + cs}, tint, {1, 1}});
+      m.vertices.push_back({{c.x - cs - sn, c.y - sn + cs}, tint, {0, 1}});
+      for (int k : {0, 1, 2, 0, 2, 3}) m.indices.push_back(base + k);
+    }
+    return m;
+  };
+  const Color white{255, 255, 255, 255}, tint{200, 120, 60, 150};
+  Mesh ribbon;
+  for (int i = 0; i < 6; ++i) {
+    const float x = 4 + 11.3f * static_cast<float>(i), y = 20 + 9.7f * std::sin(static_cast<float>(i));
+    const Color c{static_cast<uint8_t>(255 - 40 * i), static_cast<uint8_t>(90 + 30 * i), 200,
+                  static_cast<uint8_t>(60 + 38 * i)};
+    ribbon.vertices.push_back({{x, y - 7.5f}, c, {0.5f, 0}});
+    ribbon.vertices.push_back({{x + 2.2f, y + 8.1f}, c, {0.5f, 1}});
+    if (i > 0)
+      for (int j : {2 * i - 2, 2 * i - 1, 2 * i, 2 * i, 2 * i - 1, 2 * i + 1}) ribbon.indices.push_back(j);
+  }
+  std::vector<std::pair<Vec2, Color>> swarm;
+  for (int i = 0; i < 40; ++i)
+    swarm.push_back({{static_cast<float>(i * 37 % 61) + 0.3f, static_cast<float>(i * 53 % 59) + 0.7f},
+                     Color{static_cast<uint8_t>(i * 41), static_cast<uint8_t>(255 - i * 5), 180,
+                           static_cast<uint8_t>(100 + i * 3)}});
+  // Particles turned and upright, one after another in one batch.
+  Mesh mixed = turned({swarm.begin(), swarm.begin() + 10}, 13, 47);
+  for (int i = 0; i < 3; ++i) {
+    Mesh part =
+        turned({swarm.begin() + 10 + 10 * i, swarm.begin() + 20 + 10 * i}, 11, i == 1 ? 0 : 15.0f * i);
+    for (int& k : part.indices) k += static_cast<int>(mixed.vertices.size());
+    mixed.vertices.insert(mixed.vertices.end(), part.vertices.begin(), part.vertices.end());
+    mixed.indices.insert(mixed.indices.end(), part.indices.begin(), part.indices.end());
+  }
+  struct Case {
+    const char* what;
+    Mesh mesh;
+    std::optional<Rect> clip;
+    bool exact = true;
+  };
+  const Case cases[] = {
+      {"turned by thirty degrees", turned({{{32.4f, 30.2f}, white}}, 40, 30), {}},
+      {"tinted, faded and grown", turned({{{31.7f, 33.1f}, tint}}, 50, -71), {}},
+      {"shrunk", turned({{{20.5f, 20.5f}, white}}, 9, 12), {}},
+      {"particles overlapping", turned(swarm, 13, 47), {}},
+      {"clipped", turned({{{32.4f, 30.2f}, tint}}, 56, 20), Rect{10.5f, 12, 21, 17.4f}},
+      {"reaching off the surface", turned({{{2, 60}, white}}, 40, 160), {}},
+      {"a ribbon of colours", ribbon, {}},
+      {"particles turned and upright", mixed, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto drawn = DrawnBothWays(*pattern, c.mesh.vertices, c.mesh.indices, c.clip);
+    const auto [differing, off, far] = Compared(drawn[0], drawn[1]);
+    const auto groundOnly = DrawnBothWays(*pattern, {}, {}, {});
+    int changed = 0;
+    for (size_t i = 0; i < drawn[1].size(); ++i) changed += drawn[1][i] != groundOnly[1][i];
+    const int pixels = static_cast<int>(drawn[0].size() / 4);
+    if (c.exact) {
+      EXPECT_EQ(differing, 0);
     }
     EXPECT_LE(off, pixels / 50) << "pixels off by more than 2";
     EXPECT_LE(far, pixels / 200) << "pixels off by more than 48";
+    EXPECT_GT(changed, 100) << "the triangles drew next to nothing";
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace toolkit {
@@ -12,12 +13,82 @@ void RecordedFrame::Begin(int width, int height, uint64_t extra) {
   width_ = width;
   height_ = height;
   calls_.clear();
+  previousSeen_.swap(seen_);
+  seen_.clear();
+  previousKey_ = frameKey_;
   held_.clear();
   vertices_.clear();
   indices_.clear();
   Mix(&width, sizeof width);
   Mix(&height, sizeof height);
   Mix(&extra, sizeof extra);
+  frameKey_ = hash_;
+}
+
+bool RecordedFrame::Uncut(const Call& c) const {
+  if (c.kind != Kind::Triangles) return false;
+  if (!c.bitmap) return true;
+  const Vertex* v = vertices_.data() + c.firstVertex;
+  const int n = static_cast<int>(c.vertexCount);
+  int left = 0, above = 0;
+  if (PixelCopyPlacement(*c.bitmap, v, n, indices_.data() + c.firstIndex, static_cast<int>(c.indexCount),
+                         left, above))
+    return false;
+  // A stretched upright quad of one colour is laid by the canvas's own stretch, whose pixels do not
+  // depend on the clip.
+  if (!IsUprightQuad(v, n, indices_.data() + c.firstIndex, static_cast<int>(c.indexCount))) return true;
+  for (int i = 1; i < 4; ++i)
+    if (!(v[i].color == v[0].color)) return true;
+  return !(v[0].uv.x >= 0 && v[0].uv.y >= 0 && v[2].uv.x <= 1 && v[2].uv.y <= 1 && v[0].uv.x < v[2].uv.x &&
+           v[0].uv.y < v[2].uv.y && v[0].pos.x < v[2].pos.x && v[0].pos.y < v[2].pos.y);
+}
+
+void RecordedFrame::Widen(int& top, int& bottom, int& left, int& right) const {
+  // A renderer may draw triangles that are not a pixel copy a little differently when a clip cuts
+  // them, so no band edge passes through the rows such a call reaches.
+  uncut_.clear();
+  for (const Call& c : calls_) {
+    if (!Uncut(c)) continue;
+    const float from = std::floor(c.clip.y), to = std::ceil(c.clip.y + c.clip.h);
+    if (to - from > 1)
+      uncut_.push_back({static_cast<int>(std::max(from, -1.0f)), static_cast<int>(std::min(to, 1e7f))});
+  }
+  top = std::max(top, 0), bottom = std::min(bottom, height_);
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& [a, b] : uncut_) {
+      const int above = std::max(a, 0), below = std::min(b, height_);
+      if (a < top && top < b && above < top) top = above, moved = true;
+      if (a < bottom && bottom < b && below > bottom) bottom = below, moved = true;
+    }
+  }
+  left = std::max(left, 0), right = std::min(right, width_);
+  for (const auto& [a, b] : uncut_)
+    if (a < bottom && top < b) left = 0, right = width_;
+}
+
+bool RecordedFrame::ChangedRows(int& top, int& bottom, int& left, int& right) const {
+  if (frameKey_ != previousKey_ || seen_.size() != previousSeen_.size()) return false;
+  float from = std::numeric_limits<float>::infinity(), to = -from, first = from, last = -from;
+  for (size_t i = 0; i < seen_.size(); ++i) {
+    const Seen &now = seen_[i], &then = previousSeen_[i];
+    if (now.hash == then.hash) continue;
+    if (now.clip || then.clip) return false;
+    from = std::min({from, now.top, then.top});
+    to = std::max({to, now.bottom, then.bottom});
+    first = std::min({first, now.left, then.left});
+    last = std::max({last, now.right, then.right});
+  }
+  if (from > to) {
+    top = bottom = left = right = 0;  // the same calls, one for one
+    return true;
+  }
+  top = static_cast<int>(std::clamp(std::floor(from), 0.0f, static_cast<float>(height_)));
+  bottom = static_cast<int>(std::clamp(std::ceil(to), 0.0f, static_cast<float>(height_)));
+  left = static_cast<int>(std::clamp(std::floor(first), 0.0f, static_cast<float>(width_)));
+  right = static_cast<int>(std::clamp(std::ceil(last), 0.0f, static_cast<float>(width_)));
+  Widen(top, bottom, left, right);
+  return true;
 }
 
 void RecordedFrame::Mix(const void* data, size_t size) {
@@ -25,12 +96,33 @@ void RecordedFrame::Mix(const void* data, size_t size) {
   for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
 }
 
+namespace {
+
+// FNV-1a over eight bytes at a time (each product's high bits folded down), then the rest a byte
+// at a time.
+uint64_t HashWords(uint64_t h, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
 void RecordedFrame::DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, int vertexCount,
                                   const int* indices, int indexCount) {
   if (vertexCount <= 0 || indexCount <= 0) return;
-  float top = vertices[0].pos.y, bottom = top;
-  for (int i = 1; i < vertexCount; ++i)
+  float top = vertices[0].pos.y, bottom = top, left = vertices[0].pos.x, right = left;
+  for (int i = 1; i < vertexCount; ++i) {
     top = std::min(top, vertices[i].pos.y), bottom = std::max(bottom, vertices[i].pos.y);
+    left = std::min(left, vertices[i].pos.x), right = std::max(right, vertices[i].pos.x);
+  }
   calls_.push_back({Kind::Triangles,
                     bitmap,
                     static_cast<uint32_t>(vertices_.size()),
@@ -42,15 +134,14 @@ void RecordedFrame::DrawTriangles(const Bitmap* bitmap, const Vertex* vertices, 
   indices_.insert(indices_.end(), indices, indices + indexCount);
   if (bitmap)
     if (auto shared = bitmap->weak_from_this().lock()) held_.push_back(std::move(shared));
+  // The call's own hash (its bitmap by id, every corner, the indices) joins the frame's.
+  static_assert(sizeof(Vertex) == 20, "a vertex is hashed as its bytes");
   const uint64_t id = bitmap ? bitmap->id() : 0;
-  Mix(&id, sizeof id);
-  for (int i = 0; i < vertexCount; ++i) {
-    const Vertex& v = vertices[i];
-    const float values[4] = {v.pos.x, v.pos.y, v.uv.x, v.uv.y};
-    Mix(values, sizeof values);
-    Mix(&v.color, sizeof v.color);
-  }
-  Mix(indices, sizeof(int) * static_cast<size_t>(indexCount));
+  uint64_t h = HashWords(1469598103934665603ull, &id, sizeof id);
+  h = HashWords(h, vertices, sizeof(Vertex) * static_cast<size_t>(vertexCount));
+  h = HashWords(h, indices, sizeof(int) * static_cast<size_t>(indexCount));
+  Mix(&h, sizeof h);
+  seen_.push_back({h, top, bottom, left, right, false});
 }
 
 void RecordedFrame::PushClip(const Rect& pixels) {
@@ -59,12 +150,14 @@ void RecordedFrame::PushClip(const Rect& pixels) {
   Mix(&mark, 1);
   const float values[4] = {pixels.x, pixels.y, pixels.w, pixels.h};
   Mix(values, sizeof values);
+  seen_.push_back({HashWords(1, values, sizeof values), 0, 0, 0, 0, true});
 }
 
 void RecordedFrame::PopClip() {
   calls_.push_back({Kind::PopClip, nullptr, 0, 0, 0, 0, {}});
   const uint8_t mark = 2;
   Mix(&mark, 1);
+  seen_.push_back({2, 0, 0, 0, 0, true});
 }
 
 namespace {
@@ -159,34 +252,25 @@ void RecordedFrame::Replay(Canvas& target) const {
               std::numeric_limits<float>::infinity());
 }
 
-void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
-  if (rows <= 0 || rows >= height_) return Replay(target);
-  // A renderer may draw triangles that are not a pixel copy a little differently when a clip cuts
-  // them, so no band edge passes through the rows such a call reaches.
-  uncut_.clear();
-  for (const Call& c : calls_) {
-    int left = 0, top = 0;
-    if (c.kind != Kind::Triangles ||
-        (c.bitmap &&
-         PixelCopyPlacement(*c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
-                            indices_.data() + c.firstIndex, static_cast<int>(c.indexCount), left, top)))
-      continue;
-    const float from = std::floor(c.clip.y), to = std::ceil(c.clip.y + c.clip.h);
-    if (to - from > 1)
-      uncut_.push_back({static_cast<int>(std::max(from, -1.0f)), static_cast<int>(std::min(to, 1e7f))});
-  }
-  for (int y = 0, end = 0; y < height_; y = end) {
-    end = std::min(y + rows, height_);
+void RecordedFrame::ReplayInBands(Canvas& target, int rows, int fromRow, int untilRow, int left,
+                                  int right) const {
+  if ((rows <= 0 || rows >= height_) && fromRow <= 0 && untilRow >= height_ && left <= 0 && right >= width_)
+    return Replay(target);
+  rows = rows <= 0 ? height_ : rows;
+  int from = fromRow, until = untilRow;
+  Widen(from, until, left, right);
+  for (int y = from, end = from; y < until; y = end) {
+    end = std::min(y + rows, until);
     for (bool moved = true; moved;) {
       moved = false;
-      for (const auto& [from, to] : uncut_)
-        if (from < end && end < to) end = to, moved = true;
+      for (const auto& [a, b] : uncut_)
+        if (a < end && end < b) end = b, moved = true;
     }
-    end = std::min(end, height_);
+    end = std::min(end, until);
     const float top = static_cast<float>(y), bottom = static_cast<float>(end);
     // Each band from the last call that paints it whole.
     const size_t first = FirstShown(y, end);
-    target.PushClip({0, top, static_cast<float>(width_), bottom - top});
+    target.PushClip({static_cast<float>(left), top, static_cast<float>(right - left), bottom - top});
     ReplayCalls(target, first, top, bottom);
     target.PopClip();
   }

@@ -30,8 +30,19 @@ class RecordedFrame final : public Canvas {
   // The same, band by band of `rows` pixel rows from the top, each band drawn whole before the
   // next: on a target in memory, the pixels of a band stay in the processor's cache while every
   // layer lands on them. Each band starts at the last call that paints the band whole; each pixel
-  // gets the calls that show in it in the same order as in Replay.
-  void ReplayInBands(Canvas& target, int rows) const;
+  // gets the calls that show in it in the same order as in Replay. With `top` and `bottom`, only
+  // the bands from row `top` to row `bottom` (widened so that no band edge passes where Replay
+  // would draw otherwise; see DrawnRows).
+  // With `left` and `right` too, only those columns of the bands.
+  void ReplayInBands(Canvas& target, int rows) const { ReplayInBands(target, rows, 0, height_); }
+  void ReplayInBands(Canvas& target, int rows, int top, int bottom, int left = 0, int right = 1 << 30) const;
+  // The rows [top, bottom) whose pixels may differ from the previous frame's (a target that still
+  // holds the previous frame needs only these drawn again), widened where a band edge may not
+  // pass. False when the whole target may differ: the calls are not the previous
+  // frame's one for one, a clip differs, or the frame's size or `extra` does.
+  // `left` and `right` bound the columns the changed calls reach (all of them where a call that a
+  // band's clip may not cut reaches the rows).
+  bool ChangedRows(int& top, int& bottom, int& left, int& right) const;
   // Bands of this many rows (of 720 pixels, 180 KB) stay in a core's cache.
   static constexpr int kCachedRows = 64;
   // Whether a call paints every pixel of the target opaquely, so clearing it first is pointless.
@@ -54,6 +65,12 @@ class RecordedFrame final : public Canvas {
     uint32_t firstVertex, vertexCount, firstIndex, indexCount;
     Rect clip;  // of a clip; of triangles, the rows they reach: clip.y to clip.y + clip.h
   };
+  // Rows [top, bottom) within the target, widened so that no band edge passes through a call
+  // that is not a pixel copy (uncut_ holds those calls' rows).
+  // Columns [left, right) become the whole width where such a call reaches the rows.
+  void Widen(int& top, int& bottom, int& left, int& right) const;
+  // Whether a clip may change how the call is drawn (see ReplayInBands).
+  bool Uncut(const Call& c) const;
   // Whether the call paints every pixel of target rows [top, bottom) opaquely.
   bool Paints(const Call& c, int top, int bottom) const;
   // The last call outside any clip that paints rows [top, bottom) whole (0 when none does).
@@ -61,8 +78,17 @@ class RecordedFrame final : public Canvas {
   // Replays the calls from `first` on, leaving out triangles that reach no row in [top, bottom).
   void ReplayCalls(Canvas& target, size_t first, float top, float bottom) const;
 
+  // A hash of one call, and the rows it reaches, to tell it apart from the previous frame's.
+  struct Seen {
+    uint64_t hash;
+    float top, bottom, left, right;
+    bool clip;
+  };
+
   int width_, height_;
   std::vector<Call> calls_;
+  std::vector<Seen> seen_, previousSeen_;
+  uint64_t frameKey_ = 0, previousKey_ = 0;  // the size and `extra` of this frame and the previous one
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<std::shared_ptr<const Bitmap>> held_;
