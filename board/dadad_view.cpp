@@ -22,6 +22,9 @@ DadadView::DadadView(UiComponent* wnd) : Wnd_(wnd) {
   ItemRoot_ = Root_->RequireChildAs<UiComponent>("_ItemRoot");
   SelectRoot_ = Root_->RequireChildAs<UiComponent>("_SelectRoot");
   TouchArea_ = Root_->RequireChildAs<UiComponent>("_TouchArea");
+  // The cells of a board mostly stand still: each layer keeps its drawing while none of its cells
+  // changes.
+  for (UiComponent* layer : {BoxRoot_, ItemRoot_, SelectRoot_}) layer->SetKeepDrawing(true);
   // The touch surface reaches far beyond the board so that a drag can wander off and come back.
   TouchArea_->opaque = true;
   TouchArea_->SetSize(5000, 5000);

@@ -66,6 +66,7 @@ struct Offscreen::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlCanvas> canvas;
   std::unique_ptr<toolkit::RecordedFrame> frame;  // the tree's drawing, replayed onto the canvas
+  bool drawn = false;                             // the surface shows the frame recorded last
 };
 
 Offscreen::Offscreen(int width, int height, int bandRows)
@@ -89,6 +90,9 @@ void Offscreen::Render(toolkit::UiRoot& root, float pixelScale) {
   toolkit::RecordedFrame& frame = *impl_->frame;
   frame.Begin(width_, height_, 0);
   root.Render(frame, pixelScale, {0, 0});
+  // A frame the same as the one the surface shows is not drawn again.
+  if (impl_->drawn && !frame.changed()) return;
+  impl_->drawn = true;
   if (!frame.coversTarget()) {
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);

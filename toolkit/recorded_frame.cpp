@@ -13,6 +13,7 @@ void RecordedFrame::Begin(int width, int height, uint64_t extra) {
   height_ = height;
   calls_.clear();
   held_.clear();
+  heldDrawings_.clear();
   vertices_.clear();
   indices_.clear();
   Mix(&width, sizeof width);
@@ -65,6 +66,21 @@ void RecordedFrame::PopClip() {
   calls_.push_back({Kind::PopClip, nullptr, 0, 0, 0, 0, {}});
   const uint8_t mark = 2;
   Mix(&mark, 1);
+}
+
+void RecordedFrame::DrawRecorded(const std::shared_ptr<const RecordedFrame>& drawing) {
+  if (!drawing || drawing.get() == this) return;
+  // Kept as it is, and replayed in its place; a drawing paints no band whole (it is left out of
+  // the search for the first call shown, which costs nothing but drawing what is covered).
+  calls_.push_back({Kind::Drawing, nullptr, static_cast<uint32_t>(heldDrawings_.size()), 0, 0, 0, {}});
+  heldDrawings_.push_back(drawing);
+  const uint8_t mark = 3;
+  Mix(&mark, 1);
+  Mix(&drawing->hash_, sizeof drawing->hash_);
+}
+
+void RecordedFrame::ReplayAll(Canvas& target) const {
+  ReplayCalls(target, 0, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
 }
 
 namespace {
@@ -151,6 +167,9 @@ void RecordedFrame::ReplayCalls(Canvas& target, size_t first, float top, float b
       case Kind::PopClip:
         target.PopClip();
         break;
+      case Kind::Drawing:
+        heldDrawings_[c.firstVertex]->ReplayCalls(target, 0, top, bottom);
+        break;
     }
 }
 
@@ -159,12 +178,12 @@ void RecordedFrame::Replay(Canvas& target) const {
               std::numeric_limits<float>::infinity());
 }
 
-void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
-  if (rows <= 0 || rows >= height_) return Replay(target);
-  // A renderer may draw triangles that are not a pixel copy a little differently when a clip cuts
-  // them, so no band edge passes through the rows such a call reaches.
-  uncut_.clear();
+void RecordedFrame::FindUncut(std::vector<std::pair<int, int>>& uncut) const {
   for (const Call& c : calls_) {
+    if (c.kind == Kind::Drawing) {
+      heldDrawings_[c.firstVertex]->FindUncut(uncut);
+      continue;
+    }
     int left = 0, top = 0;
     if (c.kind != Kind::Triangles ||
         (c.bitmap &&
@@ -173,8 +192,16 @@ void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
       continue;
     const float from = std::floor(c.clip.y), to = std::ceil(c.clip.y + c.clip.h);
     if (to - from > 1)
-      uncut_.push_back({static_cast<int>(std::max(from, -1.0f)), static_cast<int>(std::min(to, 1e7f))});
+      uncut.push_back({static_cast<int>(std::max(from, -1.0f)), static_cast<int>(std::min(to, 1e7f))});
   }
+}
+
+void RecordedFrame::ReplayInBands(Canvas& target, int rows) const {
+  if (rows <= 0 || rows >= height_) return Replay(target);
+  // A renderer may draw triangles that are not a pixel copy a little differently when a clip cuts
+  // them, so no band edge passes through the rows such a call reaches.
+  uncut_.clear();
+  FindUncut(uncut_);
   for (int y = 0, end = 0; y < height_; y = end) {
     end = std::min(y + rows, height_);
     for (bool moved = true; moved;) {
