@@ -14,6 +14,12 @@ UiObject::~UiObject() {
   TweenManager::Kill(this);
 }
 
+EventListener& UiObject::on(EventType type) {
+  if (!listeners_)
+    listeners_ = std::make_unique<std::array<EventListener, static_cast<size_t>(EventType::kCount)>>();
+  return (*listeners_)[static_cast<size_t>(type)];
+}
+
 void UiObject::SetXY(float x, float y) {
   if (x == x_ && y == y_) return;
   x_ = x;

@@ -132,12 +132,14 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   // The bounding box in root coordinates.
   Rect GlobalRect() const;
 
-  EventListener& on(EventType type) { return listeners_[static_cast<size_t>(type)]; }
+  EventListener& on(EventType type);
   EventListener& onClick() { return on(EventType::Click); }
   EventListener& onTouchBegin() { return on(EventType::TouchBegin); }
   EventListener& onTouchMove() { return on(EventType::TouchMove); }
   EventListener& onTouchEnd() { return on(EventType::TouchEnd); }
-  bool HasListener(EventType type) const { return !listeners_[static_cast<size_t>(type)].empty(); }
+  bool HasListener(EventType type) const {
+    return listeners_ && !(*listeners_)[static_cast<size_t>(type)].empty();
+  }
 
   // Tweens of this object's properties; they end when the object is disposed.
   Tweener& TweenMove(Vec2 to, float duration);
@@ -198,7 +200,9 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   // change to those children: where the parent looks for the block of a child that changed.
   mutable uint32_t keptSlot_ = 0;
   bool disposed_ = false;
-  std::array<EventListener, static_cast<size_t>(EventType::kCount)> listeners_;
+  // Made when the first listener is asked for: most objects (the parts of a board's cells) have
+  // none.
+  std::unique_ptr<std::array<EventListener, static_cast<size_t>(EventType::kCount)>> listeners_;
 };
 
 using UiObjectPtr = std::shared_ptr<UiObject>;
