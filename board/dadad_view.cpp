@@ -70,6 +70,9 @@ void DadadView::Build(const LvData& lv) {
 void DadadView::Teardown() {
   StopEffects();
   Cancel(&bannerUp_);
+  // The layers let go of every cell at once, from the last: one by one from the first, each
+  // removal moved all the cells after it.
+  for (UiComponent* layer : {BoxRoot_, ItemRoot_, SelectRoot_}) layer->RemoveChildren();
   for (auto [i, box] : Boxs_) PoolMgr::Return(box);
   for (auto [i, dot] : Colors_) PoolMgr::Return(dot);
   for (auto [i, s] : Selects_) PoolMgr::Return(s);

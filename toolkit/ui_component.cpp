@@ -67,9 +67,11 @@ UiObject* UiComponent::AddChildAt(UiObjectPtr child, int index) {
 }
 
 void UiComponent::RemoveChild(UiObject* child, bool dispose) {
-  auto it = std::find_if(children_.begin(), children_.end(),
-                         [child](const UiObjectPtr& c) { return c.get() == child; });
-  if (it == children_.end()) return;
+  // From the top down: removing every child from the last (RemoveChildren) stays linear.
+  auto top = std::find_if(children_.rbegin(), children_.rend(),
+                          [child](const UiObjectPtr& c) { return c.get() == child; });
+  if (top == children_.rend()) return;
+  auto it = std::next(top).base();
   UiObjectPtr keep = *it;  // the child may be the last owner of itself
   child->Edited();
   KeptStale(nullptr);
