@@ -102,7 +102,10 @@ TEST(KeptDrawingTest, AKeptLayerLooksAsOneDrawnAfreshAfterEveryChange) {
   UiServices::Get().images = &decoder;
   {
     Board kept(true), fresh(false);
+    // The kept layer's screen is drawn only when its frame tells itself apart from the one before:
+    // a change that did not reach the frame's signature would leave the old picture.
     Offscreen keptScreen(300, 200), freshScreen(300, 200);
+    keptScreen.SkipUnchangedFrames(true);
     struct Change {
       const char* what;
       std::function<void(Board&)> apply;
