@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "toolkit/recorded_frame.h"
 #include "toolkit/transition.h"
 #include "toolkit/ui_services.h"
 

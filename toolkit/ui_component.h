@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/recorded_frame.h"
 #include "toolkit/transition.h"
 #include "toolkit/ui_object.h"
 
@@ -70,7 +69,6 @@ class UiComponent : public UiObject {
   // changes and the component is drawn where it was (a layer of many objects that mostly stand
   // still, such as the cells of a board): the objects are not walked frame after frame.
   void SetKeepDrawing(bool on);
-  bool keepsDrawing() const { return kept_ != nullptr; }
 
   void SetGrayed(bool g) override;
   void Dispose() override;
