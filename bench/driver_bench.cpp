@@ -76,7 +76,8 @@ double ResidentBytes() {
 }
 
 // A frame of the game on a board of side x side dots at rest (the level started, nothing
-// moving): the game's frame and the screen drawn offscreen. `bytes_per_cell` is the resident
+// moving): the game's frame and the screen drawn offscreen as the desktop window draws (a frame
+// like the one before is recorded, and not drawn again). `bytes_per_cell` is the resident
 // memory beyond the process's own before the first run, by cell, once the board is open (with the
 // whole game: run one size at a time); `open_ms` the longest frame from the start through the
 // board's opening and goal intro.
@@ -96,6 +97,7 @@ void BM_BoardRestFrame(benchmark::State& state) {
   }
   const double opened = ResidentBytes();
   Offscreen screen(720, 1280);
+  screen.SkipUnchangedFrames(true);
   toolkit::UiRoot& root = *toolkit::UiRoot::Inst();
   for (auto _ : state) {
     game.session->RunFrames(1, 16);

@@ -22,6 +22,9 @@ DadadView::DadadView(UiComponent* wnd) : Wnd_(wnd) {
   ItemRoot_ = Root_->RequireChildAs<UiComponent>("_ItemRoot");
   SelectRoot_ = Root_->RequireChildAs<UiComponent>("_SelectRoot");
   TouchArea_ = Root_->RequireChildAs<UiComponent>("_TouchArea");
+  // The cells of a board mostly stand still: each layer keeps its drawing while none of its cells
+  // changes.
+  for (UiComponent* layer : {BoxRoot_, ItemRoot_, SelectRoot_}) layer->SetKeepDrawing(true);
   // The touch surface reaches far beyond the board so that a drag can wander off and come back.
   TouchArea_->opaque = true;
   TouchArea_->SetSize(5000, 5000);
@@ -67,6 +70,9 @@ void DadadView::Build(const LvData& lv) {
 void DadadView::Teardown() {
   StopEffects();
   Cancel(&bannerUp_);
+  // The layers let go of every cell at once, from the last: one by one from the first, each
+  // removal moved all the cells after it.
+  for (UiComponent* layer : {BoxRoot_, ItemRoot_, SelectRoot_}) layer->RemoveChildren();
   for (auto [i, box] : Boxs_) PoolMgr::Return(box);
   for (auto [i, dot] : Colors_) PoolMgr::Return(dot);
   for (auto [i, s] : Selects_) PoolMgr::Return(s);

@@ -66,6 +66,8 @@ struct Offscreen::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlCanvas> canvas;
   std::unique_ptr<toolkit::RecordedFrame> frame;  // the tree's drawing, replayed onto the canvas
+  bool skipUnchanged = false;
+  bool drawn = false;  // the surface shows the frame recorded last
 };
 
 Offscreen::Offscreen(int width, int height, int bandRows)
@@ -89,12 +91,18 @@ void Offscreen::Render(toolkit::UiRoot& root, float pixelScale) {
   toolkit::RecordedFrame& frame = *impl_->frame;
   frame.Begin(width_, height_, 0);
   root.Render(frame, pixelScale, {0, 0});
+  if (impl_->skipUnchanged && impl_->drawn && !frame.changed()) return;
+  impl_->drawn = true;
   if (!frame.coversTarget()) {
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl_->renderer);
   }
   frame.ReplayInBands(*impl_->canvas, bandRows_);
   SDL_RenderFlush(impl_->renderer);
+}
+
+void Offscreen::SkipUnchangedFrames(bool on) {
+  impl_->skipUnchanged = on;
 }
 
 bool Offscreen::SavePng(const std::string& file, std::string& error) {

@@ -483,6 +483,34 @@ TEST_F(ToolkitTest, TweensEaseCompleteAndDieWithTheirObject) {
   EXPECT_EQ(calls, 1);
 }
 
+// Killing the tweens of one target among many running ends its own and no other's, including one
+// given to it after it started and none taken from it; a target whose tweens are over or killed
+// (however many targets came and went) has none.
+TEST_F(ToolkitTest, KillingATargetsTweensEndsItsOwnAmongMany) {
+  std::vector<int> targets(300);
+  std::vector<int> updates(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i)
+    TweenManager::To(0, 1, i % 3 == 0 ? 0.1f : 10)
+        .SetTarget(&targets[i])
+        .OnUpdate([&updates, i](const Tweener&) { ++updates[i]; });
+  int moved = 0;
+  TweenManager::To(0, 1, 10).SetTarget(&targets[1]).SetTarget(&targets[2]).OnUpdate([&](const Tweener&) {
+    ++moved;
+  });
+  root().Update(0.2f);  // every third is over
+  for (size_t i = 0; i < targets.size(); ++i)
+    EXPECT_EQ(TweenManager::IsTweening(&targets[i]), i % 3 != 0) << i;
+  for (size_t i = 1; i < targets.size(); i += 3) TweenManager::Kill(&targets[i]);
+  EXPECT_FALSE(TweenManager::IsTweening(&targets[1]));
+  EXPECT_TRUE(TweenManager::IsTweening(&targets[2]));
+  TweenManager::Kill(&targets[2]);
+  const std::vector<int> before = updates;
+  root().Update(0.2f);
+  for (size_t i = 0; i < targets.size(); ++i)
+    EXPECT_EQ(updates[i] - before[i], i % 3 == 0 ? 0 : i % 3 == 1 ? 0 : i == 2 ? 0 : 1) << i;
+  EXPECT_EQ(moved, 1);  // killed with its second target
+}
+
 TEST_F(ToolkitTest, MarkupSplitsColourAndSizeRuns) {
   const Color white{255, 255, 255, 255}, red{255, 0, 0, 255};
   struct Case {

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/recorded_frame.h"
+
 namespace toolkit {
+
+void Canvas::DrawRecorded(const std::shared_ptr<const RecordedFrame>& drawing) {
+  if (drawing) drawing->ReplayAll(*this);
+}
 
 bool IsUprightQuad(const Vertex* v, int vertexCount, const int* indices, int indexCount) {
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "toolkit/bitmap.h"
 #include "toolkit/geometry.h"
 
 namespace toolkit {
+
+class RecordedFrame;
 
 // One corner of a triangle: a position in pixels, a colour that multiplies the texture (or is the
 // colour where there is none) and a texture coordinate from 0 to 1.
@@ -28,6 +31,8 @@ class Canvas {
   // Drawing is limited to the intersection of every pushed rectangle (pixels).
   virtual void PushClip(const Rect& pixels) = 0;
   virtual void PopClip() = 0;
+  // Draws every call of a drawing recorded before (and kept while it did not change), in order.
+  virtual void DrawRecorded(const std::shared_ptr<const RecordedFrame>& drawing);
   // The size of the target in pixels.
   virtual int width() const = 0;
   virtual int height() const = 0;

@@ -18,6 +18,7 @@ struct Rect {
 // A 2D affine transform: (x, y) maps to (a x + c y + tx, b x + d y + ty).
 struct Matrix {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  bool operator==(const Matrix&) const = default;
 
   Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this after other: first `other`, then this.

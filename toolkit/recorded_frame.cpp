@@ -17,6 +17,7 @@ void RecordedFrame::Begin(int width, int height, uint64_t extra) {
   seen_.clear();
   previousKey_ = frameKey_;
   held_.clear();
+  heldDrawings_.clear();
   vertices_.clear();
   indices_.clear();
   Mix(&width, sizeof width);
@@ -43,16 +44,24 @@ bool RecordedFrame::Uncut(const Call& c) const {
            v[0].uv.y < v[2].uv.y && v[0].pos.x < v[2].pos.x && v[0].pos.y < v[2].pos.y);
 }
 
+void RecordedFrame::FindUncut(std::vector<std::pair<int, int>>& uncut) const {
+  for (const Call& c : calls_) {
+    if (c.kind == Kind::Drawing) {
+      heldDrawings_[c.firstVertex]->FindUncut(uncut);
+      continue;
+    }
+    if (!Uncut(c)) continue;
+    const float from = std::floor(c.clip.y), to = std::ceil(c.clip.y + c.clip.h);
+    if (to - from > 1)
+      uncut.push_back({static_cast<int>(std::max(from, -1.0f)), static_cast<int>(std::min(to, 1e7f))});
+  }
+}
+
 void RecordedFrame::Widen(int& top, int& bottom, int& left, int& right) const {
   // A renderer may draw triangles that are not a pixel copy a little differently when a clip cuts
   // them, so no band edge passes through the rows such a call reaches.
   uncut_.clear();
-  for (const Call& c : calls_) {
-    if (!Uncut(c)) continue;
-    const float from = std::floor(c.clip.y), to = std::ceil(c.clip.y + c.clip.h);
-    if (to - from > 1)
-      uncut_.push_back({static_cast<int>(std::max(from, -1.0f)), static_cast<int>(std::min(to, 1e7f))});
-  }
+  FindUncut(uncut_);
   top = std::max(top, 0), bottom = std::min(bottom, height_);
   for (bool moved = true; moved;) {
     moved = false;
@@ -160,6 +169,24 @@ void RecordedFrame::PopClip() {
   seen_.push_back({2, 0, 0, 0, 0, true});
 }
 
+void RecordedFrame::DrawRecorded(const std::shared_ptr<const RecordedFrame>& drawing) {
+  if (!drawing || drawing.get() == this) return;
+  // Kept as it is, and replayed in its place; a drawing paints no band whole (it is left out of
+  // the search for the first call shown, which costs nothing but drawing what is covered).
+  calls_.push_back({Kind::Drawing, nullptr, static_cast<uint32_t>(heldDrawings_.size()), 0, 0, 0, {}});
+  heldDrawings_.push_back(drawing);
+  const uint8_t mark = 3;
+  Mix(&mark, 1);
+  Mix(&drawing->hash_, sizeof drawing->hash_);
+  // Where a kept drawing reaches is not worked out: one that changed makes the whole frame differ
+  // (as a changed clip does).
+  seen_.push_back({drawing->hash_, 0, 0, 0, 0, true});
+}
+
+void RecordedFrame::ReplayAll(Canvas& target) const {
+  ReplayCalls(target, 0, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+}
+
 namespace {
 
 // Whether row `r` of `facts` paints bitmap columns [from, to) opaquely.
@@ -243,6 +270,9 @@ void RecordedFrame::ReplayCalls(Canvas& target, size_t first, float top, float b
         break;
       case Kind::PopClip:
         target.PopClip();
+        break;
+      case Kind::Drawing:
+        heldDrawings_[c.firstVertex]->ReplayCalls(target, 0, top, bottom);
         break;
     }
 }

@@ -52,17 +52,23 @@ class RecordedFrame final : public Canvas {
                      int indexCount) override;
   void PushClip(const Rect& pixels) override;
   void PopClip() override;
+  // The calls of `drawing` join this frame as they are, and its signature joins this one's; the
+  // frame holds the drawing (and the bitmaps it holds) until the next one begins, and it must not
+  // change meanwhile.
+  void DrawRecorded(const std::shared_ptr<const RecordedFrame>& drawing) override;
+  // Draws every recorded call onto `target`, in order.
+  void ReplayAll(Canvas& target) const;
   int width() const override { return width_; }
   int height() const override { return height_; }
 
  private:
   void Mix(const void* data, size_t size);
 
-  enum class Kind : uint8_t { Triangles, PushClip, PopClip };
+  enum class Kind : uint8_t { Triangles, PushClip, PopClip, Drawing };
   struct Call {
     Kind kind;
     const Bitmap* bitmap;
-    uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+    uint32_t firstVertex, vertexCount, firstIndex, indexCount;  // of a drawing, firstVertex: its index
     Rect clip;  // of a clip; of triangles, the rows they reach: clip.y to clip.y + clip.h
   };
   // Rows [top, bottom) within the target, widened so that no band edge passes through a call
@@ -77,6 +83,8 @@ class RecordedFrame final : public Canvas {
   size_t FirstShown(int top, int bottom) const;
   // Replays the calls from `first` on, leaving out triangles that reach no row in [top, bottom).
   void ReplayCalls(Canvas& target, size_t first, float top, float bottom) const;
+  // Adds the rows that no band edge may pass through (see ReplayInBands) to uncut.
+  void FindUncut(std::vector<std::pair<int, int>>& uncut) const;
 
   // A hash of one call, and the rows it reaches, to tell it apart from the previous frame's.
   struct Seen {
@@ -92,6 +100,7 @@ class RecordedFrame final : public Canvas {
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<std::shared_ptr<const Bitmap>> held_;
+  std::vector<std::shared_ptr<const RecordedFrame>> heldDrawings_;
   mutable std::vector<std::pair<int, int>> uncut_;  // rows no band edge may pass through
   uint64_t hash_ = 0, previous_ = 0;
 };

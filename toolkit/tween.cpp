@@ -7,10 +7,71 @@
 namespace toolkit {
 namespace {
 
+// How many running tweens each target has, in an open-addressed table that only grows (to the
+// peak number of targets tweened at once): killing the tweens of an object that has none (an
+// object disposed, a dot placed after its flight) does not walk every running tween, which made
+// a frame of many such calls quadratic in the tweens.
+class TargetCounts {
+ public:
+  void Add(const void* target) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    Slot& s = slots_[Find(target)];
+    if (!s.target) s.target = target, ++used_;
+    ++s.count;
+  }
+  void Remove(const void* target) {
+    if (slots_.empty()) return;
+    size_t i = Find(target);
+    if (!slots_[i].target || --slots_[i].count > 0) return;
+    // Backward-shift deletion: the slots after it that belong nearer move up, leaving no holes in
+    // any probe sequence.
+    const size_t mask = slots_.size() - 1;
+    for (size_t j = (i + 1) & mask; slots_[j].target; j = (j + 1) & mask) {
+      const size_t home = Home(slots_[j].target);
+      if (((j - home) & mask) >= ((j - i) & mask)) slots_[i] = slots_[j], i = j;
+    }
+    slots_[i] = {};
+    --used_;
+  }
+  bool Has(const void* target) const { return !slots_.empty() && slots_[Find(target)].target; }
+  void Clear() {
+    slots_.clear();
+    used_ = 0;
+  }
+
+ private:
+  struct Slot {
+    const void* target = nullptr;
+    int count = 0;
+  };
+  size_t Home(const void* target) const {
+    auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(target));
+    h ^= h >> 17;
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 20) & (slots_.size() - 1);
+  }
+  // The slot of `target`, or the empty slot where it would go.
+  size_t Find(const void* target) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = Home(target);
+    while (slots_[i].target && slots_[i].target != target) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), {});
+    for (const Slot& s : old)
+      if (s.target) slots_[Find(s.target)] = s;
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
 struct Pool {
   std::vector<std::unique_ptr<Tweener>> all;
   std::vector<Tweener*> free;
   std::vector<Tweener*> active;
+  TargetCounts targets;  // of the tweens running (active and not killed)
 };
 
 // The run's tweens.
@@ -43,9 +104,24 @@ void Tweener::Apply(float t) {
   for (int i = 0; i < count_; ++i) value_[i] = from_[i] + (to_[i] - from_[i]) * k;
 }
 
+Tweener& Tweener::SetTarget(const void* target) {
+  if (active_ && !killed_ && target != target_) {
+    TargetCounts& counts = ThePool().targets;
+    if (target_) counts.Remove(target_);
+    if (target) counts.Add(target);
+  }
+  target_ = target;
+  return *this;
+}
+
+void Tweener::MarkKilled() {
+  killed_ = true;
+  if (active_ && target_) ThePool().targets.Remove(target_);
+}
+
 void Tweener::Kill(bool complete) {
   if (!active_ || killed_) return;
-  killed_ = true;
+  MarkKilled();
   if (complete) {
     Apply(1);
     if (onUpdate_) onUpdate_(*this);
@@ -89,16 +165,15 @@ Tweener& TweenManager::DelayedCall(float seconds) {
 
 void TweenManager::Kill(const void* target, bool complete) {
   if (!target) return;
-  // Killing may run callbacks that start tweens: walk by index.
   Pool& p = ThePool();
+  if (!p.targets.Has(target)) return;
+  // Killing may run callbacks that start tweens: walk by index.
   for (size_t i = 0; i < p.active.size(); ++i)
     if (p.active[i]->target_ == target) p.active[i]->Kill(complete);
 }
 
 bool TweenManager::IsTweening(const void* target) {
-  for (Tweener* t : ThePool().active)
-    if (t->target_ == target && !t->killed_) return true;
-  return false;
+  return target && ThePool().targets.Has(target);
 }
 
 int TweenManager::running() {
@@ -125,7 +200,7 @@ void TweenManager::Update(float dt) {
     t->Apply(progress);
     if (t->onUpdate_) t->onUpdate_(*t);
     if (progress >= 1.0f && !t->killed_) {
-      t->killed_ = true;
+      t->MarkKilled();
       if (auto done = std::move(t->onComplete_)) done();
     }
   }
@@ -150,6 +225,7 @@ void TweenManager::Reset() {
   p.active.clear();
   p.free.clear();
   p.all.clear();
+  p.targets.Clear();
 }
 
 }  // namespace toolkit

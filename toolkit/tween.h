@@ -22,10 +22,7 @@ class Tweener {
     return *this;
   }
   // The object the tween animates; Tween::Kill(target) ends every tween of it.
-  Tweener& SetTarget(const void* target) {
-    target_ = target;
-    return *this;
-  }
+  Tweener& SetTarget(const void* target);
   Tweener& OnUpdate(std::function<void(const Tweener&)> cb) {
     onUpdate_ = std::move(cb);
     return *this;
@@ -45,6 +42,8 @@ class Tweener {
   friend class TweenManager;
   void Start(int count, const float* from, const float* to, float duration);
   void Apply(float t);
+  // The tween is over: it no longer counts among its target's running tweens.
+  void MarkKilled();
 
   float from_[4]{}, to_[4]{}, value_[4]{};
   int count_ = 0;

@@ -4,14 +4,42 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <unordered_set>
 
+#include "toolkit/recorded_frame.h"
 #include "toolkit/transition.h"
+#include "toolkit/ui_services.h"
 
 namespace toolkit {
+
+// The kept drawing of the children: the children in blocks of kBlock, each block's drawing
+// recorded apart, and what they were recorded under (they are drawn again only under the same).
+struct UiComponent::Kept {
+  static constexpr size_t kBlock = 64;
+  struct Under {
+    Matrix world;
+    float alpha = 0;
+    bool grayed = false;
+    int width = 0, height = 0;
+    bool rightToLeft = false;
+    bool operator==(const Under&) const = default;
+  };
+  struct Block {
+    std::shared_ptr<RecordedFrame> drawing;
+    bool fresh = false;  // recorded since its children last changed, and nothing in it provisional
+  };
+  Under under;
+  std::string language;  // decides how texts are drawn
+  std::vector<Block> blocks;
+  bool allStale = true;                       // the children themselves changed, or nothing is recorded
+  std::unordered_set<const UiObject*> stale;  // the children whose drawing changed
+};
 
 UiComponentPtr UiComponent::Create() {
   return std::make_shared<UiComponent>();
 }
+
+UiComponent::UiComponent() = default;
 
 UiComponent::~UiComponent() {
   for (auto& t : transitions_) t->Stop(false, false);
@@ -34,14 +62,20 @@ UiObject* UiComponent::AddChildAt(UiObjectPtr child, int index) {
   children_.insert(children_.begin() + index, std::move(child));
   KeepLayerOrder(index);
   raw->Stir();
+  raw->Edited();
+  KeptStale(nullptr);
   return raw;
 }
 
 void UiComponent::RemoveChild(UiObject* child, bool dispose) {
-  auto it = std::find_if(children_.begin(), children_.end(),
-                         [child](const UiObjectPtr& c) { return c.get() == child; });
-  if (it == children_.end()) return;
+  // From the top down: removing every child from the last (RemoveChildren) stays linear.
+  auto top = std::find_if(children_.rbegin(), children_.rend(),
+                          [child](const UiObjectPtr& c) { return c.get() == child; });
+  if (top == children_.rend()) return;
+  auto it = std::next(top).base();
   UiObjectPtr keep = *it;  // the child may be the last owner of itself
+  child->Edited();
+  KeptStale(nullptr);
   child->parent_ = nullptr;
   children_.erase(it);
   if (dispose) child->Dispose();
@@ -59,10 +93,13 @@ void UiComponent::SetChildIndex(UiObject* child, int index) {
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, std::move(keep));
   KeepLayerOrder(index);
+  child->Edited();
+  KeptStale(nullptr);
 }
 
 void UiComponent::KeepLayerOrder(int index) {
   if (index < 0 || index >= numChildren()) return;
+  KeptStale(nullptr);  // the order may change
   size_t i = static_cast<size_t>(index);
   while (i > 0 && children_[i - 1]->layer() > children_[i]->layer()) {
     std::swap(children_[i - 1], children_[i]);
@@ -139,7 +176,9 @@ Transition* UiComponent::AddTransition(std::unique_ptr<Transition> t) {
 }
 
 void UiComponent::SetGrayed(bool g) {
+  if (g == grayed_) return;
   grayed_ = g;
+  Edited();
 }
 
 void UiComponent::Dispose() {
@@ -148,6 +187,8 @@ void UiComponent::Dispose() {
   // Children go first, from the top down.
   while (!children_.empty()) {
     UiObjectPtr child = children_.back();
+    child->Edited();
+    KeptStale(nullptr);
     children_.pop_back();
     child->parent_ = nullptr;
     child->Dispose();
@@ -173,20 +214,88 @@ void UiComponent::DrawChildren(DrawContext& ctx, const Matrix& world, float alph
 
 void UiComponent::DrawChildrenFrom(DrawContext& ctx, const Matrix& world, float alpha, bool grayed,
                                    size_t first) const {
-  if (clip) {
-    const Vec2 a = world.Apply({0, 0}), b = world.Apply({w_, h_});
-    ctx.canvas.PushClip({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
-  }
-  for (size_t i = first; i < children_.size(); ++i) {
+  if (clip) PushClipOf(ctx, world);
+  DrawRange(ctx, world, alpha, grayed, first, children_.size());
+  if (clip) ctx.canvas.PopClip();
+}
+
+void UiComponent::PushClipOf(DrawContext& ctx, const Matrix& world) const {
+  const Vec2 a = world.Apply({0, 0}), b = world.Apply({w_, h_});
+  ctx.canvas.PushClip({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+}
+
+void UiComponent::DrawRange(DrawContext& ctx, const Matrix& world, float alpha, bool grayed, size_t first,
+                            size_t end) const {
+  for (size_t i = first; i < end; ++i) {
     const UiObject* c = children_[i].get();
     if (!c->visible() || c->alpha() <= 0) continue;
     c->Draw(ctx, world * c->LocalMatrix(), alpha * c->alpha(), grayed || c->grayed());
   }
-  if (clip) ctx.canvas.PopClip();
 }
 
 void UiComponent::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
-  DrawChildren(ctx, world, alpha, grayed);
+  if (kept_)
+    DrawKept(ctx, world, alpha, grayed);
+  else
+    DrawChildren(ctx, world, alpha, grayed);
+}
+
+void UiComponent::SetKeepDrawing(bool on) {
+  if (on && !kept_)
+    kept_ = std::make_unique<Kept>();
+  else if (!on)
+    kept_.reset();
+}
+
+void UiComponent::KeptStale(const UiObject* child) {
+  if (!kept_ || kept_->allStale) return;
+  if (child)
+    kept_->stale.insert(child);
+  else
+    kept_->allStale = true;
+}
+
+void UiComponent::DrawKept(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
+  const UiServices& s = UiServices::Get();
+  Kept& kept = *kept_;
+  const Kept::Under under{world, alpha, grayed, ctx.canvas.width(), ctx.canvas.height(), s.rightToLeft};
+  if (!(kept.under == under) || kept.language != s.language) {
+    kept.allStale = true;
+    kept.under = under;
+    kept.language = s.language;
+  }
+  const size_t n = children_.size();
+  const size_t blocks = (n + Kept::kBlock - 1) / Kept::kBlock;
+  if (kept.blocks.size() != blocks) kept.blocks.resize(blocks), kept.allStale = true;
+  if (kept.allStale) {
+    for (Kept::Block& b : kept.blocks) b.fresh = false;
+    for (size_t i = 0; i < n; ++i) children_[i]->keptSlot_ = static_cast<uint32_t>(i);
+  } else {
+    // The children stand where they stood when their slots were set (a change to the children
+    // makes everything stale).
+    for (const UiObject* child : kept.stale) kept.blocks[child->keptSlot_ / Kept::kBlock].fresh = false;
+  }
+  kept.stale.clear();
+  kept.allStale = false;
+  if (clip) PushClipOf(ctx, world);
+  for (size_t b = 0; b < blocks; ++b) {
+    Kept::Block& block = kept.blocks[b];
+    if (!block.fresh) {
+      // A drawing still held by the canvas of a frame is left to it; the new one is recorded apart.
+      if (!block.drawing || block.drawing.use_count() > 1)
+        block.drawing = std::make_shared<RecordedFrame>(under.width, under.height);
+      block.drawing->Begin(under.width, under.height, 0);
+      DrawContext part{*block.drawing,          ctx.pixelScale,         ctx.text,
+                       std::move(ctx.vertices), std::move(ctx.indices), ctx.frame};
+      DrawRange(part, world, alpha, grayed, b * Kept::kBlock, std::min(n, (b + 1) * Kept::kBlock));
+      ctx.vertices = std::move(part.vertices);
+      ctx.indices = std::move(part.indices);
+      block.fresh = !part.provisional;
+      ctx.provisional = ctx.provisional || part.provisional;
+    }
+    ctx.canvas.DrawRecorded(block.drawing);
+  }
+  if (clip) ctx.canvas.PopClip();
 }
 
 void UiComponent::Advance(float dt) {

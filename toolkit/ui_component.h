@@ -26,6 +26,7 @@ class MissingPiece : public std::logic_error {
 class UiComponent : public UiObject {
  public:
   static std::shared_ptr<UiComponent> Create();
+  UiComponent();
   ~UiComponent() override;
   std::string_view typeName() const override { return "component"; }
 
@@ -64,6 +65,10 @@ class UiComponent : public UiObject {
   bool opaque = false;
   // Whether children are clipped to the component's rectangle.
   bool clip = false;
+  // Whether the drawing of the children is kept and drawn again as it is while nothing below
+  // changes and the component is drawn where it was (a layer of many objects that mostly stand
+  // still, such as the cells of a board): the objects are not walked frame after frame.
+  void SetKeepDrawing(bool on);
 
   void SetGrayed(bool g) override;
   void Dispose() override;
@@ -79,10 +84,25 @@ class UiComponent : public UiObject {
   void DrawChildren(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const;
   // As DrawChildren, from the child at `first` on (those below it are hidden by it).
   void DrawChildrenFrom(DrawContext& ctx, const Matrix& world, float alpha, bool grayed, size_t first) const;
+  // The children [first, end) without the clip.
+  void DrawRange(DrawContext& ctx, const Matrix& world, float alpha, bool grayed, size_t first,
+                 size_t end) const;
+  void PushClipOf(DrawContext& ctx, const Matrix& world) const;
 
-  friend class UiObject;  // its Stir unsettles the ancestors
+  friend class UiObject;  // its Stir unsettles the ancestors, its Edited makes the kept drawing stale
   bool settled_ = false;  // every child was still when last walked, and none was added since
   uint64_t stirs_ = 0;    // counts the stirs from below, so that one during a walk is not lost
+
+ private:
+  // The children drawn through the drawing kept: the children in blocks, each block recorded
+  // afresh when a child of it changed.
+  void DrawKept(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const;
+  // What the child `child` draws changed (or the children changed, when null).
+  void KeptStale(const UiObject* child);
+  struct Kept;
+  std::unique_ptr<Kept> kept_;  // while the drawing is kept
+
+ protected:
   std::vector<UiObjectPtr> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<std::unique_ptr<Transition>> transitions_;

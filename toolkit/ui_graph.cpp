@@ -62,6 +62,9 @@ void DrawShapeTriangles(DrawContext& ctx, const Matrix& world, const ShapeLook& 
 }
 
 void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
+  // A shape's look is set through its fields, and it is drawn from its picture only once its size
+  // has held for a few frames: a drawing that holds it is made afresh each frame.
+  ctx.provisional = true;
   if (shape != Shape::None && w_ > 0 && h_ > 0 && (fillTop.a > 0 || fillBottom.a > 0 || lineWidth > 0)) {
     const bool gray = grayed || grayed_;
     ShapeLook look{shape,

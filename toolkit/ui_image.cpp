@@ -12,6 +12,7 @@ std::shared_ptr<UiImage> UiImage::Create(ImageItemPtr item) {
 }
 
 void UiImage::SetItem(ImageItemPtr item) {
+  if (item != item_) Edited();
   item_ = std::move(item);
   if (item_ && w_ == 0 && h_ == 0) SetSize(item_->width(), item_->height());
 }
@@ -20,7 +21,14 @@ std::string UiImage::icon() const {
   return item_ ? "ui://" + item_->package() + "/" + item_->name() : "";
 }
 
+void UiImage::SetColor(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  Edited();
+}
+
 void UiImage::SetFlash(std::optional<Flash> flash) {
+  Edited();
   flash_ = std::move(flash);
   flashClock_ = 0;
   Stir();
@@ -33,7 +41,9 @@ void UiImage::Advance(float dt) {
 void UiImage::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
   if (!item_ || w_ <= 0 || h_ <= 0) return;
   DrawImageItem(ctx, world, *item_, {0, 0, w_, h_}, WithAlpha(color_, alpha), grayed || grayed_);
-  if (!flash_ || FlashPhase(*flash_, flashClock_) < 0) return;
+  if (!flash_) return;
+  ctx.provisional = true;  // the shine moves with the clock
+  if (FlashPhase(*flash_, flashClock_) < 0) return;
   // The mask is the image's bitmap at the size drawn (a nine-sliced image's whole bitmap,
   // stretched: near its corners the shine is approximate).
   const Bitmap* bm = item_->Get(ImageItem::DecodePixels(w_ * world.ScaleX()),
@@ -75,6 +85,9 @@ bool DrawAtPixelSize(DrawContext& ctx, const Matrix& world, ImageItem& item, Rec
   }
   if (size.w <= 0 || size.h <= 0) return true;  // nothing to draw
   const Bitmap* bm = item.AtSize(size, across ? std::fabs(world.b) : std::fabs(world.a), grayed, ctx.frame);
+  // Drawn scaled or not at all while its picture at this size is not made yet: a later frame
+  // draws it from the picture.
+  if (!bm || bm->width() == 0) ctx.provisional = true;
   if (!bm) return false;
   if (bm->width() == 0) return true;  // being rasterised: drawn from a later frame
   const float x0 = std::min(across ? v0 : u0, across ? v3 : u3),

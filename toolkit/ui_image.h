@@ -18,7 +18,7 @@ class UiImage : public UiObject {
   void SetItem(ImageItemPtr item);
   const ImageItemPtr& item() const { return item_; }
   std::optional<Color> color() const override { return color_; }
-  void SetColor(Color c) override { color_ = c; }
+  void SetColor(Color c) override;
   std::string icon() const override;
 
   // A shine that sweeps across the image now and then; nullopt takes it away.

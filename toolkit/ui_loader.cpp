@@ -16,12 +16,20 @@ void UiLoader::SetIcon(std::string_view url) {
   url_.assign(url);
   bitmap_.reset();
   item_ = url_.empty() ? nullptr : UiPackage::GetImageByURL(url_);
+  Edited();
 }
 
 void UiLoader::SetBitmap(BitmapPtr bitmap) {
   bitmap_ = std::move(bitmap);
   item_.reset();
   url_.clear();
+  Edited();
+}
+
+void UiLoader::SetColor(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  Edited();
 }
 
 Rect UiLoader::Fit(float cw, float ch) const {

@@ -19,7 +19,7 @@ class UiLoader : public UiObject {
   void SetIcon(std::string_view url) override;
   void SetBitmap(BitmapPtr bitmap);
   std::optional<Color> color() const override { return color_; }
-  void SetColor(Color c) override { color_ = c; }
+  void SetColor(Color c) override;
 
   LoaderFill fill = LoaderFill::Scale;
   AlignH alignH = AlignH::Center;

@@ -14,9 +14,17 @@ UiObject::~UiObject() {
   TweenManager::Kill(this);
 }
 
+EventListener& UiObject::on(EventType type) {
+  if (!listeners_)
+    listeners_ = std::make_unique<std::array<EventListener, static_cast<size_t>(EventType::kCount)>>();
+  return (*listeners_)[static_cast<size_t>(type)];
+}
+
 void UiObject::SetXY(float x, float y) {
+  if (x == x_ && y == y_) return;
   x_ = x;
   y_ = y;
+  Edited();
 }
 
 void UiObject::SetSize(float w, float h) {
@@ -24,7 +32,39 @@ void UiObject::SetSize(float w, float h) {
   if (dw == 0 && dh == 0) return;
   w_ = w;
   h_ = h;
+  Edited();
   OnSizeChanged(dw, dh);
+}
+
+void UiObject::SetPivot(float px, float py, bool asAnchor) {
+  if (pivot_.x == px && pivot_.y == py && pivotAsAnchor_ == asAnchor) return;
+  pivot_ = {px, py};
+  pivotAsAnchor_ = asAnchor;
+  Edited();
+}
+
+void UiObject::SetScale(float sx, float sy) {
+  if (sx == scaleX_ && sy == scaleY_) return;
+  scaleX_ = sx, scaleY_ = sy;
+  Edited();
+}
+
+void UiObject::SetRotation(float degrees) {
+  if (degrees == rotation_) return;
+  rotation_ = degrees;
+  Edited();
+}
+
+void UiObject::SetAlpha(float a) {
+  if (a == alpha_) return;
+  alpha_ = a;
+  Edited();
+}
+
+void UiObject::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  Edited();
 }
 
 void UiObject::OnSizeChanged(float, float) {}
@@ -43,6 +83,7 @@ void UiObject::Dispose() {
 }
 
 void UiObject::SetLayer(int layer) {
+  if (layer != layer_) Edited();
   layer_ = layer;
   if (parent_) parent_->KeepLayerOrder(parent_->GetChildIndex(this));
 }
@@ -155,6 +196,12 @@ void UiObject::Advance(float) {}
 
 void UiObject::Stir() {
   for (UiComponent* p = parent_; p; p = p->parent_) p->settled_ = false, ++p->stirs_;
+}
+
+void UiObject::Edited() {
+  const UiObject* below = this;
+  for (UiComponent* p = parent_; p; below = p, p = p->parent_)
+    if (p->kept_) p->KeptStale(below);
 }
 
 void DrawQuad(DrawContext& ctx, const Matrix& world, Rect r, const Bitmap* bitmap, Rect uv, Color color) {

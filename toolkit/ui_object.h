@@ -28,6 +28,10 @@ struct DrawContext {
   std::vector<Vertex> vertices;  // scratch buffers reused by every object
   std::vector<int> indices;
   int64_t frame = 0;  // the number of this draw pass: what was not drawn for a while can go
+  // Something drawn in this pass will look different in a later one without any change to the
+  // tree (a picture still being made, an animation drawn from the clock): a drawing that holds it
+  // is not kept for the next frame.
+  bool provisional = false;
 };
 
 // How a child follows its parent's size changes.
@@ -78,22 +82,23 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   virtual void SetSize(float w, float h);
   Vec2 pivot() const { return pivot_; }
   // With `asAnchor`, the position (x, y) is where the pivot stands instead of the top-left corner.
-  void SetPivot(float px, float py, bool asAnchor = false) {
-    pivot_ = {px, py};
-    pivotAsAnchor_ = asAnchor;
-  }
+  void SetPivot(float px, float py, bool asAnchor = false);
   Vec2 scale() const { return {scaleX_, scaleY_}; }
-  void SetScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy; }
+  void SetScale(float sx, float sy);
   float rotation() const { return rotation_; }
-  void SetRotation(float degrees) { rotation_ = degrees; }
+  void SetRotation(float degrees);
   float alpha() const { return alpha_; }
-  void SetAlpha(float a) { alpha_ = a; }
+  void SetAlpha(float a);
   bool visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
+  void SetVisible(bool v);
   bool touchable() const { return touchable_; }
   void SetTouchable(bool t) { touchable_ = t; }
   bool grayed() const { return grayed_; }
-  virtual void SetGrayed(bool g) { grayed_ = g; }
+  virtual void SetGrayed(bool g) {
+    if (g == grayed_) return;
+    grayed_ = g;
+    Edited();
+  }
   bool draggable = false;
   // The drawing layer: among its siblings an object of a higher layer stays above (drawn after,
   // touched before) every object of a lower one, whatever order they were added in. 0 by default.
@@ -127,12 +132,14 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   // The bounding box in root coordinates.
   Rect GlobalRect() const;
 
-  EventListener& on(EventType type) { return listeners_[static_cast<size_t>(type)]; }
+  EventListener& on(EventType type);
   EventListener& onClick() { return on(EventType::Click); }
   EventListener& onTouchBegin() { return on(EventType::TouchBegin); }
   EventListener& onTouchMove() { return on(EventType::TouchMove); }
   EventListener& onTouchEnd() { return on(EventType::TouchEnd); }
-  bool HasListener(EventType type) const { return !listeners_[static_cast<size_t>(type)].empty(); }
+  bool HasListener(EventType type) const {
+    return listeners_ && !(*listeners_)[static_cast<size_t>(type)].empty();
+  }
 
   // Tweens of this object's properties; they end when the object is disposed.
   Tweener& TweenMove(Vec2 to, float duration);
@@ -175,6 +182,9 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
   virtual void OnSizeChanged(float dw, float dh);
   // Tells the ancestors that this object may no longer be still: they walk it again next frame.
   void Stir();
+  // Tells the ancestors that what this object draws changed: a drawing they keep is stale. Every
+  // change to what an object looks like goes through here.
+  void Edited();
 
   float x_ = 0, y_ = 0, w_ = 0, h_ = 0;
   Vec2 pivot_;
@@ -186,8 +196,13 @@ class UiObject : public std::enable_shared_from_this<UiObject> {
  private:
   friend class UiComponent;
   UiComponent* parent_ = nullptr;
+  // The object's index among the children of a parent that keeps its drawing, as of the last
+  // change to those children: where the parent looks for the block of a child that changed.
+  mutable uint32_t keptSlot_ = 0;
   bool disposed_ = false;
-  std::array<EventListener, static_cast<size_t>(EventType::kCount)> listeners_;
+  // Made when the first listener is asked for: most objects (the parts of a board's cells) have
+  // none.
+  std::unique_ptr<std::array<EventListener, static_cast<size_t>(EventType::kCount)>> listeners_;
 };
 
 using UiObjectPtr = std::shared_ptr<UiObject>;

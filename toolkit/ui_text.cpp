@@ -66,6 +66,7 @@ std::shared_ptr<UiText> UiText::Create() {
 }
 
 void UiText::Changed() {
+  Edited();
   rendered_.reset();
   measuredValid_ = false;
   largestSize_ = fontSize_;
@@ -93,6 +94,7 @@ void UiText::SetColor(Color c) {
   if (c == color_) return;
   color_ = c;
   rendered_.reset();
+  Edited();
 }
 
 void UiText::SetFontSize(float size) {
@@ -109,6 +111,7 @@ void UiText::SetAlign(AlignH h, AlignV v) {
   alignH_ = h;
   alignV_ = v;
   rendered_.reset();
+  Edited();
 }
 
 void UiText::SetAutoSize(AutoSize a) {
@@ -200,7 +203,10 @@ void UiText::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool graye
     renderedLanguage_ = lang;
     renderedAlign_ = align;
   }
-  if (!rendered_ || rendered_->width() == 0) return;
+  if (!rendered_ || rendered_->width() == 0) {
+    ctx.provisional = true;  // drawn once its rendering is there
+    return;
+  }
   float tw = static_cast<float>(rendered_->width()) / pixelScale;
   float th = static_cast<float>(rendered_->height()) / pixelScale;
   float k = 1;

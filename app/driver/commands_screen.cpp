@@ -1,6 +1,7 @@
 // Screen and touch: the open windows, the UI tree by path, touches through the UI's own hit
 // testing, and what the screen shows.
 #include <cmath>
+#include <utility>
 
 #include "app/driver/driver_commands.h"
 #include "app/driver/ui_path.h"
@@ -12,37 +13,56 @@
 
 namespace {
 
+// The fields of a node are appended straight to the object's list, in the answer's order: each
+// key is new, and inserting through the object looks it up among those before it.
+class Fields {
+ public:
+  explicit Fields(Json& j)
+      : members_(static_cast<Json::object_t::Container&>(j.get_ref<Json::object_t&>())) {}
+  template <class V>
+  void Add(const char* key, V&& value) {
+    members_.emplace_back(key, std::forward<V>(value));
+  }
+
+ private:
+  Json::object_t::Container& members_;
+};
+
 Json Node(toolkit::UiObject& o, int depth) {
-  Json n;
-  n["name"] = o.name;
-  n["type"] = std::string(o.typeName());
-  n["visible"] = o.visible();
-  n["shown"] = o.shown();
-  n["touchable"] = o.touchable();
-  n["grayed"] = o.grayed();
+  Json n = Json::object();
+  Fields f(n);
+  f.Add("name", o.name);
+  f.Add("type", std::string(o.typeName()));
+  f.Add("visible", o.visible());
+  f.Add("shown", o.shown());
+  f.Add("touchable", o.touchable());
+  f.Add("grayed", o.grayed());
   const toolkit::Rect r = o.GlobalRect();
-  n["x"] = Number(std::round(r.x * 100) / 100);
-  n["y"] = Number(std::round(r.y * 100) / 100);
-  n["w"] = Number(std::round(r.w * 100) / 100);
-  n["h"] = Number(std::round(r.h * 100) / 100);
+  f.Add("x", Number(std::round(r.x * 100) / 100));
+  f.Add("y", Number(std::round(r.y * 100) / 100));
+  f.Add("w", Number(std::round(r.w * 100) / 100));
+  f.Add("h", Number(std::round(r.h * 100) / 100));
   const std::string_view type = o.typeName();
-  if (type == "text" || type == "label" || type == "button") n["text"] = o.text();
-  if (type == "loader" || type == "image" || type == "label" || type == "button") n["icon"] = o.icon();
-  if (auto* b = dynamic_cast<toolkit::UiButton*>(&o)) n["selected"] = b->selected();
+  if (type == "text" || type == "label" || type == "button") f.Add("text", o.text());
+  if (type == "loader" || type == "image" || type == "label" || type == "button") f.Add("icon", o.icon());
+  if (auto* b = dynamic_cast<toolkit::UiButton*>(&o)) f.Add("selected", b->selected());
   if (auto* p = dynamic_cast<toolkit::UiProgressBar*>(&o)) {
-    n["value"] = Number(p->value());
-    n["max"] = Number(p->max());
+    f.Add("value", Number(p->value()));
+    f.Add("max", Number(p->max()));
   }
   if (auto* c = dynamic_cast<toolkit::UiComponent*>(&o)) {
     if (!c->controllers().empty()) {
       Json controllers = Json::object();
       for (const auto& ctl : c->controllers()) controllers[ctl->name()] = std::string(ctl->selectedPage());
-      n["controllers"] = controllers;
+      f.Add("controllers", std::move(controllers));
     }
     Json children = Json::array();
-    if (depth != 0)
-      for (const auto& child : c->children()) children.push_back(Node(*child, depth - 1));
-    n["children"] = children;
+    if (depth != 0) {
+      auto& list = children.get_ref<Json::array_t&>();
+      list.reserve(c->children().size());
+      for (const auto& child : c->children()) list.push_back(Node(*child, depth - 1));
+    }
+    f.Add("children", std::move(children));
   }
   return n;
 }
