@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
@@ -13,7 +14,7 @@
 #include "frame/isdk_utils.h"
 #include "frame/msg_sender.h"
 #include "frame/player_prefs_mgr.h"
-#include "toolkit/text_layout.h"
+#include "toolkit/text_edit.h"
 
 using nlohmann::json;
 
@@ -83,16 +84,6 @@ UserSDK::ScoresAnswer ReadTop(int status, const std::string& body) {
   return a;
 }
 
-bool IsBlank(char32_t c) {
-  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
-bool IsControlOrBidi(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 void Warn(std::string_view what) {
   engine::Engine::Inst().log().Warning(what);
 }
@@ -100,15 +91,7 @@ void Warn(std::string_view what) {
 }  // namespace
 
 std::string CleanProfileName(std::string_view typed) {
-  std::u32string chars;
-  toolkit::text::DecodeUtf8(typed, chars);
-  std::erase_if(chars, IsControlOrBidi);
-  size_t first = 0, last = chars.size();
-  while (first < last && IsBlank(chars[first])) ++first;
-  while (last > first && IsBlank(chars[last - 1])) --last;
-  std::string out;
-  for (size_t i = first; i < last; ++i) toolkit::text::AppendUtf8(out, chars[i]);
-  return out;
+  return toolkit::text::CleanName(typed, std::numeric_limits<std::size_t>::max());
 }
 
 bool IsServiceDeviceId(std::string_view id) {
