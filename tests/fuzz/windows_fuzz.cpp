@@ -50,6 +50,7 @@ const Window kWindows[] = {
     {"_HeartWnd", "Dadad", "send OpenDadadHeart", false},
     {"FreeGiftWnd", "Falling", "send OpenFreeGift", false},
     {"Settings", "Dadad", "send OpenSettingWnd", false},
+    {"PhbWnd", "Dadad", "send OpenPhb", false},
     {"_PauseWnd", "Dadad", "send OpenPauseWnd 1", true},
     {"_ContinueWnd", "Dadad", "", true},
     {"PropsWnd", "Dadad", "send OpenDadadPropsWnd 5", true},
