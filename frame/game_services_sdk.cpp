@@ -61,8 +61,41 @@ std::optional<json> ParseObject(int status, const std::string& body) {
   return j;
 }
 
+// A whole number within [min, max]. A fraction or a number beyond the range throws as a field of
+// the wrong type does: converting one would be undefined, and an answer or a stored row that holds
+// one is not believed.
+int64_t WholeNumber(const json& v, int64_t min, int64_t max) {
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();  // a number read from text without a sign
+    if (max >= 0 && u <= static_cast<uint64_t>(max) && (min <= 0 || u >= static_cast<uint64_t>(min)))
+      return static_cast<int64_t>(u);
+  } else if (v.is_number_integer()) {
+    if (const int64_t n = v.get<int64_t>(); n >= min && n <= max) return n;
+  } else if (!v.is_number()) {
+    return v.get<int64_t>();  // throws the usual type error
+  }
+  throw json::out_of_range::create(406, "not a whole number within range", nullptr);
+}
+
+int WholeInt(const json& v) {
+  return static_cast<int>(WholeNumber(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The avatar field of an answer; a missing or unreadable one is avatar 0.
+int AvatarOf(const json& object) {
+  const auto it = object.find("avatar");
+  if (it == object.end() || !it->is_number()) return 0;
+  try {
+    return static_cast<int>(WholeNumber(*it, 0, AvatarCount - 1));
+  } catch (const json::exception&) {
+    return 0;
+  }
+}
+
 UserSDK::Score ReadScore(const json& s) {
-  return {s.at("player").get<std::string>(), s.at("rank").get<int>(), s.at("score").get<int64_t>()};
+  return {
+      s.at("player").get<std::string>(), WholeInt(s.at("rank")),
+      WholeNumber(s.at("score"), std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())};
 }
 
 UserSDK::ScoresAnswer ReadTop(int status, const std::string& body) {
@@ -195,7 +228,7 @@ bool GameServicesSDK::SignIn(bool interactive, SignInCb cb) {
         std::string player = j->at("player").get<std::string>(), token = j->at("token").get<std::string>();
         if (!player.empty() && !token.empty()) {
           Name_ = j->value("name", "");
-          Avatar_ = j->value("avatar", 0);
+          Avatar_ = AvatarOf(*j);
           PlayerId_ = std::move(player);
           Token_ = std::move(token);
           ok = true;
@@ -255,7 +288,7 @@ void GameServicesSDK::ChangeProfile(SignInCb cb) {
     if (std::optional<json> j = ParseObject(status, answer)) {
       try {
         Name_ = j->at("name").get<std::string>();
-        Avatar_ = j->at("avatar").get<int>();
+        Avatar_ = static_cast<int>(WholeNumber(j->at("avatar"), 0, AvatarCount - 1));
         ok = true;
       } catch (const json::exception&) {
       }
@@ -419,7 +452,9 @@ void GameServicesSDK::LoadPending() {
   if (!list.is_array()) return;
   for (const json& e : list) {
     try {
-      Report r{e.at(0).get<std::string>(), e.at(1).get<std::string>(), e.at(2).get<int64_t>()};
+      Report r{
+          e.at(0).get<std::string>(), e.at(1).get<std::string>(),
+          WholeNumber(e.at(2), std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())};
       if ((r.kind == "score" || r.kind == "percent" || r.kind == "steps") && !r.id.empty() &&
           Pending_.size() < MaxPending_)
         Pending_.push_back(std::move(r));
@@ -491,7 +526,7 @@ void GameServicesSDK::LoadUsers(const std::vector<std::string>& ids, UsersCb cb)
         try {
           for (const json& p : j->at("players"))
             gathered->profiles.push_back({p.at("player").get<std::string>(), p.at("name").get<std::string>(),
-                                          AvatarIcon(p.value("avatar", 0))});
+                                          AvatarIcon(AvatarOf(p))});
         } catch (const json::exception&) {
         }
       }

@@ -322,6 +322,10 @@ TEST_F(GameServicesClientTest, TopLoadsReadTheAnswerOrAnswerNotValid) {
       {"marked not valid", 200, R"({"valid":false,"me":null,"scores":[]})", "invalid"},
       {"a score of the wrong type", 200,
        R"({"valid":true,"me":null,"scores":[{"player":"a","rank":1,"score":"x"}]})", "invalid"},
+      {"a rank beyond what a whole number holds", 200,
+       R"({"valid":true,"me":null,"scores":[{"player":"a","rank":1.9e19,"score":3}]})", "invalid"},
+      {"a fractional score", 200, R"({"valid":true,"me":{"player":"a","rank":1,"score":2.5},"scores":[]})",
+       "invalid"},
       {"not JSON", 200, "<html>", "invalid"},
       {"the server is down", 503, R"({"error":"down"})", "invalid"},
       {"no network", 0, "", "invalid"},
@@ -373,12 +377,13 @@ TEST_F(GameServicesClientTest, ProfilesComeWithTheirAvatarsIcons) {
   sdk->LoadUsers({"p1", "a b"}, take);
   ASSERT_EQ(web.Next(), "GET /gs/players?ids=p1,a%20b");
   web.Answer(
-      200,
-      R"({"players":[{"player":"p1","name":"Mia","avatar":4},{"player":"a b","name":"Li","avatar":99}]})");
-  ASSERT_EQ(got.size(), 2u);
+      200, R"({"players":[{"player":"p1","name":"Mia","avatar":4},{"player":"a b","name":"Li","avatar":99},)"
+           R"({"player":"c","name":"Bo","avatar":3e30},{"player":"d","name":"Al","avatar":-2}]})");
+  ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].name, "Mia");
   EXPECT_EQ(got[0].imageUrl, AvatarIcon(4));
-  EXPECT_EQ(got[1].imageUrl, AvatarIcon(0));  // outside the set: the first avatar
+  for (size_t k = 1; k < 4; ++k)
+    EXPECT_EQ(got[k].imageUrl, AvatarIcon(0));  // outside the set: the first avatar
   std::vector<std::string> many;
   for (int i = 0; i < 40; ++i) many.push_back("id" + std::to_string(i));
   sdk->LoadUsers(many, take);
