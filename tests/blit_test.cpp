@@ -244,6 +244,33 @@ TEST(RecordedFrameTest, WhatAPictureOverTheWholeTargetHidesIsNotDrawn) {
   }
 }
 
+// Records which bitmaps each band (each outermost clip) of a 100 x 100 target draws.
+class Bands final : public Canvas {
+ public:
+  void DrawTriangles(const Bitmap* bitmap, const Vertex*, int, const int*, int) override {
+    drawn.back().push_back(bitmap);
+  }
+  void PushClip(const Rect& r) override {
+    if (++depth_ == 1) drawn.emplace_back(), rows.push_back(r);
+  }
+  void PopClip() override { --depth_; }
+  int width() const override { return 100; }
+  int height() const override { return 100; }
+  std::vector<std::vector<const Bitmap*>> drawn;
+  std::vector<Rect> rows;  // each band's
+
+  // What the band holding row `y` draws.
+  const std::vector<const Bitmap*>& At(float y) const {
+    for (size_t b = 0; b < rows.size(); ++b)
+      if (rows[b].y <= y && y < rows[b].y + rows[b].h) return drawn[b];
+    static const std::vector<const Bitmap*> kNone;
+    return kNone;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
 // Drawn in bands, a band starts at the last picture that paints all of its pixels: here a picture
 // opaque except for its top ten rows hides what lies under it in every band but the first.
 TEST(RecordedFrameTest, EachBandStartsAtThePictureThatPaintsItWhole) {
@@ -256,22 +283,69 @@ TEST(RecordedFrameTest, EachBandStartsAtThePictureThatPaintsItWhole) {
   DrawContext ctx{frame, 1, nullptr, {}, {}};
   DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, under.get(), {0, 0, 1, 1}, {});
   DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, over.get(), {0, 0, 1, 1}, {});
-  // Records which bitmaps each band (each outermost clip) draws.
-  class Bands final : public Canvas {
-   public:
-    void DrawTriangles(const Bitmap* bitmap, const Vertex*, int, const int*, int) override {
-      drawn.back().push_back(bitmap);
-    }
-    void PushClip(const Rect&) override { drawn.emplace_back(); }
-    void PopClip() override {}
-    int width() const override { return 100; }
-    int height() const override { return 100; }
-    std::vector<std::vector<const Bitmap*>> drawn;
-  } bands;
+  Bands bands;
   frame.ReplayInBands(bands, 10);
   ASSERT_EQ(bands.drawn.size(), 10u);
   EXPECT_EQ(bands.drawn[0], (std::vector<const Bitmap*>{under.get(), over.get()}));
   for (size_t b = 1; b < 10; ++b) EXPECT_EQ(bands.drawn[b], (std::vector<const Bitmap*>{over.get()})) << b;
+}
+
+// In bands, a picture that a later one outside any clip paints over opaquely across the band (a
+// window's panel over the board) is left out of that band, and only then.
+TEST(RecordedFrameTest, WhatALaterPanelCoversInABandIsNotDrawnThere) {
+  const auto panel = Filled(60, 60, [](int, int) -> Color { return {1, 2, 3, 255}; });
+  // Opaque but for its top row's corner and a clear column at 35 (target column 55).
+  const auto holed = Filled(60, 60, [](int x, int y) -> Color {
+    return {1, 2, 3, static_cast<uint8_t>((y == 0 && x < 5) || x == 35 ? 0 : 255)};
+  });
+  const auto dot = Filled(10, 10, [](int, int) -> Color { return {9, 9, 9, 128}; });
+  struct Case {
+    const char* what;
+    const Bitmap* panel;
+    Rect dotAt;
+    uint8_t fade;
+    bool clipped;
+    bool hidden;
+  };
+  const std::vector<Case> cases = {
+      {"a dot inside the panel", panel.get(), {30, 30, 10, 10}, 255, false, true},
+      {"a dot on the panel's opaque columns of a picture with a clear one",
+       holed.get(),
+       {30, 30, 10, 10},
+       255,
+       false,
+       true},
+      {"a dot over the clear column", holed.get(), {50, 30, 10, 10}, 255, false, false},
+      {"a dot standing past the panel's edge", panel.get(), {15, 30, 10, 10}, 255, false, false},
+      {"a dot under a faded panel", panel.get(), {30, 30, 10, 10}, 254, false, false},
+      {"a dot under a panel inside a clip", panel.get(), {30, 30, 10, 10}, 255, true, false},
+      {"a dot on a plain opaque colour", nullptr, {30, 30, 10, 10}, 255, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordedFrame frame(100, 100);
+    frame.Begin(100, 100, 0);
+    DrawContext ctx{frame, 1, nullptr, {}, {}};
+    DrawQuad(ctx, Matrix{}, c.dotAt, dot.get(), {0, 0, 1, 1}, {});
+    if (c.clipped) frame.PushClip({0, 0, 100, 100});
+    DrawQuad(ctx, Matrix{}, {20, 20, 60, 60}, c.panel, {0, 0, 1, 1}, {255, 255, 255, c.fade});
+    if (c.clipped) frame.PopClip();
+    Bands bands;
+    frame.ReplayInBands(bands, 10);
+    // The band the dot lies in.
+    const std::vector<const Bitmap*> shown = {c.panel};
+    const std::vector<const Bitmap*> all = {dot.get(), c.panel};
+    EXPECT_EQ(bands.At(35), c.hidden ? shown : all);
+  }
+  // The panel's top row is clear at its corner: a dot there, in the panel's first band, is drawn.
+  RecordedFrame frame(100, 100);
+  frame.Begin(100, 100, 0);
+  DrawContext ctx{frame, 1, nullptr, {}, {}};
+  DrawQuad(ctx, Matrix{}, {21, 20, 5, 10}, dot.get(), {0, 0, 1, 1}, {});
+  DrawQuad(ctx, Matrix{}, {20, 20, 60, 60}, holed.get(), {0, 0, 1, 1}, {});
+  Bands bands;
+  frame.ReplayInBands(bands, 10);
+  EXPECT_EQ(bands.At(20), (std::vector<const Bitmap*>{dot.get(), holed.get()}));
 }
 
 }  // namespace
