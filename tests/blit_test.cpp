@@ -151,6 +151,36 @@ TEST(OneToOnePictureTest, EveryPixelBlendsAsTheRendererBlends) {
   }
 }
 
+// A window over the board: translucent layers over the whole surface, then an opaque panel
+// narrower than it, a translucent picture on the panel and one over all. Drawn band by band (what
+// lies under the panel left out or cut to its sides), the surface is the same as drawn whole.
+TEST(OneToOnePictureTest, BandsUnderAPanelDrawWhatTheWholeSurfaceDraws) {
+  constexpr int kW = 90, kH = 80;
+  const auto render = [&](Offscreen& screen) {
+    engine::RunState run;
+    engine::RunState::Scope scope(run);
+    uint32_t seed = 5;
+    const auto noise = [&](uint8_t alpha) {
+      return [&seed, alpha](int, int) -> Color { return {Noise(seed), Noise(seed), Noise(seed), alpha}; };
+    };
+    UiRoot root;
+    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(255)), Vec2{0, 0}, 255));
+    root.AddChild(std::make_shared<Picture>(Filled(30, 50, noise(160)), Vec2{10, 20}, 255));
+    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(120)), Vec2{0, 0}, 255));
+    root.AddChild(std::make_shared<Picture>(Filled(50, 60, noise(255)), Vec2{20, 10}, 255));
+    root.AddChild(std::make_shared<Picture>(Filled(20, 20, noise(150)), Vec2{30, 30}, 255));
+    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(90)), Vec2{0, 0}, 255));
+    screen.Render(root, 1);
+  };
+  Offscreen whole(kW, kH, 0), banded(kW, kH, 7);
+  render(whole);
+  render(banded);
+  int differing = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differing += !(whole.Pixel(x, y) == banded.Pixel(x, y));
+  EXPECT_EQ(differing, 0);
+}
+
 // Rotated, scaled, fractional, clipped and translucent pictures across band edges: drawn band by band,
 // the surface is the same as drawn whole.
 TEST(OneToOnePictureTest, BandsDrawWhatTheWholeSurfaceDraws) {
@@ -336,6 +366,19 @@ TEST(RecordedFrameTest, WhatALaterPanelCoversInABandIsNotDrawnThere) {
     const std::vector<const Bitmap*> shown = {c.panel};
     const std::vector<const Bitmap*> all = {dot.get(), c.panel};
     EXPECT_EQ(bands.At(35), c.hidden ? shown : all);
+  }
+  // A picture wider than the panel under it is drawn beside it, in two pieces.
+  {
+    const auto wide = Filled(100, 100, [](int, int) -> Color { return {4, 5, 6, 200}; });
+    RecordedFrame frame(100, 100);
+    frame.Begin(100, 100, 0);
+    DrawContext ctx{frame, 1, nullptr, {}, {}};
+    DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, wide.get(), {0, 0, 1, 1}, {});
+    DrawQuad(ctx, Matrix{}, {20, 20, 60, 60}, panel.get(), {0, 0, 1, 1}, {});
+    Bands bands;
+    frame.ReplayInBands(bands, 10);
+    EXPECT_EQ(bands.At(35), (std::vector<const Bitmap*>{wide.get(), wide.get(), panel.get()}));
+    EXPECT_EQ(bands.At(5), (std::vector<const Bitmap*>{wide.get()}));
   }
   // The panel's top row is clear at its corner: a dot there, in the panel's first band, is drawn.
   RecordedFrame frame(100, 100);

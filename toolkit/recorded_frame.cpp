@@ -213,28 +213,64 @@ void RecordedFrame::ReplayCalls(Canvas& target, size_t first, float top, float b
       covers_.resize(kWidestCover);
     }
   }
-  const auto covered = [this](size_t i, const Call& c) {
-    if (covers_.empty()) return false;
+  // The part of call `i` that no later cover hides: all of it, nothing (a hidden call), or, for a
+  // picture copied pixel for pixel, what lies beside the cover that hides most of it.
+  struct Shown {
+    bool all = true;
+    int pieces = 0;
+    int from[2] = {0, 0}, to[2] = {0, 0};  // columns
+  };
+  const auto shown = [this](size_t i, const Call& c) {
+    Shown s;
+    if (covers_.empty()) return s;
     const Vertex* v = vertices_.data() + c.firstVertex;
     float x0 = v[0].pos.x, x1 = x0;
     for (uint32_t k = 1; k < c.vertexCount; ++k) x0 = std::min(x0, v[k].pos.x), x1 = std::max(x1, v[k].pos.x);
     // Every pixel the call may touch lies in columns [floor(x0), ceil(x1)).
-    const float left = std::floor(x0), right = std::ceil(x1);
-    for (const Cover& cover : covers_)
-      if (cover.call > i && static_cast<float>(cover.left) <= left &&
-          right <= static_cast<float>(cover.right))
-        return true;
-    return false;
+    const float fl = std::floor(x0), fr = std::ceil(x1);
+    if (!(fl > -1e7f && fr < 1e7f)) return s;
+    const int left = std::max(0, static_cast<int>(fl)), right = std::min(width_, static_cast<int>(fr));
+    const Cover* best = nullptr;
+    int most = 0;
+    for (const Cover& cover : covers_) {
+      if (cover.call <= i) continue;
+      if (cover.left <= left && right <= cover.right) return Shown{false, 0, {}, {}};
+      const int overlap = std::min(right, cover.right) - std::max(left, cover.left);
+      if (overlap > most) most = overlap, best = &cover;
+    }
+    // A pixel copy lays each pixel by itself, so one cut by a clip lays the same pixels beside it.
+    int px = 0, py = 0;
+    if (!best || most < kNarrowest || !c.bitmap ||
+        !PixelCopyPlacement(*c.bitmap, v, static_cast<int>(c.vertexCount), indices_.data() + c.firstIndex,
+                            static_cast<int>(c.indexCount), px, py))
+      return s;
+    s.all = false;
+    if (left < best->left) s.from[s.pieces] = left, s.to[s.pieces++] = best->left;
+    if (best->right < right) s.from[s.pieces] = best->right, s.to[s.pieces++] = right;
+    return s;
   };
   for (size_t i = first; i < calls_.size(); ++i) switch (const Call& c = calls_[i]; c.kind) {
-      case Kind::Triangles:
+      case Kind::Triangles: {
         // Triangles reaching no pixel row in [top, bottom) are left out (a pixel's row is drawn when
         // its centre is covered, so a row between y and y + 1 has its centre at y + 0.5).
         if (c.clip.y + c.clip.h <= top || c.clip.y >= bottom) break;
-        if (covered(i, c)) break;
-        target.DrawTriangles(c.bitmap, vertices_.data() + c.firstVertex, static_cast<int>(c.vertexCount),
-                             indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
+        const Vertex* v = vertices_.data() + c.firstVertex;
+        const int* ix = indices_.data() + c.firstIndex;
+        const Shown s = shown(i, c);
+        if (s.all) {
+          target.DrawTriangles(c.bitmap, v, static_cast<int>(c.vertexCount), ix,
+                               static_cast<int>(c.indexCount));
+          break;
+        }
+        for (int k = 0; k < s.pieces; ++k) {
+          target.PushClip(
+              {static_cast<float>(s.from[k]), top, static_cast<float>(s.to[k] - s.from[k]), bottom - top});
+          target.DrawTriangles(c.bitmap, v, static_cast<int>(c.vertexCount), ix,
+                               static_cast<int>(c.indexCount));
+          target.PopClip();
+        }
         break;
+      }
       case Kind::PushClip:
         target.PushClip(c.clip);
         break;
