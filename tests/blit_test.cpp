@@ -151,71 +151,73 @@ TEST(OneToOnePictureTest, EveryPixelBlendsAsTheRendererBlends) {
   }
 }
 
-// A window over the board: translucent layers over the whole surface, then an opaque panel
-// narrower than it, a translucent picture on the panel and one over all. Drawn band by band (what
-// lies under the panel left out or cut to its sides), the surface is the same as drawn whole.
-TEST(OneToOnePictureTest, BandsUnderAPanelDrawWhatTheWholeSurfaceDraws) {
-  constexpr int kW = 90, kH = 80;
+// Pictures of noise of the alpha given, made by `build` on a root; the pixels that differ between
+// the surface drawn whole and drawn in bands of 7 rows.
+using Noisy = std::function<std::shared_ptr<Bitmap>(int w, int h, uint8_t alpha)>;
+int DifferingInBands(int w, int h, const std::function<void(UiRoot&, const Noisy&)>& build) {
   const auto render = [&](Offscreen& screen) {
     engine::RunState run;
     engine::RunState::Scope scope(run);
-    uint32_t seed = 5;
-    const auto noise = [&](uint8_t alpha) {
-      return [&seed, alpha](int, int) -> Color { return {Noise(seed), Noise(seed), Noise(seed), alpha}; };
+    uint32_t seed = 3;
+    const Noisy noise = [&seed](int nw, int nh, uint8_t alpha) {
+      return Filled(nw, nh, [&seed, alpha](int, int) -> Color {
+        return {Noise(seed), Noise(seed), Noise(seed), alpha};
+      });
     };
     UiRoot root;
-    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(255)), Vec2{0, 0}, 255));
-    root.AddChild(std::make_shared<Picture>(Filled(30, 50, noise(160)), Vec2{10, 20}, 255));
-    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(120)), Vec2{0, 0}, 255));
-    root.AddChild(std::make_shared<Picture>(Filled(50, 60, noise(255)), Vec2{20, 10}, 255));
-    root.AddChild(std::make_shared<Picture>(Filled(20, 20, noise(150)), Vec2{30, 30}, 255));
-    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(90)), Vec2{0, 0}, 255));
+    build(root, noise);
     screen.Render(root, 1);
   };
-  Offscreen whole(kW, kH, 0), banded(kW, kH, 7);
+  Offscreen whole(w, h, 0), banded(w, h, 7);
   render(whole);
   render(banded);
   int differing = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) differing += !(whole.Pixel(x, y) == banded.Pixel(x, y));
-  EXPECT_EQ(differing, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) differing += !(whole.Pixel(x, y) == banded.Pixel(x, y));
+  return differing;
 }
 
 // Rotated, scaled, fractional, clipped and translucent pictures across band edges: drawn band by band,
 // the surface is the same as drawn whole.
 TEST(OneToOnePictureTest, BandsDrawWhatTheWholeSurfaceDraws) {
   constexpr int kW = 90, kH = 80;
-  const auto render = [&](Offscreen& screen) {
-    engine::RunState run;
-    engine::RunState::Scope scope(run);
-    uint32_t seed = 3;
-    const auto noise = [&](uint8_t alpha) {
-      return [&seed, alpha](int, int) -> Color { return {Noise(seed), Noise(seed), Noise(seed), alpha}; };
-    };
-    UiRoot root;
-    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(255)), Vec2{0, 0}, 255));
-    auto turned = std::make_shared<Picture>(Filled(40, 30, noise(200)), Vec2{0, 0}, 255);
-    turned->SetXY(30, 20);
-    turned->SetRotation(25);
-    root.AddChild(turned);
-    root.AddChild(std::make_shared<Picture>(Filled(33, 17, noise(255)), Vec2{3.5f, 40.25f}, 255));
-    root.AddChild(std::make_shared<Picture>(Filled(20, 16, noise(180)), Vec2{10.3f, 4.6f}, 255, 1.37f));
-    auto clipped = UiComponent::Create();
-    clipped->clip = true;
-    clipped->SetXY(50, 5);
-    clipped->SetSize(25, 60);
-    clipped->AddChild(std::make_shared<Picture>(Filled(40, 70, noise(255)), Vec2{-5, -3}, 255));
-    root.AddChild(clipped);
-    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(90)), Vec2{0, 0}, 255));
-    screen.Render(root, 1);
-  };
-  Offscreen whole(kW, kH, 0), banded(kW, kH, 7);
-  render(whole);
-  render(banded);
-  int differing = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) differing += !(whole.Pixel(x, y) == banded.Pixel(x, y));
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingInBands(
+                kW, kH,
+                [&](UiRoot& root, const Noisy& noise) {
+                  root.AddChild(std::make_shared<Picture>(noise(kW, kH, 255), Vec2{0, 0}, 255));
+                  auto turned = std::make_shared<Picture>(noise(40, 30, 200), Vec2{0, 0}, 255);
+                  turned->SetXY(30, 20);
+                  turned->SetRotation(25);
+                  root.AddChild(turned);
+                  root.AddChild(std::make_shared<Picture>(noise(33, 17, 255), Vec2{3.5f, 40.25f}, 255));
+                  root.AddChild(std::make_shared<Picture>(noise(20, 16, 180), Vec2{10.3f, 4.6f}, 255, 1.37f));
+                  auto clipped = UiComponent::Create();
+                  clipped->clip = true;
+                  clipped->SetXY(50, 5);
+                  clipped->SetSize(25, 60);
+                  clipped->AddChild(std::make_shared<Picture>(noise(40, 70, 255), Vec2{-5, -3}, 255));
+                  root.AddChild(clipped);
+                  root.AddChild(std::make_shared<Picture>(noise(kW, kH, 90), Vec2{0, 0}, 255));
+                }),
+            0);
+}
+
+// A window over the board: translucent layers over the whole surface, then an opaque panel
+// narrower than it, a translucent picture on the panel and one over all. Drawn band by band (what
+// lies under the panel left out or cut to its sides), the surface is the same as drawn whole.
+TEST(OneToOnePictureTest, BandsUnderAPanelDrawWhatTheWholeSurfaceDraws) {
+  constexpr int kW = 90, kH = 80;
+  EXPECT_EQ(
+      DifferingInBands(kW, kH,
+                       [&](UiRoot& root, const Noisy& noise) {
+                         root.AddChild(std::make_shared<Picture>(noise(kW, kH, 255), Vec2{0, 0}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(30, 50, 160), Vec2{10, 20}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(kW, kH, 120), Vec2{0, 0}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(50, 60, 255), Vec2{20, 10}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(20, 20, 150), Vec2{30, 30}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(kW, kH, 90), Vec2{0, 0}, 255));
+                       }),
+      0);
 }
 
 // Records calls on a 100 x 100 target and tells which of them the frame draws.

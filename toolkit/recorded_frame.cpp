@@ -67,53 +67,9 @@ void RecordedFrame::PopClip() {
   Mix(&mark, 1);
 }
 
-namespace {
-
-// Whether row `r` of `facts` paints bitmap columns [from, to) opaquely.
-bool RowIsSolid(const PixelFacts& facts, int r, int from, int to) {
-  for (uint32_t i = facts.rowStarts[static_cast<size_t>(r)];
-       i < facts.rowStarts[static_cast<size_t>(r) + 1] && from < to; ++i) {
-    const PixelSpan& s = facts.spans[i];
-    if (s.end <= from) continue;
-    const bool solid =
-        s.kind == PixelSpan::Kind::Opaque || (s.kind == PixelSpan::Kind::Colour && s.colour.a == 255);
-    if (s.begin > from || !solid) return false;
-    from = s.end;
-  }
-  return from >= to;
-}
-
-}  // namespace
-
 bool RecordedFrame::Paints(const Call& c, int top, int bottom) const {
-  if (c.kind != Kind::Triangles) return false;
-  const Vertex* v = vertices_.data() + c.firstVertex;
-  if (!IsUprightQuad(v, static_cast<int>(c.vertexCount), indices_.data() + c.firstIndex,
-                     static_cast<int>(c.indexCount)))
-    return false;
-  for (int i = 0; i < 4; ++i) {
-    if (v[i].color.a != 255) return false;
-    if (c.bitmap && !(v[i].uv.x >= 0 && v[i].uv.x <= 1 && v[i].uv.y >= 0 && v[i].uv.y <= 1)) return false;
-  }
-  const float x0 = v[0].pos.x, y0 = v[0].pos.y, x1 = v[2].pos.x, y1 = v[2].pos.y;
-  if (!(x0 <= 0 && y0 <= static_cast<float>(top) && x1 >= static_cast<float>(width_) &&
-        y1 >= static_cast<float>(bottom)))
-    return false;
-  if (!c.bitmap) return true;
-  const PixelFacts& facts = c.bitmap->facts();
-  if (facts.opaque) return true;
-  // A bitmap copied pixel for pixel onto whole pixels paints the rows whose pixels it has opaque
-  // across the target.
-  const Bitmap& b = *c.bitmap;
-  const bool oneToOne = x0 == std::floor(x0) && y0 == std::floor(y0) &&
-                        x1 - x0 == static_cast<float>(b.width()) &&
-                        y1 - y0 == static_cast<float>(b.height()) && v[0].uv.x == 0 && v[0].uv.y == 0 &&
-                        v[2].uv.x == 1 && v[2].uv.y == 1;
-  if (!oneToOne || facts.rowStarts.size() != static_cast<size_t>(b.height()) + 1) return false;
-  const int left = static_cast<int>(x0), above = static_cast<int>(y0);
-  for (int y = top; y < bottom; ++y)
-    if (!RowIsSolid(facts, y - above, -left, width_ - left)) return false;
-  return true;
+  const auto [left, right] = OpaqueColumns(c, top, bottom);
+  return left == 0 && right == width_ && width_ > 0;
 }
 
 std::pair<int, int> RecordedFrame::OpaqueColumns(const Call& c, int top, int bottom) const {
