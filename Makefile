@@ -15,7 +15,8 @@
 # options to the game (`--drawing own`, `--data DIR`, `--verbose`, `--help`, ...).
 # `make web` builds the game for the browser in build-web/web/ (the libraries once, into
 # ~/.cache/pelmora-web); `make web-serve` serves it on 127.0.0.1:8080 (WEB_PORT); `make test-web`
-# runs the unit tests under Node and the page's tests in headless Chromium.
+# runs the unit tests under Node and the page's tests in headless Chromium, its screens against the
+# native driver's.
 
 ifeq ($(origin CXX),default)
   CXX := g++
@@ -140,10 +141,13 @@ web: web-deps $(WEB_DIR)/build.ninja
 web-serve: web
 	node tools/web/serve.js --root $(WEB_DIR)/web --host $(WEB_HOST) --port $(WEB_PORT)
 
-test-web: web
+# The page's screens are compared with the native driver's (tools/web/screens_test.js).
+test-web: web configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pelmora-driver
 	cd tools/web && npm install --no-audit --no-fund --silent
 	node --no-experimental-fetch $(WEB_DIR)/bin/pelmora-web-tests.js --gtest_filter=-$(WEB_SKIPPED_TESTS)
 	cd tools/web && $(WEB_ENV) node page_test.js --root ../../$(WEB_DIR)/web
+	cd tools/web && $(WEB_ENV) node screens_test.js --root ../../$(WEB_DIR)/web --driver ../../$(BUILD_DIR)/bin/pelmora-driver
 
 clean:
 	rm -rf build build-asan build-clang build-clang-asan $(FUZZ_DIR) $(WEB_DIR)

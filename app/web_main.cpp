@@ -3,12 +3,14 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/game.h"
 #include "app/web_probe.h"
 #include "engine/assets.h"
+#include "engine/clock.h"
 #include "engine/sqlite_store.h"
 #include "engine/synced_store.h"
 #include "platform/desktop_engine.h"
@@ -45,6 +47,33 @@ WindowDrawing PageDrawing() {
   return own ? WindowDrawing::Own : WindowDrawing::Driver;
 }
 
+// A parameter of the page's address ("" when absent).
+std::string PageParameter(const char* name) {
+  char buffer[64] = {};
+  EM_ASM(
+      {
+        const value = new URLSearchParams(location.search).get(UTF8ToString($0)) || "";
+        stringToUTF8(value, $1, $2);
+      },
+      name, buffer, static_cast<int>(sizeof buffer));
+  return buffer;
+}
+
+// "?now=YYYY-MM-DDTHH:MM:SS" (with "&seed=N", 1 when absent) plays the page as the driver plays:
+// the wall clock (in UTC) starts there and moves only with the game's frames, which run only when
+// the page asks for them (`Module._PelmoraFrames`), with the engine's random numbers from the seed.
+// The page's tests compare its screens with the driver's this way. Nothing when `now` is absent or
+// malformed (the page then runs on the browser's clock).
+std::unique_ptr<engine::ManualClock> SteppedClock(uint32_t& seed) {
+  const auto now = engine::ParseDateTime(PageParameter("now"));
+  if (!now) return nullptr;
+  const std::string seedText = PageParameter("seed");
+  char* end = nullptr;
+  const unsigned long n = seedText.empty() ? 1 : std::strtoul(seedText.c_str(), &end, 10);
+  seed = end && *end != 0 ? 1 : static_cast<uint32_t>(n);
+  return std::make_unique<engine::ManualClock>(engine::MsFromCivil(*now), 0);
+}
+
 void Fail(const std::string& why) {
   std::fprintf(stderr, "pelmora: %s\n", why.c_str());
   EM_ASM(
@@ -75,6 +104,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PelmoraStart() {
     Fail(e.what());
     return;
   }
+  uint32_t seed = 1;
+  engine::ManualClock* stepped = nullptr;
+  if (auto clock = SteppedClock(seed)) {
+    stepped = clock.get();
+    setup.engine.clock = std::move(clock);
+    setup.engine.seed = seed;
+  }
   setup.engine.store = std::make_unique<engine::SyncedStore>(std::move(setup.engine.store), SyncWebStorage);
   setup.engine.info.language = WebLanguageKey();
   setup.engine.audio = OpenSound(*setup.engine.log);
@@ -92,7 +128,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PelmoraStart() {
   setup.screenWidth = screen.screenWidth;
   setup.screenHeight = screen.screenHeight;
   gGame = std::make_unique<Game>(std::move(setup));
-  if (!StartWebWindow(gGame->engine(), screen)) Fail("the browser gave no canvas to draw on");
+  if (!StartWebWindow(gGame->engine(), screen, stepped)) Fail("the browser gave no canvas to draw on");
 }
 
 int main() {

@@ -24,7 +24,7 @@ set_target_properties(pelmora-web PROPERTIES OUTPUT_NAME pelmora SUFFIX .js RUNT
 target_link_options(pelmora-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=512MB -sTOTAL_STACK=1MB
   -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_PelmoraBackKey,_PelmoraPageHidden,_PelmoraProbe,_PelmoraStart,_PelmoraSyncStorage
+  -sEXPORTED_FUNCTIONS=_main,_PelmoraBackKey,_PelmoraFrames,_PelmoraPageHidden,_PelmoraProbe,_PelmoraStart,_PelmoraSyncStorage
   -lidbfs.js -lGL --profiling-funcs
   # SDL's browser sound resumes the audio context on the first touch through this helper of emcc's.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json

@@ -276,7 +276,7 @@ void WindowFrames::Handle(const SDL_Event& ev) {
   }
 }
 
-bool WindowFrames::Turn() {
+bool WindowFrames::Turn(std::optional<double> seconds, bool draw) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) Handle(ev);
   if (!running_) return false;
@@ -312,12 +312,16 @@ bool WindowFrames::Turn() {
   if (!primed_) {
     // A stall (a laptop waking from sleep, a window dragged) counts as a few frames, as on a
     // phone whose paused app does not run: a timed level does not lose its seconds to it.
-    engine_.Frame(std::min(dt, kMaxStallSeconds));
+    engine_.Frame(seconds ? *seconds : std::min(dt, kMaxStallSeconds));
     Record(outW, outH);
   } else if (outW != primedW_ || outH != primedH_) {
     Record(outW, outH);  // the renderer draws at another size than the window had
   }
   primed_ = false;
+  if (!draw) {
+    redraw_ = redraw_ || frame_->changed();
+    return true;
+  }
   const Letterbox box = Fit(outW, outH, options_.screenWidth, options_.screenHeight);
   toolkit::UiRoot* root = toolkit::UiRoot::Inst();
   const int dimming = options_.display ? DimmingAlpha(options_.display->brightness) : 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -76,8 +77,10 @@ class WindowFrames {
   // The renderer: the graphics driver's, or (`own`) our drawing onto the window's surface. False
   // when SDL has none.
   bool MakeRenderer(bool own);
-  // Handles the waiting events, runs a frame and draws it; false once the window was closed.
-  bool Turn();
+  // Handles the waiting events, runs a frame and draws it; false once the window was closed. The
+  // frame lasts the time since the last turn, or `seconds` when given. Without `draw` the frame is
+  // recorded but left undrawn (the next drawn turn draws the whole frame).
+  bool Turn(std::optional<double> seconds = std::nullopt, bool draw = true);
   // One event, as Turn handles it.
   void Handle(const SDL_Event& event);
   // Window coordinates (in window points) to the game's screen pixels.

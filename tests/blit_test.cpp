@@ -154,41 +154,73 @@ TEST(OneToOnePictureTest, EveryPixelBlendsAsTheRendererBlends) {
   }
 }
 
-// Rotated, scaled, fractional, clipped and translucent pictures across band edges: drawn band by band,
-// the surface is the same as drawn whole.
-TEST(OneToOnePictureTest, BandsDrawWhatTheWholeSurfaceDraws) {
-  constexpr int kW = 90, kH = 80;
+// Pictures of noise of the alpha given, made by `build` on a root; the pixels that differ between
+// the surface drawn whole and drawn in bands of 7 rows.
+using Noisy = std::function<std::shared_ptr<Bitmap>(int w, int h, uint8_t alpha)>;
+int DifferingInBands(int w, int h, const std::function<void(UiRoot&, const Noisy&)>& build) {
   const auto render = [&](Offscreen& screen) {
     engine::RunState run;
     engine::RunState::Scope scope(run);
     uint32_t seed = 3;
-    const auto noise = [&](uint8_t alpha) {
-      return [&seed, alpha](int, int) -> Color { return {Noise(seed), Noise(seed), Noise(seed), alpha}; };
+    const Noisy noise = [&seed](int nw, int nh, uint8_t alpha) {
+      return Filled(nw, nh, [&seed, alpha](int, int) -> Color {
+        return {Noise(seed), Noise(seed), Noise(seed), alpha};
+      });
     };
     UiRoot root;
-    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(255)), Vec2{0, 0}, 255));
-    auto turned = std::make_shared<Picture>(Filled(40, 30, noise(200)), Vec2{0, 0}, 255);
-    turned->SetXY(30, 20);
-    turned->SetRotation(25);
-    root.AddChild(turned);
-    root.AddChild(std::make_shared<Picture>(Filled(33, 17, noise(255)), Vec2{3.5f, 40.25f}, 255));
-    root.AddChild(std::make_shared<Picture>(Filled(20, 16, noise(180)), Vec2{10.3f, 4.6f}, 255, 1.37f));
-    auto clipped = UiComponent::Create();
-    clipped->clip = true;
-    clipped->SetXY(50, 5);
-    clipped->SetSize(25, 60);
-    clipped->AddChild(std::make_shared<Picture>(Filled(40, 70, noise(255)), Vec2{-5, -3}, 255));
-    root.AddChild(clipped);
-    root.AddChild(std::make_shared<Picture>(Filled(kW, kH, noise(90)), Vec2{0, 0}, 255));
+    build(root, noise);
     screen.Render(root, 1);
   };
-  Offscreen whole(kW, kH, 0), banded(kW, kH, 7);
+  Offscreen whole(w, h, 0), banded(w, h, 7);
   render(whole);
   render(banded);
   int differing = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) differing += !(whole.Pixel(x, y) == banded.Pixel(x, y));
-  EXPECT_EQ(differing, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) differing += !(whole.Pixel(x, y) == banded.Pixel(x, y));
+  return differing;
+}
+
+// Rotated, scaled, fractional, clipped and translucent pictures across band edges: drawn band by band,
+// the surface is the same as drawn whole.
+TEST(OneToOnePictureTest, BandsDrawWhatTheWholeSurfaceDraws) {
+  constexpr int kW = 90, kH = 80;
+  EXPECT_EQ(DifferingInBands(
+                kW, kH,
+                [&](UiRoot& root, const Noisy& noise) {
+                  root.AddChild(std::make_shared<Picture>(noise(kW, kH, 255), Vec2{0, 0}, 255));
+                  auto turned = std::make_shared<Picture>(noise(40, 30, 200), Vec2{0, 0}, 255);
+                  turned->SetXY(30, 20);
+                  turned->SetRotation(25);
+                  root.AddChild(turned);
+                  root.AddChild(std::make_shared<Picture>(noise(33, 17, 255), Vec2{3.5f, 40.25f}, 255));
+                  root.AddChild(std::make_shared<Picture>(noise(20, 16, 180), Vec2{10.3f, 4.6f}, 255, 1.37f));
+                  auto clipped = UiComponent::Create();
+                  clipped->clip = true;
+                  clipped->SetXY(50, 5);
+                  clipped->SetSize(25, 60);
+                  clipped->AddChild(std::make_shared<Picture>(noise(40, 70, 255), Vec2{-5, -3}, 255));
+                  root.AddChild(clipped);
+                  root.AddChild(std::make_shared<Picture>(noise(kW, kH, 90), Vec2{0, 0}, 255));
+                }),
+            0);
+}
+
+// A window over the board: translucent layers over the whole surface, then an opaque panel
+// narrower than it, a translucent picture on the panel and one over all. Drawn band by band (what
+// lies under the panel left out or cut to its sides), the surface is the same as drawn whole.
+TEST(OneToOnePictureTest, BandsUnderAPanelDrawWhatTheWholeSurfaceDraws) {
+  constexpr int kW = 90, kH = 80;
+  EXPECT_EQ(
+      DifferingInBands(kW, kH,
+                       [&](UiRoot& root, const Noisy& noise) {
+                         root.AddChild(std::make_shared<Picture>(noise(kW, kH, 255), Vec2{0, 0}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(30, 50, 160), Vec2{10, 20}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(kW, kH, 120), Vec2{0, 0}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(50, 60, 255), Vec2{20, 10}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(20, 20, 150), Vec2{30, 30}, 255));
+                         root.AddChild(std::make_shared<Picture>(noise(kW, kH, 90), Vec2{0, 0}, 255));
+                       }),
+      0);
 }
 
 // Records calls on a 100 x 100 target and tells which of them the frame draws.
@@ -247,6 +279,33 @@ TEST(RecordedFrameTest, WhatAPictureOverTheWholeTargetHidesIsNotDrawn) {
   }
 }
 
+// Records which bitmaps each band (each outermost clip) of a 100 x 100 target draws.
+class Bands final : public Canvas {
+ public:
+  void DrawTriangles(const Bitmap* bitmap, const Vertex*, int, const int*, int) override {
+    drawn.back().push_back(bitmap);
+  }
+  void PushClip(const Rect& r) override {
+    if (++depth_ == 1) drawn.emplace_back(), rows.push_back(r);
+  }
+  void PopClip() override { --depth_; }
+  int width() const override { return 100; }
+  int height() const override { return 100; }
+  std::vector<std::vector<const Bitmap*>> drawn;
+  std::vector<Rect> rows;  // each band's
+
+  // What the band holding row `y` draws.
+  const std::vector<const Bitmap*>& At(float y) const {
+    for (size_t b = 0; b < rows.size(); ++b)
+      if (rows[b].y <= y && y < rows[b].y + rows[b].h) return drawn[b];
+    static const std::vector<const Bitmap*> kNone;
+    return kNone;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
 // Drawn in bands, a band starts at the last picture that paints all of its pixels: here a picture
 // opaque except for its top ten rows hides what lies under it in every band but the first.
 TEST(RecordedFrameTest, EachBandStartsAtThePictureThatPaintsItWhole) {
@@ -259,18 +318,7 @@ TEST(RecordedFrameTest, EachBandStartsAtThePictureThatPaintsItWhole) {
   DrawContext ctx{frame, 1, nullptr, {}, {}};
   DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, under.get(), {0, 0, 1, 1}, {});
   DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, over.get(), {0, 0, 1, 1}, {});
-  // Records which bitmaps each band (each outermost clip) draws.
-  class Bands final : public Canvas {
-   public:
-    void DrawTriangles(const Bitmap* bitmap, const Vertex*, int, const int*, int) override {
-      drawn.back().push_back(bitmap);
-    }
-    void PushClip(const Rect&) override { drawn.emplace_back(); }
-    void PopClip() override {}
-    int width() const override { return 100; }
-    int height() const override { return 100; }
-    std::vector<std::vector<const Bitmap*>> drawn;
-  } bands;
+  Bands bands;
   frame.ReplayInBands(bands, 10);
   ASSERT_EQ(bands.drawn.size(), 10u);
   EXPECT_EQ(bands.drawn[0], (std::vector<const Bitmap*>{under.get(), over.get()}));
@@ -364,6 +412,77 @@ TEST(RecordedFrameTest, RedrawingTheChangedRowsShowsWhatTheWholeFrameShows) {
   EXPECT_FALSE(frame.ChangedRows(top, bottom, left, right)) << "a clip moved";
   frame.Begin(kSide, kSide, 0);
   EXPECT_FALSE(frame.ChangedRows(top, bottom, left, right)) << "fewer calls";
+}
+
+// In bands, a picture that a later one outside any clip paints over opaquely across the band (a
+// window's panel over the board) is left out of that band, and only then.
+TEST(RecordedFrameTest, WhatALaterPanelCoversInABandIsNotDrawnThere) {
+  const auto panel = Filled(60, 60, [](int, int) -> Color { return {1, 2, 3, 255}; });
+  // Opaque but for its top row's corner and a clear column at 35 (target column 55).
+  const auto holed = Filled(60, 60, [](int x, int y) -> Color {
+    return {1, 2, 3, static_cast<uint8_t>((y == 0 && x < 5) || x == 35 ? 0 : 255)};
+  });
+  const auto dot = Filled(10, 10, [](int, int) -> Color { return {9, 9, 9, 128}; });
+  struct Case {
+    const char* what;
+    const Bitmap* panel;
+    Rect dotAt;
+    uint8_t fade;
+    bool clipped;
+    bool hidden;
+  };
+  const std::vector<Case> cases = {
+      {"a dot inside the panel", panel.get(), {30, 30, 10, 10}, 255, false, true},
+      {"a dot on the panel's opaque columns of a picture with a clear one",
+       holed.get(),
+       {30, 30, 10, 10},
+       255,
+       false,
+       true},
+      {"a dot over the clear column", holed.get(), {50, 30, 10, 10}, 255, false, false},
+      {"a dot standing past the panel's edge", panel.get(), {15, 30, 10, 10}, 255, false, false},
+      {"a dot under a faded panel", panel.get(), {30, 30, 10, 10}, 254, false, false},
+      {"a dot under a panel inside a clip", panel.get(), {30, 30, 10, 10}, 255, true, false},
+      {"a dot on a plain opaque colour", nullptr, {30, 30, 10, 10}, 255, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordedFrame frame(100, 100);
+    frame.Begin(100, 100, 0);
+    DrawContext ctx{frame, 1, nullptr, {}, {}};
+    DrawQuad(ctx, Matrix{}, c.dotAt, dot.get(), {0, 0, 1, 1}, {});
+    if (c.clipped) frame.PushClip({0, 0, 100, 100});
+    DrawQuad(ctx, Matrix{}, {20, 20, 60, 60}, c.panel, {0, 0, 1, 1}, {255, 255, 255, c.fade});
+    if (c.clipped) frame.PopClip();
+    Bands bands;
+    frame.ReplayInBands(bands, 10);
+    // The band the dot lies in.
+    const std::vector<const Bitmap*> shown = {c.panel};
+    const std::vector<const Bitmap*> all = {dot.get(), c.panel};
+    EXPECT_EQ(bands.At(35), c.hidden ? shown : all);
+  }
+  // A picture wider than the panel under it is drawn beside it, in two pieces.
+  {
+    const auto wide = Filled(100, 100, [](int, int) -> Color { return {4, 5, 6, 200}; });
+    RecordedFrame frame(100, 100);
+    frame.Begin(100, 100, 0);
+    DrawContext ctx{frame, 1, nullptr, {}, {}};
+    DrawQuad(ctx, Matrix{}, {0, 0, 100, 100}, wide.get(), {0, 0, 1, 1}, {});
+    DrawQuad(ctx, Matrix{}, {20, 20, 60, 60}, panel.get(), {0, 0, 1, 1}, {});
+    Bands bands;
+    frame.ReplayInBands(bands, 10);
+    EXPECT_EQ(bands.At(35), (std::vector<const Bitmap*>{wide.get(), wide.get(), panel.get()}));
+    EXPECT_EQ(bands.At(5), (std::vector<const Bitmap*>{wide.get()}));
+  }
+  // The panel's top row is clear at its corner: a dot there, in the panel's first band, is drawn.
+  RecordedFrame frame(100, 100);
+  frame.Begin(100, 100, 0);
+  DrawContext ctx{frame, 1, nullptr, {}, {}};
+  DrawQuad(ctx, Matrix{}, {21, 20, 5, 10}, dot.get(), {0, 0, 1, 1}, {});
+  DrawQuad(ctx, Matrix{}, {20, 20, 60, 60}, holed.get(), {0, 0, 1, 1}, {});
+  Bands bands;
+  frame.ReplayInBands(bands, 10);
+  EXPECT_EQ(bands.At(20), (std::vector<const Bitmap*>{dot.get(), holed.get()}));
 }
 
 }  // namespace

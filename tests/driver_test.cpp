@@ -230,6 +230,10 @@ TEST_F(DriverTest, SameOptionsAndCommandsGiveTheSameBytes) {
   rawOut.clear();
   Run("--seed 7 --now 2026-05-05T08:00:00", commands);
   EXPECT_EQ(first, rawOut);
+  // Drawing every frame, as a window does, changes nothing the game answers, across a relaunch too.
+  rawOut.clear();
+  Run("--seed 7 --now 2026-05-05T08:00:00 --draw-frames", commands);
+  EXPECT_EQ(first, rawOut);
 }
 
 TEST_F(DriverTest, ADamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
@@ -634,6 +638,7 @@ TEST_F(CommandLineTest, TheUsageListsEveryOptionAndOnlyThose) {
       {"--web", "live"},
       {"--server", "http://127.0.0.1:1"},
       {"--verbose", ""},
+      {"--draw-frames", ""},
       {"--help", ""},
   };
   std::vector<std::string> listed = Listed(DriverUsage());

@@ -30,7 +30,9 @@ class RecordedFrame final : public Canvas {
   // The same, band by band of `rows` pixel rows from the top, each band drawn whole before the
   // next: on a target in memory, the pixels of a band stay in the processor's cache while every
   // layer lands on them. Each band starts at the last call that paints the band whole; each pixel
-  // gets the calls that show in it in the same order as in Replay. With `top` and `bottom`, only
+  // gets the calls that show in it in the same order as in Replay; a call that a later one covers
+  // opaquely across the band (a window's panel over the board) is left out of that band. With
+  // `top` and `bottom`, only
   // the bands from row `top` to row `bottom` (widened so that no band edge passes where Replay
   // would draw otherwise; see DrawnRows).
   // With `left` and `right` too, only those columns of the bands.
@@ -81,8 +83,12 @@ class RecordedFrame final : public Canvas {
   bool Paints(const Call& c, int top, int bottom) const;
   // The last call outside any clip that paints rows [top, bottom) whole (0 when none does).
   size_t FirstShown(int top, int bottom) const;
-  // Replays the calls from `first` on, leaving out triangles that reach no row in [top, bottom).
-  void ReplayCalls(Canvas& target, size_t first, float top, float bottom) const;
+  // The target columns [first, second) that call `c` paints opaquely in every row of
+  // [top, bottom); an empty range when it paints no such columns for sure.
+  std::pair<int, int> OpaqueColumns(const Call& c, int top, int bottom) const;
+  // Replays the calls from `first` on, leaving out triangles that reach no row in [top, bottom)
+  // and, with `cull`, those that a later call outside any clip covers opaquely in those rows.
+  void ReplayCalls(Canvas& target, size_t first, float top, float bottom, bool cull = false) const;
   // Adds the rows that no band edge may pass through (see ReplayInBands) to uncut.
   void FindUncut(std::vector<std::pair<int, int>>& uncut) const;
 
@@ -102,6 +108,11 @@ class RecordedFrame final : public Canvas {
   std::vector<std::shared_ptr<const Bitmap>> held_;
   std::vector<std::shared_ptr<const RecordedFrame>> heldDrawings_;
   mutable std::vector<std::pair<int, int>> uncut_;  // rows no band edge may pass through
+  struct Cover {
+    size_t call;
+    int left, right;  // the columns it paints opaquely across the band
+  };
+  mutable std::vector<Cover> covers_;
   uint64_t hash_ = 0, previous_ = 0;
 };
 

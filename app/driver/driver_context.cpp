@@ -1,5 +1,6 @@
 #include "app/driver/driver_context.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/sqlite_store.h"
@@ -10,6 +11,7 @@
 #include "platform/headless_services.h"
 #include "platform/sdl_image_decoder.h"
 #include "platform/sdl_text_engine.h"
+#include "toolkit/recorded_frame.h"
 #include "toolkit/ui_root.h"
 
 DriverContext::DriverContext(DriverOptions options) : options_(std::move(options)) {
@@ -36,6 +38,7 @@ DriverContext::DriverContext(DriverOptions options) : options_(std::move(options
 }
 
 DriverContext::~DriverContext() {
+  drawn_.reset();
   game_.reset();
 }
 
@@ -99,8 +102,22 @@ void DriverContext::ApplyAds() {
 
 void DriverContext::Frames(int64_t count, double ms) {
   // Once the game has asked to end the app no further frame runs.
-  for (int64_t i = 0; i < count && !game_->engine().quitRequested; ++i)
+  for (int64_t i = 0; i < count && !game_->engine().quitRequested; ++i) {
     RunHeadlessFrame(game_->engine(), *clock_, ms);
+    if (options_.drawFrames) Draw();
+  }
+}
+
+void DriverContext::Draw() {
+  toolkit::UiRoot* root = toolkit::UiRoot::Inst();
+  if (!root) return;
+  const engine::Engine& e = game_->engine();
+  const int w = std::min(e.screenWidth, e.screenHeight), h = std::max(e.screenWidth, e.screenHeight);
+  if (!drawn_) drawn_ = std::make_unique<toolkit::RecordedFrame>(w, h);
+  // Recorded only: the pictures are asked for at their sizes while the frame is recorded; laying
+  // its pixels would change nothing a later frame or screenshot shows.
+  drawn_->Begin(w, h, 0);
+  root->Render(*drawn_, root->contentScale(), {0, 0});
 }
 
 void DriverContext::Touch(engine::TouchPhase phase, toolkit::Vec2 at) {
@@ -110,7 +127,8 @@ void DriverContext::Touch(engine::TouchPhase phase, toolkit::Vec2 at) {
 
 void DriverContext::Relaunch() {
   utcMs_ = clock_->UtcNowMs();
-  game_.reset();  // killed: nothing more reaches the store
+  drawn_.reset();  // it held the killed run's pictures
+  game_.reset();   // killed: nothing more reaches the store
   clock_ = nullptr;
   Launch();
 }

@@ -15,6 +15,9 @@
 
 class RecordingAudio;
 class HeadlessPlugin;
+namespace toolkit {
+class RecordedFrame;
+}
 
 using Json = nlohmann::ordered_json;
 
@@ -66,6 +69,7 @@ class DriverContext {
 
  private:
   void Launch();
+  void Draw();  // the frame recorded, as a window records it to draw it
 
   DriverOptions options_;
   int64_t utcMs_;  // the wall clock carried across relaunches
@@ -79,4 +83,5 @@ class DriverContext {
   Recording<Json> logs_;
   Recording<Json> events_;
   bool quit_ = false;
+  std::unique_ptr<toolkit::RecordedFrame> drawn_;  // with --draw-frames: each frame, as a window records it
 };

@@ -54,6 +54,9 @@ const char* DriverUsage() {
          "  --server URL            the game's own server: every endpoint of the game is set from it\n"
          "  --verbose               routine log lines on standard error too (warnings and errors always "
          "show)\n"
+         "  --draw-frames           every frame recorded for drawing as a window does (screenshots then show "
+         "what "
+         "a window shows)\n"
          "  -h, --help              this text\n"
          "Commands of the keyboard: text \"TEXT\" types TEXT (UTF-8) into the text field that has the\n"
          "focus; key backspace erases its last character; key back is the platform's back key.\n";
@@ -71,6 +74,10 @@ std::optional<DriverOptions> ParseDriverOptions(const std::vector<std::string>& 
     }
     if (name == "--verbose") {
       o.verbose = true;
+      continue;
+    }
+    if (name == "--draw-frames") {
+      o.drawFrames = true;
       continue;
     }
     static constexpr std::string_view kValued[] = {"--assets", "--overlay", "--store",      "--pref",

@@ -29,6 +29,11 @@ struct DriverOptions {
   std::string web = "sim";  // "sim": the web command's table answers; "live": the real network
   std::string server;       // the game's own server; empty: the endpoints of the settings
   bool verbose = false;     // routine log lines reach standard error too, not only warnings and errors
+  // Every frame is recorded for drawing as a window records it. What a screenshot shows can depend
+  // on the frames drawn before it: a picture that scales is drawn from the sizes of it kept while
+  // it was drawn, and a window draws every frame where the driver otherwise draws only its
+  // screenshots.
+  bool drawFrames = false;
 };
 
 // The driver's usage: its first line, then every option on a line of its own.

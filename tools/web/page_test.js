@@ -8,27 +8,12 @@ const test = require("node:test");
 const assert = require("node:assert");
 const path = require("path");
 const { openBrowser } = require("./browser");
+const { probe, until, windows, choosePath } = require("./play");
+const { readPng } = require("./png");
 
 const rootArg = process.argv.indexOf("--root");
 const ROOT = path.resolve(rootArg > 0 ? process.argv[rootArg + 1] : path.join(__dirname, "../../build-web/web"));
 const SCREEN = { w: 720, h: 1280 };
-
-const probe = (page, what) => page.evaluate((w) => window.pelmora.probe(w), what);
-
-// Waits until `check` (run in Node on the probe's answers) gives a truthy value; returns it.
-async function until(page, check, what, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const got = await check();
-    if (got) return got;
-    if (Date.now() > end) throw new Error("timed out waiting for " + what);
-    await page.waitForTimeout(100);
-  }
-}
-
-async function windows(page) {
-  return (await probe(page, "windows")).windows.map((w) => w.name);
-}
 
 // A point of the game's screen (720 x 1280 pixels) in the page's CSS pixels: the screen is
 // letterboxed in the canvas as in the desktop window.
@@ -76,39 +61,6 @@ function finger(page, cdp) {
       await touch("touchEnd");
     },
   };
-}
-
-const neighbours = (board, a, b) => {
-  const ca = a % board.columns, ra = Math.floor(a / board.columns);
-  const cb = b % board.columns, rb = Math.floor(b / board.columns);
-  return a !== b && Math.abs(ca - cb) <= 1 && Math.abs(ra - rb) <= 1;
-};
-
-// A path of one colour through open cells: during a lesson every open cell, in an order that
-// walks from neighbour to neighbour; after it, the longest walk found among dots of one colour.
-function choosePath(board) {
-  const open = board.cells.map((c, i) => i).filter((i) => board.cells[i].open);
-  const walk = (cells, from, used) => {
-    let best = [from];
-    for (const next of cells)
-      if (!used.has(next) && neighbours(board, from, next) &&
-          board.cells[next].color === board.cells[from].color) {
-        used.add(next);
-        const rest = walk(cells, next, used);
-        used.delete(next);
-        if (rest.length + 1 > best.length) best = [from, ...rest];
-        if (best.length >= Math.min(cells.length, 6)) return best;
-      }
-    return best;
-  };
-  const dots = open.filter((i) => board.cells[i].color >= 1 && board.cells[i].color <= 6);
-  let best = [];
-  for (const start of dots) {
-    const path = walk(dots, start, new Set([start]));
-    if (path.length > best.length) best = path;
-    if (open.length < board.cells.length && path.length === open.length) return path;  // the lesson's
-  }
-  return best;
 }
 
 // From the page's first load to the lesson's win: returns the windows seen on the way.
@@ -228,22 +180,6 @@ for (const [locale, language] of [["ar-EG", "Arabic"], ["ja-JP", "Japanese"]]) {
   });
 }
 
-// The first pixel of a PNG picture (8 bits a channel, RGB or RGBA): the first row's filter leaves
-// its first pixel as it is, whichever filter it is.
-function firstPixel(png) {
-  const zlib = require("zlib");
-  let at = 8, colourType = 0;
-  const data = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at), type = png.toString("ascii", at + 4, at + 8);
-    if (type === "IHDR") colourType = png[at + 8 + 9];
-    if (type === "IDAT") data.push(png.subarray(at + 8, at + 8 + length));
-    at += 12 + length;
-  }
-  const rows = zlib.inflateSync(Buffer.concat(data));
-  return [...rows.subarray(1, colourType === 6 ? 5 : 4)];
-}
-
 // A phone's screen has two or three device pixels to a CSS pixel: the canvas has the device's
 // pixels, and the whole game's screen shows on it, the consent question's lower buttons too.
 for (const [drawing, query] of [["WebGL", ""], ["our own drawing", "?drawing=own"]]) {
@@ -264,7 +200,7 @@ for (const [drawing, query] of [["WebGL", ""], ["our own drawing", "?drawing=own
       const r = await probe(page, "ui /Ads/ConsentDlg/_NonPersonalized");
       const p = await toPage(page, r.x + r.w * 0.06, r.y + r.h / 2);
       const shot = await page.screenshot({ clip: { x: Math.floor(p.x), y: Math.floor(p.y), width: 1, height: 1 } });
-      const pixel = firstPixel(shot);
+      const pixel = [...readPng(shot).rgba.subarray(0, 4)];
       assert.ok(pixel.slice(0, 3).every((c) => c >= 200), "the button's white shows: " + pixel);
     } finally {
       await b.close();
