@@ -209,7 +209,8 @@ struct RowSteppers {
         const int lane = side * 3 + k;
         if (k < (side ? endCount : startCount)) {
           const Bound& b = side ? ends[k] : starts[k];
-          lq[lane] = b.at.q, lr[lane] = b.at.r, ld[lane] = b.at.den, ldq[lane] = b.down.q, ldr[lane] = b.down.r;
+          lq[lane] = b.at.q, lr[lane] = b.at.r, ld[lane] = b.at.den, ldq[lane] = b.down.q,
+          ldr[lane] = b.down.r;
         } else {
           lq[lane] = side ? INT32_MAX : 0, lr[lane] = 0, ld[lane] = 1, ldq[lane] = 0, ldr[lane] = 0;
         }
@@ -218,7 +219,7 @@ struct RowSteppers {
     for (int k = 0; k < 2; ++k) {
       const Axis& a = k ? t : u;
       lq[6 + k] = a.at.q, lr[6 + k] = a.at.r, ld[6 + k] = a.at.den, ldq[6 + k] = a.down.q,
-                 ldr[6 + k] = a.down.r, lrq[6 + k] = a.right.q, lrr[6 + k] = a.right.r;
+             ldr[6 + k] = a.down.r, lrq[6 + k] = a.right.q, lrr[6 + k] = a.right.r;
     }
     q = load(lq), r = load(lr), den = load(ld), downQ = load(ldq), downR = load(ldr), rightQ = load(lrq),
     rightR = load(lrr);
