@@ -398,11 +398,6 @@ __attribute__((always_inline)) inline void DrawTriangleIn(const PixelTarget& tar
       for (; at < from; ++at) u.at.Add(u.right), t.at.Add(t.right);
       for (; at > from; --at) u.at.Sub(u.right), t.at.Sub(t.right);
       uint8_t* out = target.pixels + y * target.pitch + (left + from) * 4;
-#ifdef PELMORA_OWN_AVX2
-      if (wide) {
-        LayTintedAvx2(texels, texW, u, t, lanes, to + 1 - from, out);
-      } else
-#endif
       {
         Stepper su = u.at, st = t.at;
         // The row's texels, tinted, in pieces of a few hundred pixels, each laid onto the target
