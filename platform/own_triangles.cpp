@@ -1,6 +1,7 @@
 #include "platform/own_triangles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +190,74 @@ PELMORA_AVX2_FN void LayTintedAvx2(const uint8_t* texels, int texW, const Axis& 
   }
 }
 
+// Every value a triangle's rows step through, in one vector that moves a row down at a time:
+// lanes 0 to 2 where the edges that start a row cross it, 3 to 5 where those that end it cross
+// it, 6 and 7 the texture coordinates at the column they stand at. A lane no edge uses stays put
+// (at 0 for a start, the largest column for an end).
+struct RowSteppers {
+  static PELMORA_AVX2_FN __m256i load(const int32_t* v) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+  }
+  __m256i q, r, den, below, downQ, downR, rightQ, rightR;
+  alignas(32) int32_t qs[8], rs[8];
+  template <class Bound>
+  PELMORA_AVX2_FN RowSteppers(const Bound* starts, int startCount, const Bound* ends, int endCount,
+                              const Axis& u, const Axis& t) {
+    alignas(32) int32_t lq[8], lr[8], ld[8], ldq[8], ldr[8], lrq[8] = {}, lrr[8] = {};
+    for (int k = 0; k < 3; ++k) {
+      for (int side = 0; side < 2; ++side) {
+        const int lane = side * 3 + k;
+        if (k < (side ? endCount : startCount)) {
+          const Bound& b = side ? ends[k] : starts[k];
+          lq[lane] = b.at.q, lr[lane] = b.at.r, ld[lane] = b.at.den, ldq[lane] = b.down.q,
+          ldr[lane] = b.down.r;
+        } else {
+          lq[lane] = side ? INT32_MAX : 0, lr[lane] = 0, ld[lane] = 1, ldq[lane] = 0, ldr[lane] = 0;
+        }
+      }
+    }
+    for (int k = 0; k < 2; ++k) {
+      const Axis& a = k ? t : u;
+      lq[6 + k] = a.at.q, lr[6 + k] = a.at.r, ld[6 + k] = a.at.den, ldq[6 + k] = a.down.q,
+             ldr[6 + k] = a.down.r, lrq[6 + k] = a.right.q, lrr[6 + k] = a.right.r;
+    }
+    q = load(lq), r = load(lr), den = load(ld), downQ = load(ldq), downR = load(ldr), rightQ = load(lrq),
+    rightR = load(lrr);
+    below = _mm256_sub_epi32(den, _mm256_set1_epi32(1));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(qs), q);
+  }
+  // The row's first and last columns inside, narrowed from [from, to] by the edges.
+  PELMORA_AVX2_FN void Bounds(int32_t& from, int32_t& to) const {
+    from = std::max({from, qs[0], qs[1], qs[2]});
+    to = std::min({to, qs[3], qs[4], qs[5]});
+  }
+  PELMORA_AVX2_FN void Add(__m256i dq, __m256i dr) {
+    q = _mm256_add_epi32(q, dq), r = _mm256_add_epi32(r, dr);
+    const __m256i over = _mm256_cmpgt_epi32(r, below);
+    r = _mm256_sub_epi32(r, _mm256_and_si256(over, den));
+    q = _mm256_sub_epi32(q, over);
+  }
+  // The texture coordinates moved from column `at` to column `to`, a column at a time.
+  PELMORA_AVX2_FN void MoveTo(int32_t at, int32_t to) {
+    for (; at < to; ++at) Add(rightQ, rightR);
+    for (; at > to; --at) {
+      q = _mm256_sub_epi32(q, rightQ), r = _mm256_sub_epi32(r, rightR);
+      const __m256i under = _mm256_cmpgt_epi32(_mm256_setzero_si256(), r);
+      r = _mm256_add_epi32(r, _mm256_and_si256(under, den));
+      q = _mm256_add_epi32(q, under);
+    }
+  }
+  PELMORA_AVX2_FN void Axes(Stepper& u, Stepper& t) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(qs), q);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rs), r);
+    u.q = qs[6], u.r = rs[6], t.q = qs[7], t.r = rs[7];
+  }
+  PELMORA_AVX2_FN void Down() {
+    Add(downQ, downR);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(qs), q);
+  }
+};
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -300,6 +369,24 @@ __attribute__((always_inline)) inline void DrawTriangleIn(const PixelTarget& tar
     for (int i = 0; i < 16; i += 4)
       lanes.tint[i] = c0.r, lanes.tint[i + 1] = c0.g, lanes.tint[i + 2] = c0.b, lanes.tint[i + 3] = c0.a;
   }
+  if constexpr (kWide) {
+    if (wide) {
+      RowSteppers rows(starts, startCount, ends, endCount, u, t);
+      for (int64_t y = top; y < bottom; ++y) {
+        int32_t from = 0, to = y >= first && y < last ? width - 1 : -1;
+        rows.Bounds(from, to);
+        if (from <= to) {
+          rows.MoveTo(at, from);
+          at = from;
+          rows.Axes(u.at, t.at);
+          LayTintedAvx2(texels, texW, u, t, lanes, to + 1 - from,
+                        target.pixels + y * target.pitch + (left + from) * 4);
+        }
+        rows.Down();
+      }
+      return;
+    }
+  }
 #endif
   alignas(16) uint8_t row[kPiece * 4];
   for (int64_t y = top; y < bottom; ++y) {
@@ -311,11 +398,6 @@ __attribute__((always_inline)) inline void DrawTriangleIn(const PixelTarget& tar
       for (; at < from; ++at) u.at.Add(u.right), t.at.Add(t.right);
       for (; at > from; --at) u.at.Sub(u.right), t.at.Sub(t.right);
       uint8_t* out = target.pixels + y * target.pitch + (left + from) * 4;
-#ifdef PELMORA_OWN_AVX2
-      if (wide) {
-        LayTintedAvx2(texels, texW, u, t, lanes, to + 1 - from, out);
-      } else
-#endif
       {
         Stepper su = u.at, st = t.at;
         // The row's texels, tinted, in pieces of a few hundred pixels, each laid onto the target

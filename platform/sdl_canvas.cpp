@@ -328,6 +328,14 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(re
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (target_) {
+    // A stretched copy's samples reach across the target at most (padded to a group of eight):
+    // held from the start, a copy larger than any before it allocates nothing mid-frame.
+    const size_t across = static_cast<size_t>(target_->w) + 8;
+    columns_.reserve(across);
+    rows_.reserve(static_cast<size_t>(target_->h));
+    mixed_.reserve(across * 4);
+  }
 }
 
 SdlCanvas::~SdlCanvas() {
