@@ -9,13 +9,18 @@
 #   - every acknowledged report is in PostgreSQL's gs_reports;
 #   - after pelmora-server --rebuild-ranks each player's all-time entry in Redis (ZSCORE, the
 #     score in the upper bits) is at least their highest acknowledged score.
-#   tools/server_faults.sh [BUILD_DIR] [stop|kill]
-#   stop  Redis is hung (SIGSTOP, then SIGCONT); kill  Redis dies (SIGKILL, then a fresh one, empty)
+#   tools/server_faults.sh [BUILD_DIR] [stop|kill] [fast|stop]
+#   Redis: stop  hung (SIGSTOP, then SIGCONT); kill  dead (SIGKILL, then a fresh one, empty)
+#   PostgreSQL: fast  a fast shutdown, then a start; stop  hung (SIGSTOP of all its processes, then
+#               SIGCONT): a report then waits for the statement's time limit (2 s), so its limit
+#               here is 3.5 s instead of 100 ms
 # Servers run as "nobody" when run as root. Everything is stopped and removed at the end.
 set -euo pipefail
 build=${1:-build}
 variant=${2:-stop}
-[[ $variant == stop || $variant == kill ]] || { echo "usage: $0 [BUILD_DIR] [stop|kill]" >&2; exit 2; }
+pg_variant=${3:-fast}
+[[ ($variant == stop || $variant == kill) && ($pg_variant == fast || $pg_variant == stop) ]] ||
+  { echo "usage: $0 [BUILD_DIR] [stop|kill] [fast|stop]" >&2; exit 2; }
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | tail -1)
 [[ -n $pgbin ]] || { echo "PostgreSQL's server is not installed" >&2; exit 1; }
 command -v redis-server >/dev/null || { echo "redis-server is not installed" >&2; exit 1; }
@@ -29,6 +34,7 @@ redis_pid() { cat "$data/redis.pid" 2>/dev/null || true; }
 cleanup() {
   [[ -n $load ]] && { kill "$load" 2>/dev/null || true; wait "$load" 2>/dev/null || true; }
   [[ -n $server ]] && { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; }
+  pg_signal CONT
   "${as[@]}" "$pgbin/pg_ctl" -D "$data/pg" -m fast -w stop >/dev/null 2>&1 || true
   local pid
   pid=$(redis_pid)
@@ -38,6 +44,13 @@ cleanup() {
 trap cleanup EXIT
 [[ $(id -u) -eq 0 ]] && chown nobody "$data"
 now_ms() { date +%s%3N; }
+# A signal to PostgreSQL's postmaster and each of its processes, by their ids.
+pg_signal() {
+  local pm
+  pm=$(head -1 "$data/pg/postmaster.pid" 2>/dev/null) || return 0
+  [[ -n $pm ]] || return 0
+  kill -"$1" $(ps -o pid= --ppid "$pm") "$pm" 2>/dev/null || true
+}
 
 pgport=$(free_port)
 "${as[@]}" "$pgbin/initdb" -D "$data/pg" -U pelmora --auth=trust -E UTF8 >/dev/null
@@ -70,9 +83,9 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-echo "variant: Redis $variant; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "variant: Redis $variant, PostgreSQL $pg_variant; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bin/pelmora-loadtest" --target "127.0.0.1:$port" --mode gs --rising --players 5000 --clients 64 \
-  --reads 10 --requests 2000000 --seconds 20 --log "$data/answers.log" >"$data/load.json" 2>"$data/load.err" &
+  --reads 10 --requests 6000000 --seconds 20 --log "$data/answers.log" >"$data/load.json" 2>"$data/load.err" &
 load=$!
 # The timed load starts once the players have signed in and reported once each (5000 rows).
 for _ in $(seq 600); do
@@ -91,11 +104,11 @@ events+=("redis_up $(now_ms)")
 if [[ $variant == stop ]]; then kill -CONT "$(redis_pid)"; else redis_start; fi
 events+=("redis_ready $(now_ms)")
 at 12
-"${as[@]}" "$pgbin/pg_ctl" -D "$data/pg" -m fast -w stop >/dev/null
+if [[ $pg_variant == fast ]]; then "${as[@]}" "$pgbin/pg_ctl" -D "$data/pg" -m fast -w stop >/dev/null; else pg_signal STOP; fi
 events+=("pg_down $(now_ms)")
 at 15
 events+=("pg_up $(now_ms)")
-pg_start
+if [[ $pg_variant == fast ]]; then pg_start; else pg_signal CONT; fi
 events+=("pg_ready $(now_ms)")
 load_status=0
 wait "$load" || load_status=$?
@@ -106,9 +119,10 @@ kill "$server"; wait "$server" 2>/dev/null || true; server=
 # Every acknowledged report is in PostgreSQL; after the rebuild, Redis has each player's best.
 psql -qtA -F ' ' -h 127.0.0.1 -p "$pgport" -U pelmora -d postgres \
   -c "SELECT DISTINCT player, score FROM gs_reports WHERE board = 'level'" >"$data/committed.txt"
+redis-cli -p "$redis_port" zrange 'gs:{level:a}' 0 -1 withscores | paste -d ' ' - - >"$data/ranks_before.txt"
 "$build/bin/pelmora-server" --rebuild-ranks "${stores[@]}" >"$data/rebuild.log" 2>&1 || { echo "FAIL the rebuild"; cat "$data/rebuild.log"; exit 1; }
 redis-cli -p "$redis_port" zrange 'gs:{level:a}' 0 -1 withscores | paste -d ' ' - - >"$data/ranks.txt"
 check=0
-python3 "$(dirname "$0")/server_faults_check.py" "$data" "${events[@]}" || check=$?
+python3 "$(dirname "$0")/server_faults_check.py" "$data" "${events[@]}" "pg_limit $([[ $pg_variant == fast ]] && echo 100 || echo 3500)" || check=$?
 [[ $load_status -ne 0 ]] && echo "(the load generator ended $load_status: some answers were not 200, as expected)"
 exit $check

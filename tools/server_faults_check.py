@@ -3,13 +3,14 @@
 reports and Redis's rebuilt all-time set. Prints PASS/FAIL lines; ends 1 on a failure.
   server_faults_check.py FOLDER "EVENT WALL_MS"...
 EVENT: redis_down (after the signal), redis_up (before the restart), redis_ready (it answers),
-pg_down (the fast shutdown done), pg_up (before the start), pg_ready (pg_ctl start done)."""
+pg_down (the fast shutdown done), pg_up (before the start), pg_ready (pg_ctl start done);
+pg_limit, the milliseconds an answer may take while PostgreSQL is down (100; more when it is hung)."""
 import statistics
 import sys
 
-LIMIT_MS = 100
 folder = sys.argv[1]
 events = {name: int(ms) for name, ms in (e.split() for e in sys.argv[2:])}
+limits = {"redis": 100, "pg": events.pop("pg_limit", 100)}
 answers = []  # (sent wall ms, kind, player, score, status, latency ms)
 with open(f"{folder}/answers.log") as f:
     for line in f:
@@ -27,12 +28,15 @@ def verdict(ok, text):
 
 def window(store, allowed_reports, allowed_reads):
     down, up, ready = events[f"{store}_down"], events[f"{store}_up"], events[f"{store}_ready"]
+    # The times: every answer in flight at some moment of the fault; the statuses: those sent and
+    # answered within it.
+    during = [a for a in answers if a[0] + a[5] >= down and a[0] <= up]
     inside = [a for a in answers if down <= a[0] and a[0] + a[5] <= up]
-    slowest = max((a[5] for a in inside), default=0)
+    slowest = max((a[5] for a in during), default=0)
     statuses = sorted({(a[1], a[4]) for a in inside})
-    verdict(bool(inside) and slowest < LIMIT_MS,
-            f"{store} down {(up - down) / 1000:.1f} s: {len(inside)} answers, the slowest {slowest:.1f} ms "
-            f"(median {statistics.median([a[5] for a in inside]) if inside else 0:.2f} ms)")
+    verdict(bool(inside) and slowest < limits[store],
+            f"{store} down {(up - down) / 1000:.1f} s: {len(during)} answers, the slowest {slowest:.1f} ms (limit {limits[store]}) "
+            f"(median {statistics.median([a[5] for a in during]) if during else 0:.2f} ms)")
     bad = [s for s in statuses if s[1] not in (allowed_reports if s[0] == "r" else allowed_reads)]
     verdict(not bad, f"{store} down: statuses (r report, t read) {statuses}")
     first = next((a for a in answers if a[0] >= ready and a[1] == "r" and a[4] == 200), None)
@@ -43,6 +47,9 @@ def window(store, allowed_reports, allowed_reads):
 
 print(f"{len(answers)} answers; statuses {sorted({a[4] for a in answers})}; "
       f"the slowest of all {max(a[5] for a in answers):.1f} ms")
+slow = max(answers, key=lambda a: a[5])
+print(f"the slowest answer ({slow[1]} {slow[4]}) was sent " +
+      ", ".join(f"{(slow[0] - ms) / 1000:+.3f} s from {name}" for name, ms in sorted(events.items(), key=lambda e: e[1])))
 verdict(all(a[4] in (200, 503) for a in answers), "every answer is 200 or 503 (none lost, none refused otherwise)")
 window("redis", {503}, {503})
 window("pg", {503}, {200, 503})
@@ -57,8 +64,16 @@ verdict(not missing, f"{len(acked)} acknowledged reports, {len(missing)} not in 
 best = {}
 for p, s in acked:
     best[p] = max(best.get(p, 0), s)
-with open(f"{folder}/ranks.txt") as f:
-    ranks = {p: int(float(z)) >> 32 for p, z in (line.split() for line in f if line.strip())}
+
+
+def ranks_of(name):
+    with open(f"{folder}/{name}") as f:
+        return {p: int(float(z)) >> 32 for p, z in (line.split() for line in f if line.strip())}
+
+
+before = ranks_of("ranks_before.txt")
+print(f"before the rebuild {sum(1 for p, s in best.items() if before.get(p, 0) < s)} players were short in Redis")
+ranks = ranks_of("ranks.txt")
 short = [(p, s, ranks.get(p)) for p, s in best.items() if ranks.get(p, 0) < s]
 verdict(not short, f"after the rebuild, {len(best)} players' best in Redis at least their highest acknowledged "
         f"score; {len(short)} short {short[:5]}")
