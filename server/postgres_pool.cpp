@@ -24,12 +24,12 @@ int64_t NowMs() {
       .count();
 }
 
-// Waits until the connection's socket can be read (or written); false at the deadline.
-bool WaitFor(PGconn* c, bool write, int64_t deadlineMs) {
+// Waits until the connection's socket can be read (or written, or either); false at the deadline.
+bool WaitFor(PGconn* c, short events, int64_t deadlineMs) {
   for (;;) {
     const int64_t left = deadlineMs - NowMs();
     if (left <= 0 || PQsocket(c) < 0) return false;
-    pollfd p{PQsocket(c), static_cast<short>(write ? POLLOUT : POLLIN), 0};
+    pollfd p{PQsocket(c), events, 0};
     const int n = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 60'000)));
     if (n == 0 && NowMs() < deadlineMs) continue;
     if (n > 0) return true;
@@ -54,8 +54,11 @@ PGconn* ConnectWithin(const std::string& url, int64_t ms, std::string* why = nul
   const int64_t deadline = NowMs() + ms;
   PostgresPollingStatusType s = PGRES_POLLING_WRITING;
   while (PQstatus(c) != CONNECTION_BAD && s != PGRES_POLLING_OK && s != PGRES_POLLING_FAILED &&
-         WaitFor(c, s == PGRES_POLLING_WRITING, deadline))
+         WaitFor(c, s == PGRES_POLLING_WRITING ? POLLOUT : POLLIN, deadline))
     s = PQconnectPoll(c);
+  // Non-blocking, so that sending a large statement to a server that reads nothing waits only
+  // until the statement's deadline too.
+  if (s == PGRES_POLLING_OK && PQsetnonblocking(c, 1) != 0) s = PGRES_POLLING_FAILED;
   if (s != PGRES_POLLING_OK) {
     if (why) *why = s == PGRES_POLLING_FAILED ? PQerrorMessage(c) : "no answer in time";
     PQfinish(c);
@@ -78,11 +81,16 @@ bool PgExec(PGconn* c, const char* sql, const std::vector<std::string>& params,
                                                       values.data(), nullptr, nullptr, 0);
   if (!sent) return false;
   const int64_t deadline = limitMs > 0 ? NowMs() + limitMs : std::numeric_limits<int64_t>::max();
+  for (int flushed; (flushed = PQflush(c)) != 0;)
+    if (flushed < 0 || !WaitFor(c, POLLIN | POLLOUT, deadline) || !PQconsumeInput(c)) {
+      Abandon(c);
+      return false;
+    }
   bool ok = true;
   PGresult* last = nullptr;
   for (;;) {
     while (PQisBusy(c))
-      if (!WaitFor(c, false, deadline) || !PQconsumeInput(c)) {
+      if (!WaitFor(c, POLLIN, deadline) || !PQconsumeInput(c)) {
         Abandon(c);
         PQclear(last);
         return false;
