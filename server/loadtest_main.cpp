@@ -12,8 +12,10 @@
 #include <cctype>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,10 @@ constexpr const char* kUsage =
     "  --players N         with --mode gs: the players (default 5000)\n"
     "  --board B           with --mode gs: the board (default level)\n"
     "  --reads P           with --mode gs: the percentage of top-30 reads (default 10)\n"
+    "  --rising            with --mode gs: each player's reports climb, 2, 3, 4, ... (the setup's is 1)\n"
+    "  --log FILE          with --mode gs: one line an answer of the timed load, \"wall_ms kind player\n"
+    "                      score status latency_ms\" (kind r a report, t a top-30 read; wall_ms the\n"
+    "                      system clock's milliseconds when it was sent)\n"
     "Prints one JSON object: requests sent, failures, requests per second, p50 and p99 in ms; with\n"
     "--mode gs also the server's own time for a top-30 read with the player's rank (Server-Timing).\n";
 
@@ -80,12 +86,28 @@ std::string Post(const std::string& path, const std::string& token, const std::s
          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// The token of a sign-in's answer, or "".
-std::string TokenOf(const std::string& answer) {
-  const size_t at = answer.find("\"token\":\"");
+// The text of a string field of an answer, or "".
+std::string FieldOf(const std::string& answer, const std::string& name) {
+  const std::string open = "\"" + name + "\":\"";
+  const size_t at = answer.find(open);
   if (at == std::string::npos) return {};
-  const size_t end = answer.find('"', at + 9);
-  return answer.substr(at + 9, end - at - 9);
+  const size_t end = answer.find('"', at + open.size());
+  return answer.substr(at + open.size(), end - at - open.size());
+}
+
+// One answer of the timed load, for --log.
+struct Answered {
+  int64_t wallMs;
+  bool top;
+  long player;
+  long score;
+  int status;
+  float ms;
+};
+
+int64_t WallMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 float Percentile(std::vector<float>& all, double p) {
@@ -97,7 +119,8 @@ float Percentile(std::vector<float>& all, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string target = "127.0.0.1:8765", mode = "launch", board = "level";
+  std::string target = "127.0.0.1:8765", mode = "launch", board = "level", logPath;
+  bool rising = false;
   long clients = 50, requests = 50000, players = 5000, reads = 10;
   double seconds = 30;
   for (int i = 1; i < argc; ++i) {
@@ -105,6 +128,10 @@ int main(int argc, char** argv) {
     if (name == "-h" || name == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (name == "--rising") {
+      rising = true;
+      continue;
     }
     if (i + 1 >= argc) {
       std::fputs(kUsage, stderr);
@@ -119,6 +146,7 @@ int main(int argc, char** argv) {
     else if (name == "--players") players = std::strtol(value.c_str(), nullptr, 10);
     else if (name == "--board") board = value;
     else if (name == "--reads") reads = std::strtol(value.c_str(), nullptr, 10);
+    else if (name == "--log") logPath = value;
     else {
       std::fputs(kUsage, stderr);
       return 2;
@@ -139,6 +167,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelmora-loadtest: 1-1000 clients, 1-10000000 requests, 0-600 seconds, 1-1000000 players\n");
     return 2;
   }
+  if ((rising || !logPath.empty()) && mode != "gs") {
+    std::fprintf(stderr, "pelmora-loadtest: --rising and --log go with --mode gs\n");
+    return 2;
+  }
   for (char c : board)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-') {
       std::fprintf(stderr, "pelmora-loadtest: --board wants A-Z a-z 0-9 _ . -\n");
@@ -146,7 +178,10 @@ int main(int argc, char** argv) {
     }
 
   // The game services' players: each signs in and reports once, before the clock starts.
-  std::vector<std::string> tokens(static_cast<size_t>(mode == "gs" ? players : 0));
+  std::vector<std::string> tokens(static_cast<size_t>(mode == "gs" ? players : 0)), ids(tokens.size());
+  // With --rising, the score each player reports next.
+  std::unique_ptr<std::atomic<long>[]> nextScore(new std::atomic<long>[tokens.size()]);
+  for (size_t p = 0; p < tokens.size(); ++p) nextScore[p] = 2;
   std::atomic<long> setupFailures{0};
   {
     std::atomic<long> nextPlayer{0};
@@ -158,9 +193,11 @@ int main(int argc, char** argv) {
         for (long i; (i = nextPlayer.fetch_add(1)) < players;) {
           const std::string device = "load-device-" + std::to_string(i);  // the same players each run
           if (fd < 0 || Exchange(fd, Post("/gs/signin", "", "{\"device\":\"" + device + "\"}"), buffer) != 200 ||
-              (tokens[static_cast<size_t>(i)] = TokenOf(buffer)).empty() ||
+              (tokens[static_cast<size_t>(i)] = FieldOf(buffer, "token")).empty() ||
+              (ids[static_cast<size_t>(i)] = FieldOf(buffer, "player")).empty() ||
               Exchange(fd, Post("/gs/score", tokens[static_cast<size_t>(i)],
-                                "{\"board\":\"" + board + "\",\"score\":" + std::to_string(1 + i % 5000) + "}"),
+                                "{\"board\":\"" + board + "\",\"score\":" + std::to_string(rising ? 1 : 1 + i % 5000) +
+                                    "}"),
                        buffer) != 200)
             setupFailures.fetch_add(1);
         }
@@ -178,6 +215,7 @@ int main(int argc, char** argv) {
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   std::atomic<long> next{0}, failures{0};
   std::vector<std::vector<float>> latencies(static_cast<size_t>(clients)), topServer(static_cast<size_t>(clients));
+  std::vector<std::vector<Answered>> answered(static_cast<size_t>(clients));
   const auto start = Clock::now();
   std::vector<std::thread> threads;
   for (long c = 0; c < clients; ++c) {
@@ -189,17 +227,21 @@ int main(int argc, char** argv) {
         // A device (or player) of its own for each request: the rate limit is not what is measured.
         std::string request;
         const bool top = mode == "gs" && (i * 37) % 100 < reads;
+        const long player = mode == "gs" ? (i * 7919) % players : 0;
+        long score = 1 + (i * 31) % 5000;
+        if (rising && !top) score = std::min(5000L, nextScore[static_cast<size_t>(player)].fetch_add(1));
         if (mode == "gs") {
-          const std::string& token = tokens[static_cast<size_t>((i * 7919) % players)];
+          const std::string& token = tokens[static_cast<size_t>(player)];
           request = top ? "GET /gs/top?board=" + board +
                               "&span=alltime HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n"
                         : Post("/gs/score", token,
-                               "{\"board\":\"" + board + "\",\"score\":" + std::to_string(1 + (i * 31) % 5000) + "}");
+                               "{\"board\":\"" + board + "\",\"score\":" + std::to_string(score) + "}");
         } else {
           request = "GET /index.php/api/index/index2?log=load" + std::to_string(i) +
                     "%7C1%7C2027-01-02%7Cloadkey%7C0%7CUS%7C1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         }
         const auto t0 = Clock::now();
+        const int64_t sentMs = logPath.empty() ? 0 : WallMs();
         int status = fd >= 0 ? Exchange(fd, request, buffer) : 0;
         if (status == 0) {  // the server closed the connection: once more on a new one
           if (fd >= 0) ::close(fd);
@@ -207,6 +249,8 @@ int main(int argc, char** argv) {
           status = fd >= 0 ? Exchange(fd, request, buffer) : 0;
         }
         mine.push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
+        if (!logPath.empty())
+          answered[static_cast<size_t>(c)].push_back({sentMs, top, player, top ? 0 : score, status, mine.back()});
         if (status != 200) failures.fetch_add(1);
         if (top && status == 200) topServer[static_cast<size_t>(c)].push_back(ServerMs(buffer));
       }
@@ -219,6 +263,18 @@ int main(int argc, char** argv) {
   for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
   for (auto& l : topServer) tops.insert(tops.end(), l.begin(), l.end());
   const size_t sent = all.size();
+  if (!logPath.empty()) {
+    FILE* log = std::fopen(logPath.c_str(), "w");
+    if (!log) {
+      std::fprintf(stderr, "pelmora-loadtest: cannot write %s\n", logPath.c_str());
+      return 1;
+    }
+    for (const auto& list : answered)
+      for (const Answered& a : list)
+        std::fprintf(log, "%lld %c %s %ld %d %.3f\n", static_cast<long long>(a.wallMs), a.top ? 't' : 'r',
+                     ids[static_cast<size_t>(a.player)].c_str(), a.score, a.status, a.ms);
+    std::fclose(log);
+  }
   const float p50 = Percentile(all, 0.5), p99 = Percentile(all, 0.99);
   std::printf("{\"requests\":%zu,\"failures\":%ld,\"clients\":%ld,\"seconds\":%.3f,\"per_second\":%.0f,\"p50_ms\":%.3f,"
               "\"p99_ms\":%.3f",

@@ -289,7 +289,7 @@ std::unique_ptr<GameStore> OpenRankStore(const RankStoreOptions& options) {
 }
 
 size_t RebuildRanks(const RankStoreOptions& o, int64_t now) {
-  PostgresPool pg(o.postgresUrl, 1);
+  PostgresPool pg(o.postgresUrl, 1, 0);  // reads of every report: no time limit
   RedisPool redis(o.redisUrl, 1, 5000);
   if (!pg.Exec(kSchema, {})) throw std::runtime_error("cannot reach the game services' tables in PostgreSQL");
   // The periods whose sets are still kept, and each one's best of every player.

@@ -92,7 +92,10 @@ class GameServicesTest : public ::testing::TestWithParam<std::string> {
   void TearDown() override {
     server.reset();
     if (redis && !redis->running()) redis->Start();
-    if (postgres && postgres->ok()) postgres->Start();  // a no-op when it runs
+    if (postgres && postgres->ok()) {
+      postgres->Pause(false);
+      postgres->Start();  // a no-op when it runs
+    }
   }
 
   Answer Post(const std::string& path, const std::string& body, const std::string& token = "") {
@@ -524,6 +527,31 @@ TEST_P(GameServicesTest, PostgresDownRefusesReportsAndTheyAreNotLost) {
   games->Dump(
       "scores", [](std::string_view) { return "-"; }, scores);
   EXPECT_EQ(std::count(scores.begin(), scores.end(), '\n'), 2) << scores;
+}
+
+// PostgreSQL hung (its processes stopped, its port still taking connections): a report is refused
+// within the statement's time limit instead of holding its request (and the thread) for ever, and
+// is acknowledged again once the server runs.
+TEST_P(GameServicesTest, PostgresHungRefusesReportsInBoundedTime) {
+  if (GetParam() != "redis") GTEST_SKIP() << "the embedded store is in the server's own file";
+  const std::string token = SignIn("device-0001");
+  ASSERT_EQ(Report(token, 5).status, 200);
+  ASSERT_TRUE(postgres->Pause(true));
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const Answer r = Report(token, 50 + i);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_EQ(r.status, 503) << r.body.dump();
+    EXPECT_LT(took, 4s) << "answered " << std::chrono::duration<double, std::milli>(took).count() << " ms";
+  }
+  ASSERT_TRUE(postgres->Pause(false));
+  Answer back;
+  for (int i = 0; i < 200 && back.status != 200; ++i) {
+    std::this_thread::sleep_for(20ms);
+    back = Report(token, 6);
+  }
+  EXPECT_EQ(back.status, 200) << "the pool makes its connections anew";
+  EXPECT_EQ(Top(token, "alltime").body["me"]["score"], 6);
 }
 
 // The sets rebuilt from PostgreSQL are the sets the reports made, member for member and score for

@@ -1,10 +1,14 @@
 #include "tests/test_postgres.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/web_test_server.h"
 
@@ -78,6 +82,22 @@ bool TestPostgres::Stop() {
   if (!running_) return true;
   running_ = std::system(Run("pg_ctl", "-D " + dir_ + "/data -m fast -w stop >/dev/null 2>&1").c_str()) != 0;
   return !running_;
+}
+
+bool TestPostgres::Pause(bool frozen) {
+  std::ifstream pidFile(dir_ + "/data/postmaster.pid");
+  int postmaster = 0;
+  if (!(pidFile >> postmaster) || postmaster <= 0) return false;
+  std::vector<int> all{postmaster};
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state;
+    int parent = 0;
+    if (stat >> pid >> name >> state >> parent && parent == postmaster) all.push_back(std::atoi(pid.c_str()));
+  }
+  for (int pid : all) ::kill(pid, frozen ? SIGSTOP : SIGCONT);
+  return true;
 }
 
 TestPostgres::~TestPostgres() {

@@ -27,6 +27,9 @@ class TestPostgres {
   // store that goes away while the server serves. True when it did.
   bool Stop();
   bool Start();  // a no-op while it runs
+  // Freezes the server and all its processes (SIGSTOP), or lets them run again: a hung server that
+  // still holds its connections and port. True when it found the server.
+  bool Pause(bool frozen);
 
  private:
   std::string Run(const std::string& tool, const std::string& args) const;
