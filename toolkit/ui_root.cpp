@@ -141,7 +141,7 @@ bool PaintsAll(const UiObject& object, const Matrix& m, float w, float h, int de
   const Matrix om = m * object.LocalMatrix();
   const Vec2 a = om.Apply({0, 0}), b = om.Apply({object.width(), object.height()});
   if (const auto* g = dynamic_cast<const UiGraph*>(&object)) {
-    if (g->shape != Shape::Rect || g->radius > 0.5f || g->fillTop.a < 255 || g->fillBottom.a < 255)
+    if (g->shape() != Shape::Rect || g->radius() > 0.5f || g->fillTop().a < 255 || g->fillBottom().a < 255)
       return false;
     // Its picture stands on the whole pixels from the one its corner falls in; drawn as triangles
     // (while its size changes) it fills the pixels whose centres it covers.
