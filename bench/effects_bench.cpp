@@ -48,7 +48,7 @@ void BM_Particles2000(benchmark::State& state) {
   engine::EffectTemplate effect;
   effect.emitters.push_back(t);
   auto graph = toolkit::UiGraph::Create();
-  graph->shape = toolkit::Shape::None;
+  graph->SetShape(toolkit::Shape::None);
   graph->SetXY(360, 640);
   auto content = std::make_shared<toolkit::ParticleContent>(effect, 1);
   toolkit::ParticleContent* particles = content.get();

@@ -159,7 +159,7 @@ void SparkEffect::BuildSpark() {
   if (!t) return;
   Host_ = UiGraph::Create();
   Host_->name = "flareStar";
-  Host_->shape = Shape::None;
+  Host_->SetShape(Shape::None);
   Host_->SetTouchable(false);
   Host_->SetScale(5, 5);
   auto content = std::make_shared<ParticleContent>(*t, EffectSeed(), false);

@@ -75,6 +75,10 @@ bool MenuWnd::OnOpen() {
     }
     LevelMap::RenderRow(row, item, Progress_);
   };
+  // The map and the panel around it stand still while the play button pulses and the gift's
+  // countdown ticks: their drawings are kept apart, so that those redraw alone.
+  LvPanel_->SetKeepDrawing(true);
+  List_->SetKeepDrawing(true);
   List_->SetVirtual();
   List_->SetNumItems(LevelMap::Rows);
   // The current level's row stands in the middle of the map where the ends allow.

@@ -66,7 +66,7 @@ bool ParticleEffect::Build() {
   if (!t) return false;
   Graph_ = toolkit::UiGraph::Create();
   Graph_->name = Asset_;
-  Graph_->shape = toolkit::Shape::None;
+  Graph_->SetShape(toolkit::Shape::None);
   Graph_->SetTouchable(false);
   auto content = std::make_shared<toolkit::ParticleContent>(*t, EffectSeed(), false);
   Content_ = content.get();

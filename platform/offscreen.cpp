@@ -91,13 +91,21 @@ void Offscreen::Render(toolkit::UiRoot& root, float pixelScale) {
   toolkit::RecordedFrame& frame = *impl_->frame;
   frame.Begin(width_, height_, 0);
   root.Render(frame, pixelScale, {0, 0});
-  if (impl_->skipUnchanged && impl_->drawn && !frame.changed()) return;
+  int top = 0, bottom = height_, left = 0, right = width_;
+  if (impl_->skipUnchanged && impl_->drawn) {
+    if (!frame.changed()) return;
+    if (!frame.ChangedRows(top, bottom, left, right)) top = 0, bottom = height_, left = 0, right = width_;
+    if (top >= bottom || left >= right) return;
+  }
   impl_->drawn = true;
   if (!frame.coversTarget()) {
     SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl_->renderer);
+    const SDL_Rect changed{left, top, right - left, bottom - top};
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(impl_->renderer, &changed);
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
   }
-  frame.ReplayInBands(*impl_->canvas, bandRows_);
+  frame.ReplayInBands(*impl_->canvas, bandRows_, top, bottom, left, right);
   SDL_RenderFlush(impl_->renderer);
 }
 

@@ -19,7 +19,8 @@ class Offscreen {
   // Clears to the background and draws the root at `pixelScale`.
   void Render(toolkit::UiRoot& root, float pixelScale);
   // As the desktop window draws: a frame the same as the one the surface shows is recorded but not
-  // drawn again. Off by default: every Render draws the whole frame.
+  // drawn again, and one that differs only in some calls is drawn again only in the rows and
+  // columns they reach. Off by default: every Render draws the whole frame.
   void SkipUnchangedFrames(bool on);
   bool SavePng(const std::string& file, std::string& error);
   toolkit::Color Pixel(int x, int y) const;

@@ -30,8 +30,8 @@ class TriangleShape final : public UiObject {
     const bool gray = grayed || graph_.grayed();
     const auto tone = [gray](Color c) { return gray ? Gray(c) : c; };
     DrawShapeTriangles(ctx, world,
-                       {graph_.shape, graph_.width(), graph_.height(), graph_.radius, graph_.lineWidth,
-                        tone(graph_.fillTop), tone(graph_.fillBottom), tone(graph_.lineColor)},
+                       {graph_.shape(), graph_.width(), graph_.height(), graph_.radius(), graph_.lineWidth(),
+                        tone(graph_.fillTop()), tone(graph_.fillBottom()), tone(graph_.lineColor())},
                        alpha * graph_.alpha(), false);
   }
 
@@ -113,17 +113,15 @@ TEST(ShapePictureTest, APictureOfAShapeLooksAsItsTriangles) {
     engine::RunState::Scope scope(run);
     UiRoot root;
     auto graph = UiGraph::Create();
-    graph->shape = c.shape;
+    graph->SetShape(c.shape);
     graph->SetXY(c.box.x, c.box.y);
     graph->SetSize(c.box.w, c.box.h);
     graph->SetScale(c.scale, c.scale);
     graph->SetAlpha(c.alpha);
     graph->SetGrayed(c.grayed);
-    graph->radius = c.radius;
-    graph->lineWidth = c.lineWidth;
-    graph->fillTop = c.top;
-    graph->fillBottom = c.bottom;
-    graph->lineColor = c.line;
+    graph->SetRadius(c.radius);
+    graph->SetLine(c.lineWidth, c.line);
+    graph->SetFill(c.top, c.bottom);
     root.AddChild(graph);
     Offscreen picture(300, 300), triangles(300, 300);
     picture.Render(root, 1);
@@ -151,11 +149,11 @@ TEST(ShapePictureTest, LookalikeShapesShareAPictureThatGoesWhenNoLongerDrawn) {
     auto row = UiGraph::Create();
     row->SetXY(10, 10 + 50.0f * i);
     row->SetSize(200, 40);
-    row->radius = 12;
+    row->SetRadius(12);
     root.AddChild(row);
     rows.push_back(row);
   }
-  rows[4]->fillTop = {200, 0, 0, 255};
+  rows[4]->SetFill({200, 0, 0, 255}, rows[4]->fillBottom());
   Offscreen screen(240, 300);
   screen.Render(root, 1);
   EXPECT_EQ(ShapeCache::Get().size(), 2u);
@@ -173,7 +171,7 @@ TEST(ShapePictureTest, AScaleAnimationMakesNoPicturePerFrame) {
   auto button = UiGraph::Create();
   button->SetXY(40, 40);
   button->SetSize(200, 80);
-  button->radius = 20;
+  button->SetRadius(20);
   root.AddChild(button);
   Offscreen screen(300, 200);
   screen.Render(root, 1);
@@ -196,9 +194,9 @@ TEST(ShapePictureTest, AnOutlinedShapeFadingOutAndInMakesNoNewPicture) {
   auto tip = UiGraph::Create();
   tip->SetXY(20, 20);
   tip->SetSize(200, 60);
-  tip->radius = 16;
-  tip->lineWidth = 2;
-  tip->fillTop = tip->fillBottom = {43, 27, 90, 217};
+  tip->SetRadius(16);
+  tip->SetLineWidth(2);
+  tip->SetColor({43, 27, 90, 217});
   root.AddChild(tip);
   Offscreen screen(240, 100);
   screen.Render(root, 1);
@@ -468,8 +466,8 @@ TEST(CoveredWindowTest, AScreenPaintedWholeIsNotClearedAndLooksTheSame) {
     auto badge = UiGraph::Create();
     badge->SetXY(40, 40);
     badge->SetSize(100, 50);
-    badge->radius = 12;
-    badge->fillTop = badge->fillBottom = {200, 180, 20, 160};
+    badge->SetRadius(12);
+    badge->SetColor({200, 180, 20, 160});
     window->AddChild(badge);
     layer->AddChild(window);
     const auto paintsAll = [&root](int width) {
@@ -541,7 +539,7 @@ TEST(RecordedFrameTest, AFrameLikeThePreviousIsToldApartAndReplaysAsDrawn) {
   auto graph = UiGraph::Create();
   graph->SetXY(20, 30);
   graph->SetSize(100, 60);
-  graph->radius = 10;
+  graph->SetRadius(10);
   root.AddChild(graph);
   RecordedFrame frame(200, 200);
   auto record = [&] {
@@ -551,11 +549,12 @@ TEST(RecordedFrameTest, AFrameLikeThePreviousIsToldApartAndReplaysAsDrawn) {
   };
   EXPECT_TRUE(record());
   EXPECT_FALSE(record());
-  const std::vector<std::function<void()>> changes = {[&] { graph->SetXY(21, 30); },
-                                                      [&] {
-                                                        graph->fillTop = {10, 20, 30, 255};
-                                                      },
-                                                      [&] { graph->SetAlpha(0.5f); }};
+  const std::vector<std::function<void()>> changes = {
+      [&] { graph->SetXY(21, 30); },
+      [&] {
+        graph->SetFill({10, 20, 30, 255}, graph->fillBottom());
+      },
+      [&] { graph->SetAlpha(0.5f); }};
   for (const auto& change : changes) {
     change();
     EXPECT_TRUE(record());

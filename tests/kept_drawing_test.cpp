@@ -9,6 +9,7 @@
 
 #include "platform/offscreen.h"
 #include "test_support.h"
+#include "toolkit/ui_graph.h"
 #include "toolkit/ui_image.h"
 #include "toolkit/ui_root.h"
 #include "toolkit/ui_services.h"
@@ -53,7 +54,8 @@ class Counted final : public UiObject {
 };
 
 // A screen with a layer of 150 cells (more than one block of the kept drawing), each a component
-// holding a floor image and a dot image; the layer keeps its drawing or not.
+// holding a floor image, a dot image and a ring (a shape); the layer keeps its drawing or not, and
+// so does every seventh cell (a kept drawing within a kept drawing).
 struct Board {
   explicit Board(bool keep) {
     root.SetContentScale(1, 300, 200);
@@ -62,7 +64,10 @@ struct Board {
     layer->SetSize(290, 190);
     layer->SetKeepDrawing(keep);
     root.AddChild(layer);
-    for (int i = 0; i < 150; ++i) layer->AddChild(Cell(i));
+    for (int i = 0; i < 150; ++i) {
+      layer->AddChild(Cell(i));
+      if (i % 7 == 0) CellAt(i).SetKeepDrawing(keep);
+    }
   }
   static ImageItemPtr Item(const char* file) {
     return std::make_shared<ImageItem>("Demo", file, file, 10, 10, std::nullopt);
@@ -78,10 +83,18 @@ struct Board {
     dot->SetXY(3, 3);
     dot->SetSize(12, 12);
     cell->AddChild(dot);
+    auto ring = UiGraph::Create();
+    ring->SetShape(Shape::Ellipse);
+    ring->SetXY(1, 1);
+    ring->SetSize(16, 16);
+    ring->SetFill({0, 0, 0, 0}, {0, 0, 0, 0});
+    ring->SetLine(1, {250, 250, 90, 255});
+    cell->AddChild(ring);
     return cell;
   }
   UiComponent& CellAt(int i) { return *dynamic_cast<UiComponent*>(layer->GetChildAt(i)); }
   UiImage& DotOf(int i) { return *dynamic_cast<UiImage*>(CellAt(i).GetChildAt(1)); }
+  UiGraph& RingOf(int i) { return *dynamic_cast<UiGraph*>(CellAt(i).GetChildAt(2)); }
 
   ImageItemPtr floor_ = Item("floor.png"), red_ = Item("red.png"), blue_ = Item("blue.png");
   UiRoot root;
@@ -102,8 +115,9 @@ TEST(KeptDrawingTest, AKeptLayerLooksAsOneDrawnAfreshAfterEveryChange) {
   UiServices::Get().images = &decoder;
   {
     Board kept(true), fresh(false);
-    // The kept layer's screen is drawn only when its frame tells itself apart from the one before:
-    // a change that did not reach the frame's signature would leave the old picture.
+    // The kept layer's screen is drawn only when its frame tells itself apart from the one before,
+    // and then only where its calls differ from those before: a change that did not reach the
+    // frame's signature, or the calls of a kept drawing, would leave the old picture.
     Offscreen keptScreen(300, 200), freshScreen(300, 200);
     keptScreen.SkipUnchangedFrames(true);
     struct Change {
@@ -122,6 +136,22 @@ TEST(KeptDrawingTest, AKeptLayerLooksAsOneDrawnAfreshAfterEveryChange) {
         {"a cell grows and fades",
          [](Board& b) { b.CellAt(80).SetScale(1.3f, 1.3f), b.CellAt(80).SetAlpha(0.5f); }},
         {"a cell is greyed", [](Board& b) { b.CellAt(90).SetGrayed(true); }},
+        {"a dot in a kept cell moves", [](Board& b) { b.DotOf(91).SetXY(2, 6); }},
+        {"a kept cell moves", [](Board& b) { b.CellAt(98).SetXY(3, 160); }},
+        {"a ring is filled",
+         [](Board& b) {
+           b.RingOf(44).SetColor({20, 200, 20, 255});
+         }},
+        {"a ring in a kept cell is rounded into a square",
+         [](Board& b) {
+           b.RingOf(35).SetShape(Shape::Rect);
+           b.RingOf(35).SetRadius(4);
+         }},
+        {"a ring's line thickens",
+         [](Board& b) {
+           b.RingOf(46).SetLine(3, {255, 0, 0, 255});
+         }},
+        {"a ring goes blank", [](Board& b) { b.RingOf(47).SetShape(Shape::None); }},
         {"a cell goes", [](Board& b) { b.layer->RemoveChild(b.layer->GetChildAt(10)); }},
         {"a cell comes", [](Board& b) { b.layer->AddChild(b.Cell(7))->SetXY(280, 170); }},
         {"a cell is put first", [](Board& b) { b.layer->SetChildIndex(b.layer->GetChildAt(100), 0); }},

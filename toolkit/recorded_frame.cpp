@@ -178,9 +178,9 @@ void RecordedFrame::DrawRecorded(const std::shared_ptr<const RecordedFrame>& dra
   const uint8_t mark = 3;
   Mix(&mark, 1);
   Mix(&drawing->hash_, sizeof drawing->hash_);
-  // Where a kept drawing reaches is not worked out: one that changed makes the whole frame differ
-  // (as a changed clip does).
-  seen_.push_back({drawing->hash_, 0, 0, 0, 0, true});
+  // The drawing's calls are told apart one by one, as this frame's own are: where one of them
+  // changed, only the rows and columns it reaches are drawn again.
+  seen_.insert(seen_.end(), drawing->seen_.begin(), drawing->seen_.end());
 }
 
 void RecordedFrame::ReplayAll(Canvas& target) const {

@@ -54,7 +54,8 @@ class RecordedFrame final : public Canvas {
                      int indexCount) override;
   void PushClip(const Rect& pixels) override;
   void PopClip() override;
-  // The calls of `drawing` join this frame as they are, and its signature joins this one's; the
+  // The calls of `drawing` join this frame as they are, and its signature joins this one's (and
+  // its calls are compared one for one with the previous frame's, as this frame's own are); the
   // frame holds the drawing (and the bitmaps it holds) until the next one begins, and it must not
   // change meanwhile.
   void DrawRecorded(const std::shared_ptr<const RecordedFrame>& drawing) override;

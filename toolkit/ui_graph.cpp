@@ -19,6 +19,30 @@ std::shared_ptr<UiGraph> UiGraph::Create() {
   return std::make_shared<UiGraph>();
 }
 
+void UiGraph::SetShape(Shape s) {
+  if (s == shape_) return;
+  shape_ = s;
+  Edited();
+}
+
+void UiGraph::SetFill(Color top, Color bottom) {
+  if (top == fillTop_ && bottom == fillBottom_) return;
+  fillTop_ = top, fillBottom_ = bottom;
+  Edited();
+}
+
+void UiGraph::SetRadius(float r) {
+  if (r == radius_) return;
+  radius_ = r;
+  Edited();
+}
+
+void UiGraph::SetLine(float width, Color color) {
+  if (width == lineWidth_ && color == lineColor_) return;
+  lineWidth_ = width, lineColor_ = color;
+  Edited();
+}
+
 void DrawShapeTriangles(DrawContext& ctx, const Matrix& world, const ShapeLook& look, float alpha,
                         bool gray) {
   const float w = look.w, h = look.h;
@@ -62,19 +86,16 @@ void DrawShapeTriangles(DrawContext& ctx, const Matrix& world, const ShapeLook& 
 }
 
 void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool grayed) const {
-  // A shape's look is set through its fields, and it is drawn from its picture only once its size
-  // has held for a few frames: a drawing that holds it is made afresh each frame.
-  ctx.provisional = true;
-  if (shape != Shape::None && w_ > 0 && h_ > 0 && (fillTop.a > 0 || fillBottom.a > 0 || lineWidth > 0)) {
+  if (shape_ != Shape::None && w_ > 0 && h_ > 0 && (fillTop_.a > 0 || fillBottom_.a > 0 || lineWidth_ > 0)) {
     const bool gray = grayed || grayed_;
-    ShapeLook look{shape,
+    ShapeLook look{shape_,
                    w_,
                    h_,
-                   radius,
-                   lineWidth,
-                   gray ? Gray(fillTop) : fillTop,
-                   gray ? Gray(fillBottom) : fillBottom,
-                   gray ? Gray(lineColor) : lineColor};
+                   radius_,
+                   lineWidth_,
+                   gray ? Gray(fillTop_) : fillTop_,
+                   gray ? Gray(fillBottom_) : fillBottom_,
+                   gray ? Gray(lineColor_) : lineColor_};
     // Unturned and unmirrored, the shape stands on whole pixels (as the renderer puts the corners
     // of triangles) and its picture is copied one to one; otherwise the picture is drawn at the
     // shape's scale under the turn.
@@ -107,6 +128,9 @@ void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
       seenOnce_ = true;
     }
     const bool animating = ctx.frame - seenSince_ < kSteadyFrames;
+    // Drawn as triangles while the size changes, and from its picture a few frames after it
+    // holds: a drawing that holds the triangles is made afresh until then.
+    if (animating) ctx.provisional = true;
     const int most = ImageItem::kMaxDecodePixels;
     if (!(std::fabs(box.x) < 1e7f && std::fabs(box.y) < 1e7f) || look.pixelWidth > most ||
         look.pixelHeight > most || animating) {
@@ -138,7 +162,10 @@ void UiGraph::Draw(DrawContext& ctx, const Matrix& world, float alpha, bool gray
       }
     }
   }
-  if (content_) content_->Draw(ctx, world, alpha);
+  if (content_) {
+    ctx.provisional = true;  // a hosted effect moves from frame to frame
+    content_->Draw(ctx, world, alpha);
+  }
 }
 
 void UiGraph::Advance(float dt) {

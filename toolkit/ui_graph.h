@@ -27,18 +27,25 @@ class UiGraph : public UiObject {
   static std::shared_ptr<UiGraph> Create();
   std::string_view typeName() const override { return "graph"; }
 
-  Shape shape = Shape::Rect;
-  Color fillTop{255, 255, 255, 255};
-  Color fillBottom{255, 255, 255, 255};
-  float radius = 0;
-  float lineWidth = 0;
-  Color lineColor{0, 0, 0, 255};
+  // The look; each setter that changes it tells the kept drawings above.
+  Shape shape() const { return shape_; }
+  Color fillTop() const { return fillTop_; }
+  Color fillBottom() const { return fillBottom_; }
+  float radius() const { return radius_; }
+  float lineWidth() const { return lineWidth_; }
+  Color lineColor() const { return lineColor_; }
+  void SetShape(Shape s);
+  void SetFill(Color top, Color bottom);
+  void SetRadius(float r);
+  void SetLine(float width, Color color);
+  void SetLineWidth(float width) { SetLine(width, lineColor_); }
 
-  std::optional<Color> color() const override { return fillTop; }
-  void SetColor(Color c) override { fillTop = fillBottom = c; }
+  std::optional<Color> color() const override { return fillTop_; }
+  void SetColor(Color c) override { SetFill(c, c); }
   void SetContent(std::shared_ptr<GraphContent> content) {
     content_ = std::move(content);
     Stir();
+    Edited();
   }
   GraphContent* content() const { return content_.get(); }
 
@@ -47,6 +54,12 @@ class UiGraph : public UiObject {
   bool Still() const override { return !content_; }  // a hosted effect plays on
 
  private:
+  Shape shape_ = Shape::Rect;
+  Color fillTop_{255, 255, 255, 255};
+  Color fillBottom_{255, 255, 255, 255};
+  float radius_ = 0;
+  float lineWidth_ = 0;
+  Color lineColor_{0, 0, 0, 255};
   std::shared_ptr<GraphContent> content_;
   // While the shape's drawn size keeps changing (a scale animation) it is drawn as triangles, as
   // a picture for each size would be made once and drawn once; once the size has held for a few

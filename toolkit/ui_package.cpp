@@ -530,23 +530,21 @@ struct UiPackage::Builders {
   static UiObjectPtr Graph(Child& c) {
     PackageReader& r = c.r;
     auto graph = UiGraph::Create();
-    graph->shape = r.Enum(
-        "shape", {{"rect", Shape::Rect}, {"ellipse", Shape::Ellipse}, {"none", Shape::None}}, Shape::Rect);
+    graph->SetShape(r.Enum(
+        "shape", {{"rect", Shape::Rect}, {"ellipse", Shape::Ellipse}, {"none", Shape::None}}, Shape::Rect));
     if (const json* f = r.Raw("fill")) {
       const bool gradient = f->is_array() && f->size() == 2;
       const auto top = gradient ? ColorOfValue((*f)[0]) : ColorOfValue(*f);
       const auto bottom = gradient ? ColorOfValue((*f)[1]) : top;
       if (!top || !bottom) r.WrongType("fill", "颜色 \"#RRGGBBAA\" 或两个颜色");
       if (gradient) {
-        graph->fillTop = top.value_or(graph->fillTop);
-        graph->fillBottom = bottom.value_or(graph->fillTop);
+        graph->SetFill(top.value_or(graph->fillTop()), bottom.value_or(graph->fillTop()));
       } else if (top) {
         graph->SetColor(*top);
       }
     }
-    graph->radius = r.Num("radius", 0, kCoordinate);
-    graph->lineWidth = r.Num("line", 0, kCoordinate);
-    if (auto col = r.ColorOf("lineColor")) graph->lineColor = *col;
+    graph->SetRadius(r.Num("radius", 0, kCoordinate));
+    graph->SetLine(r.Num("line", 0, kCoordinate), r.ColorOf("lineColor").value_or(graph->lineColor()));
     return graph;
   }
 

@@ -138,10 +138,15 @@ bool CoversAll(const Rect& r, float w, float h) {
 bool PaintsAll(const UiObject& object, const Matrix& m, float w, float h, int depth) {
   if (!object.visible() || object.alpha() < 1 || object.rotation() != 0 || object.scale() != Vec2{1, 1})
     return false;
+  // Only a shape or a component with levels left below it may paint it all (told apart before its
+  // transform is worked out: most of a window's children are neither).
+  const auto* g = dynamic_cast<const UiGraph*>(&object);
+  const auto* component = g || depth <= 0 ? nullptr : dynamic_cast<const UiComponent*>(&object);
+  if (!g && !component) return false;
   const Matrix om = m * object.LocalMatrix();
   const Vec2 a = om.Apply({0, 0}), b = om.Apply({object.width(), object.height()});
-  if (const auto* g = dynamic_cast<const UiGraph*>(&object)) {
-    if (g->shape != Shape::Rect || g->radius > 0.5f || g->fillTop.a < 255 || g->fillBottom.a < 255)
+  if (g) {
+    if (g->shape() != Shape::Rect || g->radius() > 0.5f || g->fillTop().a < 255 || g->fillBottom().a < 255)
       return false;
     // Its picture stands on the whole pixels from the one its corner falls in; drawn as triangles
     // (while its size changes) it fills the pixels whose centres it covers.
@@ -149,8 +154,6 @@ bool PaintsAll(const UiObject& object, const Matrix& m, float w, float h, int de
                 bottom = std::floor(a.y) + std::floor(b.y - a.y);
     return CoversAll({a.x, a.y, b.x - a.x, b.y - a.y}, w, h) && right >= w && bottom >= h;
   }
-  const auto* component = dynamic_cast<const UiComponent*>(&object);
-  if (!component || depth <= 0) return false;
   // A component that clips its children to a rectangle smaller than the target shows only part
   // of them.
   if (component->clip && !CoversAll({a.x, a.y, b.x - a.x, b.y - a.y}, w, h)) return false;

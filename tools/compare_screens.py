@@ -3,8 +3,9 @@
 
     tools/compare_screens.py OLD/pelmora-driver build/bin/pelmora-driver
 
-The splash, the level screen, the stop window, the text tip and the consent dialog are shot in
-English, Arabic and German by each driver (the driver is deterministic, so the same commands give
+The splash, the level screen, the stop window, the text tip, the consent dialog, the menu (twice,
+its play button pulsing) and the lives window over it are shot in English, Arabic, German and
+Japanese by each driver (the driver is deterministic, so the same commands give
 the same screens). For each screen: the share of pixels whose colour differs by more than 2 in a
 channel, by more than 48, and the mean difference. The shots stay in --out for a look.
 """
@@ -21,8 +22,14 @@ SCRIPTS = {
                   'screenshot "{d}/stop-{l}.png"\nsend TextTip "广告没有准备好,请保证网络通畅"\nwait 0.5\n'
                   'screenshot "{d}/tip-{l}.png"\nquit\n'),
     "consent": (["--consent", "ask"], 'wait 1\nscreenshot "{d}/consent-{l}.png"\nquit\n'),
+    # A second start on the menu (today's sign-in done, so the calendar stays shut), its play button
+    # pulsing, and the lives window opened over it.
+    "menu": (["--pref", "_ONCE_LOAD=int:1", "--pref", "_SignDay=int:1", "--pref", "_SignDate=int:20260101",
+              "--pref", "_DADAD_LEVEL=int:8", "--pref", "_DADAD_MAX_LEVEL=int:40"],
+             'wait 3\nscreenshot "{d}/menu-{l}.png"\nwait 6.3\nscreenshot "{d}/menu-later-{l}.png"\n'
+             'send OpenDadadHeart\nwait 1\nscreenshot "{d}/menu-lives-{l}.png"\nquit\n'),
 }
-LANGUAGES = ["English", "Arabic", "German"]
+LANGUAGES = ["English", "Arabic", "German", "Japanese"]
 
 
 def shoot(driver, out):

@@ -98,6 +98,9 @@ bool WndBase::Build() {
   // The view is laid out mirrored while the language reads right to left, unless its package
   // keeps it as it is (the splash's logo).
   if (View_->mirror == toolkit::Mirror::Inherit) View_->mirror = toolkit::Mirror::Root;
+  // A window mostly stands still: what its children drew is drawn again as it is while none of
+  // them changes.
+  View_->SetKeepDrawing(true);
   Opening_ = std::make_shared<const Opening>();
   WndMgr::Inst()->Add(this);
   // Full screen below the top inset, placed by its centre.
