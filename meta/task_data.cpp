@@ -1,6 +1,7 @@
 #include "meta/task_data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -243,27 +244,105 @@ TaskData* TaskDataMgr::Find(int id) {
   return nullptr;
 }
 
-std::string TaskDataMgr::ToJson() const {
-  json list = json::array();
+namespace {
+
+// A JSON string as nlohmann's dump writes one: quotes, backslashes and control characters escaped
+// (the short forms where JSON has them, else \u00xx), everything else as it is.
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          constexpr char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, int64_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
+
+const std::string& TaskDataMgr::ToJson() const {
+  // The keys in the byte order nlohmann's objects keep, so the text is what a dump of the same
+  // values gives.
+  std::string& out = Stored_;
+  out.clear();
+  out += R"({"target":[)";
+  bool first = true;
   for (const TaskData& t : Data_) {
     const Task& r = *t.Data_;
-    list.push_back(json{{"_TaskID", t.TaskID_},
-                        {"_Progress", t.Progress_},
-                        {"_Claimed", t.Claimed_},
-                        {"_Time", t.Time_},
-                        {"_Data", json{{"ID", r.ID},
-                                       {"Name", r.Name},
-                                       {"Desc", r.Desc},
-                                       {"bType", r.bType},
-                                       {"StarNum", r.StarNum},
-                                       {"IsDaily", r.IsDaily},
-                                       {"Reward", r.Reward},
-                                       {"IntParams", r.IntParams},
-                                       {"StrParams", r.StrParams},
-                                       {"UICoexist", r.UICoexist},
-                                       {"lv", r.lv},
-                                       {"achievement", r.achievement}}},
-                        {"_Date", t.Date_}});
+    if (!first) out += ',';
+    first = false;
+    out += R"({"_Claimed":)";
+    out += t.Claimed_ ? "true" : "false";
+    out += R"(,"_Data":{"Desc":)";
+    AppendQuoted(out, r.Desc);
+    out += R"(,"ID":)";
+    AppendNumber(out, r.ID);
+    out += R"(,"IntParams":)";
+    AppendNumber(out, r.IntParams);
+    out += R"(,"IsDaily":)";
+    AppendNumber(out, r.IsDaily);
+    out += R"(,"Name":)";
+    AppendQuoted(out, r.Name);
+    out += R"(,"Reward":)";
+    AppendNumber(out, r.Reward);
+    out += R"(,"StarNum":)";
+    AppendNumber(out, r.StarNum);
+    out += R"(,"StrParams":)";
+    AppendQuoted(out, r.StrParams);
+    out += R"(,"UICoexist":)";
+    AppendNumber(out, r.UICoexist);
+    out += R"(,"achievement":)";
+    AppendQuoted(out, r.achievement);
+    out += R"(,"bType":)";
+    AppendNumber(out, r.bType);
+    out += R"(,"lv":)";
+    AppendNumber(out, r.lv);
+    out += R"(},"_Date":)";
+    AppendNumber(out, t.Date_);
+    out += R"(,"_Progress":)";
+    AppendNumber(out, t.Progress_);
+    out += R"(,"_TaskID":)";
+    AppendNumber(out, t.TaskID_);
+    out += R"(,"_Time":)";
+    AppendNumber(out, t.Time_);
+    out += '}';
   }
-  return json{{"target", list}}.dump();
+  out += "]}";
+  return out;
 }

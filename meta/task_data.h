@@ -78,7 +78,10 @@ class TaskDataMgr {
   const std::vector<TaskData*>& GetShowData(int page, bool show_all, bool downloadOpen = false);
   std::vector<TaskData*> All();
   TaskData* Find(int id);
-  std::string ToJson() const;
+  // The list as it is stored: {"target":[...]}, each row with its table entry, the keys in order.
+  // Written into a buffer the manager keeps, so a save once a minute allocates nothing once the
+  // buffer has grown; the text is valid until the next call.
+  const std::string& ToJson() const;
 
   int RedNum_ = 0;  // the number of claimable tasks, hidden chain rows included
 
@@ -88,6 +91,7 @@ class TaskDataMgr {
   void NeedTips();
 
   bool IsNeedSave_ = false;
+  mutable std::string Stored_;  // the text ToJson writes
   std::vector<TaskData> Data_;
   std::vector<TaskData*> ShowData_;
 };

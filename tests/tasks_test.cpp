@@ -126,6 +126,41 @@ TEST_F(TaskDataTest, ChainRowsAdvanceTogetherAndTheNextLevelIsListedOnceTheFirst
   EXPECT_TRUE(T(m, 5).CanClaim_());
 }
 
+// The stored text is what a dump of the same values through nlohmann gives, byte for byte (older
+// stores and their readers see the same list), quotes, backslashes and non-ASCII text included.
+TEST_F(TaskDataTest, TheStoredListIsTheSameTextAsAJsonDumpOfItsValues) {
+  WriteAsset("cfg/Task.tsv", std::string(kTable) + "6\tsay \"hi\" \\ back\t7\t0\t10\t0\ta\"b\t0\t成功之路\n");
+  TaskDataMgr m;
+  const TaskDay d = Day(2026, 2, 9);
+  m.Load("", d);
+  m.CompleteTask(TaskType::Daily_Login, 1, true, d);
+  m.CompleteTask(static_cast<TaskType>(1702), 7, true, d);
+  ASSERT_TRUE(m.Find(6));
+  nlohmann::json list = nlohmann::json::array();
+  for (const TaskData* t : m.All()) {
+    const Task& r = *t->Data_;
+    list.push_back({{"_TaskID", t->TaskID_},
+                    {"_Progress", t->Progress_},
+                    {"_Claimed", t->Claimed_},
+                    {"_Time", t->Time_},
+                    {"_Data",
+                     {{"ID", r.ID},
+                      {"Name", r.Name},
+                      {"Desc", r.Desc},
+                      {"bType", r.bType},
+                      {"StarNum", r.StarNum},
+                      {"IsDaily", r.IsDaily},
+                      {"Reward", r.Reward},
+                      {"IntParams", r.IntParams},
+                      {"StrParams", r.StrParams},
+                      {"UICoexist", r.UICoexist},
+                      {"lv", r.lv},
+                      {"achievement", r.achievement}}},
+                    {"_Date", t->Date_}});
+  }
+  EXPECT_EQ(m.ToJson(), nlohmann::json({{"target", list}}).dump());
+}
+
 TEST_F(TaskDataTest, AStoredListKeepsEveryReadableEntryAndLogsWhatItDrops) {
   const TaskDay d = Day(2026, 2, 9);  // day 40 of the year
   struct Case {
