@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -13,38 +14,16 @@ namespace {
 constexpr int64_t kRankEpoch = 1735689600;  // 2025-01-01T00:00:00Z
 constexpr int64_t kGameOffset = 8 * 3600;   // the game's clock is UTC+8
 
-// Days since 1970-01-01 to a civil date and back (proleptic Gregorian).
-void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
+using std::chrono::days;
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
 
-int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-std::string DateText(int64_t days) {
-  int y;
-  unsigned m, d;
-  CivilFromDays(days, y, m, d);
+// "yyyymmdd" of a day counted from 1970-01-01.
+std::string DateText(int64_t day) {
+  const year_month_day date{sys_days{days{day}}};
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02u%02u", y, m, d);
+  std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
   return buf;
 }
 
@@ -54,12 +33,10 @@ std::optional<int64_t> DaysOf(std::string_view text) {
   if (text.size() != 8) return std::nullopt;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + 8, v);
   if (ec != std::errc() || end != text.data() + 8) return std::nullopt;
-  const int y = v / 10000;
-  const unsigned m = static_cast<unsigned>(v / 100 % 100), d = static_cast<unsigned>(v % 100);
-  if (y < 2000 || m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
-  const int64_t days = DaysFromCivil(y, m, d);
-  if (DateText(days) != text) return std::nullopt;
-  return days;
+  const year_month_day date{std::chrono::year{v / 10000}, std::chrono::month{static_cast<unsigned>(v / 100 % 100)},
+                            std::chrono::day{static_cast<unsigned>(v % 100)}};
+  if (date.year() < std::chrono::year{2000} || !date.ok()) return std::nullopt;
+  return sys_days{date}.time_since_epoch().count();
 }
 
 // Decodes one code point; 0 bytes consumed on bad UTF-8 (the text was checked clean before).
@@ -138,9 +115,10 @@ std::optional<std::string> CheckName(std::string_view name, const NameWords& wor
 }
 
 PeriodKeys PeriodsAt(int64_t unixSeconds) {
-  const int64_t days = FloorDiv(unixSeconds + kGameOffset, 86400);
-  const int64_t weekday = ((days + 3) % 7 + 7) % 7;  // 1970-01-01 was a Thursday; Monday is 0
-  return PeriodKeys{"d" + DateText(days), "w" + DateText(days - weekday), "a"};
+  const sys_days day = std::chrono::floor<days>(std::chrono::sys_seconds{std::chrono::seconds{unixSeconds + kGameOffset}});
+  const int64_t sinceMonday = (std::chrono::weekday{day} - std::chrono::Monday).count();
+  const int64_t n = day.time_since_epoch().count();
+  return PeriodKeys{"d" + DateText(n), "w" + DateText(n - sinceMonday), "a"};
 }
 
 int64_t PeriodEnd(std::string_view key) {
