@@ -65,15 +65,12 @@ std::optional<json> ParseObject(int status, const std::string& body) {
 // the wrong type does: converting one would be undefined, and an answer or a stored row that holds
 // one is not believed.
 int64_t WholeNumber(const json& v, int64_t min, int64_t max) {
-  if (v.is_number_unsigned()) {
-    const uint64_t u = v.get<uint64_t>();  // a number read from text without a sign
-    if (max >= 0 && u <= static_cast<uint64_t>(max) && (min <= 0 || u >= static_cast<uint64_t>(min)))
-      return static_cast<int64_t>(u);
-  } else if (v.is_number_integer()) {
+  if (!v.is_number()) return v.get<int64_t>();  // throws the usual type error
+  // A number read without a sign is held unsigned, and may lie beyond what int64_t holds.
+  const bool whole =
+      v.is_number_integer() && (!v.is_number_unsigned() || std::in_range<int64_t>(v.get<uint64_t>()));
+  if (whole)
     if (const int64_t n = v.get<int64_t>(); n >= min && n <= max) return n;
-  } else if (!v.is_number()) {
-    return v.get<int64_t>();  // throws the usual type error
-  }
   throw json::out_of_range::create(406, "not a whole number within range", nullptr);
 }
 
